@@ -1,0 +1,3 @@
+#pragma once
+
+#include "fennory/core/base64.hpp"

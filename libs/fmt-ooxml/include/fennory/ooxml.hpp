@@ -1,0 +1,3 @@
+#pragma once
+
+#include "fennory/ooxml/cp437.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "fennory/json/write.hpp"
