@@ -1,3 +1,15 @@
 #pragma once
 
 #include "fennory/core/base64.hpp"
+#include "fennory/core/color.hpp"
+#include "fennory/core/drawingml_color.hpp"
+#include "fennory/core/font.hpp"
+#include "fennory/core/guides.hpp"
+#include "fennory/core/handles.hpp"
+#include "fennory/core/media.hpp"
+#include "fennory/core/media_json.hpp"
+#include "fennory/core/preset_geometry.hpp"
+#include "fennory/core/shape_json.hpp"
+#include "fennory/core/shape_paths.hpp"
+#include "fennory/core/shape_preset.hpp"
+#include "fennory/core/theme.hpp"

@@ -1,13 +1,145 @@
 #pragma once
 
+#include <concepts>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fennory::json {
+
+// Writers append compact JSON to an output text; none of them can fail.
+//
+//   std::string out;
+//   ObjectWriter object(out);
+//   write_integer(object.key("id"), 7);
+//   write_string(object.key("text"), "a\"b");
+//   object.close();                             // {"id":7,"text":"a\"b"}
 
 // Appends `text` as a JSON string literal: quotation mark and reverse solidus
 // escaped, \b \t \n \f \r for their controls, other controls as \u00xx;
 // everything else, non-ASCII included, unchanged.
 void write_string(std::string& out, std::string_view text);
+
+void write_unsigned(std::string& out, std::uint64_t value);
+void write_signed(std::string& out, std::int64_t value);
+
+template <std::integral Integer>
+requires(!std::same_as<Integer, bool>) void write_integer(std::string& out, Integer value) {
+    if constexpr (std::is_signed_v<Integer>) {
+        write_signed(out, value);
+    } else {
+        write_unsigned(out, value);
+    }
+}
+
+// The shortest decimal that reads back as `value`: positional with at least
+// one fraction digit when the decimal exponent lies in -5..15 ("2.0",
+// "0.00001"), else "1e+16", "1.5e-7"; NaN and the infinities as null.
+void write_double(std::string& out, double value);
+
+void write_bool(std::string& out, bool value);
+void write_null(std::string& out);
+
+// Writes "{", then members separated by ",", then "}" on close().
+class ObjectWriter {
+public:
+    explicit ObjectWriter(std::string& out) : out_(out) { out_.push_back('{'); }
+    ObjectWriter(const ObjectWriter&) = delete;
+    ObjectWriter& operator=(const ObjectWriter&) = delete;
+
+    // Starts a member: the separator, the key and the colon. The caller then
+    // writes the member's value into the returned text.
+    std::string& key(std::string_view key);
+    void close() { out_.push_back('}'); }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+// Writes "[", then elements separated by ",", then "]" on close().
+class ArrayWriter {
+public:
+    explicit ArrayWriter(std::string& out) : out_(out) { out_.push_back('['); }
+    ArrayWriter(const ArrayWriter&) = delete;
+    ArrayWriter& operator=(const ArrayWriter&) = delete;
+
+    // Starts an element; the caller writes it into the returned text.
+    std::string& item() {
+        if (!first_) out_.push_back(',');
+        first_ = false;
+        return out_;
+    }
+    void close() { out_.push_back(']'); }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+// How values of T are written. Specialised here for booleans, integers,
+// doubles, strings, std::optional (null when absent; record members that are
+// absent are left out instead) and std::vector, in record.hpp for records and
+// in tagged.hpp for enumerations.
+template <typename T>
+struct Writer;
+
+template <typename T>
+void write(std::string& out, const T& value) {
+    Writer<T>::write(out, value);
+}
+
+template <typename T>
+std::string write_json(const T& value) {
+    std::string out;
+    write(out, value);
+    return out;
+}
+
+template <std::integral T>
+requires(!std::same_as<T, bool>) struct Writer<T> {
+    static void write(std::string& out, T value) { write_integer(out, value); }
+};
+
+template <>
+struct Writer<bool> {
+    static void write(std::string& out, bool value) { write_bool(out, value); }
+};
+
+template <>
+struct Writer<double> {
+    static void write(std::string& out, double value) { write_double(out, value); }
+};
+
+template <>
+struct Writer<std::string> {
+    static void write(std::string& out, const std::string& value) { write_string(out, value); }
+};
+
+template <typename T>
+struct Writer<std::optional<T>> {
+    static void write(std::string& out, const std::optional<T>& value) {
+        if (value) {
+            json::write(out, *value);
+        } else {
+            write_null(out);
+        }
+    }
+};
+
+template <typename T>
+struct Writer<std::vector<T>> {
+    static void write(std::string& out, const std::vector<T>& values) {
+        ArrayWriter array(out);
+        for (const T& value : values)
+            json::write(array.item(), value);
+        array.close();
+    }
+};
+
+// The text write_double writes for a finite `value`, into `buffer`; returns its length.
+std::size_t format_double(double value, char (&buffer)[32]);
 
 } // namespace fennory::json

@@ -1,0 +1,24 @@
+// Page start: localisation, the platform adapter, then the React root.
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { localizer } from './i18n/translator';
+import { registerCatalogues } from './i18n/catalogues';
+import { LocaleGate } from './i18n/react';
+import { createPlatform } from './platform';
+import { WriteRoot } from '../write/WriteRoot';
+import '../write/write.css';
+
+registerCatalogues();
+void localizer.start();
+
+const platform = createPlatform();
+const root = document.getElementById('root');
+if (root) {
+  createRoot(root).render(
+    <StrictMode>
+      <LocaleGate>
+        <WriteRoot platform={platform} />
+      </LocaleGate>
+    </StrictMode>,
+  );
+}

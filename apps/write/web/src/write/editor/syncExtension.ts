@@ -1,0 +1,158 @@
+// The sync extension: undo and redo keys, the id tagger, the new-list style,
+// the notes guard and the plugin view through which updates reach the controller.
+import { Extension } from '@tiptap/core';
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
+import { ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import type { SyncController } from '../sync/controller';
+
+let tempCounter = 0;
+
+/** A fresh temporary block id; never reused while the page lives. */
+export function nextTempId(): number {
+  tempCounter -= 1;
+  return tempCounter;
+}
+
+function userChange(transactions: readonly Transaction[]): boolean {
+  return transactions.some((tr) => tr.docChanged && tr.getMeta('fennorySync') !== 'remote');
+}
+
+export const idTagger = new Plugin({
+  key: new PluginKey('fennoryIdTagger'),
+  appendTransaction(transactions, _old, state) {
+    if (!userChange(transactions)) return null;
+    const seen = new Set<number>();
+    const tr = state.tr;
+    state.doc.descendants((node, pos) => {
+      if (ID_TYPES.has(node.type.name)) {
+        const id = node.attrs.id;
+        if (typeof id !== 'number' || seen.has(id)) {
+          const fresh = nextTempId();
+          seen.add(fresh);
+          tr.setNodeAttribute(pos, 'id', fresh);
+          // A block the native side has not seen has no label yet (a split's second half copies it).
+          if (node.attrs.listLabel != null) tr.setNodeAttribute(pos, 'listLabel', null);
+        } else seen.add(id);
+      }
+      return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
+    });
+    return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
+  },
+});
+
+/** Paragraphs without a style inside list items: the only ones the new-list style may change. */
+function unstyledListParagraphs(doc: PMNode): { id: number; pos: number }[] {
+  const found: { id: number; pos: number }[] = [];
+  const walk = (node: PMNode, base: number, inItem: boolean) => {
+    node.forEach((child, offset) => {
+      const pos = base + offset;
+      if (child.type.name === 'paragraph') {
+        if (inItem && child.attrs.style == null && typeof child.attrs.id === 'number') found.push({ id: child.attrs.id, pos });
+      } else if (!child.isTextblock && !child.isInline) walk(child, pos + 1, inItem || child.type.name === 'listItem');
+    });
+  };
+  walk(doc, 0, false);
+  return found;
+}
+
+function paragraphsOutsideLists(doc: PMNode): Set<number> {
+  const ids = new Set<number>();
+  const walk = (node: PMNode, inItem: boolean) => {
+    node.forEach((child) => {
+      if (child.type.name === 'paragraph') {
+        if (!inItem && typeof child.attrs.id === 'number') ids.add(child.attrs.id);
+      } else if (!child.isTextblock && !child.isInline) walk(child, inItem || child.type.name === 'listItem');
+    });
+  };
+  walk(doc, false);
+  return ids;
+}
+
+export const newListStyle = new Plugin({
+  key: new PluginKey('fennoryNewListStyle'),
+  appendTransaction(transactions, old, state) {
+    if (!userChange(transactions)) return null;
+    const candidates = unstyledListParagraphs(state.doc);
+    if (!candidates.length) return null;
+    const outside = paragraphsOutsideLists(old.doc);
+    const tr = state.tr;
+    for (const { id, pos } of candidates) if (outside.has(id)) tr.setNodeAttribute(pos, 'style', 'ListParagraph');
+    return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
+  },
+});
+
+function notesArea(doc: PMNode): PMNode | null {
+  const last = doc.lastChild;
+  return last && last.type.name === 'notes' ? last : null;
+}
+
+function bodyRefs(doc: PMNode): Set<number> {
+  const refs = new Set<number>();
+  doc.forEach((child) => {
+    if (child.type.name === 'notes') return;
+    child.descendants((node) => {
+      if (node.type.name === 'noteRef') refs.add(node.attrs.id);
+      return true;
+    });
+  });
+  return refs;
+}
+
+export const notesGuard = new Plugin({
+  key: new PluginKey('fennoryNotesGuard'),
+  filterTransaction(tr, state) {
+    if (!tr.docChanged || tr.getMeta('fennorySync') === 'remote') return true;
+    const before = notesArea(state.doc);
+    if (!before) return true;
+    const after = notesArea(tr.doc);
+    if (before === after) return true;
+    const kept = new Set<number>();
+    after?.forEach((note) => kept.add(note.attrs.id));
+    const refs = bodyRefs(tr.doc);
+    let allowed = true;
+    before.forEach((note) => {
+      if (!kept.has(note.attrs.id) && refs.has(note.attrs.id)) allowed = false;
+    });
+    return allowed;
+  },
+});
+
+export function syncExtension(controller: SyncController) {
+  return Extension.create({
+    name: 'fennorySync',
+    addKeyboardShortcuts() {
+      return {
+        'Mod-z': () => {
+          void controller.undo();
+          return true;
+        },
+        'Mod-y': () => {
+          void controller.redo();
+          return true;
+        },
+        'Shift-Mod-z': () => {
+          void controller.redo();
+          return true;
+        },
+      };
+    },
+    addProseMirrorPlugins() {
+      return [
+        idTagger,
+        newListStyle,
+        notesGuard,
+        new Plugin({
+          key: new PluginKey('fennorySync'),
+          view(view) {
+            controller.attach(view);
+            return {
+              update: (updated, previous) => controller.onUpdate(updated, previous),
+              destroy: () => controller.detach(),
+            };
+          },
+        }),
+      ];
+    },
+  });
+}

@@ -1,0 +1,344 @@
+// Editor nodes back to model blocks, and positions between the two.
+import type { Mark, Node as PMNode } from '@tiptap/pm/model';
+import { mergeRuns, normalize, optionalRecord } from '../model/canonical';
+import { isObj, type Block, type Inline, type JsonObject, type Note, type Numbering, type Paragraph, type RunProps, type Table, type TableCell, type TableRow, type Toc } from '../model/types';
+import { ID_TYPES, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+
+
+const markOrder = ['bold', 'italic', 'strike', 'underline', 'superscript', 'subscript', 'textStyle', 'charStyle', 'link'];
+
+/** Run properties, character style and link of a set of marks. */
+export function marksToRun(marks: readonly Mark[]): { props?: RunProps; style?: string; link?: JsonObject } {
+  const props: JsonObject = {};
+  let style: string | undefined;
+  let link: JsonObject | undefined;
+  const sorted = [...marks].sort((a, b) => markOrder.indexOf(a.type.name) - markOrder.indexOf(b.type.name));
+  for (const mark of sorted) {
+    const a = mark.attrs;
+    switch (mark.type.name) {
+      case 'bold':
+      case 'italic':
+      case 'strike':
+        props[mark.type.name] = true;
+        break;
+      case 'underline':
+        props.underline = typeof a.kind === 'string' ? a.kind : 'single';
+        break;
+      case 'superscript':
+      case 'subscript':
+        props.verticalAlign = mark.type.name;
+        break;
+      case 'textStyle':
+        if (isObj(a.extra)) Object.assign(props, a.extra);
+        for (const key of ['font', 'size', 'color', 'highlight']) if (a[key] != null) props[key] = a[key];
+        break;
+      case 'charStyle':
+        if (typeof a.id === 'string' && a.id) style = a.id;
+        break;
+      case 'link': {
+        const l = a.link == null ? undefined : (normalize(a.link) as JsonObject | undefined);
+        if (l) link = l;
+        break;
+      }
+    }
+  }
+  const n = normalize(props) as JsonObject | undefined;
+  return { ...(n ? { props: n } : {}), ...(style ? { style } : {}), ...(link ? { link } : {}) };
+}
+
+function inlinesOf(node: PMNode): Inline[] {
+  const out: Inline[] = [];
+  node.forEach((child) => {
+    const a = child.attrs;
+    switch (child.type.name) {
+      case 'text':
+        out.push({ kind: 'run', value: { text: child.text ?? '', ...marksToRun(child.marks) } });
+        break;
+      case 'image': {
+        const value: JsonObject = {
+          media: a.mediaId,
+          width: a.width,
+          height: a.height,
+          alt: a.alt,
+          name: a.name,
+          anchor: a.anchor,
+          format: a.format,
+          link: a.link,
+        };
+        if (a.decorative === true) value.decorative = true;
+        if (a.hidden === true) value.hidden = true;
+        out.push({ kind: 'image', value: (normalize(value) as JsonObject | undefined) ?? {} });
+        break;
+      }
+      case 'drawing':
+        out.push({ kind: 'drawing', value: (normalize(a.value) as JsonObject | undefined) ?? {} });
+        break;
+      case 'hardBreak':
+        out.push({ kind: 'break', value: 'line' });
+        break;
+      case 'pageBreak':
+        out.push({ kind: 'break', value: 'page' });
+        break;
+      case 'columnBreak':
+        out.push({ kind: 'break', value: 'column' });
+        break;
+      case 'bookmarkStart':
+        out.push({ kind: 'bookmarkStart', value: { id: a.id, name: String(a.name ?? '') } });
+        break;
+      case 'bookmarkEnd':
+      case 'commentStart':
+      case 'commentEnd':
+        out.push({ kind: child.type.name, value: { id: a.id } });
+        break;
+      case 'field': {
+        const { props } = marksToRun(child.marks);
+        out.push({
+          kind: 'field',
+          value: { kind: a.kind, cached: String(a.cached ?? ''), ...(props ? { props } : {}), ...(a.locked === true ? { locked: true } : {}) },
+        });
+        break;
+      }
+      case 'noteRef': {
+        const { props } = marksToRun(child.marks);
+        out.push({ kind: 'noteRef', value: { id: a.id, kind: a.kind, ...(props ? { props } : {}) } });
+        break;
+      }
+    }
+  });
+  return mergeRuns(out);
+}
+
+/** The model paragraph of a text block, with the numbering of its list when given. */
+export function textBlockToParagraph(node: PMNode, numbering?: Numbering): Paragraph {
+  const a = node.attrs;
+  const props: JsonObject = { ...(isObj(a.extra) ? a.extra : {}) };
+  if (node.type.name === 'heading') props.style = 'Heading' + a.level;
+  else if (node.type.name === 'title') props.style = 'Title';
+  else if (a.style != null) props.style = a.style;
+  if (a.align != null) props.alignment = a.align;
+  if (a.indent != null) props.indent = a.indent;
+  if (a.spacing != null) props.spacing = a.spacing;
+  if (numbering) props.numbering = numbering;
+  const n = optionalRecord(props);
+  return { id: a.id, inlines: inlinesOf(node), ...(n ? { props: n } : {}) };
+}
+
+export interface ListContext {
+  numId: number;
+  level: number;
+  bullet: boolean;
+}
+
+export function listContext(node: PMNode, enclosing: ListContext | null): ListContext {
+  const bullet = node.type.name === 'bulletList';
+  const a = node.attrs;
+  const level = typeof a.level === 'number' ? a.level : enclosing ? enclosing.level + 1 : 0;
+  const agrees = a.kind == null || (bullet ? a.kind === 'bullet' : a.kind !== 'bullet');
+  let numId: number;
+  if (typeof a.numId === 'number' && agrees) numId = a.numId;
+  else if (enclosing && enclosing.bullet === bullet) numId = enclosing.numId;
+  else numId = bullet ? -1 : -2;
+  return { numId, level, bullet };
+}
+
+let cellTemp = -1_000_000;
+
+/** Ids of cells made up for covered merge cells; they never meet the id tagger's. */
+function nextCellTemp(): number {
+  cellTemp -= 1;
+  return cellTemp;
+}
+
+function tableOf(node: PMNode): Table {
+  const rows: { id: number; props?: JsonObject; cells: { col: number; cell: TableCell }[] }[] = [];
+  node.forEach((row) => rows.push({ id: row.attrs.id, ...(row.attrs.props ? { props: row.attrs.props } : {}), cells: [] }));
+  const occupied = rows.map(() => new Set<number>());
+  let r = 0;
+  node.forEach((row) => {
+    let col = 0;
+    row.forEach((cellNode) => {
+      while (occupied[r]!.has(col)) col++;
+      const a = cellNode.attrs;
+      const span = Math.max(1, Number(a.colspan) || 1);
+      const covers = Math.max(1, Math.min(Number(a.rowspan) || 1, rows.length - r));
+      const extra: JsonObject = { ...(isObj(a.extra) ? a.extra : {}) };
+      if (a.shading != null) extra.shading = a.shading;
+      if (a.width != null) extra.width = a.width;
+      const props = optionalRecord(extra);
+      const cell: TableCell = { id: a.id, blocks: containerBlocks(cellNode) };
+      if (props) cell.props = props;
+      if (span > 1) cell.gridSpan = span;
+      if (covers > 1) cell.vMerge = 'restart';
+      else if (a.vMerge != null) cell.vMerge = a.vMerge;
+      rows[r]!.cells.push({ col, cell });
+      for (let c = col; c < col + span; c++) occupied[r]!.add(c);
+      const continues = Array.isArray(a.continues) ? (a.continues as unknown as TableCell[]) : [];
+      for (let k = 1; k < covers; k++) {
+        const known = continues[k - 1];
+        const covered: TableCell = known
+          ? (JSON.parse(JSON.stringify(known)) as TableCell)
+          : { id: nextCellTemp(), vMerge: 'continue', blocks: [{ kind: 'paragraph', value: { id: nextCellTemp(), inlines: [] } }] };
+        covered.vMerge = 'continue';
+        if (span > 1) covered.gridSpan = span;
+        else delete covered.gridSpan;
+        rows[r + k]!.cells.push({ col, cell: covered });
+        for (let c = col; c < col + span; c++) occupied[r + k]!.add(c);
+      }
+      col += span;
+    });
+    r++;
+  });
+  const modelRows: TableRow[] = rows.map((row) => ({
+    id: row.id,
+    ...(row.props ? { props: row.props } : {}),
+    cells: row.cells.sort((x, y) => x.col - y.col).map((c) => c.cell),
+  }));
+  const props = node.attrs.props as JsonObject | null;
+  return { id: node.attrs.id, rows: modelRows, ...(props ? { props } : {}) };
+}
+
+function tocOf(node: PMNode): Toc {
+  const a = node.attrs;
+  return {
+    id: a.id,
+    fromLevel: a.fromLevel,
+    toLevel: a.toLevel,
+    entries: Array.isArray(a.entries) ? a.entries : [],
+    ...(a.title != null ? { title: a.title } : {}),
+    ...(a.caption != null ? { caption: a.caption } : {}),
+  };
+}
+
+function listBlocks(node: PMNode, context: ListContext, out: Block[]): void {
+  node.forEach((item) => {
+    let first = true;
+    item.forEach((child) => {
+      if (first && TEXT_BLOCKS.has(child.type.name)) {
+        out.push({ kind: 'paragraph', value: textBlockToParagraph(child, { numId: context.numId, level: context.level }) });
+      } else if (LIST_TYPES.has(child.type.name)) {
+        listBlocks(child, listContext(child, context), out);
+      } else {
+        out.push(...nodeBlocks(child));
+      }
+      first = false;
+    });
+  });
+}
+
+function containerBlocks(node: PMNode): Block[] {
+  const out: Block[] = [];
+  node.forEach((child) => out.push(...nodeBlocks(child)));
+  return out;
+}
+
+const cache = new WeakMap<PMNode, Block[]>();
+
+/** The model blocks a node holds (none for the notes area); cached, since nodes never change. */
+export function nodeBlocks(node: PMNode): Block[] {
+  const cached = cache.get(node);
+  if (cached) return cached;
+  let blocks: Block[];
+  const type = node.type.name;
+  if (TEXT_BLOCKS.has(type)) blocks = [{ kind: 'paragraph', value: textBlockToParagraph(node) }];
+  else if (LIST_TYPES.has(type)) {
+    blocks = [];
+    listBlocks(node, listContext(node, null), blocks);
+  } else if (type === 'table') blocks = [{ kind: 'table', value: tableOf(node) }];
+  else if (type === 'toc') blocks = [{ kind: 'toc', value: tocOf(node) }];
+  else if (type === 'columns') blocks = containerBlocks(node);
+  else blocks = [];
+  cache.set(node, blocks);
+  return blocks;
+}
+
+/** The body blocks of an editor document (the notes area excluded). */
+export function documentBlocks(doc: PMNode): Block[] {
+  const out: Block[] = [];
+  doc.forEach((child) => {
+    if (child.type.name !== 'notes') out.push(...nodeBlocks(child));
+  });
+  return out;
+}
+
+export function notesArea(doc: PMNode): PMNode | null {
+  const last = doc.lastChild;
+  return last && last.type.name === 'notes' ? last : null;
+}
+
+export function documentNotes(doc: PMNode): Note[] {
+  const notes: Note[] = [];
+  notesArea(doc)?.forEach((note) => notes.push({ id: note.attrs.id, kind: note.attrs.kind, blocks: containerBlocks(note) }));
+  return notes;
+}
+
+/** The model block starting at a position: a table, table of contents or text block. */
+export function blockAt(doc: PMNode, pos: number): Block | null {
+  const node = doc.nodeAt(pos);
+  if (!node) return null;
+  if (node.type.name === 'table') return { kind: 'table', value: tableOf(node) };
+  if (node.type.name === 'toc') return { kind: 'toc', value: tocOf(node) };
+  if (!TEXT_BLOCKS.has(node.type.name)) return null;
+  const $pos = doc.resolve(pos);
+  let context: ListContext | null = null;
+  for (let depth = 1; depth <= $pos.depth; depth++) {
+    const ancestor = $pos.node(depth);
+    if (ancestor.type.name === 'tableCell') context = null;
+    else if (LIST_TYPES.has(ancestor.type.name)) context = listContext(ancestor, context);
+  }
+  const parent = $pos.parent;
+  const firstOfItem = parent.type.name === 'listItem' && $pos.index() === 0;
+  return { kind: 'paragraph', value: textBlockToParagraph(node, firstOfItem && context ? { numId: context.numId, level: context.level } : undefined) };
+}
+
+/** Model units before an editor offset in a text block: one per character, one per other inline. */
+export function modelOffset(block: PMNode, offset: number): number {
+  let units = 0;
+  let pos = 0;
+  for (let i = 0; i < block.childCount && pos < offset; i++) {
+    const child = block.child(i);
+    if (child.isText) {
+      const text = child.text ?? '';
+      const part = text.slice(0, Math.min(text.length, offset - pos));
+      for (const _ of part) units++;
+      pos += text.length;
+    } else {
+      units++;
+      pos += child.nodeSize;
+    }
+  }
+  return units;
+}
+
+/** The editor offset of a model offset in a text block (clamped to its size). */
+export function editorOffset(block: PMNode, units: number): number {
+  let pos = 0;
+  let left = units;
+  for (let i = 0; i < block.childCount && left > 0; i++) {
+    const child = block.child(i);
+    if (child.isText) {
+      for (const ch of child.text ?? '') {
+        if (left === 0) break;
+        pos += ch.length;
+        left--;
+      }
+    } else {
+      pos += child.nodeSize;
+      left--;
+    }
+  }
+  return Math.min(pos, block.content.size);
+}
+
+/** The position of the first id-carrying node with that id, or null. */
+export function blockPosById(doc: PMNode, id: number): number | null {
+  let found: number | null = null;
+  doc.descendants((node, pos) => {
+    if (found !== null) return false;
+    if (ID_TYPES.has(node.type.name) && node.attrs.id === id) {
+      found = pos;
+      return false;
+    }
+    return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
+  });
+  return found;
+}

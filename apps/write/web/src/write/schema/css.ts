@@ -1,0 +1,224 @@
+// CSS built from document values. Nothing from a document reaches CSS
+// unchecked: colours must be hex, names go through cssString.
+import { isObj, type JsonObject } from '../model/types';
+
+export const TWIPS_PER_PX = 15;
+export const EMU_PER_PX = 9525;
+
+/** A CSS string literal; quotes, backslashes and control characters are escaped. */
+export function cssString(text: string): string {
+  let out = '"';
+  for (const ch of text) {
+    const code = ch.codePointAt(0) ?? 0;
+    if (code === 0) out += '\\FFFD ';
+    else if (code < 0x20 || code === 0x7f) out += '\\' + code.toString(16) + ' ';
+    else if (ch === '"' || ch === '\\') out += '\\' + ch;
+    else out += ch;
+  }
+  return out + '"';
+}
+
+export function px2(twips: number): string {
+  return (twips / TWIPS_PER_PX).toFixed(2) + 'px';
+}
+
+export function px1(twips: number): string {
+  return (twips / TWIPS_PER_PX).toFixed(1) + 'px';
+}
+
+const themeColours: Record<string, string> = {
+  dark1: '000000', light1: 'FFFFFF', dark2: '44546A', light2: 'E7E6E6',
+  accent1: '4472C4', accent2: 'ED7D31', accent3: 'A5A5A5', accent4: 'FFC000',
+  accent5: '5B9BD5', accent6: '70AD47', hyperlink: '0563C1', followedHyperlink: '954F72',
+};
+
+
+function tinted(hex: string, tint: number): string {
+  const r = parseInt(hex.slice(0, 2), 16) / 255;
+  const g = parseInt(hex.slice(2, 4), 16) / 255;
+  const b = parseInt(hex.slice(4, 6), 16) / 255;
+  const max = Math.max(r, g, b);
+  const min = Math.min(r, g, b);
+  let h = 0;
+  let s = 0;
+  let l = (max + min) / 2;
+  const d = max - min;
+  if (d !== 0) {
+    s = l > 0.5 ? d / (2 - max - min) : d / (max + min);
+    if (max === r) h = (g - b) / d + (g < b ? 6 : 0);
+    else if (max === g) h = (b - r) / d + 2;
+    else h = (r - g) / d + 4;
+    h /= 6;
+  }
+  l = tint < 0 ? l * (1 + tint) : l * (1 - tint) + tint;
+  l = Math.min(1, Math.max(0, l));
+  const hue = (p: number, q: number, t: number): number => {
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    if (t < 1 / 6) return p + (q - p) * 6 * t;
+    if (t < 1 / 2) return q;
+    if (t < 2 / 3) return p + (q - p) * (2 / 3 - t) * 6;
+    return p;
+  };
+  let rgb: number[];
+  if (s === 0) rgb = [l, l, l];
+  else {
+    const q = l < 0.5 ? l * (1 + s) : l + s - l * s;
+    const p = 2 * l - q;
+    rgb = [hue(p, q, h + 1 / 3), hue(p, q, h), hue(p, q, h - 1 / 3)];
+  }
+  return rgb.map((c) => Math.round(c * 255).toString(16).padStart(2, '0')).join('').toUpperCase();
+}
+
+/** A model colour as CSS, or null for auto, none and anything malformed. */
+export function colourCss(colour: unknown): string | null {
+  if (!isObj(colour)) return null;
+  if (colour.kind === 'rgb' && typeof colour.value === 'string') {
+    const hex = colour.value.replace(/^#/, '');
+    return /^[0-9A-Fa-f]{6}$/.test(hex) ? '#' + hex : null;
+  }
+  if (colour.kind === 'theme' && isObj(colour.value)) {
+    const slot = colour.value.slot;
+    const base = (typeof slot === 'string' && Object.hasOwn(themeColours, slot) ? themeColours[slot] : undefined) ?? '000000';
+    const tint = colour.value.tint;
+    return '#' + (typeof tint === 'number' && Number.isFinite(tint) ? tinted(base, tint) : base);
+  }
+  return null;
+}
+
+/** A border side as "1px solid #000", or null when none is drawn. */
+export function borderCss(side: unknown): string | null {
+  if (!isObj(side) || side.style === undefined || side.style === 'none') return null;
+  let width = Math.max(1, Math.round((typeof side.width === 'number' ? side.width : 0) / TWIPS_PER_PX));
+  let style: string;
+  switch (side.style) {
+    case 'double': style = 'double'; width = Math.max(3, width); break;
+    case 'thick': style = 'solid'; width = Math.max(2, width); break;
+    case 'dashed': style = 'dashed'; break;
+    case 'dotted': style = 'dotted'; break;
+    default: style = 'solid';
+  }
+  return `${width}px ${style} ${colourCss(side.color) ?? '#000'}`;
+}
+
+function borderWidthPx(side: JsonObject): number {
+  const base = Math.max(1, Math.round((typeof side.width === 'number' ? side.width : 0) / TWIPS_PER_PX));
+  if (side.style === 'double') return Math.max(3, base);
+  if (side.style === 'thick') return Math.max(2, base);
+  return base;
+}
+
+function num(v: unknown): number | undefined {
+  return typeof v === 'number' && Number.isFinite(v) ? v : undefined;
+}
+
+export interface TextBlockAttrs {
+  align: unknown;
+  indent: unknown;
+  spacing: unknown;
+  extra: unknown;
+}
+
+/** The inline style of a paragraph, heading or title. */
+export function paragraphCss(attrs: TextBlockAttrs): string {
+  const parts: string[] = [];
+  const align = attrs.align;
+  if (typeof align === 'string' && /^[a-z]+$/.test(align)) parts.push('text-align: ' + align);
+  const indent = isObj(attrs.indent) ? attrs.indent : {};
+  const left = num(indent.left);
+  const right = num(indent.right);
+  if (left !== undefined) parts.push('margin-left: ' + px2(left));
+  if (right !== undefined) parts.push('margin-right: ' + px2(right));
+  const firstLine = num(indent.firstLine);
+  const hanging = num(indent.hanging);
+  if (firstLine !== undefined) parts.push('text-indent: ' + px2(firstLine));
+  else if (hanging !== undefined) parts.push('text-indent: ' + px2(-hanging));
+  const spacing = isObj(attrs.spacing) ? attrs.spacing : {};
+  const before = num(spacing.before);
+  const after = num(spacing.after);
+  if (before !== undefined) parts.push('margin-top: ' + px2(before));
+  if (after !== undefined) parts.push('margin-bottom: ' + px2(after));
+  if (isObj(spacing.line)) {
+    const value = num(spacing.line.value);
+    if (value !== undefined) {
+      parts.push('line-height: ' + (spacing.line.kind === 'multiple' ? String(value) : (value / TWIPS_PER_PX).toString() + 'px'));
+    }
+  }
+  const extra = isObj(attrs.extra) ? attrs.extra : {};
+  if (extra.borders !== undefined || extra.shading !== undefined) {
+    const shading = isObj(extra.shading) && extra.shading.kind !== 'auto' ? colourCss(extra.shading) : null;
+    if (shading) parts.push('background-color: ' + shading);
+    const borders = isObj(extra.borders) ? extra.borders : {};
+    for (const sideName of ['top', 'bottom', 'left', 'right'] as const) {
+      const side = borders[sideName];
+      const text = borderCss(side);
+      if (!text || !isObj(side)) continue;
+      const spacePx = (num(side.space) ?? 0) * 96 / 72;
+      parts.push(`border-${sideName}: ${text}`);
+      parts.push(`padding-${sideName}: ${spacePx.toFixed(2)}px`);
+      if (sideName === 'left' || sideName === 'right') {
+        const base = (num(sideName === 'left' ? indent.left : indent.right) ?? 0) / TWIPS_PER_PX;
+        parts.push(`margin-${sideName}: ${(base - (borderWidthPx(side) + spacePx)).toFixed(2)}px`);
+      }
+    }
+  }
+  return parts.join('; ');
+}
+
+/** The inline style and extra classes of a textStyle mark. */
+export function textStyleCss(attrs: { font: unknown; size: unknown; color: unknown; highlight: unknown; extra: unknown }): { style: string; classes: string[] } {
+  const parts: string[] = [];
+  const classes: string[] = [];
+  if (isObj(attrs.font) && attrs.font.kind === 'named' && typeof attrs.font.value === 'string') {
+    parts.push('font-family: ' + cssString(attrs.font.value));
+  }
+  const size = num(attrs.size);
+  if (size !== undefined) parts.push('font-size: ' + size / 100 + 'pt');
+  const color = colourCss(attrs.color);
+  if (color) parts.push('color: ' + color);
+  const highlight = colourCss(attrs.highlight);
+  if (highlight) parts.push('background-color: ' + highlight);
+  const extra = isObj(attrs.extra) ? attrs.extra : {};
+  if (extra.smallCaps === true) parts.push('font-variant: small-caps');
+  if (extra.allCaps === true) parts.push('text-transform: uppercase');
+  const scale = num(extra.scale);
+  const charSpacing = num(extra.charSpacing);
+  if (scale !== undefined && scale !== 100) {
+    const s = ((charSpacing ?? 0) / 20).toFixed(2);
+    const e = (((scale - 100) / 100) * 0.45).toFixed(3);
+    parts.push(`letter-spacing: calc(${s}pt + ${e}em)`);
+  } else if (charSpacing !== undefined) {
+    parts.push('letter-spacing: ' + charSpacing / 20 + 'pt');
+  }
+  if (extra.kerning !== undefined) parts.push('font-kerning: normal');
+  const position = num(extra.position);
+  if (position !== undefined) parts.push('vertical-align: ' + (position / 2).toFixed(1) + 'pt');
+  if (extra.doubleStrike === true) parts.push('text-decoration-line: line-through', 'text-decoration-style: double');
+  if (extra.outline === true) parts.push('-webkit-text-stroke: 0.04em currentColor', '-webkit-text-fill-color: transparent');
+  const shadows: string[] = [];
+  if (extra.shadow === true) shadows.push('0.06em 0.06em 0.04em rgba(0, 0, 0, 0.45)');
+  if (extra.emboss === true) shadows.push('-0.04em -0.04em 0 rgba(0, 0, 0, 0.55)');
+  if (extra.imprint === true) shadows.push('0.04em 0.04em 0 rgba(0, 0, 0, 0.55)');
+  if (shadows.length) parts.push('text-shadow: ' + shadows.join(', '));
+  if (extra.emboss === true || extra.imprint === true) parts.push('-webkit-text-fill-color: #f2f2f2');
+  if (extra.hidden === true) classes.push('hidden-text');
+  return { style: parts.join('; '), classes };
+}
+
+/** The filter of a picture's format, or the empty text. */
+export function pictureFilter(format: unknown): string {
+  if (!isObj(format)) return '';
+  const parts: string[] = [];
+  const b = (num(format.brightness) ?? 0) / 100000;
+  const c = (num(format.contrast) ?? 0) / 100000;
+  if (b !== 0) parts.push(`brightness(${+(1 + b).toFixed(3)})`);
+  if (c > 0) parts.push(`contrast(${+(1 / Math.max(0.01, 1 - c)).toFixed(3)})`);
+  else if (c < 0) parts.push(`contrast(${+(1 + c).toFixed(3)})`);
+  switch (format.recolor) {
+    case 'grayscale': parts.push('grayscale(1)'); break;
+    case 'sepia': parts.push('sepia(1)'); break;
+    case 'washout': parts.push('brightness(1.7) contrast(0.3)'); break;
+    case 'blackWhite': parts.push('grayscale(1) contrast(100)'); break;
+  }
+  return parts.length ? 'filter: ' + parts.join(' ') : '';
+}

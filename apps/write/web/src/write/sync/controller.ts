@@ -1,0 +1,460 @@
+// The single owner of the link between the editor and the native session.
+import { TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
+import type { EditorView } from '@tiptap/pm/view';
+import { isObj, type DocumentData, type JsonObject, type Note, type NumberingTable, type Section } from '../model/types';
+import { documentNode } from '../mapping/toEditor';
+import { mapDocument, type Command, type FollowUp, type MapperOptions } from '../mapper/mapper';
+import { ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import { reconcile, type Patch } from './reconcile';
+import { restoreSelection, saveSelection } from './selection';
+import { WriteApi, WriteApiError, type Backend, type Envelope, type Reply } from './writeApi';
+
+export interface Toast {
+  id: number;
+  message: string;
+}
+
+export interface SyncState {
+  ready: boolean;
+  revision: number;
+  dirty: boolean;
+  canUndo: boolean;
+  canRedo: boolean;
+  name: string | null;
+  info: string | null;
+  warnings: JsonObject[];
+  toasts: Toast[];
+}
+
+export interface QueueEntry {
+  request: JsonObject;
+  kind: 'optimistic' | 'remote';
+  followUp?: FollowUp;
+}
+
+export type Writer = (name: string, bytesBase64: string) => Promise<{ name?: string } | boolean | null | undefined>;
+
+function isTemplate(name: string): boolean {
+  return name.trim().toLowerCase().endsWith('.dotx');
+}
+
+const ID_KEYS = new Set(['block', 'blocks', 'ids', 'after', 'parent', 'id', 'table', 'cells']);
+
+export class MediaUrlCache {
+  private readonly urls = new Map<number, Promise<string>>();
+  private readonly api: WriteApi;
+
+  constructor(api: WriteApi) {
+    this.api = api;
+  }
+
+  resolve(id: number): Promise<string> {
+    const cached = this.urls.get(id);
+    if (cached) return cached;
+    const promise = this.api.getMedia(id).then((reply) => {
+      const type = String(reply.contentType);
+      const base64 = String(reply.bytesBase64);
+      if (typeof URL.createObjectURL !== 'function') return `data:${type};base64,${base64}`;
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      return URL.createObjectURL(new Blob([bytes], { type }));
+    });
+    promise.catch(() => this.urls.delete(id));
+    this.urls.set(id, promise);
+    return promise;
+  }
+
+  clear(): void {
+    for (const promise of this.urls.values()) {
+      promise.then((url) => {
+        if (url.startsWith('blob:')) URL.revokeObjectURL(url);
+      }, () => undefined);
+    }
+    this.urls.clear();
+  }
+}
+
+
+export class SyncController {
+  readonly api: WriteApi;
+  view: EditorView | null = null;
+  numbering: NumberingTable = { defs: [] };
+  styles: JsonObject | null = null;
+  page: JsonObject | null = null;
+  sections: Section[] = [];
+  notes: Note[] = [];
+  comments: JsonObject[] = [];
+  properties: JsonObject = {};
+  settings: JsonObject = {};
+  separators: JsonObject = {};
+  people: JsonObject[] = [];
+  user: { name: string; initials: string } | null = null;
+  /** A command to run just before saving (the refresh of field results). */
+  beforeSave: (() => Command | null) | null = null;
+  /** Extra members of the save request ({pages} in the page layout view). */
+  saveStats: (() => JsonObject) | null = null;
+  /** The properties as the save in progress will leave them, while beforeSave runs. */
+  savingProperties: JsonObject | null = null;
+  queue: QueueEntry[] = [];
+  busy = false;
+  private idleWaiters: (() => void)[] = [];
+  tempMap = new Map<number, number>();
+  remote = 0;
+  toastSeq = 0;
+  state: SyncState = { ready: false, revision: 0, dirty: false, canUndo: false, canRedo: false, name: null, info: null, warnings: [], toasts: [] };
+  private readonly listeners = new Set<() => void>();
+  readonly media: MediaUrlCache;
+
+  constructor(backend: Backend) {
+    this.api = new WriteApi(backend);
+    this.media = new MediaUrlCache(this.api);
+  }
+
+  getState(): SyncState {
+    return this.state;
+  }
+
+  subscribe(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  set(partial: Partial<SyncState>): void {
+    this.state = { ...this.state, ...partial };
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  pushError(error: unknown): void {
+    this.toastSeq += 1;
+    const message = error instanceof WriteApiError ? `${error.code}: ${error.message}` : error instanceof Error ? error.message : String(error);
+    this.set({ toasts: [...this.state.toasts, { id: this.toastSeq, message }] });
+  }
+
+  dismissToast(id: number): void {
+    this.set({ toasts: this.state.toasts.filter((t) => t.id !== id) });
+  }
+
+  showInfo(text: string | null): void {
+    this.set({ info: text });
+  }
+
+  attach(view: EditorView): void {
+    this.view = view;
+  }
+
+  detach(): void {
+    this.view = null;
+  }
+
+  idle(): Promise<void> {
+    if (!this.busy && this.queue.length === 0) return Promise.resolve();
+    return new Promise((resolve) => this.idleWaiters.push(resolve));
+  }
+
+  run(command: Command): Promise<void> {
+    this.enqueue({ request: { type: 'apply', command: command as JsonObject }, kind: 'remote' });
+    return this.idle();
+  }
+
+  undo(): Promise<void> {
+    this.enqueue({ request: { type: 'undo' }, kind: 'remote' });
+    return this.idle();
+  }
+
+  redo(): Promise<void> {
+    this.enqueue({ request: { type: 'redo' }, kind: 'remote' });
+    return this.idle();
+  }
+
+  enqueue(entry: QueueEntry): void {
+    this.queue.push(entry);
+    void this.pump();
+  }
+
+  private async pump(): Promise<void> {
+    if (this.busy) return;
+    this.busy = true;
+    try {
+      while (this.queue.length) await this.process(this.queue.shift() as QueueEntry);
+    } finally {
+      this.busy = false;
+      const waiters = this.idleWaiters;
+      this.idleWaiters = [];
+      for (const waiter of waiters) waiter();
+    }
+  }
+
+  realId(id: number): number {
+    return id < 0 ? (this.tempMap.get(id) ?? id) : id;
+  }
+
+  private mapIds(value: unknown, underIdKey: boolean): unknown {
+    if (underIdKey && typeof value === 'number') return this.realId(value);
+    if (Array.isArray(value)) {
+      if (underIdKey && value.every((v) => typeof v === 'number')) return value.map((v: number) => this.realId(v));
+      return value.map((v) => this.mapIds(v, false));
+    }
+    if (isObj(value)) {
+      const out: JsonObject = {};
+      for (const [key, member] of Object.entries(value)) out[key] = this.mapIds(member, ID_KEYS.has(key)) as JsonObject[string];
+      return out;
+    }
+    return value;
+  }
+
+  pendingIds(): Set<number> {
+    const ids = new Set<number>();
+    const walk = (value: unknown, underIdKey: boolean) => {
+      if (underIdKey && typeof value === 'number') {
+        ids.add(value);
+        ids.add(this.realId(value));
+      } else if (Array.isArray(value)) {
+        const numbers = underIdKey && value.every((v) => typeof v === 'number');
+        for (const v of value) walk(v, numbers);
+      } else if (isObj(value)) {
+        for (const [key, member] of Object.entries(value)) walk(member, ID_KEYS.has(key));
+      }
+    };
+    for (const entry of this.queue) walk(entry.request, false);
+    return ids;
+  }
+
+  dispatchRemote(tr: Transaction): void {
+    const view = this.view;
+    if (!view) return;
+    tr.setMeta('fennorySync', 'remote').setMeta('addToHistory', false);
+    this.remote += 1;
+    try {
+      view.dispatch(tr);
+    } finally {
+      this.remote -= 1;
+    }
+  }
+
+  get mapperOptions(): MapperOptions {
+    const styles = Array.isArray(this.styles?.styles) ? (this.styles.styles as JsonObject[]) : [];
+    const fallback = styles.find((s) => s.isDefault === true && (s.kind === 'paragraph' || s.kind === 'linked'));
+    return {
+      defaultStyle: typeof fallback?.id === 'string' ? fallback.id : 'Normal',
+      listKindOf: (numId) => {
+        const def = this.numbering.defs.find((d) => d.id === numId);
+        if (!def) return undefined;
+        return def.levels[0]?.kind === 'bullet' ? 'bullet' : 'decimal';
+      },
+    };
+  }
+
+  private takeSideTables(patch: JsonObject): void {
+    if (isObj(patch.numbering)) this.numbering = patch.numbering as unknown as NumberingTable;
+    if (isObj(patch.styles)) this.styles = patch.styles;
+    if (isObj(patch.page)) this.page = patch.page;
+    if (Array.isArray(patch.sections)) this.sections = patch.sections as unknown as Section[];
+    if (Array.isArray(patch.notes)) this.notes = patch.notes as unknown as Note[];
+    if (Array.isArray(patch.comments)) this.comments = patch.comments as JsonObject[];
+    if (isObj(patch.properties)) this.properties = patch.properties;
+    if (isObj(patch.settings)) this.settings = patch.settings;
+    if (isObj(patch.separators)) this.separators = patch.separators;
+  }
+
+  private renameIds(idMap: [number, number][]): void {
+    const view = this.view;
+    if (!view || !idMap.length) return;
+    const map = new Map(idMap);
+    const tr = view.state.tr;
+    view.state.doc.descendants((node, pos) => {
+      if (ID_TYPES.has(node.type.name) && typeof node.attrs.id === 'number' && map.has(node.attrs.id)) {
+        tr.setNodeAttribute(pos, 'id', map.get(node.attrs.id));
+      }
+      return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
+    });
+    if (tr.docChanged) this.dispatchRemote(tr);
+  }
+
+  private async process(entry: QueueEntry): Promise<void> {
+    const request = this.mapIds(entry.request, false) as JsonObject;
+    let envelope: Envelope;
+    try {
+      envelope = await this.api.send(request);
+    } catch (error) {
+      await this.fail(error);
+      return;
+    }
+    if (envelope.revision < this.state.revision) return;
+    const patch = envelope.patch as Patch;
+    const idMap = Array.isArray(patch.idMap) ? (patch.idMap as [number, number][]) : [];
+    for (const [temp, real] of idMap) this.tempMap.set(temp, real);
+    this.takeSideTables(patch as JsonObject);
+    this.set({
+      revision: envelope.revision,
+      dirty: envelope.dirty,
+      canUndo: envelope.canUndo,
+      canRedo: envelope.canRedo,
+      info: typeof patch.info === 'string' ? patch.info : this.state.info,
+    });
+    try {
+      this.renameIds(idMap);
+      reconcile(this, patch, entry.kind);
+    } catch (error) {
+      await this.fail(error);
+      return;
+    }
+    if (entry.followUp) {
+      this.queue.unshift({ request: { type: 'apply', command: { type: 'applyList', blocks: entry.followUp.ids, kind: entry.followUp.kind } }, kind: 'remote' });
+    }
+  }
+
+  private async fail(error: unknown): Promise<void> {
+    this.pushError(error);
+    this.queue = [];
+    await this.reload();
+  }
+
+  onUpdate(view: EditorView, previous: EditorState): void {
+    if (this.remote > 0 || !this.state.ready || previous.doc === view.state.doc) return;
+    let result;
+    try {
+      result = mapDocument(previous.doc, view.state.doc, this.mapperOptions);
+    } catch (error) {
+      this.pushError(error);
+      void this.reload();
+      return;
+    }
+    if (!result) return;
+    this.enqueue({ request: { type: 'apply', command: result.command as JsonObject }, kind: 'optimistic', ...(result.followUp ? { followUp: result.followUp } : {}) });
+  }
+
+  setDocument(doc: DocumentData, envelope: Envelope, name: string | null = this.state.name, keepSelection = false): void {
+    this.numbering = doc.numbering ?? { defs: [] };
+    this.styles = doc.styles ?? null;
+    this.page = doc.page ?? null;
+    this.sections = doc.sections ?? [];
+    this.notes = doc.notes ?? [];
+    this.comments = doc.comments ?? [];
+    this.properties = doc.properties ?? {};
+    this.settings = doc.settings ?? {};
+    this.separators = doc.separators ?? {};
+    this.people = doc.people ?? [];
+    this.tempMap.clear();
+    const view = this.view;
+    if (view) {
+      const saved = saveSelection(view.state);
+      const tr = view.state.tr.replaceWith(0, view.state.doc.content.size, documentNode(view.state.schema, doc).content);
+      if (keepSelection) restoreSelection(tr, saved);
+      else tr.setSelection(TextSelection.near(tr.doc.resolve(Math.min(1, tr.doc.content.size))));
+      this.dispatchRemote(tr);
+    }
+    this.set({ ready: true, revision: envelope.revision, dirty: envelope.dirty, canUndo: envelope.canUndo, canRedo: envelope.canRedo, name });
+  }
+
+  private install(reply: Reply, name: string | null, keepSelection = false): void {
+    this.setDocument(reply.doc as unknown as DocumentData, reply.envelope as unknown as Envelope, name, keepSelection);
+  }
+
+  /** Runs one lifecycle request and installs the document it answers with. */
+  private async replaceDocument(request: () => Promise<Reply>, name: string | null, after: (reply: Reply) => Partial<SyncState>): Promise<boolean> {
+    await this.idle();
+    try {
+      const reply = await request();
+      this.media.clear();
+      this.install(reply, name);
+      this.set(after(reply));
+      return true;
+    } catch (error) {
+      this.pushError(error);
+      return false;
+    }
+  }
+
+  async newDocument(styleSet?: JsonObject): Promise<void> {
+    await this.replaceDocument(() => this.api.newDocument(styleSet), null, () => ({ warnings: [], info: null }));
+  }
+
+  async load(document: JsonObject, name: string | null = null): Promise<void> {
+    await this.replaceDocument(() => this.api.load(document), name, () => ({}));
+  }
+
+  openDocx(bytesBase64: string, name: string): Promise<boolean> {
+    return this.replaceDocument(() => this.api.openDocx(bytesBase64, name), name, (reply) => ({ warnings: reply.warnings as JsonObject[], info: null }));
+  }
+
+  restoreRecovery(json: string, name?: string): Promise<boolean> {
+    return this.replaceDocument(() => this.api.restoreRecovery(json, name), name ?? null, () => ({ warnings: [], info: null }));
+  }
+
+  newFromTemplate(bytesBase64: string, name: string): Promise<boolean> {
+    return this.replaceDocument(() => this.api.newFromTemplate(bytesBase64, name), null, (reply) => ({ warnings: reply.warnings as JsonObject[], info: null }));
+  }
+
+  async setUser(name = '', initials = ''): Promise<void> {
+    const n = name.trim();
+    const i = initials.trim();
+    this.user = n ? { name: n, initials: i } : null;
+    try {
+      await this.api.setUser(n, i);
+    } catch (error) {
+      this.pushError(error);
+    }
+    this.set({});
+  }
+
+  /** The document properties as a save at that time leaves them. */
+  private savedProperties(modified: string, pages: unknown): JsonObject {
+    const p: JsonObject = { ...this.properties, modified };
+    if (p.created == null) p.created = modified;
+    if (this.user) {
+      p.lastModifiedBy = this.user.name;
+      if (p.author == null) p.author = this.user.name;
+    }
+    if (pages !== undefined) p.pages = pages as JsonObject[string];
+    p.revision = (typeof p.revision === 'number' ? p.revision : 0) + 1;
+    return p;
+  }
+
+  /**
+   * Saves through the writer (name, base64 bytes) → a result, or nothing when
+   * the user cancelled; a second writer takes the other kind when the saved
+   * name's kind (.docx or .dotx) differs from the name asked for.
+   */
+  async saveDocx(writer: Writer, name?: string, otherKind?: Writer): Promise<boolean> {
+    await this.idle();
+    try {
+      const modified = new Date().toISOString().replace(/\.\d{3}Z$/, 'Z');
+      const options: JsonObject = { modified, ...(this.saveStats?.() ?? {}) };
+      if (this.user) options.user = this.user.name;
+      if (name !== undefined) options.template = isTemplate(name);
+      this.savingProperties = this.savedProperties(modified, options.pages);
+      let command: Command | null;
+      try {
+        command = this.beforeSave?.() ?? null;
+      } finally {
+        this.savingProperties = null;
+      }
+      if (command) await this.run(command);
+      const saved = await this.api.saveDocx(options);
+      this.properties = this.savedProperties(modified, options.pages);
+      const asked = name ?? String(saved.suggestedName);
+      const result = await writer(asked, String(saved.bytesBase64));
+      if (!result) return false;
+      const savedName = typeof result === 'object' && typeof result.name === 'string' ? result.name : asked;
+      if (otherKind && isTemplate(savedName) !== isTemplate(asked)) {
+        const again = await this.api.saveDocx({ template: isTemplate(savedName) });
+        if (!(await otherKind(savedName, String(again.bytesBase64)))) return false;
+      }
+      const state = await this.api.markSaved(savedName);
+      this.set({ dirty: state.dirty === true, name: savedName, revision: Math.max(this.state.revision, Number(state.revision)) });
+      return true;
+    } catch (error) {
+      this.savingProperties = null;
+      this.pushError(error);
+      return false;
+    }
+  }
+
+  async reload(): Promise<void> {
+    try {
+      const reply = await this.api.getDocument();
+      this.install(reply, this.state.name, true);
+    } catch (error) {
+      this.pushError(error);
+    }
+  }
+}

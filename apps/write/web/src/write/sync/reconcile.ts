@@ -1,0 +1,368 @@
+// Folds a reply's patch into the editor with the smallest rebuild.
+import type { Node as PMNode, Schema } from '@tiptap/pm/model';
+import type { EditorView } from '@tiptap/pm/view';
+import type { Transaction } from '@tiptap/pm/state';
+import { blockKey, canonicalNote, normalize, stableKey } from '../model/canonical';
+import { isObj, type Block, type JsonObject, type Note, type NumberingTable, type Paragraph, type Section } from '../model/types';
+import { blockAt, blockPosById, documentBlocks, documentNotes, nodeBlocks, notesArea } from '../mapping/toModel';
+import { blockNodes, notesNode, sectionIndexes, sortNotes } from '../mapping/toEditor';
+import { LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import { restoreSelection, saveSelection } from './selection';
+
+export interface ReconcileHost {
+  view: EditorView | null;
+  numbering: NumberingTable;
+  sections: Section[];
+  pendingIds(): Set<number>;
+  dispatchRemote(tr: Transaction): void;
+}
+
+export interface InsertedEntry {
+  after: number | null;
+  parent: number | null;
+  block: Block;
+}
+
+export interface Patch {
+  replaced?: Block[];
+  inserted?: InsertedEntry[];
+  deleted?: number[];
+  notes?: Note[];
+  sections?: Section[];
+  [key: string]: unknown;
+}
+
+
+function listId(b: Block): number | null {
+  if (b.kind !== 'paragraph') return null;
+  const n = (b.value.props as JsonObject | undefined)?.numbering;
+  return isObj(n) && typeof n.numId === 'number' && n.numId !== 0 ? n.numId : null;
+}
+
+function withListId(b: Block & { kind: 'paragraph' }, numId: number): Block {
+  const props = { ...(b.value.props ?? {}) } as JsonObject;
+  props.numbering = { ...(props.numbering as JsonObject), numId };
+  return { kind: 'paragraph', value: { ...b.value, props } };
+}
+
+type Outcome = 'equal' | 'lists' | 'differ';
+
+function compare(e: Block, p: Block): Outcome {
+  const key = blockKey(p);
+  if (blockKey(e) === key) return 'equal';
+  const provisional = listId(e);
+  const real = listId(p);
+  if (e.kind === 'paragraph' && provisional !== null && provisional < 0 && real !== null) {
+    let candidate = withListId(e, real) as Block & { kind: 'paragraph' };
+    const pStyle = (p.value as Paragraph).props?.style;
+    if (candidate.value.props?.style === undefined && pStyle === 'ListParagraph') {
+      candidate = { kind: 'paragraph', value: { ...candidate.value, props: { ...candidate.value.props, style: 'ListParagraph' } } };
+    }
+    if (blockKey(candidate) === key) return 'lists';
+  }
+  return 'differ';
+}
+
+/** Replaces the block with that id, searching table cells; null when absent. */
+function replaceDeep(blocks: Block[], id: number, block: Block): Block[] | null {
+  for (let i = 0; i < blocks.length; i++) {
+    const b = blocks[i]!;
+    if (b.value.id === id) {
+      const out = [...blocks];
+      out[i] = block;
+      return out;
+    }
+    if (b.kind === 'table') {
+      for (let r = 0; r < b.value.rows.length; r++) {
+        const row = b.value.rows[r]!;
+        for (let c = 0; c < row.cells.length; c++) {
+          const inner = replaceDeep(row.cells[c]!.blocks, id, block);
+          if (!inner) continue;
+          const rows = [...b.value.rows];
+          const cells = [...row.cells];
+          cells[c] = { ...row.cells[c]!, blocks: inner };
+          rows[r] = { ...row, cells };
+          const out = [...blocks];
+          out[i] = { kind: 'table', value: { ...b.value, rows } };
+          return out;
+        }
+      }
+    }
+  }
+  return null;
+}
+
+function drawingIds(p: Paragraph, out: number[]): void {
+  const walk = (d: unknown) => {
+    if (!isObj(d)) return;
+    if (typeof d.id === 'number') out.push(d.id);
+    if (Array.isArray(d.children)) d.children.forEach(walk);
+    if (isObj(d.text) && Array.isArray(d.text.blocks)) for (const b of d.text.blocks as unknown as Block[]) blockIds(b, out);
+  };
+  for (const inline of p.inlines) if (inline.kind === 'drawing') walk(inline.value);
+}
+
+function blockIds(b: Block, out: number[]): void {
+  out.push(b.value.id);
+  if (b.kind === 'paragraph') drawingIds(b.value, out);
+  if (b.kind === 'table') for (const row of b.value.rows) for (const cell of row.cells) for (const inner of cell.blocks) blockIds(inner, out);
+}
+
+function labelsOf(blocks: Block[], out: Map<number, string | null>): Map<number, string | null> {
+  for (const b of blocks) {
+    if (b.kind === 'paragraph') out.set(b.value.id, b.value.listLabel ?? null);
+    else if (b.kind === 'table') for (const row of b.value.rows) for (const cell of row.cells) labelsOf(cell.blocks, out);
+  }
+  return out;
+}
+
+/** Blocks with the remembered labels put back where the block has none. */
+function withLabels(blocks: Block[], labels: Map<number, string>): Block[] {
+  return blocks.map((b) => {
+    if (b.kind === 'paragraph') {
+      const label = labels.get(b.value.id);
+      return label !== undefined && b.value.listLabel === undefined ? { kind: 'paragraph', value: { ...b.value, listLabel: label } } : b;
+    }
+    if (b.kind === 'table') {
+      return { kind: 'table', value: { ...b.value, rows: b.value.rows.map((row) => ({ ...row, cells: row.cells.map((cell) => ({ ...cell, blocks: withLabels(cell.blocks, labels) })) })) } };
+    }
+    return b;
+  });
+}
+
+function sameBlock(a: Block, b: Block): boolean {
+  return a === b || blockKey(a) === blockKey(b);
+}
+
+interface TopNode {
+  node: PMNode;
+  pos: number;
+  first: number;
+  count: number;
+}
+
+function topNodes(doc: PMNode): TopNode[] {
+  const out: TopNode[] = [];
+  let first = 0;
+  doc.forEach((node, pos) => {
+    if (node.type.name === 'notes') return;
+    const count = nodeBlocks(node).length;
+    out.push({ node, pos, first, count });
+    first += count;
+  });
+  return out;
+}
+
+/** Rebuilds the editor nodes that hold the difference between two block lists. */
+export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next: Block[]): void {
+  const view = host.view;
+  if (!view) return;
+  let prefix = 0;
+  while (prefix < old.length && prefix < next.length && sameBlock(old[prefix]!, next[prefix]!)) prefix++;
+  let suffix = 0;
+  while (suffix < old.length - prefix && suffix < next.length - prefix && sameBlock(old[old.length - 1 - suffix]!, next[next.length - 1 - suffix]!)) suffix++;
+  if (prefix === old.length && prefix === next.length) return;
+  const nodes = topNodes(view.state.doc);
+  if (!nodes.length) return;
+  const holding = (index: number) => {
+    const at = nodes.findIndex((n) => index >= n.first && index < n.first + n.count);
+    return at < 0 ? nodes.length - 1 : at;
+  };
+  let firstNode = prefix >= old.length ? nodes.length - 1 : holding(prefix);
+  let lastNode = Math.min(nodes.length - 1, Math.max(firstNode, holding(old.length - suffix - 1)));
+  const wide = (n: TopNode | undefined) => !!n && (LIST_TYPES.has(n.node.type.name) || n.node.type.name === 'columns');
+  if (firstNode > 0 && wide(nodes[firstNode - 1])) firstNode--;
+  if (lastNode < nodes.length - 1 && wide(nodes[lastNode + 1])) lastNode++;
+  const startBlock = nodes[firstNode]!.first;
+  const endBlock = nodes[lastNode]!.first + nodes[lastNode]!.count;
+  const labels = new Map<number, string>();
+  for (let i = firstNode; i <= lastNode; i++) {
+    nodes[i]!.node.descendants((n) => {
+      if (TEXT_BLOCKS.has(n.type.name)) {
+        if (n.attrs.listLabel != null && typeof n.attrs.id === 'number') labels.set(n.attrs.id, n.attrs.listLabel);
+        return false;
+      }
+      return true;
+    });
+  }
+  const span = withLabels(next.slice(startBlock, endBlock + (next.length - old.length)), labels);
+  const startSection = startBlock > 0 && host.sections.length ? (sectionIndexes(next.slice(0, startBlock + 1), host.sections, 0)[startBlock] ?? 0) : 0;
+  const built = blockNodes(schema, span, host.numbering, host.sections, startSection);
+  const saved = saveSelection(view.state);
+  const from = nodes[firstNode]!.pos;
+  const to = nodes[lastNode]!.pos + nodes[lastNode]!.node.nodeSize;
+  const tr = view.state.tr;
+  const isWholeBody = firstNode === 0 && lastNode === nodes.length - 1;
+  tr.replaceWith(from, to, built.length || !isWholeBody ? built : [schema.nodes.paragraph!.create()]);
+  restoreSelection(tr, saved);
+  host.dispatchRemote(tr);
+}
+
+function reconcileNotes(host: ReconcileHost, schema: Schema, notes: Note[], pending: Set<number>, kind: 'optimistic' | 'remote'): void {
+  const view = host.view;
+  if (!view) return;
+  const doc = view.state.doc;
+  const current = documentNotes(doc);
+  if (kind === 'optimistic') {
+    const ids: number[] = [];
+    for (const note of current) for (const b of note.blocks) blockIds(b, ids);
+    if (ids.some((id) => pending.has(id))) return;
+  }
+  const body = documentBlocks(doc);
+  const wanted = sortNotes(notes, body);
+  if (stableKey(wanted.map(canonicalNote)) === stableKey(current.map(canonicalNote))) return;
+  const area = notesArea(doc);
+  const from = area ? doc.content.size - area.nodeSize : doc.content.size;
+  const built = notesNode(schema, wanted, body, host.numbering);
+  const saved = saveSelection(view.state);
+  const tr = view.state.tr;
+  if (built) tr.replaceWith(from, doc.content.size, built);
+  else tr.delete(from, doc.content.size);
+  restoreSelection(tr, saved);
+  host.dispatchRemote(tr);
+}
+
+/** Writes the labels of the patch's paragraphs into the editor's text blocks. */
+export function applyLabels(host: ReconcileHost, patch: Patch): void {
+  const view = host.view;
+  if (!view) return;
+  const labels = labelsOf([...(patch.replaced ?? []), ...(patch.inserted ?? []).map((e) => e.block)], new Map());
+  if (!labels.size) return;
+  const tr = view.state.tr;
+  view.state.doc.descendants((node, pos) => {
+    if (!TEXT_BLOCKS.has(node.type.name)) return !node.isInline;
+    const id = node.attrs.id;
+    if (typeof id === 'number' && labels.has(id) && (node.attrs.listLabel ?? null) !== labels.get(id)) {
+      tr.setNodeMarkup(pos, undefined, { ...node.attrs, listLabel: labels.get(id) });
+    }
+    return false;
+  });
+  if (tr.docChanged) host.dispatchRemote(tr);
+}
+
+function multiColumn(s: Section): boolean {
+  return typeof s.columns?.count === 'number' && s.columns.count > 1;
+}
+
+function firstBlockId(node: PMNode): number | null {
+  const first = nodeBlocks(node)[0];
+  return first ? first.value.id : null;
+}
+
+/** Re-wraps the body when the column sections no longer match what is shown. */
+export function rewrapColumns(host: ReconcileHost, schema: Schema): void {
+  const view = host.view;
+  if (!view) return;
+  const doc = view.state.doc;
+  const body = documentBlocks(doc);
+  const indexes = sectionIndexes(body, host.sections, 0);
+  const wanted: string[] = [];
+  host.sections.forEach((section, index) => {
+    if (!multiColumn(section)) return;
+    const at = indexes.indexOf(index);
+    if (at >= 0) wanted.push(stableKey([section.id, normalize(section.columns) ?? null, body[at]!.value.id]));
+  });
+  const shown: string[] = [];
+  doc.forEach((node) => {
+    if (node.type.name === 'columns') shown.push(stableKey([node.attrs.section, node.attrs.columns, firstBlockId(node)]));
+  });
+  if (stableKey(wanted) === stableKey(shown)) return;
+  const area = notesArea(doc);
+  const end = area ? doc.content.size - area.nodeSize : doc.content.size;
+  const built = blockNodes(schema, body, host.numbering, host.sections, 0);
+  const saved = saveSelection(view.state);
+  const tr = view.state.tr;
+  tr.replaceWith(0, end, built.length ? built : [schema.nodes.paragraph!.create()]);
+  restoreSelection(tr, saved);
+  host.dispatchRemote(tr);
+}
+
+function findBlock(doc: PMNode, id: number): Block | null {
+  const pos = blockPosById(doc, id);
+  return pos === null ? null : blockAt(doc, pos);
+}
+
+/** Reconciles one reply's patch with the editor. */
+export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' | 'remote'): void {
+  const view = host.view;
+  if (!view) return;
+  const schema = view.state.schema;
+  const doc = view.state.doc;
+  // The block list is only built when the patch needs it (typing usually does not).
+  let topBlocks: Block[] | null = null;
+  let topIds: Map<number, number> | null = null;
+  const top = (): Block[] => (topBlocks ??= documentBlocks(doc));
+  const topIndex = (): Map<number, number> => (topIds ??= new Map(top().map((b, i) => [b.value.id, i])));
+  const pending = host.pendingIds();
+  let copy: Block[] | null = null;
+  const work = (): Block[] => (copy ??= [...top()]);
+  const lists: { id: number; provisional: number; real: number }[] = [];
+  const noteLists = (e: Block, p: Block) => {
+    lists.push({ id: p.value.id, provisional: listId(e) as number, real: listId(p) as number });
+  };
+  const inserted = patch.inserted ?? [];
+  const insertedIds = new Set(inserted.map((e) => e.block.value.id));
+
+  for (const id of patch.deleted ?? []) {
+    if (insertedIds.has(id) || pending.has(id) || !topIndex().has(id)) continue;
+    const at = work().findIndex((b) => b.value.id === id);
+    if (at >= 0) work().splice(at, 1);
+  }
+
+  for (const entry of inserted) {
+    const id = entry.block.value.id;
+    if (pending.has(id)) continue;
+    const shown = findBlock(doc, id);
+    const at = topIndex().get(id);
+    const inPlace = entry.parent != null || (at !== undefined && (at === 0 ? null : top()[at - 1]!.value.id) === (entry.after ?? null));
+    const outcome = shown ? compare(shown, entry.block) : 'differ';
+    if (outcome === 'lists' && shown) noteLists(shown, entry.block);
+    if (inPlace) {
+      if (outcome === 'equal') continue;
+      const replaced = replaceDeep(work(), id, entry.block);
+      if (replaced) copy = replaced;
+      continue;
+    }
+    const list = work();
+    const existing = list.findIndex((b) => b.value.id === id);
+    if (existing >= 0) list.splice(existing, 1);
+    if (entry.after == null) list.unshift(entry.block);
+    else {
+      const after = list.findIndex((b) => b.value.id === entry.after);
+      if (after < 0) throw new Error('patch inserts after unknown block ' + entry.after);
+      list.splice(after + 1, 0, entry.block);
+    }
+  }
+
+  for (const block of patch.replaced ?? []) {
+    const ids: number[] = [];
+    blockIds(block, ids);
+    if (ids.some((id) => pending.has(id))) continue;
+    const shown = findBlock(doc, block.value.id);
+    if (!shown) throw new Error('patch replaces unknown block ' + block.value.id);
+    const outcome = compare(shown, block);
+    if (outcome === 'equal') continue;
+    if (outcome === 'lists') noteLists(shown, block);
+    const replaced = replaceDeep(work(), block.value.id, block);
+    if (replaced) copy = replaced;
+  }
+
+  if (copy && lists.length) {
+    const list: Block[] = copy;
+    for (const { id, provisional, real } of lists) {
+      const at = list.findIndex((b) => b.value.id === id);
+      if (at < 0) continue;
+      const fix = (i: number) => {
+        const b = list[i]!;
+        if (b.kind === 'paragraph' && listId(b) === provisional) list[i] = withListId(b, real);
+      };
+      for (let i = at - 1; i >= 0 && listId(list[i]!) !== null; i--) fix(i);
+      for (let i = at + 1; i < list.length && listId(list[i]!) !== null; i++) fix(i);
+    }
+  }
+
+  if (copy) rerender(host, schema, top(), copy);
+  if (patch.notes) reconcileNotes(host, schema, patch.notes, pending, kind);
+  applyLabels(host, patch);
+  if (patch.sections || host.sections.some(multiColumn)) rewrapColumns(host, schema);
+}

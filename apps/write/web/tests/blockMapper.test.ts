@@ -1,0 +1,68 @@
+import { describe, expect, it } from 'vitest';
+import { blockRange, paragraphMapper, type MapperOptions } from '../src/write/mapper/mapper';
+import type { Block, Inline, JsonObject } from '../src/write/model/types';
+import { para } from './fixtures/documents';
+
+const options: MapperOptions = { defaultStyle: 'Normal', listKindOf: (id) => (id === 5 ? 'bullet' : id === 6 ? 'decimal' : undefined) };
+const run = (text: string, props?: JsonObject): Inline => ({ kind: 'run', value: { text, ...(props ? { props } : {}) } });
+const image = (width: number, extra: JsonObject = {}): Inline => ({ kind: 'image', value: { media: 3, width, height: 100, ...extra } });
+const box = (text: string, extra: JsonObject = {}): Inline => ({
+  kind: 'drawing',
+  value: { id: 40, kind: 'textBox', width: 500, height: 500, text: { blocks: [para(41, text)] as unknown as JsonObject[] }, ...extra } as JsonObject,
+});
+
+describe('changes inside one paragraph', () => {
+  const cases: [string, Inline[], Inline[], unknown][] = [
+    ['resizing a picture', [run('a'), image(100)], [run('a'), image(200)], { type: 'setImageSize', block: 1, offset: 1, width: 200, height: 100 }],
+    ['a picture and its alternative text at once', [image(100)], [image(200, { alt: 'x', decorative: true })], {
+      type: 'compound',
+      commands: [
+        { type: 'setImageSize', block: 1, offset: 0, width: 200, height: 100 },
+        { type: 'setImageAlt', block: 1, offset: 0, alt: 'x', decorative: true },
+      ],
+    }],
+    ['typing in a text box', [box('Inside')], [box('Inside!')], { type: 'insertText', block: 41, offset: 6, text: '!', props: {} }],
+    ['moving a text box', [box('Inside')], [box('Inside', { rotation: 90 })], {
+      type: 'setDrawingProps', block: 1, offset: 0, drawing: { id: 40, kind: 'textBox', width: 500, height: 500, rotation: 90, text: { blocks: [] } },
+    }],
+    ['deleting across a comment start keeps the start', [run('ab'), { kind: 'commentStart', value: { id: 7 } }, run('cd'), { kind: 'commentEnd', value: { id: 7 } }],
+      [run('a'), { kind: 'commentStart', value: { id: 7 } }, run('d'), { kind: 'commentEnd', value: { id: 7 } }], { type: 'deleteText', block: 1, from: 1, to: 4 }],
+    ['formatting two runs differently', [run('abcd')], [run('ab', { bold: true }), run('cd', { italic: true })], {
+      type: 'compound',
+      commands: [
+        { type: 'deleteText', block: 1, from: 0, to: 4 },
+        { type: 'insertText', block: 1, offset: 0, text: 'ab', props: { bold: true } },
+        { type: 'insertText', block: 1, offset: 2, text: 'cd', props: { italic: true } },
+      ],
+    }],
+    ['changing a character style', [run('ab')], [{ kind: 'run', value: { text: 'ab', style: 'Strong' } }], { type: 'applyCharacterStyle', block: 1, from: 0, to: 2, style: 'Strong' }],
+  ];
+
+  it.each(cases)('%s', (_name, before, after, expected) => {
+    expect(paragraphMapper(1, before, after, options)).toEqual(expected);
+  });
+
+  it('leaves a picture of no size to a replacement of the paragraph', () => {
+    expect(paragraphMapper(1, [image(100)], [image(0)], options)).toBeNull();
+    expect(blockRange([{ kind: 'paragraph', value: { id: 1, inlines: [image(100)] } }], [{ kind: 'paragraph', value: { id: 1, inlines: [image(0)] } }], null, options)?.command).toMatchObject({ type: 'replaceBlocks', ids: [1] });
+  });
+});
+
+describe('changes of paragraph properties', () => {
+  const cases: [string, Block[], Block[], unknown][] = [
+    ['the same spacing for two paragraphs', [para(1, 'a', { spacing: { after: 0 } }), para(2, 'b')], [para(1, 'a', { spacing: { after: 60 } }), para(2, 'b', { spacing: { after: 60 } })],
+      { type: 'setParagraphProps', blocks: [1, 2], patch: { spacing: { after: 60 } } }],
+    ['two paragraphs ending with different spacing', [para(1, 'a', { spacing: { before: 120 } }), para(2, 'b')], [para(1, 'a', { spacing: { before: 120, after: 60 } }), para(2, 'b', { spacing: { after: 60 } })],
+      { type: 'replaceBlocks', ids: [1, 2], blocks: [para(1, 'a', { spacing: { before: 120, after: 60 } }), para(2, 'b', { spacing: { after: 60 } })] }],
+    ['a numbered paragraph becoming a bullet one level deeper', [para(1, 'a', { numbering: { numId: 6, level: 0 } })], [para(1, 'a', { numbering: { numId: 5, level: 1 } })],
+      { type: 'compound', commands: [{ type: 'applyList', blocks: [1], kind: 'bullet' }, { type: 'indentList', blocks: [1], delta: 1 }] }],
+    ['a removed property, which no patch expresses', [para(1, 'a', { keepNext: true })], [para(1, 'a')], { type: 'replaceBlocks', ids: [1], blocks: [para(1, 'a')] }],
+    ['lists of unknown kind', [para(1, 'a')], [para(1, 'a', { numbering: { numId: 77, level: 0 } })], { type: 'replaceBlocks', ids: [1], blocks: [para(1, 'a', { numbering: { numId: 77, level: 0 } })] }],
+    ['a join that keeps the text', [para(1, 'ab'), para(2, 'cd')], [para(1, 'abcd')], { type: 'joinWithPrevious', block: 2 }],
+    ['a split that moves the text', [para(1, 'abcd')], [para(1, 'ab'), para(-5, 'cd')], { type: 'splitParagraph', block: 1, offset: 2, newId: -5 }],
+  ];
+
+  it.each(cases)('%s', (_name, before, after, expected) => {
+    expect(blockRange(before, after, null, options)?.command).toEqual(expected);
+  });
+});

@@ -1,0 +1,29 @@
+// An editor over the page's schema and editing plugins, without a controller.
+import { Editor, Extension } from '@tiptap/core';
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { schemaExtensions } from '../src/write/schema/extensions';
+import { idTagger, newListStyle, notesGuard } from '../src/write/editor/syncExtension';
+import { documentNode } from '../src/write/mapping/toEditor';
+import { blockPosById } from '../src/write/mapping/toModel';
+import type { DocumentData } from '../src/write/model/types';
+
+const EditingPlugins = Extension.create({ name: 'testEditing', addProseMirrorPlugins: () => [idTagger, newListStyle, notesGuard] });
+
+export function editorWith(doc: DocumentData): Editor {
+  const editor = new Editor({ extensions: [...schemaExtensions(), EditingPlugins] });
+  const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, documentNode(editor.schema, doc).content);
+  tr.setMeta('fennorySync', 'remote');
+  editor.view.dispatch(tr);
+  return editor;
+}
+
+/** The position just inside the text block with that id, plus a model-free character offset. */
+export function at(editor: Editor, id: number, offset = 0): number {
+  const pos = blockPosById(editor.state.doc, id);
+  if (pos === null) throw new Error('no block ' + id);
+  return pos + 1 + offset;
+}
+
+export function textBlock(editor: Editor, id: number): PMNode {
+  return editor.state.doc.nodeAt(blockPosById(editor.state.doc, id)!)!;
+}

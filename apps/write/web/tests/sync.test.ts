@@ -1,0 +1,409 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import type { Editor } from '@tiptap/core';
+import { TextSelection } from '@tiptap/pm/state';
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { checkReply, WriteApiError } from '../src/write/sync/writeApi';
+import { parseReply } from '../src/app/platform';
+import { blockPosById, documentBlocks, modelOffset } from '../src/write/mapping/toModel';
+import type { DocumentData, JsonObject } from '../src/write/model/types';
+import { numbering, para } from './fixtures/documents';
+import { connected, paragraphBlock } from './syncHarness';
+
+describe('reply checks', () => {
+  const ok = (body: JsonObject) => ({ ok: body });
+  const envelope = { revision: 1, patch: {}, canUndo: false, canRedo: false, dirty: false };
+  const cases: [string, unknown, string, string, string][] = [
+    ['not an object', [1], 'patch', 'bad_response', 'reply is not an object: [1]'],
+    ['an error reply', { err: { code: 'bad_offset', message: 'offset 9 is past the end' } }, 'patch', 'bad_offset', 'offset 9 is past the end'],
+    ['an error without a text message', { err: { code: 'x' } }, 'patch', 'bad_response', 'malformed error reply: {"err":{"code":"x"}}'],
+    ['both ok and err', { ok: { type: 'patch' }, err: { code: 'a', message: 'b' } }, 'patch', 'bad_response', 'reply is neither ok nor err: {"ok":{"type":"patch"},"err":{"code":"a","message":"b"}}'],
+    ['another reply type', ok({ type: 'saved' }), 'patch', 'bad_response', 'expected a "patch" reply, got "saved"'],
+    ['a missing member', ok({ type: 'opened', doc: {}, envelope }), 'opened', 'bad_response', '"opened" reply lacks "warnings"'],
+    ['an envelope without a patch', ok({ type: 'document', doc: {}, envelope: { revision: 1 } }), 'document', 'bad_response', 'patch envelope lacks revision/patch'],
+  ];
+
+  it.each(cases)('rejects %s', (_name, reply, expected, code, message) => {
+    let error: unknown;
+    try {
+      checkReply(reply, expected);
+    } catch (e) {
+      error = e;
+    }
+    expect(error).toBeInstanceOf(WriteApiError);
+    expect((error as WriteApiError).code).toBe(code);
+    expect((error as WriteApiError).message).toBe(message);
+    expect((error as WriteApiError).name).toBe('WriteApiError');
+  });
+
+  it('accepts a well-formed reply and refuses ids beyond the exact range', () => {
+    expect(checkReply(ok({ type: 'patch', envelope }), 'patch').envelope).toEqual(envelope);
+    expect(parseReply('{"id":9007199254740991}')).toEqual({ id: 9007199254740991 });
+    expect(() => parseReply('{"id":9007199254740993}')).toThrow(/beyond the page's exact range/);
+    expect(parseReply('{"text":"12345678901234567890"}')).toEqual({ text: '12345678901234567890' });
+  });
+
+  it('turns a failed transport into a transport error', async () => {
+    const { controller } = await connected({ body: [] });
+    const failing = new (controller.api.constructor as new (b: unknown) => typeof controller.api)({ dispatch: () => Promise.reject(new Error('pipe closed')) });
+    await expect(failing.undo()).rejects.toMatchObject({ code: 'transport', message: 'pipe closed' });
+  });
+});
+
+let editor: Editor | null = null;
+afterEach(() => {
+  editor?.destroy();
+  editor = null;
+});
+
+const doc3: DocumentData = { body: [paragraphBlock(7, 'Seven'), paragraphBlock(12, 'Twelve'), paragraphBlock(13, 'Thirteen')], numbering };
+
+function posIn(e: Editor, id: number, offset: number): number {
+  return blockPosById(e.state.doc, id)! + 1 + offset;
+}
+
+function cursor(e: Editor): { id: number; offset: number } {
+  const $head = e.state.selection.$head;
+  return { id: $head.parent.attrs.id, offset: modelOffset($head.parent, $head.parentOffset) };
+}
+
+function topNodes(e: Editor): PMNode[] {
+  const out: PMNode[] = [];
+  e.state.doc.forEach((n) => out.push(n));
+  return out;
+}
+
+describe('the controller and the editor', () => {
+  it('sends a split and the following keystroke with the real id, and keeps the queued paragraph untouched', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    let release!: () => void;
+    const gate = new Promise<void>((r) => (release = r));
+    backend.script.push(async (r) => {
+      await gate;
+      backend.revision += 1;
+      const command = r.command as JsonObject;
+      const newId = command.newId as number;
+      // The native side answers the split with both halves; the second would blank the typing queued behind it.
+      return {
+        ok: {
+          type: 'patch',
+          envelope: backend.envelope({
+            replaced: [paragraphBlock(7, 'Se')],
+            inserted: [{ after: 7, parent: null, block: paragraphBlock(500, 'ven') }],
+            idMap: [[newId, 500]],
+          }),
+        },
+      };
+    });
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 7, 2))));
+    editor.commands.splitBlock();
+    editor.view.dispatch(editor.state.tr.insertText('!'));
+    expect(controller.queue).toHaveLength(1);
+    release();
+    await controller.idle();
+    expect(backend.commands[0]).toMatchObject({ type: 'splitParagraph', block: 7, offset: 2 });
+    expect(backend.commands[1]).toEqual({ type: 'insertText', block: 500, offset: 0, text: '!', props: {} });
+    expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([7, 500, 12, 13]);
+    expect(editor.state.doc.child(1).textContent).toBe('!ven');
+  });
+
+  it('drops the queue and reloads the native document on a failed command, cursor kept', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.script.push(() => ({ err: { code: 'bad_offset', message: 'no such offset' } }));
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 3))));
+    editor.view.dispatch(editor.state.tr.insertText('x'));
+    editor.view.dispatch(editor.state.tr.insertText('y'));
+    await controller.idle();
+    expect(backend.commands).toHaveLength(1);
+    expect(controller.getState().toasts.map((t) => t.message)).toEqual(['bad_offset: no such offset']);
+    expect(editor.state.doc.child(1).textContent).toBe('Twelve');
+    expect(cursor(editor)).toEqual({ id: 12, offset: 5 });
+  });
+
+  it('rebuilds only the replaced block of a remote step and keeps the selection in its paragraph', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 4))));
+    const before = topNodes(editor);
+    backend.patch({ replaced: [paragraphBlock(12, 'XXTwelve', { props: { alignment: 'center' } })] });
+    await controller.undo();
+    const after = topNodes(editor);
+    expect(after[0]).toBe(before[0]);
+    expect(after[2]).toBe(before[2]);
+    expect(after[1]!.attrs.align).toBe('center');
+    expect(cursor(editor)).toEqual({ id: 12, offset: 4 });
+    expect(controller.getState()).toMatchObject({ revision: 1, dirty: true, canUndo: true });
+  });
+
+  it('folds inserted and deleted blocks and renames temporary ids', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.patch({ inserted: [{ after: 12, parent: null, block: paragraphBlock(40, 'New') }], deleted: [7] });
+    await controller.run({ type: 'insertBlocks', after: 12, blocks: [] });
+    expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([12, 40, 13]);
+  });
+
+  it('reloads when a patch inserts after a block the editor lacks', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.patch({ inserted: [{ after: 999, parent: null, block: paragraphBlock(40, 'New') }] });
+    await controller.run({ type: 'insertBlocks', after: 999, blocks: [] });
+    expect(controller.getState().toasts.at(-1)?.message).toBe('patch inserts after unknown block 999');
+    expect(backend.requests.at(-1)).toEqual({ type: 'getDocument' });
+  });
+
+  it('reloads when a patch replaces a block the editor lacks', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.patch({ replaced: [paragraphBlock(404, 'gone')] });
+    await controller.undo();
+    expect(controller.getState().toasts.at(-1)?.message).toBe('patch replaces unknown block 404');
+    expect(controller.queue).toEqual([]);
+  });
+
+  it('wraps the body into columns when a patch gives a section two columns', async () => {
+    const sectioned: DocumentData = {
+      body: [paragraphBlock(1, 'a', { props: { sectionEnd: 50 } }), paragraphBlock(2, 'b')],
+      sections: [{ id: 50, columns: { count: 1, equal: true, spacing: 720, widths: [], separator: false } }, { id: 51 }],
+    };
+    const setup = await connected(sectioned);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 2, 1))));
+    backend.patch({ sections: [{ id: 50, columns: { count: 2, equal: true, spacing: 720, widths: [], separator: false } }, { id: 51 }] });
+    await controller.undo();
+    expect(topNodes(editor).map((n) => n.type.name)).toEqual(['columns', 'paragraph']);
+    expect(topNodes(editor)[0]!.attrs.section).toBe(50);
+    expect(cursor(editor)).toEqual({ id: 2, offset: 1 });
+  });
+
+  it('leaves the notes alone for a reply to a note edit while more note edits are queued, but not for an undo', async () => {
+    const noted: DocumentData = {
+      body: [{ kind: 'paragraph', value: { id: 1, inlines: [{ kind: 'run', value: { text: 'x' } }, { kind: 'noteRef', value: { id: 30, kind: 'foot' } }] } }],
+      notes: [{ id: 30, kind: 'foot', blocks: [para(31, 'note')] }],
+    };
+    const setup = await connected(noted);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    const notesWith = (text: string) => ({ notes: [{ id: 30, kind: 'foot', blocks: [para(31, text)] }] });
+    backend.patch(notesWith('nXote'));
+    backend.patch(notesWith('nXYote'));
+    editor.view.dispatch(editor.state.tr.insertText('X', posIn(editor, 31, 1)));
+    editor.view.dispatch(editor.state.tr.insertText('Y', posIn(editor, 31, 2)));
+    editor.view.dispatch(editor.state.tr.insertText('Z', posIn(editor, 31, 3)));
+    await controller.idle();
+    expect(editor.state.doc.lastChild!.textContent).toBe('nXYZote');
+    backend.patch(notesWith('restored'));
+    await controller.undo();
+    expect(editor.state.doc.lastChild!.textContent).toBe('restored');
+  });
+
+  it('leaves a block alone while a queued request still names it', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.patch({ replaced: [paragraphBlock(12, 'stale')] });
+    editor.view.dispatch(editor.state.tr.insertText('a', posIn(editor, 12, 0)));
+    editor.view.dispatch(editor.state.tr.insertText('b', posIn(editor, 12, 1)));
+    await controller.idle();
+    expect(editor.state.doc.child(1).textContent).toBe('abTwelve');
+  });
+
+  it('drops a reply older than the page', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    controller.set({ revision: 10 });
+    backend.patch({ replaced: [paragraphBlock(12, 'old')] });
+    await controller.undo();
+    expect(editor.state.doc.child(1).textContent).toBe('Twelve');
+    expect(controller.getState().revision).toBe(10);
+  });
+
+  it('updates labels from a patch whose blocks are otherwise equal, and keeps the labels of rebuilt neighbours', async () => {
+    const listed: DocumentData = {
+      body: [
+        para(1, 'one', { numbering: { numId: 6, level: 0 } }, { listLabel: '1.' }),
+        para(2, 'two', { numbering: { numId: 6, level: 0 } }, { listLabel: '2.' }),
+        para(3, 'after'),
+      ],
+      numbering,
+    };
+    const setup = await connected(listed);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.patch({ replaced: [para(2, 'two', { numbering: { numId: 6, level: 0 } }, { listLabel: '7.' })] });
+    await controller.undo();
+    const labels = () => {
+      const out: unknown[] = [];
+      editor!.state.doc.descendants((n) => { if (n.isTextblock) out.push(n.attrs.listLabel); return !n.isTextblock; });
+      return out;
+    };
+    expect(labels()).toEqual(['1.', '7.', null]);
+    // The whole list is rebuilt; paragraph 1, which the reply does not name, keeps its label.
+    backend.patch({ replaced: [para(2, 'two!', { numbering: { numId: 6, level: 0 } }, { listLabel: '2.' })] });
+    await controller.undo();
+    expect(editor.state.doc.child(0).type.name).toBe('orderedList');
+    expect(labels()).toEqual(['1.', '2.', null]);
+    expect(editor.state.doc.child(0).textContent).toBe('onetwo!');
+  });
+
+  it('gives a freshly made list its real id everywhere once the reply names one paragraph', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.patch((r) => {
+      const blocks = (r.command as { blocks: number[] }).blocks;
+      return { replaced: [para(blocks[0]!, 'Seven', { style: 'ListParagraph', numbering: { numId: 9, level: 0 } }, { listLabel: '•' })], numbering: { defs: [{ id: 9, levels: [{ kind: 'bullet' }] }] } };
+    });
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 7, 0), posIn(editor, 12, 2))));
+    editor.commands.toggleBulletList();
+    await controller.idle();
+    expect(backend.commands[0]).toEqual({ type: 'applyList', blocks: [7, 12], kind: 'bullet' });
+    const list = editor.state.doc.child(0);
+    expect(list.attrs.numId).toBe(9);
+    expect(documentBlocks(editor.state.doc).slice(0, 2).map((b) => (b.value as { props?: JsonObject }).props?.numbering)).toEqual([
+      { numId: 9, level: 0 },
+      { numId: 9, level: 0 },
+    ]);
+    expect(controller.getState().toasts).toEqual([]);
+  });
+
+  it('rebuilds a whole list when one of its paragraphs is replaced, so it stays one list', async () => {
+    const listed: DocumentData = {
+      body: [para(1, 'a', { numbering: { numId: 5, level: 0 } }), para(2, 'b', { numbering: { numId: 5, level: 0 } }), para(3, 'c', { numbering: { numId: 5, level: 0 } })],
+      numbering,
+    };
+    const setup = await connected(listed);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.patch({ replaced: [para(2, 'B', { numbering: { numId: 5, level: 0 } })] });
+    await controller.undo();
+    expect(editor.state.doc.childCount).toBe(1);
+    expect(editor.state.doc.child(0).childCount).toBe(3);
+    expect(editor.state.doc.textContent).toBe('aBc');
+  });
+
+  it('takes side tables from a patch and applies a note change of a remote step', async () => {
+    const noted: DocumentData = {
+      body: [{ kind: 'paragraph', value: { id: 1, inlines: [{ kind: 'run', value: { text: 'x' } }, { kind: 'noteRef', value: { id: 30, kind: 'foot' } }] } }],
+      notes: [{ id: 30, kind: 'foot', blocks: [para(31, 'old note')] }],
+    };
+    const setup = await connected(noted);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    const notes = [{ id: 30, kind: 'foot', blocks: [para(31, 'new note')] }];
+    backend.patch({ notes, styles: { styles: [] }, info: '1 replacement' });
+    await controller.undo();
+    expect(controller.notes).toEqual(notes);
+    expect(controller.styles).toEqual({ styles: [] });
+    expect(controller.getState().info).toBe('1 replacement');
+    expect(editor.state.doc.lastChild!.textContent).toBe('new note');
+  });
+
+  it('resolves idle at once with an empty queue, else after follow-ups', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    await controller.idle();
+    const s = editor.schema;
+    const list = s.nodes.bulletList!.create(null, [s.nodes.listItem!.create(null, s.nodes.paragraph!.create(null, s.text('pasted')))]);
+    backend.patch((r) => {
+      const blocks = (r.command as { blocks: { value: { id: number } }[] }).blocks;
+      return { inserted: [{ after: 13, parent: null, block: paragraphBlock(60, 'pasted') }], idMap: [[blocks[0]!.value.id, 60]] };
+    });
+    editor.view.dispatch(editor.state.tr.insert(editor.state.doc.content.size, list));
+    await controller.idle();
+    expect(backend.commands.map((c) => c.type)).toEqual(['insertBlocks', 'applyList']);
+    expect(backend.commands[1]).toEqual({ type: 'applyList', blocks: [60], kind: 'bullet' });
+  });
+});
+
+describe('saving', () => {
+  const saved = (name = 'Document.docx') => ({ type: 'saved', bytesBase64: 'UEs=', suggestedName: name });
+  const state = (revision: number) => ({ type: 'documentState', dirty: false, revision, name: null });
+
+  it('saves a name ending in .DOTX as a template, refreshes fields first and marks the document saved', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    controller.properties = { revision: 4, author: 'Ann' };
+    await controller.setUser('  Bo ', ' B ');
+    let seen: unknown = null;
+    controller.beforeSave = () => {
+      seen = controller.savingProperties;
+      return { type: 'updateFields', values: [] };
+    };
+    backend.patch({});
+    backend.reply(saved());
+    backend.reply(state(3));
+    const written: string[] = [];
+    expect(await controller.saveDocx(async (name, bytes) => { written.push(name, bytes); return true; }, 'Letter.DOTX')).toBe(true);
+    const [setUser, apply, save, mark] = backend.requests.slice(-4);
+    expect(setUser).toEqual({ type: 'setUser', name: 'Bo', initials: 'B' });
+    expect(apply).toEqual({ type: 'apply', command: { type: 'updateFields', values: [] } });
+    expect(save).toMatchObject({ type: 'saveDocx', template: true, user: 'Bo', modified: expect.stringMatching(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/) });
+    expect(mark).toEqual({ type: 'markSaved', name: 'Letter.DOTX' });
+    expect(seen).toMatchObject({ revision: 5, author: 'Ann', lastModifiedBy: 'Bo', modified: save!.modified, created: save!.modified });
+    expect(controller.savingProperties).toBeNull();
+    expect(controller.properties.revision).toBe(5);
+    expect(written).toEqual(['Letter.DOTX', 'UEs=']);
+    expect(controller.getState()).toMatchObject({ dirty: false, name: 'Letter.DOTX', revision: 3 });
+  });
+
+  it('returns false and marks nothing when the dialog was cancelled', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.reply(saved('Report.docx'));
+    const asked: string[] = [];
+    expect(await controller.saveDocx(async (name) => { asked.push(name); return null; })).toBe(false);
+    expect(asked).toEqual(['Report.docx']);
+    expect(backend.requests.map((r) => r.type)).toEqual(['newDocument', 'saveDocx']);
+  });
+
+  it('writes the other kind when the user picked a template name', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.reply(saved());
+    backend.reply({ type: 'saved', bytesBase64: 'VEVNUA==', suggestedName: 'Document.dotx' });
+    backend.reply(state(0));
+    const second: string[] = [];
+    const ok = await controller.saveDocx(async () => ({ name: 'Mine.dotx' }), 'Document.docx', async (name, bytes) => { second.push(name, bytes); return true; });
+    expect(ok).toBe(true);
+    expect(backend.requests.slice(-2)).toEqual([{ type: 'saveDocx', template: true }, { type: 'markSaved', name: 'Mine.dotx' }]);
+    expect(second).toEqual(['Mine.dotx', 'VEVNUA==']);
+  });
+});
+
+describe('pictures', () => {
+  it('fetches each picture once, retries a failure, and falls back to a data address', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.script.push(() => ({ err: { code: 'unknown_media', message: 'unknown media 2' } }));
+    await expect(controller.media.resolve(2)).rejects.toMatchObject({ code: 'unknown_media' });
+    backend.reply({ type: 'media', contentType: 'image/png', bytesBase64: 'iVBO' });
+    const first = await controller.media.resolve(2);
+    expect(first.startsWith('blob:')).toBe(true);
+    expect(await controller.media.resolve(2)).toBe(first);
+    expect(backend.requests.filter((r) => r.type === 'getMedia')).toEqual([{ type: 'getMedia', id: 2 }, { type: 'getMedia', id: 2 }]);
+    controller.media.clear();
+    const objectUrls = URL.createObjectURL;
+    (URL as { createObjectURL?: unknown }).createObjectURL = undefined;
+    try {
+      backend.reply({ type: 'media', contentType: 'image/png', bytesBase64: 'iVBO' });
+      expect(await controller.media.resolve(2)).toBe('data:image/png;base64,iVBO');
+    } finally {
+      URL.createObjectURL = objectUrls;
+    }
+  });
+});

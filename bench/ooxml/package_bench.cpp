@@ -1,0 +1,118 @@
+#include "fennory/ooxml/package.hpp"
+#include "fennory/ooxml/xml.hpp"
+#include "fennory/ooxml/xml_writer.hpp"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+#include <string>
+
+namespace {
+
+using namespace fennory::ooxml;
+
+// A main document part of about 12 MB shaped like real ones: paragraphs with
+// properties, runs with formatting, text with references and non-ASCII.
+const std::vector<std::uint8_t>& document_part() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        XmlWriter writer = new_xml_writer();
+        xml_write_start(
+            writer, "w:document",
+            {{"xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
+             {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"}});
+        xml_write_start(writer, "w:body");
+        for (int i = 0; i < 24'000; ++i) {
+            const std::string id = std::to_string(i);
+            xml_write_start(writer, "w:p", {{"w:rsidR", "00A1B2C3"}, {"w14:paraId", id}});
+            xml_write_start(writer, "w:pPr");
+            xml_write_empty(writer, "w:pStyle", {{"w:val", i % 7 == 0 ? "Heading1" : "Normal"}});
+            xml_write_empty(writer, "w:spacing",
+                            {{"w:before", "120"}, {"w:after", "240"}, {"w:line", "276"}});
+            xml_write_end(writer, "w:pPr");
+            for (int r = 0; r < 3; ++r) {
+                xml_write_start(writer, "w:r");
+                xml_write_start(writer, "w:rPr");
+                if (r == 1) xml_write_empty(writer, "w:b");
+                xml_write_empty(writer, "w:rFonts",
+                                {{"w:ascii", "Calibri"}, {"w:hAnsi", "Calibri"}});
+                xml_write_empty(writer, "w:sz", {{"w:val", "22"}});
+                xml_write_end(writer, "w:rPr");
+                xml_write_text_element(writer, "w:t", {{"xml:space", "preserve"}},
+                                       r == 2 ? "Grüße & <Zeichen> — façade naïve, paragraph " + id
+                                              : "The quick brown fox jumps over the lazy dog " +
+                                                    id + ". ");
+                xml_write_end(writer, "w:r");
+            }
+            xml_write_end(writer, "w:p");
+        }
+        xml_write_end(writer, "w:body");
+        xml_write_end(writer, "w:document");
+        return xml_writer_into_bytes(std::move(writer));
+    }();
+    return bytes;
+}
+
+void BM_ParseXmlPart(benchmark::State& state) {
+    const auto& bytes = document_part();
+    for (auto _ : state) {
+        auto root = parse_xml_part(bytes, "/word/document.xml");
+        if (!root) state.SkipWithError(root.error().text().c_str());
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ParseXmlPart)->Unit(benchmark::kMillisecond);
+
+void BM_PugixmlDomParse(benchmark::State& state) {
+    const auto& bytes = document_part();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        const auto result = document.load_buffer(bytes.data(), bytes.size());
+        if (!result) state.SkipWithError(result.description());
+        benchmark::DoNotOptimize(document.first_child());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_PugixmlDomParse)->Unit(benchmark::kMillisecond);
+
+Package sample_package() {
+    Package package;
+    put_part_str(package, *part_name_from_str("/word/document.xml"),
+                 "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+                 document_part());
+    put_part_str(package, *part_name_from_str("/word/styles.xml"),
+                 "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml",
+                 std::vector<std::uint8_t>(40'000, 'x'));
+    add_relationship(
+        package_relationships_mut(package),
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+        "word/document.xml", false);
+    Relationships rels;
+    add_relationship(rels,
+                     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
+                     "styles.xml", false);
+    set_part_relationships(package, *part_name_from_str("/word/document.xml"), rels);
+    return package;
+}
+
+void BM_WritePackage(benchmark::State& state) {
+    const Package package = sample_package();
+    for (auto _ : state) {
+        auto bytes = write_package(package);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document_part().size()));
+}
+BENCHMARK(BM_WritePackage)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPackage(benchmark::State& state) {
+    const auto bytes = write_package(sample_package());
+    for (auto _ : state) {
+        auto package = read_package(*bytes);
+        if (!package) state.SkipWithError(package.error().text().c_str());
+        benchmark::DoNotOptimize(package);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document_part().size()));
+}
+BENCHMARK(BM_ReadPackage)->Unit(benchmark::kMillisecond);
+
+} // namespace

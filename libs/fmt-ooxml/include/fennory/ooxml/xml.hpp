@@ -1,0 +1,83 @@
+#pragma once
+
+#include "fennory/ooxml/package_error.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace fennory::ooxml {
+
+// Elements deeper than this are refused, so no part can exhaust the stack
+// of anything that walks the tree.
+inline constexpr std::size_t max_xml_depth = 4096;
+
+struct XmlAttribute {
+    std::string name;  // local name: "w:val" is "val", "xmlns:w" is "w"
+    std::string value; // normalised, references resolved
+    bool operator==(const XmlAttribute&) const = default;
+};
+
+struct XmlNode;
+
+// One element of a parsed part. Names are local; the prefix is kept for
+// messages and for writing a kept element out again.
+struct XmlElement {
+    std::string name;
+    std::string prefix;
+    std::vector<XmlAttribute> attributes;
+    std::vector<XmlNode> children;
+
+    XmlElement() = default;
+    XmlElement(const XmlElement&) = default;
+    XmlElement(XmlElement&&) noexcept = default;
+    XmlElement& operator=(const XmlElement&) = default;
+    XmlElement& operator=(XmlElement&&) noexcept = default;
+    // Tears the subtree down without recursion.
+    ~XmlElement();
+};
+
+// A child of an element: an element or a text node.
+struct XmlNode {
+    std::variant<XmlElement, std::string> content;
+
+    const XmlElement* element() const { return std::get_if<XmlElement>(&content); }
+    const std::string* text() const { return std::get_if<std::string>(&content); }
+};
+
+// Parses one part into its root element. `part_name` appears only in errors.
+std::expected<XmlElement, PackageError> parse_xml_part(std::span<const std::uint8_t> bytes,
+                                                       std::string_view part_name);
+std::expected<XmlElement, PackageError> parse_xml_part(std::string_view bytes,
+                                                       std::string_view part_name);
+
+// Navigation matches local names exactly (case-sensitive); prefixes play no part.
+const XmlElement* xml_find_child(const XmlElement& element, std::string_view name);
+// Depth-first, pre-order, the element itself not tested.
+const XmlElement* xml_find_descendant(const XmlElement& element, std::string_view name);
+std::optional<std::string_view> xml_attribute(const XmlElement& element, std::string_view name);
+std::optional<std::string_view> xml_val_attribute(const XmlElement& element);
+// The direct text children joined; the text of child elements is not included.
+std::string xml_text(const XmlElement& element);
+// "prefix:name", or the name alone when there is no prefix.
+std::string xml_qualified_name(const XmlElement& element);
+
+// "1", "on", "true" / "0", "off", "false" after trimming; anything else none.
+std::optional<bool> parse_on_off(std::string_view text);
+// Digits (optional "+"), else a decimal number rounded half away from zero
+// that lies in 0..4294967295.
+std::optional<std::uint32_t> parse_decimal_u32(std::string_view text);
+// A signed 64-bit integer, else a decimal number of magnitude at most 9e15,
+// rounded half away from zero.
+std::optional<std::int64_t> parse_decimal_i64(std::string_view text);
+// The integer reader of the DrawingML code: the same rules as parse_decimal_i64.
+inline std::optional<std::int64_t> parse_xml_integer(std::string_view text) {
+    return parse_decimal_i64(text);
+}
+
+} // namespace fennory::ooxml

@@ -1,0 +1,359 @@
+#include "fennory/ooxml/package.hpp"
+
+#include "ascii.hpp"
+#include "content_type_index.hpp"
+#include "fennory/ooxml/cp437.hpp"
+#include "utf8.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+#include <zip.h>
+
+namespace fennory::ooxml {
+namespace {
+
+constexpr std::string_view office_document_type =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+constexpr std::string_view strict_office_document_type =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
+
+std::unexpected<PackageError> zip_failure(std::string text) {
+    return std::unexpected(PackageError{PackageError::Zip{std::move(text)}});
+}
+
+std::unexpected<PackageError> io_failure(std::string text) {
+    return std::unexpected(PackageError{PackageError::Io{std::move(text)}});
+}
+
+std::string error_text(zip_error_t* error) {
+    return zip_error_strerror(error);
+}
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct EntryCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+
+struct SourceFreer {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using Source = std::unique_ptr<zip_source_t, SourceFreer>;
+
+struct OpenedArchive {
+    Archive archive;
+    zip_source_t* source; // owned by the archive
+};
+
+// An archive over an in-memory buffer: the given bytes for reading, or an
+// empty growing buffer for writing.
+std::expected<OpenedArchive, PackageError> open_archive(const void* data, std::size_t size,
+                                                        int flags) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
+    zip_t* archive = source != nullptr ? zip_open_from_source(source, flags, &error) : nullptr;
+    if (archive == nullptr) {
+        if (source != nullptr) zip_source_free(source);
+        auto failure = zip_failure(error_text(&error));
+        zip_error_fini(&error);
+        return failure;
+    }
+    zip_error_fini(&error);
+    return OpenedArchive{Archive(archive), source};
+}
+
+std::string size_text(std::uint64_t bytes) {
+    if (bytes != 0 && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+struct HeldEntry {
+    std::string name;
+    std::vector<std::uint8_t> data;
+};
+
+// An entry to read: its index, decoded name and the size its header claims.
+struct EntryInfo {
+    zip_uint64_t index = 0;
+    std::string name;
+    std::uint64_t declared = 0;
+};
+
+// Applies the limits twice: to the sizes the headers declare, before
+// anything is inflated, and to the bytes actually inflated, since headers
+// may lie.
+class SizeGuard {
+public:
+    explicit SizeGuard(const PackageLimits& limits) : limits_(limits) {}
+
+    std::expected<void, PackageError> declare(const EntryInfo& entry) {
+        if (entry.declared > limits_.max_entry_size) return entry_too_large(entry.name);
+        if (entry.declared > limits_.max_total_size - declared_) return total_too_large();
+        declared_ += entry.declared;
+        return {};
+    }
+
+    // Reads one entry in chunks, stopping as soon as either cap is passed.
+    std::expected<std::vector<std::uint8_t>, PackageError> read(zip_t* archive,
+                                                                const EntryInfo& entry) {
+        Entry file(zip_fopen_index(archive, entry.index, 0));
+        if (!file) return zip_failure(zip_strerror(archive));
+        std::vector<std::uint8_t> data;
+        data.reserve(static_cast<std::size_t>(entry.declared));
+        constexpr std::size_t chunk = 64 * 1024;
+        for (;;) {
+            const std::size_t old_size = data.size();
+            data.resize(old_size + chunk);
+            const zip_int64_t got = zip_fread(file.get(), data.data() + old_size, chunk);
+            if (got < 0) return io_failure(zip_file_strerror(file.get()));
+            data.resize(old_size + static_cast<std::size_t>(got));
+            if (got == 0) break;
+            if (data.size() > limits_.max_entry_size) return entry_too_large(entry.name);
+            if (data.size() > limits_.max_total_size - inflated_) return total_too_large();
+        }
+        // A header that claimed more than the entry holds must not leave the
+        // reservation it sized held.
+        if (data.capacity() - data.size() > data.size() / 8 + 4096) data.shrink_to_fit();
+        inflated_ += data.size();
+        return data;
+    }
+
+private:
+    std::unexpected<PackageError> entry_too_large(const std::string& name) const {
+        return zip_failure("entry " + name + " is larger than " +
+                           size_text(limits_.max_entry_size));
+    }
+    std::unexpected<PackageError> total_too_large() const {
+        return zip_failure("package content is larger than " + size_text(limits_.max_total_size));
+    }
+
+    const PackageLimits& limits_;
+    std::uint64_t declared_ = 0;
+    std::uint64_t inflated_ = 0; // every byte inflated, held or not, so the work is bounded too
+};
+
+std::expected<void, PackageError> add_entry(zip_t* archive, std::string_view name,
+                                            const std::vector<std::uint8_t>& data) {
+    zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+    if (source == nullptr) return zip_failure(zip_strerror(archive));
+    const std::string entry_name(name);
+    const zip_int64_t index = zip_file_add(archive, entry_name.c_str(), source, ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        zip_source_free(source);
+        return zip_failure(zip_strerror(archive));
+    }
+    const auto i = static_cast<zip_uint64_t>(index);
+    constexpr zip_uint16_t dos_time = 0;      // 00:00:00
+    constexpr zip_uint16_t dos_date = 0x0021; // 1980-01-01
+    constexpr zip_uint32_t regular_file_0644 = 0100644;
+    if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 6) != 0 ||
+        zip_file_set_dostime(archive, i, dos_time, dos_date, 0) != 0 ||
+        zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, regular_file_0644 << 16) !=
+            0)
+        return zip_failure(zip_strerror(archive));
+    return {};
+}
+
+} // namespace
+
+std::expected<Package, PackageError> read_package(std::span<const std::uint8_t> bytes,
+                                                  const PackageLimits& limits) {
+    auto opened = open_archive(bytes.data(), bytes.size(), ZIP_RDONLY);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    Archive archive = std::move(opened->archive);
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0) return zip_failure(zip_strerror(archive.get()));
+    if (static_cast<std::uint64_t>(count) > limits.max_entries)
+        return zip_failure("archive has more than " + std::to_string(limits.max_entries) +
+                           " entries");
+
+    SizeGuard guard(limits);
+    std::vector<EntryInfo> entries;
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), i, ZIP_FL_ENC_RAW, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_NAME) == 0)
+            return zip_failure(zip_strerror(archive.get()));
+        const std::string_view raw_name = stat.name;
+        if (raw_name.ends_with('/') || raw_name.ends_with('\\')) continue;
+        EntryInfo& entry = entries.emplace_back();
+        entry.index = i;
+        entry.name =
+            detail::is_valid_utf8(raw_name) ? std::string(raw_name) : decode_cp437(raw_name);
+        entry.declared = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+        if (auto declared = guard.declare(entry); !declared)
+            return std::unexpected(std::move(declared.error()));
+    }
+
+    std::optional<ContentTypes> content_types;
+    std::vector<HeldEntry> held;
+    held.reserve(entries.size());
+    for (EntryInfo& entry : entries) {
+        auto data = guard.read(archive.get(), entry);
+        if (!data) return std::unexpected(std::move(data.error()));
+        if (detail::equals_ignoring_ascii_case(entry.name, "[Content_Types].xml")) {
+            auto read = read_content_types(*data);
+            if (!read) return std::unexpected(std::move(read.error()));
+            content_types = std::move(*read);
+        } else {
+            held.push_back({std::move(entry.name), std::move(*data)});
+        }
+    }
+    if (!content_types) return std::unexpected(PackageError{PackageError::MissingContentTypes{}});
+
+    Package package;
+    package.defaults = content_types->defaults;
+    const detail::ContentTypeIndex content_type_index(*content_types);
+    std::unordered_set<PartName, PartNameHash> seen;
+    seen.reserve(held.size());
+    for (HeldEntry& entry : held) {
+        const std::size_t leading = entry.name.find_first_not_of('/');
+        std::string text = "/";
+        if (leading != std::string::npos) text.append(entry.name, leading);
+        auto name = part_name_from_string(std::move(text));
+        if (!name) return std::unexpected(std::move(name.error()));
+        if (!seen.insert(*name).second)
+            return std::unexpected(PackageError{PackageError::DuplicatePart{name->str()}});
+        RelsSource source_part = rels_source_part(*name);
+        if (std::holds_alternative<PackageRelationshipsPart>(source_part)) {
+            auto relationships = read_relationships(entry.data, name->str());
+            if (!relationships) return std::unexpected(std::move(relationships.error()));
+            package.package_relationships = std::move(*relationships);
+        } else if (auto* source = std::get_if<PartName>(&source_part)) {
+            auto relationships = read_relationships(entry.data, name->str());
+            if (!relationships) return std::unexpected(std::move(relationships.error()));
+            package.part_relationships.insert_or_assign(std::move(*source),
+                                                        std::move(*relationships));
+        } else {
+            const auto content_type = content_type_index.content_type_of(*name);
+            if (!content_type)
+                return std::unexpected(PackageError{PackageError::NoContentType{name->str()}});
+            package.parts.push_back(
+                {std::move(*name), std::string(*content_type), std::move(entry.data)});
+        }
+    }
+    return package;
+}
+
+std::expected<std::vector<std::uint8_t>, PackageError> write_package(const Package& package) {
+    auto opened = open_archive(nullptr, 0, ZIP_TRUNCATE);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    Archive archive = std::move(opened->archive);
+    zip_source_keep(opened->source); // read back after the archive is closed
+    Source buffer(opened->source);
+
+    // The archive reads the entry bytes only when it is closed; keep the
+    // generated ones alive until then.
+    std::vector<std::vector<std::uint8_t>> generated;
+    generated.reserve(2 + package.part_relationships.size());
+    const auto add_generated = [&](std::string_view name, std::vector<std::uint8_t> data) {
+        generated.push_back(std::move(data));
+        return add_entry(archive.get(), name, generated.back());
+    };
+    const auto add_rels = [&](const PartName& source, const Relationships& relationships) {
+        const PartName rels = rels_part_name(source);
+        return add_generated(zip_entry_name(rels), write_relationships(relationships));
+    };
+
+    auto added =
+        add_generated("[Content_Types].xml",
+                      write_content_types(build_content_types(package.defaults, package.parts)));
+    if (added && package.package_relationships)
+        added = add_generated("_rels/.rels", write_relationships(*package.package_relationships));
+    for (const Part& part : package.parts) {
+        if (!added) break;
+        added = add_entry(archive.get(), zip_entry_name(part.name), part.data);
+        if (!added) break;
+        if (const Relationships* relationships = part_relationships(package, part.name))
+            added = add_rels(part.name, *relationships);
+    }
+    for (const auto& [source, relationships] : package.part_relationships) {
+        if (!added) break;
+        if (find_part(package, source) == nullptr) added = add_rels(source, relationships);
+    }
+    if (!added) return std::unexpected(std::move(added.error()));
+
+    if (zip_close(archive.get()) != 0) return zip_failure(zip_strerror(archive.get()));
+    archive.release(); // closed, and so freed
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer.get(), &stat) != 0 || zip_source_open(buffer.get()) != 0)
+        return zip_failure(zip_error_strerror(zip_source_error(buffer.get())));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.size));
+    const zip_int64_t got = zip_source_read(buffer.get(), bytes.data(), bytes.size());
+    zip_source_close(buffer.get());
+    if (got < 0 || static_cast<std::uint64_t>(got) != stat.size)
+        return io_failure(zip_error_strerror(zip_source_error(buffer.get())));
+    return bytes;
+}
+
+const Part* find_part(const Package& package, const PartName& name) {
+    const auto found = std::find_if(package.parts.begin(), package.parts.end(),
+                                    [&](const Part& part) { return part.name == name; });
+    return found == package.parts.end() ? nullptr : &*found;
+}
+
+std::optional<PartContent> put_part(Package& package, PartName name, std::string content_type,
+                                    std::vector<std::uint8_t> data) {
+    for (Part& part : package.parts) {
+        if (part.name == name) {
+            PartContent old{std::exchange(part.content_type, std::move(content_type)),
+                            std::exchange(part.data, std::move(data))};
+            return old;
+        }
+    }
+    package.parts.push_back({std::move(name), std::move(content_type), std::move(data)});
+    return std::nullopt;
+}
+
+std::optional<PartContent> put_part_str(Package& package, PartName name,
+                                        std::string_view content_type,
+                                        std::vector<std::uint8_t> data) {
+    return put_part(package, std::move(name), std::string(content_type), std::move(data));
+}
+
+const Relationships* part_relationships(const Package& package, const PartName& name) {
+    const auto found = package.part_relationships.find(name);
+    return found == package.part_relationships.end() ? nullptr : &found->second;
+}
+
+std::optional<Relationships> set_part_relationships(Package& package, PartName name,
+                                                    Relationships relationships) {
+    const auto [slot, inserted] = package.part_relationships.try_emplace(std::move(name));
+    std::optional<Relationships> old;
+    if (!inserted) old = std::move(slot->second);
+    slot->second = std::move(relationships);
+    return old;
+}
+
+Relationships& package_relationships_mut(Package& package) {
+    if (!package.package_relationships) package.package_relationships.emplace();
+    return *package.package_relationships;
+}
+
+std::optional<PartName> main_document_part(const Package& package) {
+    if (!package.package_relationships) return std::nullopt;
+    const auto first_internal = [&](std::string_view type) -> const Relationship* {
+        for (const Relationship& relationship : *package.package_relationships)
+            if (!relationship.external && relationship.type == type) return &relationship;
+        return nullptr;
+    };
+    const Relationship* chosen = first_internal(office_document_type);
+    if (chosen == nullptr) chosen = first_internal(strict_office_document_type);
+    if (chosen == nullptr) return std::nullopt;
+    auto resolved = resolve_target("/", chosen->target);
+    if (!resolved) return std::nullopt;
+    return std::move(*resolved);
+}
+
+} // namespace fennory::ooxml

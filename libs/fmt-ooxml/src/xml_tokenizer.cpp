@@ -1,0 +1,373 @@
+#include "xml_tokenizer.hpp"
+
+#include "utf8.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace fennory::ooxml::detail {
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet byte_set(std::string_view bytes) {
+    ByteSet set{};
+    for (const char c : bytes)
+        set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+
+constexpr ByteSet ends_tag_name = byte_set(">/< \t\n\r");
+constexpr ByteSet matters_in_tag = byte_set("\"'<>");
+constexpr ByteSet ends_attribute_name = byte_set("= \t\n\r");
+// What an attribute value needs beyond a plain copy: references, white
+// space to normalise and bytes to check as UTF-8.
+constexpr ByteSet needs_unescaping = [] {
+    ByteSet set = byte_set("&\t\n\r");
+    for (int b = 0x80; b < 0x100; ++b)
+        set[b] = true;
+    return set;
+}();
+
+// A name as it appears in an error text: cut short, since names come from
+// untrusted input of any length.
+std::string shown(std::string_view name) {
+    constexpr std::size_t limit = 64;
+    if (name.size() <= limit) return std::string(name);
+    return std::string(name.substr(0, limit)) + "...";
+}
+
+} // namespace
+
+XmlToken XmlTokenizer::fail(std::string message) {
+    error_ = std::move(message);
+    error_ += " at byte ";
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.begin(), digits.end(), pos_);
+    error_.append(digits.begin(), result.ptr);
+    pos_ = input_.size();
+    open_.clear();
+    return {XmlTokenKind::Error, {}, {}};
+}
+
+XmlToken XmlTokenizer::next() {
+    const char* const data = input_.data();
+    const std::size_t size = input_.size();
+    while (pos_ < size) {
+        const char c = data[pos_];
+        if (c == '<') {
+            const std::string_view rest = input_.substr(pos_);
+            if (rest.starts_with("<?")) {
+                if (!skip_past("?>")) return fail("unclosed processing instruction");
+                continue;
+            }
+            if (rest.starts_with("<!--")) {
+                if (!skip_past("-->")) return fail("unclosed comment");
+                continue;
+            }
+            if (rest.starts_with("<![CDATA[")) {
+                const std::size_t close = input_.find("]]>", pos_ + 9);
+                if (close == std::string_view::npos) return fail("unclosed CDATA section");
+                const std::string_view body = input_.substr(pos_ + 9, close - pos_ - 9);
+                if (!is_valid_utf8(body)) return fail("invalid UTF-8 in CDATA section");
+                pos_ = close + 3;
+                return {XmlTokenKind::CData, {}, body};
+            }
+            if (rest.starts_with("<!DOCTYPE")) {
+                if (!skip_doctype()) return fail("unclosed document type declaration");
+                continue;
+            }
+            if (rest.starts_with("<!")) return fail("unknown markup");
+            if (rest.starts_with("</")) return end_tag();
+            return start_tag();
+        }
+        if (c == '&') {
+            std::size_t p = pos_ + 1;
+            while (p < size && data[p] != ';' && data[p] != '<' && data[p] != '&' &&
+                   !is_space(data[p]))
+                ++p;
+            if (p >= size || data[p] != ';') return fail("unterminated reference");
+            const std::string_view name = input_.substr(pos_ + 1, p - pos_ - 1);
+            pos_ = p + 1;
+            return {XmlTokenKind::Reference, name, {}};
+        }
+        const char* const start = data + pos_;
+        // The next "<" is remembered: text broken up by many references
+        // must not be searched again to its end for every piece.
+        if (next_lt_ <= pos_) {
+            const void* found = std::memchr(start, '<', size - pos_);
+            next_lt_ = found == nullptr
+                           ? size
+                           : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        }
+        const char* const lt = data + next_lt_;
+        const char* amp =
+            static_cast<const char*>(std::memchr(start, '&', static_cast<std::size_t>(lt - start)));
+        if (amp == nullptr) amp = lt;
+        const std::string_view text(start, static_cast<std::size_t>(amp - start));
+        if (!is_valid_utf8(text)) return fail("invalid UTF-8 in text");
+        pos_ += text.size();
+        return {XmlTokenKind::Text, {}, text};
+    }
+    if (!open_.empty()) {
+        return fail("element <" + shown(open_.back()) + "> is not closed");
+    }
+    return {XmlTokenKind::EndOfInput, {}, {}};
+}
+
+bool XmlTokenizer::skip_past(std::string_view terminator) {
+    const std::size_t close = input_.find(terminator, pos_ + 2);
+    if (close == std::string_view::npos) return false;
+    pos_ = close + terminator.size();
+    return true;
+}
+
+bool XmlTokenizer::skip_doctype() {
+    // Only skipped, never interpreted: brackets of an internal subset, quoted
+    // literals and comments are stepped over to find the closing ">".
+    std::size_t depth = 0;
+    char quote = 0;
+    for (std::size_t p = pos_ + 9; p < input_.size(); ++p) {
+        const char c = input_[p];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            if (depth > 0) --depth;
+        } else if (depth > 0 && input_.substr(p).starts_with("<!--")) {
+            const std::size_t close = input_.find("-->", p + 4);
+            if (close == std::string_view::npos) return false;
+            p = close + 2;
+        } else if (c == '>' && depth == 0) {
+            pos_ = p + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+XmlToken XmlTokenizer::end_tag() {
+    const std::size_t size = input_.size();
+    std::size_t p = pos_ + 2;
+    const std::size_t name_start = p;
+    while (p < size && input_[p] != '>' && !is_space(input_[p]))
+        ++p;
+    const std::string_view name = input_.substr(name_start, p - name_start);
+    while (p < size && is_space(input_[p]))
+        ++p;
+    if (p >= size || input_[p] != '>') return fail("malformed end tag");
+    if (!open_.empty()) {
+        if (open_.back() != name) {
+            return fail("end tag </" + shown(name) + "> does not match <" + shown(open_.back()) +
+                        ">");
+        }
+        open_.pop_back();
+    }
+    pos_ = p + 1;
+    return {XmlTokenKind::End, name, {}};
+}
+
+XmlToken XmlTokenizer::start_tag() {
+    const char* const data = input_.data();
+    const std::size_t size = input_.size();
+    std::size_t p = pos_ + 1;
+    const std::size_t name_start = p;
+    while (p < size && !ends_tag_name[static_cast<unsigned char>(data[p])])
+        ++p;
+    if (p == name_start) return fail("invalid tag name");
+    const std::string_view name = input_.substr(name_start, p - name_start);
+    const std::size_t region_start = p;
+    // Outside quotes only quotes, "<" and ">" matter; a quoted value is
+    // skipped whole.
+    for (;;) {
+        while (p < size && !matters_in_tag[static_cast<unsigned char>(data[p])])
+            ++p;
+        if (p >= size) return fail("unclosed tag <" + shown(name) + ">");
+        const char c = data[p];
+        if (c == '>') break;
+        if (c == '<') return fail("'<' inside a tag");
+        const void* close = std::memchr(data + p + 1, c, size - p - 1);
+        if (close == nullptr) return fail("unclosed tag <" + shown(name) + ">");
+        p = static_cast<std::size_t>(static_cast<const char*>(close) - data) + 1;
+    }
+    const bool empty = data[p - 1] == '/' && p - 1 >= region_start;
+    const std::size_t region_end = empty ? p - 1 : p;
+    const std::string_view region = input_.substr(region_start, region_end - region_start);
+    pos_ = p + 1;
+    if (empty) return {XmlTokenKind::Empty, name, region};
+    open_.push_back(name);
+    return {XmlTokenKind::Start, name, region};
+}
+
+bool AttributeCursor::next(RawAttribute& attribute) {
+    const char* const data = region_.data();
+    const std::size_t size = region_.size();
+    const auto skip_space = [&] {
+        while (pos_ < size && is_space(data[pos_])) ++pos_;
+    };
+    skip_space();
+    if (pos_ >= size) return false;
+    const std::size_t name_start = pos_;
+    while (pos_ < size && !ends_attribute_name[static_cast<unsigned char>(data[pos_])]) ++pos_;
+    attribute = {region_.substr(name_start, pos_ - name_start), {}, false};
+    skip_space();
+    if (pos_ >= size || data[pos_] != '=') {
+        attribute.faulty = true; // a name without a value
+        return true;
+    }
+    ++pos_;
+    skip_space();
+    if (pos_ >= size || (data[pos_] != '"' && data[pos_] != '\'')) {
+        attribute.faulty = true; // unquoted value
+        while (pos_ < size && !is_space(data[pos_])) ++pos_;
+        return true;
+    }
+    const void* close = std::memchr(data + pos_ + 1, data[pos_], size - pos_ - 1);
+    if (close == nullptr) {
+        attribute.faulty = true;
+        pos_ = size;
+        return true;
+    }
+    const auto close_at = static_cast<std::size_t>(static_cast<const char*>(close) - data);
+    attribute.value = region_.substr(pos_ + 1, close_at - pos_ - 1);
+    pos_ = close_at + 1;
+    if (attribute.name.empty() || seen_before(attribute.name)) attribute.faulty = true;
+    return true;
+}
+
+bool AttributeCursor::seen_before(std::string_view name) {
+    // A tag may carry any number of attributes: past a few, a hash set keeps
+    // the repeat test linear.
+    if (name_count_ < few_names_.size()) {
+        for (std::size_t i = 0; i < name_count_; ++i)
+            if (few_names_[i].size == name.size() &&
+                std::memcmp(few_names_[i].data, name.data(), name.size()) == 0)
+                return true;
+        few_names_[name_count_++] = {name.data(), name.size()};
+        return false;
+    }
+    if (many_names_.empty()) {
+        for (const NameSlot& slot : few_names_)
+            many_names_.emplace(slot.data, slot.size);
+    }
+    return !many_names_.insert(name).second;
+}
+
+ReferenceResult resolve_reference(std::string_view reference, std::string& out) {
+    if (reference.starts_with('#')) {
+        std::string_view digits = reference.substr(1);
+        int base = 10;
+        if (digits.starts_with('x')) {
+            digits.remove_prefix(1);
+            base = 16;
+        }
+        if (digits.empty()) return ReferenceResult::Unresolved;
+        std::uint32_t value = 0;
+        for (const char c : digits) {
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (base == 16 && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (base == 16 && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0) return ReferenceResult::Unresolved;
+            value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+            if (value > 0x10FFFF) return ReferenceResult::Unresolved;
+        }
+        if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return ReferenceResult::Unresolved;
+        append_utf8(out, value);
+        return ReferenceResult::Resolved;
+    }
+    if (reference == "lt")
+        out.push_back('<');
+    else if (reference == "gt")
+        out.push_back('>');
+    else if (reference == "amp")
+        out.push_back('&');
+    else if (reference == "apos")
+        out.push_back('\'');
+    else if (reference == "quot")
+        out.push_back('"');
+    else
+        return ReferenceResult::Unresolved;
+    return ReferenceResult::Resolved;
+}
+
+void append_normalised_text(std::string& out, std::string_view text) {
+    std::size_t cr = text.find('\r');
+    if (cr == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    while (cr != std::string_view::npos) {
+        out.append(text.substr(0, cr));
+        out.push_back('\n');
+        text.remove_prefix(cr + 1);
+        if (text.starts_with('\n')) text.remove_prefix(1);
+        cr = text.find('\r');
+    }
+    out.append(text);
+}
+
+bool unescape_attribute_value(std::string_view raw, std::string& value) {
+    std::size_t plain = 0;
+    while (plain < raw.size() && !needs_unescaping[static_cast<unsigned char>(raw[plain])])
+        ++plain;
+    if (plain == raw.size()) {
+        value.assign(raw);
+        return true;
+    }
+    if (!is_valid_utf8(raw.substr(plain))) return false;
+    value.clear();
+    value.reserve(raw.size());
+    value.append(raw.substr(0, plain));
+    for (std::size_t i = plain; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '&') {
+            const std::size_t close = raw.find(';', i + 1);
+            if (close == std::string_view::npos) return false;
+            if (resolve_reference(raw.substr(i + 1, close - i - 1), value) !=
+                ReferenceResult::Resolved)
+                return false;
+            i = close;
+        } else if (c == '\r') {
+            value.push_back(' ');
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else if (c == '\t' || c == '\n') {
+            value.push_back(' ');
+        } else {
+            value.push_back(c);
+        }
+    }
+    return true;
+}
+
+std::string_view local_name(std::string_view qualified) {
+    const std::size_t colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+std::optional<std::string> start_tag_attribute(const XmlToken& start_tag, std::string_view name) {
+    AttributeCursor cursor(start_tag.body);
+    RawAttribute attribute;
+    while (cursor.next(attribute)) {
+        if (!attribute.faulty && local_name(attribute.name) == name) {
+            std::string value;
+            if (!unescape_attribute_value(attribute.value, value)) return std::nullopt;
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace fennory::ooxml::detail

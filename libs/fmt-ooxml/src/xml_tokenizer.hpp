@@ -1,0 +1,129 @@
+#pragma once
+
+#include "fennory/ooxml/package_error.hpp"
+
+#include <array>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace fennory::ooxml::detail {
+
+enum class XmlTokenKind {
+    Start,     // name, attributes
+    Empty,     // name, attributes
+    End,       // name
+    Text,      // raw character data: no references, line ends not yet normalised
+    CData,     // raw section content, line ends not yet normalised
+    Reference, // name holds what stands between "&" and ";"
+    EndOfInput,
+    Error, // the tokenizer's message is in error()
+};
+
+struct XmlToken {
+    XmlTokenKind kind = XmlTokenKind::EndOfInput;
+    std::string_view name;
+    std::string_view body; // Start/Empty: the attribute region; Text/CData: the characters
+};
+
+// A pull tokenizer over UTF-8 bytes. End tags must match the open element;
+// comments, processing instructions, the declaration and a document type
+// declaration are skipped (a DTD is never read, so nothing is expanded or
+// fetched). It keeps only the names of the open elements.
+class XmlTokenizer {
+public:
+    explicit XmlTokenizer(std::string_view input) : input_(input) {}
+
+    XmlToken next();
+    const std::string& error() const { return error_; }
+
+private:
+    XmlToken fail(std::string message);
+    XmlToken markup();
+    XmlToken end_tag();
+    XmlToken start_tag();
+    bool skip_past(std::string_view terminator);
+    bool skip_doctype();
+
+    std::string_view input_;
+    std::size_t pos_ = 0;
+    std::size_t next_lt_ = 0; // the first "<" after pos_, while it lies beyond pos_
+    std::vector<std::string_view> open_;
+    std::string error_;
+};
+
+// One attribute of a start tag as the tokenizer sees it. A faulty attribute
+// (a repeated name, no value, no quotes) is reported, not skipped, so that
+// readers decide.
+struct RawAttribute {
+    std::string_view name;
+    std::string_view value; // between the quotes, nothing resolved yet
+    bool faulty = false;
+};
+
+// Walks the attribute region of a start tag.
+class AttributeCursor {
+public:
+    explicit AttributeCursor(std::string_view region) : region_(region) {}
+    bool next(RawAttribute& attribute);
+
+private:
+    bool seen_before(std::string_view name);
+
+    std::string_view region_;
+    std::size_t pos_ = 0;
+    struct NameSlot {
+        const char* data;
+        std::size_t size;
+    };
+    std::array<NameSlot, 16> few_names_; // the first name_count_ are set
+    std::size_t name_count_ = 0;
+    std::unordered_set<std::string_view> many_names_;
+};
+
+enum class ReferenceResult { Resolved, Unresolved };
+
+// Appends the character of a character reference or predefined entity
+// ("amp", "#65", "#x41") to `out`; Unresolved when it names anything else or
+// no valid character.
+ReferenceResult resolve_reference(std::string_view reference, std::string& out);
+
+// Appends character data with CR LF and lone CR turned into LF.
+void append_normalised_text(std::string& out, std::string_view text);
+
+// Sets `value` to the attribute value normalised (TAB, LF, CR and CR LF
+// become one space) with its references resolved; false when a reference is
+// unknown, unclosed or no valid character, or when the value is not
+// well-formed UTF-8.
+bool unescape_attribute_value(std::string_view raw, std::string& value);
+
+// The part of a qualified name after its last ':'.
+std::string_view local_name(std::string_view qualified);
+
+// The value of the first sound attribute of a start tag whose local name is
+// `name`, unescaped; none when absent or when its value cannot be unescaped.
+std::optional<std::string> start_tag_attribute(const XmlToken& start_tag, std::string_view name);
+
+// Hands every start and empty-element tag of `bytes`, in order, to `on_tag`
+// (which returns std::expected<void, PackageError>) and stops at its first
+// error; a tokenizer error becomes PackageError::Xml for `part_name`.
+template <class OnTag>
+std::expected<void, PackageError> for_each_start_tag(std::string_view bytes,
+                                                     std::string_view part_name, OnTag&& on_tag) {
+    XmlTokenizer tokenizer(bytes);
+    for (;;) {
+        const XmlToken token = tokenizer.next();
+        if (token.kind == XmlTokenKind::EndOfInput) return {};
+        if (token.kind == XmlTokenKind::Error)
+            return std::unexpected(
+                PackageError{PackageError::Xml{std::string(part_name), tokenizer.error()}});
+        if (token.kind == XmlTokenKind::Start || token.kind == XmlTokenKind::Empty) {
+            if (auto handled = on_tag(token); !handled) return handled;
+        }
+    }
+}
+
+} // namespace fennory::ooxml::detail

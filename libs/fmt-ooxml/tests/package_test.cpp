@@ -1,0 +1,276 @@
+#include "fennory/ooxml/package.hpp"
+#include "zip_fixture.hpp"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace fennory::ooxml {
+namespace {
+
+using fixture::make_zip;
+
+PartName name(std::string_view text) {
+    return *part_name_from_str(text);
+}
+
+std::vector<std::uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+constexpr std::string_view content_types_xml =
+    "<Types><Default Extension=\"XML\" ContentType=\"application/xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"text/xml\"/>"
+    "<Override PartName=\"/WORD/DOCUMENT.XML\" ContentType=\"main\"/>"
+    "<Default Extension=\"rels\" "
+    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Override PartName=\"/word/document.xml\" ContentType=\"other\"/></Types>"; // first match wins
+constexpr std::string_view package_rels_xml =
+    "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+    "officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/></Relationships>";
+
+std::string read_error(const std::vector<std::pair<std::string, std::string>>& entries,
+                       const PackageLimits& limits = {}) {
+    const auto package = read_package(make_zip(entries), limits);
+    return package ? "read" : package.error().text();
+}
+
+TEST(ReadPackage, ReadsPartsRelationshipsAndDefaults) {
+    const auto package = read_package(make_zip({
+        {"word/", ""},
+        {"[content_types].XML", std::string(content_types_xml)},
+        {"word/document.xml", "<w:document/>"},
+        {"_rels/.rels", std::string(package_rels_xml)},
+        {"word/_rels/document.xml.rels", "<Relationships/>"},
+        {"\x81.xml", "<x/>"}, // no UTF-8 flag, not UTF-8: code page 437
+    }));
+    ASSERT_TRUE(package.has_value()) << package.error().text();
+    ASSERT_EQ(package->parts.size(), 2u);
+    EXPECT_EQ(package->parts[0],
+              (Part{name("/word/document.xml"), "main", bytes("<w:document/>")}));
+    EXPECT_EQ(package->parts[1].name.str(), "/\xc3\xbc.xml");
+    EXPECT_EQ(package->parts[1].content_type, "application/xml");
+    EXPECT_EQ(package->defaults.size(), 3u);
+    ASSERT_TRUE(package->package_relationships.has_value());
+    EXPECT_EQ(package->package_relationships->size(), 1u);
+    ASSERT_NE(part_relationships(*package, name("/WORD/document.xml")), nullptr);
+    EXPECT_EQ(main_document_part(*package), name("/word/document.xml"));
+}
+
+TEST(ReadPackage, Errors) {
+    const std::string types(content_types_xml);
+    const struct {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string_view error;
+    } cases[] = {
+        {{{"word/document.xml", "<a/>"}, {"_rels/.rels", "<Relationships/>"}},
+         "package has no [Content_Types].xml"},
+        {{{"[Content_Types].xml", types}, {"word/a.xml", ""}, {"word/A.XML", ""}},
+         "duplicate part /word/A.XML"},
+        {{{"[Content_Types].xml", types}, {"/word/a.xml", ""}, {"word/a.xml", ""}},
+         "duplicate part /word/a.xml"},
+        {{{"[Content_Types].xml", types}, {"_rels/.rels", ""}, {"/_rels/.rels", ""}},
+         "duplicate part /_rels/.rels"},
+        {{{"[Content_Types].xml", types}, {"word/media/image1.emf", ""}},
+         "no content type for part /word/media/image1.emf"},
+        {{{"[Content_Types].xml", types}, {"word//a.xml", ""}},
+         "invalid part name /word//a.xml: empty segment"},
+        {{{"[Content_Types].xml", types}, {"", ""}}, "invalid part name /: must not be the root"},
+        {{{"[Content_Types].xml", types}, {"//", "x"}}, "read"}, // a directory entry
+        {{{"[Content_Types].xml", "<Types><Default Extension=\"x\"/></Types>"}},
+         "malformed [Content_Types].xml: Default without Extension/ContentType"},
+        {{{"[Content_Types].xml", types}, {"word/_rels/document.xml.rels", "<Relationships>"}},
+         "xml error in /word/_rels/document.xml.rels: element <Relationships> is not closed at "
+         "byte 15"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_error(c.entries), c.error);
+
+    const auto failed = read_package(bytes("PK\x03\x04 but nothing else"));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_TRUE(failed.error().text().starts_with("zip error: ")) << failed.error().text();
+    // libzip opens no bytes at all as an archive without entries.
+    EXPECT_EQ(read_package({}).error().text(), "package has no [Content_Types].xml");
+}
+
+TEST(ReadPackage, DamagedEntryIsAnIoError) {
+    auto zip = make_zip({{"[Content_Types].xml", std::string(content_types_xml)}}, false);
+    // Flip one byte of the stored content: the checksum no longer matches.
+    const auto at =
+        std::search(zip.begin(), zip.end(), content_types_xml.begin(), content_types_xml.end());
+    ASSERT_NE(at, zip.end());
+    *(at + 3) ^= 0x20;
+    const auto failed = read_package(zip);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_TRUE(failed.error().text().starts_with("i/o error: ")) << failed.error().text();
+}
+
+// Sets the uncompressed size that the local and central headers declare.
+void declare_size(std::vector<std::uint8_t>& zip, std::uint32_t size) {
+    const auto patch = [&](std::uint32_t signature, std::size_t offset) {
+        for (std::size_t i = 0; i + 4 <= zip.size(); ++i) {
+            std::uint32_t found = 0;
+            std::memcpy(&found, zip.data() + i, 4);
+            if (found == signature) std::memcpy(zip.data() + i + offset, &size, 4);
+        }
+    };
+    patch(0x04034b50, 22);
+    patch(0x02014b50, 24);
+}
+
+TEST(ReadPackage, UntrustedArchivesAreBounded) {
+    const std::string types(content_types_xml);
+    PackageLimits small;
+    small.max_entries = 3;
+    small.max_entry_size = 64 * 1024;
+    small.max_total_size = 100 * 1024;
+    EXPECT_EQ(
+        read_error({{"[Content_Types].xml", types}, {"a.xml", ""}, {"b.xml", ""}, {"c.xml", ""}},
+                   small),
+        "zip error: archive has more than 3 entries");
+    const std::string zeros(1 << 20, '\0');
+    EXPECT_EQ(read_error({{"[Content_Types].xml", types}, {"big.xml", zeros}}, small),
+              "zip error: entry big.xml is larger than 65536 bytes");
+    const std::string part(60 * 1024, 'x');
+    EXPECT_EQ(read_error({{"[Content_Types].xml", types}, {"a.xml", part}, {"b.xml", part}}, small),
+              "zip error: package content is larger than 102400 bytes");
+
+    // A bomb: 1 MiB of zeros deflates to about a kilobyte, and the headers
+    // claim 100 bytes. Inflation stops at the cap, whatever they claim.
+    auto bomb = make_zip({{"[Content_Types].xml", zeros}});
+    EXPECT_LT(bomb.size(), 4096u);
+    declare_size(bomb, 100);
+    const auto refused = read_package(bomb, small);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().text(),
+              "zip error: entry [Content_Types].xml is larger than 65536 bytes");
+
+    // Declared sizes are summed before anything is inflated.
+    std::vector<std::pair<std::string, std::string>> claims = {{"[Content_Types].xml", types}};
+    for (int i = 0; i < 4; ++i)
+        claims.push_back({"p" + std::to_string(i) + ".xml", "<p/>"});
+    auto claims_zip = make_zip(claims);
+    declare_size(claims_zip, 500u << 20);
+    const auto claimed_total = read_package(claims_zip);
+    ASSERT_FALSE(claimed_total.has_value());
+    EXPECT_EQ(claimed_total.error().text(), "zip error: package content is larger than 2048 MiB");
+
+    // The real limits: a declared size past 512 MiB is refused before any inflation.
+    auto claimed = make_zip({{"[Content_Types].xml", types}});
+    declare_size(claimed, 0xF0000000u);
+    const auto big = read_package(claimed);
+    ASSERT_FALSE(big.has_value());
+    EXPECT_EQ(big.error().text(), "zip error: entry [Content_Types].xml is larger than 512 MiB");
+}
+
+TEST(WritePackage, WritesEntriesInOrderWithFixedOptions) {
+    Package package;
+    put_part_str(package, name("/word/document.xml"), "main", bytes("<w:document/>"));
+    put_part_str(package, name("/docProps/core.xml"), "core", bytes("<core/>"));
+    add_relationship(package_relationships_mut(package), "officeDocument", "word/document.xml",
+                     false);
+    Relationships document_rels;
+    add_relationship(document_rels, "styles", "styles.xml", false);
+    set_part_relationships(package, name("/word/document.xml"), document_rels);
+    set_part_relationships(package, name("/word/missing.xml"), document_rels);
+    set_part_relationships(package, name("/a.xml"), {});
+
+    const auto written = write_package(package);
+    ASSERT_TRUE(written.has_value()) << written.error().text();
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(written->data(), written->size(), 0, &error);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    const std::vector<std::string> expected = {
+        "[Content_Types].xml",          "_rels/.rels",       "word/document.xml",
+        "word/_rels/document.xml.rels", "docProps/core.xml", "_rels/a.xml.rels",
+        "word/_rels/missing.xml.rels"};
+    ASSERT_EQ(zip_get_num_entries(archive, 0), static_cast<zip_int64_t>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat_index(archive, i, 0, &stat), 0);
+        EXPECT_EQ(stat.name, expected[i]);
+        EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, i, 0, &system, &attributes);
+        EXPECT_EQ(system, ZIP_OPSYS_UNIX);
+        EXPECT_EQ(attributes >> 16, 0100644u);
+    }
+    zip_discard(archive);
+    zip_error_fini(&error);
+
+    const auto read = read_package(*written);
+    ASSERT_TRUE(read.has_value()) << read.error().text();
+    EXPECT_EQ(read->parts, package.parts);
+    EXPECT_EQ(read->package_relationships, package.package_relationships);
+    EXPECT_EQ(read->part_relationships, package.part_relationships);
+}
+
+TEST(WritePackage, ClashingEntryNamesAreAZipError) {
+    Package package;
+    put_part_str(package, name("/word/_rels/document.xml.rels"), "x", {});
+    set_part_relationships(package, name("/word/document.xml"), {});
+    const auto written = write_package(package);
+    ASSERT_FALSE(written.has_value());
+    EXPECT_TRUE(written.error().text().starts_with("zip error: ")) << written.error().text();
+}
+
+TEST(Package, PutPartReplacesInPlace) {
+    Package package;
+    EXPECT_EQ(put_part(package, name("/word/document.xml"), "a", bytes("1")), std::nullopt);
+    put_part(package, name("/other.xml"), "o", {});
+    const auto old = put_part(package, name("/Word/Document.xml"), "b", bytes("2"));
+    EXPECT_EQ(old, (PartContent{"a", bytes("1")}));
+    ASSERT_EQ(package.parts.size(), 2u);
+    EXPECT_EQ(package.parts[0].name.str(), "/word/document.xml");
+    EXPECT_EQ(package.parts[0].content_type, "b");
+    const Part* found = find_part(package, name("/WORD/DOCUMENT.XML"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->data, bytes("2"));
+    EXPECT_EQ(find_part(package, name("/none.xml")), nullptr);
+
+    const Relationships first = {{"rId1", "t", "x", false}};
+    EXPECT_EQ(set_part_relationships(package, name("/word/document.xml"), first), std::nullopt);
+    EXPECT_EQ(set_part_relationships(package, name("/WORD/document.xml"), {}), first);
+    EXPECT_EQ(package.part_relationships.begin()->first.str(), "/word/document.xml");
+}
+
+TEST(MainDocumentPart, Cases) {
+    constexpr std::string_view transitional =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+    constexpr std::string_view strict =
+        "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
+    const struct {
+        Relationships relationships;
+        std::optional<std::string_view> main;
+    } cases[] = {
+        {{{"rId1", std::string(transitional), "http://x/", true},
+          {"rId2", std::string(transitional), "word/a.xml", false}},
+         "/word/a.xml"},
+        {{{"rId1", std::string(strict), "word/document.xml", false}}, "/word/document.xml"},
+        {{{"rId1", std::string(strict), "s.xml", false},
+          {"rId2", std::string(transitional), "t.xml", false}},
+         "/t.xml"},
+        {{{"rId1", std::string(transitional), "../x.xml", false}}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Package package;
+        package.package_relationships = c.relationships;
+        const auto main = main_document_part(package);
+        if (c.main) {
+            ASSERT_TRUE(main.has_value());
+            EXPECT_EQ(main->str(), *c.main);
+        } else {
+            EXPECT_EQ(main, std::nullopt);
+        }
+    }
+    EXPECT_EQ(main_document_part(Package{}), std::nullopt);
+}
+
+} // namespace
+} // namespace fennory::ooxml

@@ -1,0 +1,183 @@
+#include "fennory/ooxml/xml.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace fennory::ooxml {
+namespace {
+
+XmlElement parse(std::string_view text) {
+    auto root = parse_xml_part(text, "/word/document.xml");
+    EXPECT_TRUE(root.has_value()) << (root ? "" : root.error().text());
+    return root ? std::move(*root) : XmlElement{};
+}
+
+std::string error_of(std::string_view text) {
+    auto root = parse_xml_part(text, "/p.xml");
+    return root ? "parsed" : root.error().text();
+}
+
+TEST(ParseXmlPart, BuildsElementsWithPrefixesAndMergedText) {
+    const XmlElement root = parse("<w:p><w:r><w:t>a&amp;b</w:t></w:r></w:p>");
+    EXPECT_EQ(root.name, "p");
+    EXPECT_EQ(root.prefix, "w");
+    EXPECT_EQ(xml_qualified_name(root), "w:p");
+    const XmlElement* t = xml_find_descendant(root, "t");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->children.size(), 1u);
+    EXPECT_EQ(*t->children[0].text(), "a&b");
+
+    const XmlElement cdata = parse("<a>x<![CDATA[<y>]]>&#65;z</a>");
+    ASSERT_EQ(cdata.children.size(), 1u);
+    EXPECT_EQ(*cdata.children[0].text(), "x<y>Az");
+    EXPECT_EQ(parse("<a:b:c/>").prefix, "a:b");
+}
+
+TEST(ParseXmlPart, TextCases) {
+    const struct {
+        std::string_view xml;
+        std::string_view text;
+    } cases[] = {
+        {"<a>1&nbsp;2</a>", "12"}, // unknown entity dropped
+        {"<a>&#x41;&#66;&lt;&gt;&apos;&quot;</a>", "AB<>'\""},
+        {"<a>&#X41;&#0;&#xD800;&#x110000;&#-1;.</a>", "."}, // invalid references dropped
+        {"<a>x\r\ny\rz</a>", "x\ny\nz"},
+        {"<a><![CDATA[p\r\nq]]></a>", "p\nq"},
+        {"<a>\xe2\x82\xac &#x1F600;</a>", "\xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"<a>x<!-- c --><?pi?>y</a>", "xy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xml_text(parse(c.xml)), c.text) << c.xml;
+}
+
+TEST(ParseXmlPart, AttributeCases) {
+    const XmlElement unknown = parse("<a x=\"1&nbsp;\" y=\"2\"/>");
+    ASSERT_EQ(unknown.attributes.size(), 1u);
+    EXPECT_EQ(unknown.attributes[0], (XmlAttribute{"y", "2"}));
+
+    const XmlElement spaces = parse("<a v=\"x\r\ny\tz\" w='&#10;&amp;'/>");
+    EXPECT_EQ(xml_attribute(spaces, "v"), "x y z");
+    EXPECT_EQ(xml_attribute(spaces, "w"), "\n&");
+
+    // Faulty attributes are passed over; the sound ones stay in order.
+    const XmlElement faulty = parse("<a b=\"1\" b=\"2\" c d=e f=\"&amp\" g=\"&#0;\" h=\"3\"/>");
+    ASSERT_EQ(faulty.attributes.size(), 2u);
+    EXPECT_EQ(faulty.attributes[0], (XmlAttribute{"b", "1"}));
+    EXPECT_EQ(faulty.attributes[1], (XmlAttribute{"h", "3"}));
+
+    const XmlElement ns = parse("<w:x xmlns:w=\"urn:w\" xmlns=\"urn:d\" w:val=\"on\"/>");
+    EXPECT_EQ(xml_attribute(ns, "w"), "urn:w");
+    EXPECT_EQ(xml_attribute(ns, "xmlns"), "urn:d");
+    EXPECT_EQ(xml_val_attribute(ns), "on");
+    EXPECT_EQ(xml_attribute(ns, "Val"), std::nullopt);
+}
+
+TEST(ParseXmlPart, RepeatedNamesBeyondManyAttributesAreStillFound) {
+    std::string xml = "<a";
+    for (int i = 0; i < 40; ++i)
+        xml += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    xml += " n3=\"again\" n39=\"again\"/>";
+    const XmlElement root = parse(xml);
+    EXPECT_EQ(root.attributes.size(), 40u);
+    EXPECT_EQ(xml_attribute(root, "n39"), "39");
+}
+
+TEST(ParseXmlPart, NamesWithInvalidUtf8AreMended) {
+    const XmlElement root = parse("<a\xff b\xc3=\"1\"/>");
+    EXPECT_EQ(root.name, "a\xef\xbf\xbd");
+    ASSERT_EQ(root.attributes.size(), 1u);
+    EXPECT_EQ(root.attributes[0].name, "b\xef\xbf\xbd");
+}
+
+TEST(ParseXmlPart, OnlyTheFirstRootCounts) {
+    EXPECT_EQ(parse("<a/><b/>").name, "a");
+    const XmlElement root =
+        parse("<?xml version=\"1.0\"?>\r\nlost<!DOCTYPE a [<!ENTITY e 'x>'>]><a>k</a>tail<b>x</b>");
+    EXPECT_EQ(root.name, "a");
+    EXPECT_EQ(xml_text(root), "k");
+    EXPECT_EQ(parse("</z><a/>").name, "a"); // an end tag with nothing open changes nothing
+}
+
+TEST(ParseXmlPart, Errors) {
+    const struct {
+        std::string_view xml;
+        std::string_view text_start;
+    } cases[] = {
+        {"", "malformed /p.xml: no root element"},
+        {"<?xml version=\"1.0\"?><!-- only -->", "malformed /p.xml: no root element"},
+        {"<a></b>", "xml error in /p.xml: end tag </b> does not match <a>"},
+        {"<a>", "xml error in /p.xml: element <a> is not closed"},
+        {"<a b=\"1>", "xml error in /p.xml: unclosed tag <a>"},
+        {"<a>AT&T</a>", "xml error in /p.xml: unterminated reference"},
+        {"<a>\xff</a>", "xml error in /p.xml: invalid UTF-8 in text"},
+        {"<a><!-- x</a>", "xml error in /p.xml: unclosed comment"},
+        {"<a><![CDATA[x</a>", "xml error in /p.xml: unclosed CDATA section"},
+        {"<a><!ELEMENT></a>", "xml error in /p.xml: unknown markup"},
+        {"<a<b></a>", "xml error in /p.xml: '<' inside a tag"},
+        {"<a>x</a", "xml error in /p.xml: malformed end tag"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(error_of(c.xml).starts_with(c.text_start)) << error_of(c.xml);
+}
+
+TEST(ParseXmlPart, DepthIsBounded) {
+    const auto nested = [](std::size_t depth) {
+        std::string xml;
+        for (std::size_t i = 0; i < depth; ++i)
+            xml += "<d>";
+        for (std::size_t i = 0; i < depth; ++i)
+            xml += "</d>";
+        return xml;
+    };
+    EXPECT_TRUE(parse_xml_part(nested(max_xml_depth), "/p.xml").has_value());
+    EXPECT_EQ(error_of(nested(max_xml_depth + 1)), "malformed /p.xml: nesting too deep");
+    // Far deeper input is refused the same way, without touching the stack.
+    EXPECT_EQ(error_of(nested(200'000)), "malformed /p.xml: nesting too deep");
+}
+
+TEST(ParseXmlPart, TextOfManyReferencesIsReadInOnePass) {
+    // Quadratic rescanning would make this take minutes.
+    std::string xml = "<a>";
+    for (int i = 0; i < 500'000; ++i)
+        xml += "x&amp;";
+    xml += "</a>";
+    const XmlElement root = parse(xml);
+    ASSERT_EQ(root.children.size(), 1u);
+    EXPECT_EQ(root.children[0].text()->size(), 1'000'000u);
+}
+
+TEST(XmlElement, DeepTreesAreCopiedAndDestroyed) {
+    std::string xml;
+    for (std::size_t i = 0; i < max_xml_depth; ++i)
+        xml += "<d>x";
+    for (std::size_t i = 0; i < max_xml_depth; ++i)
+        xml += "</d>";
+    auto root = parse_xml_part(xml, "/p.xml");
+    ASSERT_TRUE(root.has_value());
+    const XmlElement copy = *root;
+    EXPECT_NE(xml_find_descendant(copy, "d"), nullptr);
+    // A hand-built chain much deeper than any parse is torn down iteratively.
+    XmlElement chain;
+    XmlElement* tip = &chain;
+    for (int i = 0; i < 1'000'000; ++i) {
+        tip->children.push_back(XmlNode{XmlElement{}});
+        tip = &std::get<XmlElement>(tip->children.back().content);
+    }
+}
+
+TEST(XmlNavigation, FindsChildrenDescendantsAndText) {
+    const XmlElement root = parse("<a>one<b><c id=\"1\"/></b>two<c id=\"2\"/><x:c id=\"3\"/></a>");
+    const XmlElement* c = xml_find_descendant(root, "c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(xml_attribute(*c, "id"), "1");
+    const XmlElement* child = xml_find_child(root, "c");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(xml_attribute(*child, "id"), "2");
+    EXPECT_EQ(xml_find_child(root, "C"), nullptr);
+    EXPECT_EQ(xml_find_descendant(root, "a"), nullptr); // the element itself is not tested
+    EXPECT_EQ(xml_text(root), "onetwo");
+    EXPECT_EQ(xml_text(*child), "");
+}
+
+} // namespace
+} // namespace fennory::ooxml

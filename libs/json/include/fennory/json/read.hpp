@@ -1,0 +1,290 @@
+#pragma once
+
+#include "fennory/json/error.hpp"
+#include "fennory/json/text_reader.hpp"
+#include "fennory/json/value.hpp"
+
+#include <concepts>
+#include <cstdint>
+#include <expected>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace fennory::json {
+
+// Names a type in the look-ups of its JSON tables (json_record, json_tagged,
+// json_names), which are found next to the type by argument-dependent lookup.
+template <typename T>
+struct tag {};
+
+// How values of T are read, from JSON text and from a buffered value. Both
+// functions fill `out`, which starts as a value-initialised T, and return the
+// first error. Specialised here for booleans, integers, doubles, strings,
+// std::optional and std::vector, in record.hpp for records and in
+// tagged.hpp for enumerations; a member with a reader of its own names it in
+// its record table.
+template <typename T>
+struct Reader;
+
+template <typename T>
+Status read(TextReader& in, T& out) {
+    return Reader<T>::read(in, out);
+}
+
+template <typename T>
+Status read(const Value& in, T& out) {
+    return Reader<T>::read(in, out);
+}
+
+// Reads a whole text holding one T and nothing but white space after it.
+template <typename T>
+std::expected<T, Error> read_json(std::string_view text) {
+    TextReader in(text);
+    T out{};
+    if (auto result = read(in, out); !result)
+        return std::unexpected(in.positioned(std::move(result.error())));
+    if (auto rest = in.finish(); !rest) return std::unexpected(std::move(rest.error()));
+    return out;
+}
+
+// Reads a T from a buffered value; errors carry no position.
+template <typename T>
+std::expected<T, Error> read_value(const Value& in) {
+    T out{};
+    if (auto result = read(in, out); !result) return std::unexpected(std::move(result.error()));
+    return out;
+}
+
+namespace detail {
+
+template <typename T>
+struct is_optional : std::false_type {};
+template <typename T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+template <typename T>
+constexpr std::string_view integer_name() {
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return "u8";
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return "u32";
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return "u64";
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return "i8";
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return "i16";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return "i32";
+    else
+        return "i64";
+}
+
+// The number at the cursor, or the error for whatever else stands there.
+Status read_number_or_fail(TextReader& in, Number& out, std::string_view expected);
+
+template <typename T>
+Status integer_from(const Number& number, T& out, std::string_view expected) {
+    switch (number.kind) {
+    case Number::Kind::unsigned_integer:
+        if (number.unsigned_integer <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+            out = static_cast<T>(number.unsigned_integer);
+            return {};
+        }
+        return std::unexpected(
+            invalid_value(Unexpected::of_unsigned(number.unsigned_integer), expected));
+    case Number::Kind::signed_integer:
+        if constexpr (std::is_signed_v<T>) {
+            if (number.signed_integer >= static_cast<std::int64_t>(std::numeric_limits<T>::min())) {
+                out = static_cast<T>(number.signed_integer);
+                return {};
+            }
+        } else if (number.signed_integer == 0) {
+            out = 0;
+            return {};
+        }
+        return std::unexpected(
+            invalid_value(Unexpected::of_signed(number.signed_integer), expected));
+    case Number::Kind::floating:
+        break;
+    }
+    return std::unexpected(invalid_type(Unexpected::of_double(number.floating), expected));
+}
+
+std::expected<Number, Error> number_of(const Value& in, std::string_view expected);
+
+} // namespace detail
+
+template <std::integral T>
+requires(!std::same_as<T, bool>) struct Reader<T> {
+    static constexpr std::string_view expected = detail::integer_name<T>();
+    static Status read(TextReader& in, T& out) {
+        Number number;
+        if (auto result = detail::read_number_or_fail(in, number, expected); !result) return result;
+        if (auto result = detail::integer_from(number, out, expected); !result)
+            return std::unexpected(in.positioned(std::move(result.error())));
+        return {};
+    }
+    static Status read(const Value& in, T& out) {
+        auto number = detail::number_of(in, expected);
+        if (!number) return std::unexpected(std::move(number.error()));
+        return detail::integer_from(*number, out, expected);
+    }
+};
+
+template <>
+struct Reader<double> {
+    static Status read(TextReader& in, double& out);
+    static Status read(const Value& in, double& out);
+};
+
+template <>
+struct Reader<bool> {
+    static Status read(TextReader& in, bool& out);
+    static Status read(const Value& in, bool& out);
+};
+
+template <>
+struct Reader<std::string> {
+    static Status read(TextReader& in, std::string& out);
+    static Status read(const Value& in, std::string& out);
+};
+
+// null reads as absent; anything else is read as T.
+template <typename T>
+struct Reader<std::optional<T>> {
+    static Status read(TextReader& in, std::optional<T>& out) {
+        if (in.peek() == 'n') {
+            out.reset();
+            return in.read_literal("null");
+        }
+        return json::read(in, out.emplace());
+    }
+    static Status read(const Value& in, std::optional<T>& out) {
+        if (in.is_null()) {
+            out.reset();
+            return {};
+        }
+        return json::read(in, out.emplace());
+    }
+};
+
+template <typename T>
+struct Reader<std::vector<T>> {
+    static constexpr std::string_view expected = "a sequence";
+    static Status read(TextReader& in, std::vector<T>& out) {
+        const int c = in.peek();
+        if (c != '[') {
+            if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
+            return std::unexpected(in.invalid_type_here(expected));
+        }
+        return read_container(in, c, [&]() -> Status {
+            bool first = true;
+            for (;;) {
+                auto more = in.next_element(first);
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) return {};
+                if (auto result = json::read(in, out.emplace_back()); !result) return result;
+            }
+        });
+    }
+    static Status read(const Value& in, std::vector<T>& out) {
+        if (in.kind() != Kind::array)
+            return std::unexpected(invalid_type(in.unexpected(), expected));
+        out.reserve(in.items().size());
+        for (const Value& item : in.items()) {
+            if (auto result = json::read(item, out.emplace_back()); !result) return result;
+        }
+        return {};
+    }
+};
+
+// Fixed-length arrays: std::pair and std::tuple, "a tuple of size N".
+template <typename Tuple>
+struct TupleReader {
+    static constexpr std::size_t size = std::tuple_size_v<Tuple>;
+    static std::string expected() { return "a tuple of size " + std::to_string(size); }
+
+    static Status read(TextReader& in, Tuple& out) {
+        const int c = in.peek();
+        if (c != '[') {
+            if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
+            return std::unexpected(in.invalid_type_here(expected()));
+        }
+        bool first = true;
+        return read_container(
+            in, c, [&] { return elements(in, out, first, std::make_index_sequence<size>{}); });
+    }
+
+    static Status read(const Value& in, Tuple& out) {
+        if (in.kind() != Kind::array)
+            return std::unexpected(invalid_type(in.unexpected(), expected()));
+        const auto items = in.items();
+        Status result = elements(items, out, std::make_index_sequence<size>{});
+        if (result && items.size() > size)
+            return std::unexpected(invalid_length(items.size(), elements_in_sequence(size)));
+        return result;
+    }
+
+private:
+    template <std::size_t... I>
+    static Status elements(TextReader& in, Tuple& out, bool& first, std::index_sequence<I...>) {
+        Status result;
+        ((result = element<I>(in, out, first)) && ...);
+        return result;
+    }
+    template <std::size_t I>
+    static Status element(TextReader& in, Tuple& out, bool& first) {
+        auto more = in.next_element(first);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return std::unexpected(invalid_length(I, expected()));
+        return json::read(in, std::get<I>(out));
+    }
+    template <std::size_t... I>
+    static Status elements(std::span<const Value> items, Tuple& out, std::index_sequence<I...>) {
+        Status result;
+        ((result = I < items.size() ? json::read(items[I], std::get<I>(out))
+                                    : Status(std::unexpected(invalid_length(I, expected())))) &&
+         ...);
+        return result;
+    }
+};
+
+template <typename A, typename B>
+struct Reader<std::pair<A, B>> : TupleReader<std::pair<A, B>> {};
+
+template <typename... Ts>
+struct Reader<std::tuple<Ts...>> : TupleReader<std::tuple<Ts...>> {};
+
+// A member reader that reads a Raw value and converts it; a failed
+// conversion's text becomes the error:
+//   std::expected<Color, std::string> parse_hex_color(const std::string&);
+//   member<&Run::color, Converted<std::string, parse_hex_color>>("color")
+template <typename Raw, auto Convert>
+struct Converted {
+    template <typename T, typename In>
+    static Status read(In& in, T& out) {
+        Raw raw{};
+        if (auto result = json::read(in, raw); !result) return result;
+        auto converted = Convert(raw);
+        if (!converted) {
+            Error error{std::string(converted.error()), std::nullopt};
+            if constexpr (std::is_same_v<std::remove_const_t<In>, TextReader>)
+                error = in.positioned(std::move(error));
+            return std::unexpected(std::move(error));
+        }
+        out = std::move(*converted);
+        return {};
+    }
+};
+
+} // namespace fennory::json

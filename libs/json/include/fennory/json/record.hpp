@@ -1,0 +1,391 @@
+#pragma once
+
+// Records: a struct is described once, as a table of its members, and the
+// engine reads it from JSON text and from buffered values, as an object
+// (keys in any order, unknown keys skipped, repeated and missing keys
+// reported) or as an array of its members in declaration order.
+//
+//   struct Table {
+//       std::uint64_t id = 0;
+//       TableProperties props;                 // defaulted: as initialised here
+//       std::vector<TableRow> rows;
+//       std::optional<std::string> caption;    // optional: absent when missing or null
+//   };
+//
+//   // Next to the struct, found by argument-dependent lookup:
+//   constexpr auto json_record(json::tag<Table>) {
+//       using json::member, json::Presence, json::Write;
+//       return json::record<Table>("Table",
+//           member<&Table::id>("id"),                                  // required
+//           member<&Table::props>("props", Presence::defaulted, Write::unless_default),
+//           member<&Table::rows>("rows"),
+//           member<&Table::caption>("caption", Presence::optional));
+//   }
+//
+//   auto table = json::read_json<Table>(text);         // from text, positioned errors
+//   auto again = json::read_value<Table>(value);       // from a buffered value
+//
+// Options after the key, in any order:
+//   Presence::required  (the default) the key must be given; in the array form its element.
+//   Presence::optional  a std::optional member: a missing key or null is
+//                       absent; the array form still needs its element.
+//   Presence::defaulted a missing key or element keeps the value the struct
+//                       is initialised with; null is accepted only by a
+//                       std::optional member, and Null::refused refuses it there too.
+//   Write::unless_default  the writer leaves the member out while it equals
+//                       the member of a value-initialised record (false
+//                       flags, empty lists, nested records that set nothing).
+// A member read in its own way names its reader, a type with
+//   static Status read(TextReader&, T&) and static Status read(const Value&, T&)
+// (and static void write(std::string&, const T&) when the record is written),
+// for example member<&Run::color, json::Converted<std::string, parse_hex_color>>("color").
+//
+//   std::string text = json::write_json(table);   // {"id":7,"rows":[]}: declaration order,
+//                                                 // absent optional members left out
+//
+// Reading stops at the first error; nothing is kept of a value whose reading failed.
+
+#include "fennory/json/read.hpp"
+#include "fennory/json/write.hpp"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace fennory::json {
+
+enum class Presence : std::uint8_t { required, optional, defaulted };
+
+// What null stands for in a std::optional member.
+enum class Null : std::uint8_t { absent, refused };
+
+// How messages name a record: "struct Margins", "struct variant Color::Theme".
+struct RecordNaming {
+    std::string_view word;    // "struct" or "struct variant"
+    std::string_view type;    // "Margins", "Color"
+    std::string_view variant; // the kind name of a struct variant, else empty
+    bool array_form = true;   // whether the array of members is accepted
+};
+
+namespace detail {
+
+template <typename Pointer>
+struct member_pointer;
+template <typename C, typename M>
+struct member_pointer<M C::*> {
+    using record = C;
+    using type = M;
+};
+
+template <typename Custom, typename T>
+using reader_for = std::conditional_t<std::is_void_v<Custom>, Reader<T>, Custom>;
+
+// Reads one member: std::optional members take null as absent (unless
+// refused) and read the inner value with the member's reader.
+template <typename Custom, bool null_refused, typename In, typename M>
+Status read_member(In& in, M& member) {
+    if constexpr (is_optional<M>::value) {
+        if constexpr (!null_refused) {
+            if constexpr (std::is_same_v<std::remove_const_t<In>, TextReader>) {
+                if (in.peek() == 'n') {
+                    member.reset();
+                    return in.read_literal("null");
+                }
+            } else if (in.is_null()) {
+                member.reset();
+                return {};
+            }
+        }
+        return reader_for<Custom, typename M::value_type>::read(in, member.emplace());
+    } else {
+        return reader_for<Custom, M>::read(in, member);
+    }
+}
+
+std::string expected_text(const RecordNaming& naming);
+// "struct Margins with 6 elements" ("with 1 element").
+std::string array_text(const RecordNaming& naming, std::size_t members);
+// "::" and the kind with its first letter in upper case.
+std::string variant_name(std::string_view kind);
+// The index of `key` in `keys`, or keys.size() when it names none.
+std::size_t match_key(std::string_view key, std::span<const std::string_view> keys);
+
+} // namespace detail
+
+// Whether a writer leaves a member out when it equals the member of a
+// value-initialised record (a false flag, an empty list, a record that sets
+// nothing). Absent std::optional members are always left out.
+enum class Write : std::uint8_t { always, unless_default };
+
+template <auto Pointer, typename Read = void>
+struct MemberSpec {
+    using record = typename detail::member_pointer<decltype(Pointer)>::record;
+    using type = typename detail::member_pointer<decltype(Pointer)>::type;
+    using reader = Read;
+    static constexpr auto pointer = Pointer;
+
+    std::string_view key;
+    Presence presence = Presence::required;
+    Null null = Null::absent;
+    Write write = Write::always;
+
+    constexpr void set(Presence p) { presence = p; }
+    constexpr void set(Null n) { null = n; }
+    constexpr void set(Write w) { write = w; }
+};
+
+// member<&Record::field>("key", options...): the options are a Presence, a
+// Null and a Write, in any order; unnamed ones keep their defaults
+// (required, null absent, always written).
+template <auto Pointer, typename Read = void, typename... Options>
+constexpr MemberSpec<Pointer, Read> member(std::string_view key, Options... options) {
+    MemberSpec<Pointer, Read> spec{key};
+    (spec.set(options), ...);
+    return spec;
+}
+
+template <typename T, typename... Members>
+struct RecordTable {
+    std::string_view name;
+    std::tuple<Members...> members;
+};
+
+template <typename T, typename... Members>
+constexpr RecordTable<T, Members...> record(std::string_view name, Members... members) {
+    static_assert((std::is_same_v<typename Members::record, T> && ...),
+                  "every member must belong to the record");
+    return {name, {members...}};
+}
+
+template <typename T>
+concept HasRecordTable = requires {
+    json_record(tag<T>{});
+};
+
+template <HasRecordTable T>
+inline constexpr auto record_table = json_record(tag<T>{});
+
+// The record's keys in declaration order.
+template <HasRecordTable T>
+inline constexpr auto record_keys = std::apply(
+    [](const auto&... members) { return std::array<std::string_view, sizeof...(members)>{members.key...}; },
+    record_table<T>.members);
+
+// The key matcher: the index of the member `key` names (whole key, byte for
+// byte, case-sensitive), or the number of members when it names none.
+template <HasRecordTable T>
+std::size_t member_index(std::string_view key) {
+    return detail::match_key(key, record_keys<T>);
+}
+
+namespace detail {
+
+template <typename T>
+class RecordEngine {
+    static constexpr auto& table = record_table<T>;
+    static constexpr std::size_t size = std::tuple_size_v<decltype(table.members)>;
+
+    template <std::size_t I>
+    using spec = std::tuple_element_t<I, std::remove_cvref_t<decltype(table.members)>>;
+
+    template <std::size_t... I>
+    static constexpr bool check(std::index_sequence<I...>) {
+        return ((is_optional<typename spec<I>::type>::value
+                     ? std::get<I>(table.members).presence != Presence::required
+                     : std::get<I>(table.members).presence != Presence::optional) &&
+                ...);
+    }
+    static_assert(check(std::make_index_sequence<size>{}),
+                  "std::optional members are Presence::optional or defaulted; Presence::optional "
+                  "needs a std::optional");
+
+    template <std::size_t... I>
+    static constexpr auto presence_of(std::index_sequence<I...>) {
+        return std::array<Presence, size>{std::get<I>(table.members).presence...};
+    }
+    static constexpr auto& keys = record_keys<T>;
+    static constexpr auto presence = presence_of(std::make_index_sequence<size>{});
+
+    template <std::size_t I, typename In>
+    static Status read_one(In& in, T& out) {
+        using S = spec<I>;
+        return read_member<typename S::reader, std::get<I>(table.members).null == Null::refused>(
+            in, out.*S::pointer);
+    }
+    template <typename In, std::size_t... I>
+    static constexpr auto readers_of(std::index_sequence<I...>) {
+        return std::array<Status (*)(In&, T&), size>{&read_one<I, In>...};
+    }
+    static constexpr auto text_readers = readers_of<TextReader>(std::make_index_sequence<size>{});
+    static constexpr auto value_readers = readers_of<const Value>(std::make_index_sequence<size>{});
+
+    // After the array ended before member `from`: the first member without
+    // a default fails the read.
+    static Status rest_defaulted(std::size_t from, const RecordNaming& naming) {
+        for (std::size_t i = from; i < size; ++i) {
+            if (presence[i] != Presence::defaulted)
+                return std::unexpected(invalid_length(i, array_text(naming, size)));
+        }
+        return {};
+    }
+
+    static Status missing_members(const std::array<bool, size>& seen) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (!seen[i] && presence[i] == Presence::required)
+                return std::unexpected(missing_field(keys[i]));
+        }
+        return {};
+    }
+
+    static Status read_map(TextReader& in, T& out) {
+        std::array<bool, size> seen{};
+        bool first = true;
+        for (;;) {
+            std::string_view key;
+            auto more = in.next_key(first, key);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
+            const std::size_t index = match_key(key, keys);
+            if (index < size && seen[index]) return std::unexpected(duplicate_field(keys[index]));
+            if (auto colon = in.read_colon(); !colon) return colon;
+            if (index == size) {
+                if (auto skipped = in.skip_value(); !skipped) return skipped;
+                continue;
+            }
+            seen[index] = true;
+            if (auto result = text_readers[index](in, out); !result) return result;
+        }
+        return missing_members(seen);
+    }
+
+    static Status read_seq(TextReader& in, T& out, const RecordNaming& naming) {
+        bool first = true;
+        for (std::size_t i = 0; i < size; ++i) {
+            auto more = in.next_element(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) return rest_defaulted(i, naming);
+            if (auto result = text_readers[i](in, out); !result) return result;
+        }
+        return {};
+    }
+
+public:
+    static Status read(TextReader& in, T& out, const RecordNaming& naming) {
+        const int c = in.peek();
+        if (c == '{') return read_container(in, c, [&] { return read_map(in, out); });
+        if (c == '[' && naming.array_form)
+            return read_container(in, c, [&] { return read_seq(in, out, naming); });
+        if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
+        return std::unexpected(in.invalid_type_here(expected_text(naming)));
+    }
+
+    static Status read(const Value& in, T& out, const RecordNaming& naming) {
+        if (in.kind() == Kind::object) {
+            std::array<bool, size> seen{};
+            for (const Member& member : in.members()) {
+                const std::size_t index = match_key(member.key, keys);
+                if (index == size) continue;
+                if (seen[index]) return std::unexpected(duplicate_field(keys[index]));
+                seen[index] = true;
+                if (auto result = value_readers[index](member.value, out); !result) return result;
+            }
+            return missing_members(seen);
+        }
+        if (in.kind() == Kind::array && naming.array_form) {
+            const auto items = in.items();
+            for (std::size_t i = 0; i < size; ++i) {
+                if (i == items.size()) return rest_defaulted(i, naming);
+                if (auto result = value_readers[i](items[i], out); !result) return result;
+            }
+            if (items.size() > size)
+                return std::unexpected(invalid_length(items.size(), elements_in_sequence(size)));
+            return {};
+        }
+        return std::unexpected(invalid_type(in.unexpected(), expected_text(naming)));
+    }
+};
+
+} // namespace detail
+
+namespace detail {
+
+template <typename Custom, typename M>
+void write_with(std::string& out, const M& value) {
+    if constexpr (std::is_void_v<Custom>) {
+        json::write(out, value);
+    } else {
+        static_assert(
+            requires { Custom::write(out, value); }, "a member read by its own reader is written "
+                                                     "only when that reader has a write function");
+        Custom::write(out, value);
+    }
+}
+
+template <typename T>
+inline const T record_defaults{};
+
+} // namespace detail
+
+// Writes the members in declaration order, leaving out absent optional
+// members and the members marked Write::unless_default that hold their default.
+template <HasRecordTable T>
+struct Writer<T> {
+    static void write(std::string& out, const T& value) {
+        ObjectWriter object(out);
+        write_members(
+            object, value,
+            std::make_index_sequence<std::tuple_size_v<decltype(record_table<T>.members)>>{});
+        object.close();
+    }
+
+private:
+    template <std::size_t... I>
+    static void write_members(ObjectWriter& object, const T& value, std::index_sequence<I...>) {
+        (write_member<I>(object, value), ...);
+    }
+
+    template <std::size_t I>
+    static void write_member(ObjectWriter& object, const T& value) {
+        constexpr auto& spec = std::get<I>(record_table<T>.members);
+        using Spec = std::remove_cvref_t<decltype(spec)>;
+        const auto& member = value.*Spec::pointer;
+        if constexpr (spec.write == Write::unless_default) {
+            if (member == detail::record_defaults<T>.*Spec::pointer) return;
+        }
+        if constexpr (detail::is_optional<typename Spec::type>::value) {
+            if (member) detail::write_with<typename Spec::reader>(object.key(spec.key), *member);
+        } else {
+            detail::write_with<typename Spec::reader>(object.key(spec.key), member);
+        }
+    }
+};
+
+// Reads T by its record table under other names, for example the members
+// of a "type"-tagged command: {"struct variant", "WriteCommand", "insertText", true}.
+template <HasRecordTable T>
+Status read_record(TextReader& in, T& out, const RecordNaming& naming) {
+    return detail::RecordEngine<T>::read(in, out, naming);
+}
+
+template <HasRecordTable T>
+Status read_record(const Value& in, T& out, const RecordNaming& naming) {
+    return detail::RecordEngine<T>::read(in, out, naming);
+}
+
+template <HasRecordTable T>
+struct Reader<T> {
+    static constexpr RecordNaming naming{"struct", record_table<T>.name, {}, true};
+    static Status read(TextReader& in, T& out) {
+        return detail::RecordEngine<T>::read(in, out, naming);
+    }
+    static Status read(const Value& in, T& out) {
+        return detail::RecordEngine<T>::read(in, out, naming);
+    }
+};
+
+} // namespace fennory::json

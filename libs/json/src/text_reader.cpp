@@ -1,0 +1,793 @@
+#include "fennory/json/text_reader.hpp"
+
+#include "bytes.hpp"
+#include "fennory/json/value.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace fennory::json {
+
+namespace {
+
+Position position_of(std::string_view text, std::size_t consumed) {
+    Position position;
+    const std::string_view seen = text.substr(0, consumed);
+    const std::size_t last_line_feed = seen.rfind('\n');
+    position.line = 1 + static_cast<std::size_t>(std::count(seen.begin(), seen.end(), '\n'));
+    position.column =
+        last_line_feed == std::string_view::npos ? consumed : consumed - last_line_feed - 1;
+    return position;
+}
+
+inline bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+inline int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+} // namespace
+
+Unexpected Number::unexpected() const {
+    switch (kind) {
+    case Kind::unsigned_integer:
+        return Unexpected::of_unsigned(unsigned_integer);
+    case Kind::signed_integer:
+        return Unexpected::of_signed(signed_integer);
+    case Kind::floating:
+        break;
+    }
+    return Unexpected::of_double(floating);
+}
+
+Error TextReader::error(std::string_view message) const {
+    return {std::string(message), position_of(text_, pos_)};
+}
+
+Error TextReader::peek_error(std::string_view message) const {
+    return {std::string(message), position_of(text_, std::min(pos_ + 1, text_.size()))};
+}
+
+Error TextReader::positioned(Error error) const {
+    if (!error.position) error.position = position_of(text_, pos_);
+    return error;
+}
+
+Status TextReader::enter() {
+    if (--depth_left_ == 0) {
+        ++depth_left_;
+        return std::unexpected(peek_error(syntax::recursion_limit));
+    }
+    ++pos_;
+    return {};
+}
+
+Status TextReader::read_string(std::string_view& out) {
+    const char* data = text_.data();
+    const std::size_t size = text_.size();
+    const std::size_t start = ++pos_;
+    for (;;) {
+        while (pos_ + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + pos_, 8);
+            if (detail::word_needs_escape(word) || detail::word_has_high_bytes(word)) break;
+            pos_ += 8;
+        }
+        if (pos_ >= size) return std::unexpected(error(syntax::eof_string));
+        const auto c = static_cast<unsigned char>(data[pos_]);
+        if (c == '"') {
+            out = text_.substr(start, pos_ - start);
+            ++pos_;
+            return {};
+        }
+        if (c == '\\') return read_string_slow(start, out);
+        if (c < 0x20) {
+            ++pos_;
+            return std::unexpected(error(syntax::control_character));
+        }
+        if (c >= 0x80) {
+            if (auto valid = scan_utf8(); !valid) return valid;
+        } else {
+            ++pos_;
+        }
+    }
+}
+
+Status TextReader::read_string_slow(std::size_t start, std::string_view& out) {
+    scratch_.assign(text_.data() + start, pos_ - start);
+    for (;;) {
+        if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
+        const auto c = static_cast<unsigned char>(text_[pos_]);
+        if (c == '"') {
+            ++pos_;
+            out = scratch_;
+            return {};
+        }
+        if (c == '\\') {
+            ++pos_;
+            if (auto escaped = read_escape(); !escaped) return escaped;
+        } else if (c < 0x20) {
+            ++pos_;
+            return std::unexpected(error(syntax::control_character));
+        } else if (c >= 0x80) {
+            const std::size_t begin = pos_;
+            if (auto valid = scan_utf8(); !valid) return valid;
+            scratch_.append(text_.data() + begin, pos_ - begin);
+        } else {
+            scratch_.push_back(static_cast<char>(c));
+            ++pos_;
+        }
+    }
+}
+
+Status TextReader::scan_utf8() {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+    const unsigned char lead = byte(pos_);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        ++pos_;
+        return std::unexpected(error(syntax::invalid_code_point));
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (pos_ + i >= text_.size()) {
+            pos_ = text_.size();
+            return std::unexpected(error(syntax::eof_string));
+        }
+        const unsigned char c = byte(pos_ + i);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) {
+            pos_ += i + 1;
+            return std::unexpected(error(syntax::invalid_code_point));
+        }
+    }
+    pos_ += length;
+    return {};
+}
+
+Status TextReader::read_hex4(std::uint32_t& out) {
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
+        const int digit = hex_value(text_[pos_++]);
+        if (digit < 0) return std::unexpected(error(syntax::invalid_escape));
+        out = out * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return {};
+}
+
+Status TextReader::read_escape() {
+    if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
+    const char c = text_[pos_++];
+    switch (c) {
+    case '"':
+        scratch_.push_back('"');
+        return {};
+    case '\\':
+        scratch_.push_back('\\');
+        return {};
+    case '/':
+        scratch_.push_back('/');
+        return {};
+    case 'b':
+        scratch_.push_back('\b');
+        return {};
+    case 'f':
+        scratch_.push_back('\f');
+        return {};
+    case 'n':
+        scratch_.push_back('\n');
+        return {};
+    case 'r':
+        scratch_.push_back('\r');
+        return {};
+    case 't':
+        scratch_.push_back('\t');
+        return {};
+    case 'u':
+        break;
+    default:
+        return std::unexpected(error(syntax::invalid_escape));
+    }
+    std::uint32_t unit = 0;
+    if (auto hex = read_hex4(unit); !hex) return hex;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return std::unexpected(error(syntax::invalid_code_point));
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        for (const char expected : {'\\', 'u'}) {
+            if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
+            if (text_[pos_++] != expected)
+                return std::unexpected(error(syntax::unexpected_end_of_hex_escape));
+        }
+        std::uint32_t trail = 0;
+        if (auto hex = read_hex4(trail); !hex) return hex;
+        if (trail < 0xDC00 || trail > 0xDFFF)
+            return std::unexpected(error(syntax::lone_leading_surrogate));
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00);
+    }
+    append_utf8(scratch_, unit);
+    return {};
+}
+
+Status TextReader::read_number(Number& out) {
+    const std::size_t start = pos_;
+    const std::size_t size = text_.size();
+    const auto at = [&](std::size_t i) {
+        return i < size ? static_cast<unsigned char>(text_[i]) : -1;
+    };
+    const bool negative = text_[pos_] == '-';
+    if (negative) ++pos_;
+
+    // Integer part: "0" alone or a digit 1-9 and more digits.
+    const int first = at(pos_);
+    ++pos_;
+    std::uint64_t magnitude = 0;
+    bool overflow = false;
+    std::size_t integer_digits = 0; // significant digits before the point
+    if (first == '0') {
+        if (is_digit(at(pos_))) return std::unexpected(peek_error(syntax::invalid_number));
+    } else if (is_digit(first)) {
+        magnitude = static_cast<std::uint64_t>(first - '0');
+        integer_digits = 1;
+        while (is_digit(at(pos_))) {
+            const auto digit = static_cast<std::uint64_t>(at(pos_) - '0');
+            if (magnitude > (UINT64_MAX - digit) / 10) overflow = true;
+            magnitude = magnitude * 10 + digit;
+            ++integer_digits;
+            ++pos_;
+        }
+    } else {
+        pos_ = std::min(pos_, size);
+        return std::unexpected(error(syntax::invalid_number));
+    }
+
+    bool integral = true;
+    std::size_t fraction_zeros = 0; // zeros after the point before the first other digit
+    bool fraction_significant = false;
+    if (at(pos_) == '.') {
+        integral = false;
+        ++pos_;
+        if (!is_digit(at(pos_)))
+            return std::unexpected(
+                peek_error(pos_ >= size ? syntax::eof_value : syntax::invalid_number));
+        while (is_digit(at(pos_))) {
+            if (at(pos_) != '0') fraction_significant = true;
+            if (!fraction_significant) ++fraction_zeros;
+            ++pos_;
+        }
+    }
+    long long exponent = 0;
+    if (at(pos_) == 'e' || at(pos_) == 'E') {
+        integral = false;
+        ++pos_;
+        bool exponent_negative = false;
+        if (at(pos_) == '+' || at(pos_) == '-') {
+            exponent_negative = at(pos_) == '-';
+            ++pos_;
+        }
+        if (!is_digit(at(pos_)))
+            return std::unexpected(
+                peek_error(pos_ >= size ? syntax::eof_value : syntax::invalid_number));
+        while (is_digit(at(pos_))) {
+            if (exponent < 1'000'000'000) exponent = exponent * 10 + (at(pos_) - '0');
+            ++pos_;
+        }
+        if (exponent_negative) exponent = -exponent;
+    }
+
+    if (integral && !overflow) {
+        if (!negative) {
+            out.kind = Number::Kind::unsigned_integer;
+            out.unsigned_integer = magnitude;
+            return {};
+        }
+        if (magnitude <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
+            out.kind = Number::Kind::signed_integer;
+            out.signed_integer = static_cast<std::int64_t>(0 - magnitude);
+            return {};
+        }
+    }
+    double value = 0;
+    const auto result = std::from_chars(text_.data() + start, text_.data() + pos_, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; only a magnitude too large is refused.
+        const long long first_digit_exponent = integer_digits > 0
+                                                   ? static_cast<long long>(integer_digits) - 1
+                                                   : -static_cast<long long>(fraction_zeros) - 1;
+        if (first_digit_exponent + exponent >= 0)
+            return std::unexpected(error(syntax::number_out_of_range));
+        value = negative ? -0.0 : 0.0;
+    }
+    out.kind = Number::Kind::floating;
+    out.floating = value;
+    return {};
+}
+
+Status TextReader::read_literal(std::string_view word) {
+    ++pos_;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_value));
+        if (text_[pos_++] != word[i]) return std::unexpected(error(syntax::expected_ident));
+    }
+    return {};
+}
+
+std::expected<bool, Error> TextReader::next_element(bool& first) {
+    int c = peek();
+    if (c == ']') return false;
+    if (c == ',' && !first) {
+        ++pos_;
+        c = peek();
+        if (c == ']') return std::unexpected(peek_error(syntax::trailing_comma));
+        if (c == -1) return std::unexpected(peek_error(syntax::eof_value));
+        return true;
+    }
+    if (c == -1) return std::unexpected(peek_error(syntax::eof_list));
+    if (!first) return std::unexpected(peek_error(syntax::expected_list_comma_or_end));
+    first = false;
+    return true;
+}
+
+std::expected<bool, Error> TextReader::next_key(bool& first, std::string_view& key) {
+    int c = peek();
+    if (c == '}') return false;
+    if (c == ',' && !first) {
+        ++pos_;
+        c = peek();
+    } else if (c == -1) {
+        return std::unexpected(peek_error(syntax::eof_object));
+    } else if (first) {
+        first = false;
+    } else {
+        return std::unexpected(peek_error(syntax::expected_object_comma_or_end));
+    }
+    if (c == '"') {
+        if (auto read = read_string(key); !read) return std::unexpected(std::move(read.error()));
+        return true;
+    }
+    if (c == '}') return std::unexpected(peek_error(syntax::trailing_comma));
+    if (c == -1) return std::unexpected(peek_error(syntax::eof_value));
+    return std::unexpected(peek_error(syntax::key_must_be_string));
+}
+
+Status TextReader::read_colon() {
+    const int c = peek();
+    if (c == ':') {
+        ++pos_;
+        return {};
+    }
+    return std::unexpected(peek_error(c == -1 ? syntax::eof_object : syntax::expected_colon));
+}
+
+Status TextReader::end_array() {
+    int c = peek();
+    if (c == ']') {
+        ++pos_;
+        return {};
+    }
+    if (c == ',') {
+        ++pos_;
+        c = peek();
+        return std::unexpected(
+            peek_error(c == ']' ? syntax::trailing_comma : syntax::trailing_characters));
+    }
+    return std::unexpected(peek_error(c == -1 ? syntax::eof_list : syntax::trailing_characters));
+}
+
+Status TextReader::end_object() {
+    const int c = peek();
+    if (c == '}') {
+        ++pos_;
+        return {};
+    }
+    if (c == ',') return std::unexpected(peek_error(syntax::trailing_comma));
+    return std::unexpected(peek_error(c == -1 ? syntax::eof_object : syntax::trailing_characters));
+}
+
+void TextReader::settle(char close) {
+    if (peek() == static_cast<unsigned char>(close)) ++pos_;
+}
+
+Status TextReader::skip_value() {
+    std::string open; // the brackets still open, innermost last
+    const auto read_key = [&]() -> Status {
+        std::string_view key;
+        if (auto read = read_string(key); !read) return read;
+        return read_colon();
+    };
+    for (;;) {
+        const int c = peek();
+        Status scalar;
+        switch (c) {
+        case -1:
+            return std::unexpected(peek_error(syntax::eof_value));
+        case '"': {
+            std::string_view ignored;
+            scalar = read_string(ignored);
+            break;
+        }
+        case 't':
+            scalar = read_literal("true");
+            break;
+        case 'f':
+            scalar = read_literal("false");
+            break;
+        case 'n':
+            scalar = read_literal("null");
+            break;
+        case '[': {
+            ++pos_;
+            const int next = peek();
+            if (next == -1) return std::unexpected(peek_error(syntax::eof_list));
+            if (next != ']') {
+                open.push_back('[');
+                continue;
+            }
+            ++pos_;
+            break;
+        }
+        case '{': {
+            ++pos_;
+            const int next = peek();
+            if (next == '}') {
+                ++pos_;
+                break;
+            }
+            if (next == -1) return std::unexpected(peek_error(syntax::eof_object));
+            if (next != '"') return std::unexpected(peek_error(syntax::key_must_be_string));
+            if (auto key = read_key(); !key) return key;
+            open.push_back('{');
+            continue;
+        }
+        default:
+            if (c == '-' || is_digit(c)) {
+                Number ignored;
+                scalar = read_number(ignored);
+                break;
+            }
+            return std::unexpected(peek_error(syntax::expected_value));
+        }
+        if (!scalar) return scalar;
+
+        // After a value: close what is complete, stop before the next value.
+        for (;;) {
+            if (open.empty()) return {};
+            const char top = open.back();
+            const char close = top == '[' ? ']' : '}';
+            int next = peek();
+            if (next == close) {
+                ++pos_;
+                open.pop_back();
+                continue;
+            }
+            if (next == ',') {
+                ++pos_;
+                next = peek();
+                if (next == close) return std::unexpected(peek_error(syntax::trailing_comma));
+                if (next == -1) return std::unexpected(peek_error(syntax::eof_value));
+                if (top == '{') {
+                    if (next != '"') return std::unexpected(peek_error(syntax::key_must_be_string));
+                    if (auto key = read_key(); !key) return key;
+                }
+                break;
+            }
+            if (next == -1)
+                return std::unexpected(
+                    peek_error(top == '[' ? syntax::eof_list : syntax::eof_object));
+            return std::unexpected(peek_error(top == '[' ? syntax::expected_list_comma_or_end
+                                                         : syntax::expected_object_comma_or_end));
+        }
+    }
+}
+
+Error TextReader::invalid_type_here(std::string_view expected) {
+    const int c = peek();
+    Unexpected found;
+    switch (c) {
+    case 'n':
+        if (auto read = read_literal("null"); !read) return std::move(read.error());
+        found = Unexpected::null();
+        break;
+    case 't':
+    case 'f':
+        if (auto read = read_literal(c == 't' ? "true" : "false"); !read)
+            return std::move(read.error());
+        found = Unexpected::of_bool(c == 't');
+        break;
+    case '"': {
+        std::string_view text;
+        if (auto read = read_string(text); !read) return std::move(read.error());
+        return positioned(invalid_type(Unexpected::of_string(text), expected));
+    }
+    case '[':
+        found = Unexpected::sequence();
+        break;
+    case '{':
+        found = Unexpected::map();
+        break;
+    default:
+        if (c == '-' || is_digit(c)) {
+            Number number;
+            if (auto read = read_number(number); !read) return std::move(read.error());
+            found = number.unexpected();
+            break;
+        }
+        return peek_error(c == -1 ? syntax::eof_value : syntax::expected_value);
+    }
+    return positioned(invalid_type(found, expected));
+}
+
+Status TextReader::finish() {
+    if (peek() == -1) return {};
+    return std::unexpected(peek_error(syntax::trailing_characters));
+}
+
+// ---------------------------------------------------------------------------
+// Buffered values
+
+Unexpected Value::unexpected() const {
+    switch (kind()) {
+    case Kind::null:
+        return Unexpected::null();
+    case Kind::boolean:
+        return Unexpected::of_bool(boolean_);
+    case Kind::unsigned_integer:
+        return Unexpected::of_unsigned(unsigned_);
+    case Kind::signed_integer:
+        return Unexpected::of_signed(signed_);
+    case Kind::floating:
+        return Unexpected::of_double(floating_);
+    case Kind::string:
+        return Unexpected::of_string(as_string());
+    case Kind::array:
+        return Unexpected::sequence();
+    case Kind::object:
+        break;
+    }
+    return Unexpected::map();
+}
+
+Value Value::of_bool(bool b) {
+    Value v;
+    v.set(Kind::boolean, 0);
+    v.boolean_ = b;
+    return v;
+}
+Value Value::of_unsigned(std::uint64_t u) {
+    Value v;
+    v.set(Kind::unsigned_integer, 0);
+    v.unsigned_ = u;
+    return v;
+}
+Value Value::of_signed(std::int64_t i) {
+    Value v;
+    v.set(Kind::signed_integer, 0);
+    v.signed_ = i;
+    return v;
+}
+Value Value::of_double(double d) {
+    Value v;
+    v.set(Kind::floating, 0);
+    v.floating_ = d;
+    return v;
+}
+Value Value::of_string(std::string_view text) {
+    Value v;
+    v.set(Kind::string, text.size());
+    v.chars_ = text.data();
+    return v;
+}
+Value Value::of_items(std::span<const Value> items) {
+    Value v;
+    v.set(Kind::array, items.size());
+    v.items_ = items.data();
+    return v;
+}
+Value Value::of_members(std::span<const Member> members) {
+    Value v;
+    v.set(Kind::object, members.size());
+    v.members_ = members.data();
+    return v;
+}
+
+struct BufferedJson::Arena {
+    static constexpr std::size_t first_block = 4096;
+    static constexpr std::size_t largest_block = std::size_t{1} << 20;
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::byte* cursor = nullptr;
+    std::size_t left = 0;
+    std::size_t next_block = first_block;
+
+    void* allocate(std::size_t size) {
+        size = (size + 15) & ~std::size_t{15};
+        if (size > left) {
+            const std::size_t block = std::max(next_block, size);
+            blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block));
+            cursor = blocks.back().get();
+            left = block;
+            next_block = std::min(next_block * 2, largest_block);
+        }
+        void* result = cursor;
+        cursor += size;
+        left -= size;
+        return result;
+    }
+
+    std::string_view copy(std::string_view text) {
+        if (text.empty()) return {};
+        auto* chars = static_cast<char*>(allocate(text.size()));
+        std::memcpy(chars, text.data(), text.size());
+        return {chars, text.size()};
+    }
+};
+
+BufferedJson::BufferedJson() : arena_(std::make_unique<Arena>()) {}
+BufferedJson::BufferedJson(BufferedJson&&) noexcept = default;
+BufferedJson& BufferedJson::operator=(BufferedJson&&) noexcept = default;
+BufferedJson::~BufferedJson() = default;
+
+namespace {
+
+// Builds the tree depth-first; finished children wait on the two stacks
+// until their container closes and moves them into the arena in one piece.
+template <typename Arena>
+class TreeBuilder {
+public:
+    TreeBuilder(TextReader& in, Arena& arena) : in_(in), arena_(arena) {}
+
+    Status value(Value& out) {
+        const int c = in_.peek();
+        switch (c) {
+        case '"': {
+            std::string_view text;
+            if (auto read = in_.read_string(text); !read) return read;
+            out = Value::of_string(arena_.copy(text));
+            return {};
+        }
+        case '[':
+            return array(out);
+        case '{':
+            return object(out);
+        case 't':
+        case 'f':
+            if (auto read = in_.read_literal(c == 't' ? "true" : "false"); !read) return read;
+            out = Value::of_bool(c == 't');
+            return {};
+        case 'n':
+            if (auto read = in_.read_literal("null"); !read) return read;
+            out = Value();
+            return {};
+        default:
+            if (c == '-' || is_digit(c)) {
+                Number number;
+                if (auto read = in_.read_number(number); !read) return read;
+                switch (number.kind) {
+                case Number::Kind::unsigned_integer:
+                    out = Value::of_unsigned(number.unsigned_integer);
+                    break;
+                case Number::Kind::signed_integer:
+                    out = Value::of_signed(number.signed_integer);
+                    break;
+                case Number::Kind::floating:
+                    out = Value::of_double(number.floating);
+                    break;
+                }
+                return {};
+            }
+            return std::unexpected(
+                in_.peek_error(c == -1 ? syntax::eof_value : syntax::expected_value));
+        }
+    }
+
+private:
+    Status array(Value& out) {
+        if (auto entered = in_.enter(); !entered) return entered;
+        const std::size_t base = items_.size();
+        bool first = true;
+        for (;;) {
+            auto more = in_.next_element(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
+            Value item;
+            if (auto read = value(item); !read) return read;
+            items_.push_back(item);
+        }
+        in_.advance(); // the ']' next_element stopped at
+        in_.leave();
+        out = Value::of_items(store(items_, base));
+        return {};
+    }
+
+    Status object(Value& out) {
+        if (auto entered = in_.enter(); !entered) return entered;
+        const std::size_t base = members_.size();
+        bool first = true;
+        for (;;) {
+            std::string_view key;
+            auto more = in_.next_key(first, key);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
+            const std::string_view stored_key = arena_.copy(key);
+            if (auto colon = in_.read_colon(); !colon) return colon;
+            Value member;
+            if (auto read = value(member); !read) return read;
+            members_.push_back({stored_key, member});
+        }
+        in_.advance(); // the '}' next_key stopped at
+        in_.leave();
+        out = Value::of_members(store(members_, base));
+        return {};
+    }
+
+    // Moves the finished children above `base` into the arena in one piece.
+    template <typename Node>
+    std::span<const Node> store(std::vector<Node>& stack, std::size_t base) {
+        const std::size_t count = stack.size() - base;
+        auto* stored = static_cast<Node*>(arena_.allocate(count * sizeof(Node)));
+        std::uninitialized_copy(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end(),
+                                stored);
+        stack.resize(base);
+        return {stored, count};
+    }
+
+    TextReader& in_;
+    Arena& arena_;
+    std::vector<Value> items_;
+    std::vector<Member> members_;
+};
+
+} // namespace
+
+std::expected<BufferedJson, Error> BufferedJson::parse(TextReader& in) {
+    BufferedJson result;
+    TreeBuilder<Arena> builder(in, *result.arena_);
+    if (auto read = builder.value(result.root_); !read)
+        return std::unexpected(std::move(read.error()));
+    return result;
+}
+
+std::expected<BufferedJson, Error> parse_buffered(std::string_view text) {
+    TextReader in(text);
+    auto parsed = BufferedJson::parse(in);
+    if (!parsed) return parsed;
+    if (auto rest = in.finish(); !rest) return std::unexpected(std::move(rest.error()));
+    return parsed;
+}
+
+} // namespace fennory::json

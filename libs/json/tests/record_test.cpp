@@ -1,0 +1,343 @@
+#include "test_records.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace fennory::json::test {
+namespace {
+
+TEST(Record, MarginsFaultsOnBothPaths) {
+    const Case cases[] = {
+        {"{}", "missing field `top` at line 1 column 2", "missing field `top`"},
+        {"{ }  ", "missing field `top` at line 1 column 3", "missing field `top`"},
+        {R"({"top":1,"top":2})", "duplicate field `top` at line 1 column 14",
+         "duplicate field `top`"},
+        {R"({"top":1,"top" :2})", "duplicate field `top` at line 1 column 15",
+         "duplicate field `top`"},
+        {R"({"top":1,"top":[)", "duplicate field `top` at line 1 column 14",
+         "parse: EOF while parsing a list at line 1 column 16"},
+        {R"({"top":1,"right":2,"bottom":3,"left":4,"header":5})",
+         "missing field `footer` at line 1 column 50", "missing field `footer`"},
+        {R"({"right":2,"bottom":3,"left":4,"header":5})", "missing field `top` at line 1 column 42",
+         "missing field `top`"},
+        {R"({"Top":1,"right":2,"bottom":3,"left":4,"header":5,"footer":6})",
+         "missing field `top` at line 1 column 61", "missing field `top`"},
+        {"[1,2,3,4,5,6]", "ok", "ok"},
+        {"[1,2]", "invalid length 2, expected struct Margins with 6 elements at line 1 column 5",
+         "invalid length 2, expected struct Margins with 6 elements"},
+        {"[]", "invalid length 0, expected struct Margins with 6 elements at line 1 column 2",
+         "invalid length 0, expected struct Margins with 6 elements"},
+        {"[1,2,3,4,5,6,7]", "trailing characters at line 1 column 14",
+         "invalid length 7, expected 6 elements in sequence"},
+        {"[1,2,3,4,5,6,]", "trailing comma at line 1 column 14",
+         "parse: trailing comma at line 1 column 14"},
+        {"[1,2,3,4,5,6", "EOF while parsing a list at line 1 column 12",
+         "parse: EOF while parsing a list at line 1 column 12"},
+        {R"("x")", "invalid type: string \"x\", expected struct Margins at line 1 column 3",
+         "invalid type: string \"x\", expected struct Margins"},
+        {"null", "invalid type: null, expected struct Margins at line 1 column 4",
+         "invalid type: null, expected struct Margins"},
+        {"7", "invalid type: integer `7`, expected struct Margins at line 1 column 1",
+         "invalid type: integer `7`, expected struct Margins"},
+        {R"({"top":null})", "invalid type: null, expected i32 at line 1 column 11",
+         "invalid type: null, expected i32"},
+        {R"({"top":1.5})", "invalid type: floating point `1.5`, expected i32 at line 1 column 10",
+         "invalid type: floating point `1.5`, expected i32"},
+        {R"({"top":3000000000})",
+         "invalid value: integer `3000000000`, expected i32 at line 1 column 17",
+         "invalid value: integer `3000000000`, expected i32"},
+        {R"({"top":-3000000000})",
+         "invalid value: integer `-3000000000`, expected i32 at line 1 column 18",
+         "invalid value: integer `-3000000000`, expected i32"},
+        {R"({"top":"1"})", "invalid type: string \"1\", expected i32 at line 1 column 10",
+         "invalid type: string \"1\", expected i32"},
+        {R"({"top":[1]})", "invalid type: sequence, expected i32 at line 1 column 7",
+         "invalid type: sequence, expected i32"},
+        {R"({"top":1 "right":2})", "expected `,` or `}` at line 1 column 10",
+         "parse: expected `,` or `}` at line 1 column 10"},
+        {R"({"skip":[1,}],"top":1})", "expected value at line 1 column 12",
+         "parse: expected value at line 1 column 12"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(from_text<Margins>(c.text), c.from_text) << c.text;
+        EXPECT_EQ(from_value<Margins>(c.text), c.from_value) << c.text;
+    }
+}
+
+TEST(Record, ReadsKeysInAnyOrderAndSkipsUnknownOnes) {
+    const std::string_view text =
+        R"({ "footer" : 6, "x":{"deep":[1,{"a":null}],"s":"\"}"}, "header":5,"left":-4,"x":true,)"
+        "\n"
+        R"("bottom":3,"right":2,"\u0074op":1,"Top":99})";
+    const Margins expected{1, 2, 3, -4, 5, 6};
+    EXPECT_EQ(read_json<Margins>(text), expected);
+    auto parsed = parse_buffered(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(read_value<Margins>(parsed->root()), expected);
+    EXPECT_EQ(read_json<Margins>("[1,2,3,-4,5,6]"), expected);
+}
+
+TEST(Record, DefaultedAndOptionalMembers) {
+    const Case cases[] = {
+        // A defaulted member between the last element and a required one moves the count.
+        {"[7]", "invalid length 2, expected struct Table with 3 elements at line 1 column 3",
+         "invalid length 2, expected struct Table with 3 elements"},
+        {"[]", "invalid length 0, expected struct Table with 3 elements at line 1 column 2",
+         "invalid length 0, expected struct Table with 3 elements"},
+        {"[7,{},[1,2]]", "ok", "ok"},
+        {"[7,[],[]]", "ok", "ok"},
+        {"[7,{},[],4]", "trailing characters at line 1 column 10",
+         "invalid length 4, expected 3 elements in sequence"},
+        {R"({"id":7,"rows":[]})", "ok", "ok"},
+        {R"({"id":7,"props":null,"rows":[]})",
+         "invalid type: null, expected struct TableProperties at line 1 column 20",
+         "invalid type: null, expected struct TableProperties"},
+        {R"({"id":7,"rows":[1,-1]})",
+         "invalid value: integer `-1`, expected u32 at line 1 column 20",
+         "invalid value: integer `-1`, expected u32"},
+        {R"({"id":7,"rows":{}})", "invalid type: map, expected a sequence at line 1 column 15",
+         "invalid type: map, expected a sequence"},
+        {R"({"id":7.0,"rows":[]})",
+         "invalid type: floating point `7.0`, expected u64 at line 1 column 9",
+         "invalid type: floating point `7.0`, expected u64"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(from_text<Table>(c.text), c.from_text) << c.text;
+        EXPECT_EQ(from_value<Table>(c.text), c.from_value) << c.text;
+    }
+
+    // A record whose members all have defaults reads any shorter array.
+    for (std::string_view text :
+         {"{}", "[]", "[null]", R"(["s",2,true])", R"({"style":null,"bold":false})"}) {
+        EXPECT_EQ(from_text<TableProperties>(text), "ok") << text;
+        EXPECT_EQ(from_value<TableProperties>(text), "ok") << text;
+    }
+    EXPECT_EQ(from_value<TableProperties>("[null,null,null,1]"),
+              "invalid length 4, expected 3 elements in sequence");
+    EXPECT_EQ(read_json<TableProperties>(R"(["s",2,true])"), (TableProperties{"s", 2, true}));
+    EXPECT_EQ(read_json<TableProperties>(R"({"style":null,"bold":false})"),
+              (TableProperties{std::nullopt, std::nullopt, false}));
+
+    const Case paragraph[] = {
+        {R"("x")", "invalid type: string \"x\", expected struct Paragraph at line 1 column 3",
+         "invalid type: string \"x\", expected struct Paragraph"},
+        // An optional member without a default still needs its element.
+        {"[1]", "invalid length 1, expected struct Paragraph with 4 elements at line 1 column 3",
+         "invalid length 1, expected struct Paragraph with 4 elements"},
+        {"[1,null]", "ok", "ok"},
+        {R"({"id":1,"listLabel":null})", "ok", "ok"},
+        {R"({"id":1,"listLabel":null,"listLabel":"a"})",
+         "duplicate field `listLabel` at line 1 column 36", "duplicate field `listLabel`"},
+        {R"({"id":1,"listLabel":nulls})", "expected `,` or `}` at line 1 column 25",
+         "parse: expected `,` or `}` at line 1 column 25"},
+        {R"({"id":1,"listLabel":nul})", "expected ident at line 1 column 24",
+         "parse: expected ident at line 1 column 24"},
+        {R"({"id":1,"listLabel":Null})", "expected value at line 1 column 21",
+         "parse: expected value at line 1 column 21"},
+        {R"({"id":1,"level":255})", "ok", "ok"},
+        {R"({"id":1,"level":256})", "invalid value: integer `256`, expected u8 at line 1 column 19",
+         "invalid value: integer `256`, expected u8"},
+        {R"({"id":1,"level":1.0})",
+         "invalid type: floating point `1.0`, expected u8 at line 1 column 19",
+         "invalid type: floating point `1.0`, expected u8"},
+        {R"({"id":1,"keep":null})", "invalid type: null, expected a boolean at line 1 column 19",
+         "invalid type: null, expected a boolean"},
+        {R"({"id":1,"keep":"true"})",
+         "invalid type: string \"true\", expected a boolean at line 1 column 21",
+         "invalid type: string \"true\", expected a boolean"},
+        {R"({"Id":1,"id ":1,"i":1})", "missing field `id` at line 1 column 22",
+         "missing field `id`"},
+        {R"({"id":18446744073709551616})",
+         "invalid type: floating point `1.8446744073709552e+19`, expected u64 at line 1 column 26",
+         "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
+    };
+    for (const auto& c : paragraph) {
+        EXPECT_EQ(from_text<Paragraph>(c.text), c.from_text) << c.text;
+        EXPECT_EQ(from_value<Paragraph>(c.text), c.from_value) << c.text;
+    }
+    EXPECT_EQ(read_json<Paragraph>(R"({"id":5,"listLabel":"1.","keep":true})"),
+              (Paragraph{5, "1.", 0, true}));
+    EXPECT_EQ(read_json<Paragraph>("[5,null,3]"), (Paragraph{5, std::nullopt, 3, false}));
+}
+
+TEST(Record, StringDescriptionsEscapeControls) {
+    EXPECT_EQ(from_value<Margins>(R"("a\"b\\c\u0000\t\n\r\u001b\u007f")"),
+              R"(invalid type: string "a\"b\\c\0\t\n\r\u{1b}\u{7f}", expected struct Margins)");
+}
+
+// A recovery snapshot may hold any depth under an unknown key; a buffered
+// request never holds more than 127 levels.
+TEST(Record, UnknownKeysAreSkippedAtAnyDepthFromText) {
+    const auto deep = [](int levels) {
+        std::string text = R"({"id":1,"deep":)";
+        text.append(static_cast<std::size_t>(levels), '[');
+        text.append(static_cast<std::size_t>(levels), ']');
+        text.append(R"(,"keep":true})");
+        return text;
+    };
+    EXPECT_EQ(read_json<Paragraph>(deep(100'000)), (Paragraph{1, std::nullopt, 0, true}));
+    EXPECT_EQ(from_text<Paragraph>(deep(200)), "ok");
+    EXPECT_EQ(from_value<Paragraph>(deep(200)),
+              "parse: recursion limit exceeded at line 1 column 142");
+
+    std::string unclosed = R"({"id":1,"deep":)";
+    unclosed.append(100'000, '[');
+    EXPECT_EQ(from_text<Paragraph>(unclosed), "EOF while parsing a list at line 1 column 100015");
+}
+
+TEST(Record, NestingInKnownMembersCountsAgainstTheLimit) {
+    // The record opens level 1; a held "value" nests 126 more, then 127 more.
+    const auto held = [](int levels) {
+        std::string text = R"({"value":)";
+        text.append(static_cast<std::size_t>(levels), '[');
+        text.append(static_cast<std::size_t>(levels), ']');
+        text.append(R"(,"kind":"theme"})");
+        return text;
+    };
+    EXPECT_EQ(from_text<Color>(held(126)),
+              "invalid type: sequence, expected struct variant Color::Theme at line 1 column " +
+                  std::to_string(9 + 2 * 126 + 16));
+    EXPECT_EQ(from_text<Color>(held(127)),
+              "recursion limit exceeded at line 1 column " + std::to_string(9 + 127));
+}
+
+TEST(Record, ReadsRecordsInsideRecordsAndLists) {
+    const std::string_view text =
+        R"({"text":"hi","color":{"value":{"tint":0.5,"slot":"accent1"},"kind":"theme"},"font":["theme","minorLatin"],"verticalAlign":{"subscript":null}})";
+    const TextRun expected{ColorTheme{ThemeColorSlot::accent1, 0.5},
+                           FontFace{ThemeFontSlot::minor_latin}, RunVerticalAlign::subscript, "hi"};
+    EXPECT_EQ(read_json<TextRun>(text), expected);
+    auto parsed = parse_buffered(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(read_value<TextRun>(parsed->root()), expected);
+
+    EXPECT_EQ(read_json<TextRun>(R"({"text":"","color":null,"font":null,"verticalAlign":null})"),
+              TextRun{});
+    EXPECT_EQ(read_json<std::vector<Margins>>("[[1,2,3,4,5,6],{\"top\":1}]").error().text(),
+              "missing field `right` at line 1 column 24");
+}
+
+} // namespace
+} // namespace fennory::json::test
+
+namespace fennory::json::test {
+namespace {
+
+TEST(RecordWriter, WritesMembersInOrderLeavingOutAbsentAndDefaultOnes) {
+    EXPECT_EQ(write_json(Margins{1, 2, 3, -4, 5, 6}),
+              R"({"top":1,"right":2,"bottom":3,"left":-4,"header":5,"footer":6})");
+    EXPECT_EQ(write_json(TableProperties{}), "{}");
+    EXPECT_EQ(write_json(TableProperties{"", 0, false}), R"({"style":"","scale":0,"bold":false})");
+    EXPECT_EQ(write_json(Table{7, {}, {1, 2}}), R"({"id":7,"rows":[1,2]})");
+    EXPECT_EQ(write_json(Table{7, {"Grid", std::nullopt, std::nullopt}, {}}),
+              R"({"id":7,"props":{"style":"Grid"},"rows":[]})");
+    EXPECT_EQ(write_json(Paragraph{1, std::nullopt, 0, false}), R"({"id":1,"level":0})");
+    EXPECT_EQ(write_json(Paragraph{1, "a\"", 2, true}),
+              R"({"id":1,"listLabel":"a\"","level":2,"keep":true})");
+    EXPECT_EQ(write_json(Separators{}), "{}");
+}
+
+TEST(RecordWriter, WhatIsWrittenReadsBackTheSame) {
+    const std::vector<TextRun> runs = {
+        {},
+        {Color{ColorAuto{}}, FontFace{std::string("Aptos \xe2\x82\xac")},
+         RunVerticalAlign::baseline, "a\nb"},
+        {Color{ColorRgb{0x00FF7F}}, FontFace{ThemeFontSlot::major_latin}, std::nullopt, "\x01"},
+        {Color{ColorTheme{ThemeColorSlot::followed_hyperlink, -0.25}}, std::nullopt,
+         RunVerticalAlign::subscript, ""},
+    };
+    for (const TextRun& run : runs) {
+        const std::string text = write_json(run);
+        EXPECT_EQ(read_json<TextRun>(text), run) << text;
+        auto parsed = parse_buffered(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(read_value<TextRun>(parsed->root()), run) << text;
+    }
+    Table table;
+    table.id = 9;
+    table.props.style = "s";
+    table.props.scale = 100;
+    table.rows = {4, 5};
+    EXPECT_EQ(read_json<Table>(write_json(table)), table);
+}
+
+TEST(Tuple, PairsAndTriplesOnBothPaths) {
+    using Pair = std::pair<std::uint64_t, std::uint8_t>;
+    using Triple = std::tuple<std::uint64_t, std::uint32_t, std::string>;
+    const Case pairs[] = {
+        {"[1,2]", "ok", "ok"},
+        {"[1]", "invalid length 1, expected a tuple of size 2 at line 1 column 3",
+         "invalid length 1, expected a tuple of size 2"},
+        {"[]", "invalid length 0, expected a tuple of size 2 at line 1 column 2",
+         "invalid length 0, expected a tuple of size 2"},
+        {"[1,2,3]", "trailing characters at line 1 column 6",
+         "invalid length 3, expected 2 elements in sequence"},
+        {"{}", "invalid type: map, expected a tuple of size 2 at line 1 column 0",
+         "invalid type: map, expected a tuple of size 2"},
+        {"[1,256]", "invalid value: integer `256`, expected u8 at line 1 column 6",
+         "invalid value: integer `256`, expected u8"},
+    };
+    for (const auto& c : pairs) {
+        EXPECT_EQ(from_text<Pair>(c.text), c.from_text) << c.text;
+        EXPECT_EQ(from_value<Pair>(c.text), c.from_value) << c.text;
+    }
+    EXPECT_EQ(read_json<Pair>("[5,7]"), (Pair{5, 7}));
+    EXPECT_EQ(read_json<Triple>(R"([1,2,"x"])"), (Triple{1, 2, "x"}));
+    EXPECT_EQ(from_value<Triple>("[1,2]"), "invalid length 2, expected a tuple of size 3");
+    EXPECT_EQ(from_value<Triple>(R"([1,2,"x",4])"),
+              "invalid length 4, expected 3 elements in sequence");
+    EXPECT_EQ(from_value<std::vector<Pair>>("[[1,2],{}]"),
+              "invalid type: map, expected a tuple of size 2");
+}
+
+TEST(Record, KeyMatcherIsExact) {
+    EXPECT_EQ(member_index<Paragraph>("id"), 0U);
+    EXPECT_EQ(member_index<Paragraph>("listLabel"), 1U);
+    EXPECT_EQ(member_index<Paragraph>("keep"), 3U);
+    for (std::string_view other : {"ID", "Id", "id ", "i", "", "listlabel", "keeps"}) {
+        EXPECT_EQ(member_index<Paragraph>(other), 4U) << other;
+    }
+}
+
+TEST(Record, ReadsUnderAnotherName) {
+    const RecordNaming command{"struct variant", "WriteCommand", "setMargins", true};
+    Margins margins;
+    TextReader in("[1]");
+    auto result = read_record(in, margins, command);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text(), "invalid length 1, expected struct variant "
+                                     "WriteCommand::SetMargins with 6 elements at line 1 column 3");
+    auto parsed = parse_buffered(R"("x")");
+    result = read_record(parsed->root(), margins, command);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text(),
+              R"(invalid type: string "x", expected struct variant WriteCommand::SetMargins)");
+}
+
+TEST(Identifier, NamesFromTextAndNamesOrIndexesFromValues) {
+    static constexpr auto kinds = names("undo", "redo");
+    const auto text = [](std::string_view input) -> std::string {
+        TextReader in(input);
+        auto index = read_identifier(in, kinds);
+        return index ? std::to_string(*index) : index.error().text();
+    };
+    const auto value = [](std::string_view input) -> std::string {
+        auto parsed = parse_buffered(input);
+        auto index = read_identifier(parsed->root(), kinds);
+        return index ? std::to_string(*index) : index.error().text();
+    };
+    EXPECT_EQ(text(R"( "redo")"), "1");
+    EXPECT_EQ(text("1"),
+              "invalid type: integer `1`, expected variant identifier at line 1 column 1");
+    EXPECT_EQ(text(R"("Undo")"),
+              "unknown variant `Undo`, expected `undo` or `redo` at line 1 column 6");
+    EXPECT_EQ(text(""), "EOF while parsing a value at line 1 column 0");
+    EXPECT_EQ(value("1"), "1");
+    EXPECT_EQ(value(R"("undo")"), "0");
+    EXPECT_EQ(value("2"), "invalid value: integer `2`, expected variant index 0 <= i < 2");
+    EXPECT_EQ(value("-1"), "invalid type: integer `-1`, expected variant identifier");
+    EXPECT_EQ(value("null"), "invalid type: null, expected variant identifier");
+}
+
+} // namespace
+} // namespace fennory::json::test

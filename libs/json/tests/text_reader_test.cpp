@@ -1,0 +1,172 @@
+#include "fennory/json/value.hpp"
+
+#include <gtest/gtest.h>
+#include <bit>
+#include <string>
+
+namespace fennory::json {
+namespace {
+
+std::string parse_result(std::string_view text) {
+    auto parsed = parse_buffered(text);
+    return parsed ? "ok" : parsed.error().text();
+}
+
+TEST(TextReader, SyntaxFaultsGiveTheirMessageAndPosition) {
+    struct Case {
+        std::string_view text;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"\n", "EOF while parsing a value at line 2 column 0"},
+        {"  ", "EOF while parsing a value at line 1 column 2"},
+        {"[1", "EOF while parsing a list at line 1 column 2"},
+        {"[", "EOF while parsing a list at line 1 column 1"},
+        {R"({"a":1)", "EOF while parsing an object at line 1 column 6"},
+        {R"({"a")", "EOF while parsing an object at line 1 column 4"},
+        {R"("abc)", "EOF while parsing a string at line 1 column 4"},
+        {R"("\u12)", "EOF while parsing a string at line 1 column 5"},
+        {"[1,", "EOF while parsing a value at line 1 column 3"},
+        {R"({"a":1,)", "EOF while parsing a value at line 1 column 7"},
+        {R"({"a" 1})", "expected `:` at line 1 column 6"},
+        {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+        {R"({"a":1 "b":2})", "expected `,` or `}` at line 1 column 8"},
+        {"trUe", "expected ident at line 1 column 3"},
+        {"nul", "EOF while parsing a value at line 1 column 3"},
+        {"x", "expected value at line 1 column 1"},
+        {"[,1]", "expected value at line 1 column 2"},
+        {R"("\x")", "invalid escape at line 1 column 3"},
+        {R"("\u12G4")", "invalid escape at line 1 column 6"},
+        {"01", "invalid number at line 1 column 2"},
+        {"-", "invalid number at line 1 column 1"},
+        {"-a", "invalid number at line 1 column 2"},
+        {"1.x", "invalid number at line 1 column 3"},
+        {"1.", "EOF while parsing a value at line 1 column 2"},
+        {"1e", "EOF while parsing a value at line 1 column 2"},
+        {"1e+]", "invalid number at line 1 column 4"},
+        {"1e400", "number out of range at line 1 column 5"},
+        {"-1.5e999", "number out of range at line 1 column 8"},
+        {R"("\uDC00")", "invalid unicode code point at line 1 column 7"},
+        {"\"a\x01\"",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"\"a\tb\"",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"{1:2}", "key must be a string at line 1 column 2"},
+        {"{,}", "key must be a string at line 1 column 2"},
+        {R"("\uD800\u0041")", "lone leading surrogate in hex escape at line 1 column 13"},
+        {"[1,]", "trailing comma at line 1 column 4"},
+        {R"({"a":1,})", "trailing comma at line 1 column 8"},
+        {"[\n1,\n]", "trailing comma at line 3 column 1"},
+        {"1 2", "trailing characters at line 1 column 3"},
+        {R"({"type":"undo"}x)", "trailing characters at line 1 column 16"},
+        {R"("\uD800x")", "unexpected end of hex escape at line 1 column 8"},
+        {R"("\uD800\n")", "unexpected end of hex escape at line 1 column 9"},
+        // Bytes that are not UTF-8 inside a string.
+        {"\"a\xff\"", "invalid unicode code point at line 1 column 3"},
+        {"\"\xc0\xaf\"", "invalid unicode code point at line 1 column 2"},
+        {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 3"},
+        {"\"\xe2\x82\"", "invalid unicode code point at line 1 column 4"},
+        {"\"\xf4\x90\x80\x80\"", "invalid unicode code point at line 1 column 3"},
+        {"\"\xe2\x82", "EOF while parsing a string at line 1 column 3"},
+        // Columns count bytes, not characters.
+        {"[\"\xc3\xa9\" 1]", "expected `,` or `]` at line 1 column 7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_result(c.text), c.error) << "text: " << c.text;
+}
+
+TEST(TextReader, AcceptsWellFormedValues) {
+    for (std::string_view text :
+         {"0", "-0", "1.5e-3", "1E+2", "true", "false", "null", "[]", "{}", " [ 1 , {} ] \r\n\t",
+          R"({"":""})", "\"\xf0\x9f\x98\x80\xe2\x82\xac\xc3\xa9\"", R"("\u0000\/\b")"}) {
+        EXPECT_EQ(parse_result(text), "ok") << text;
+    }
+}
+
+TEST(TextReader, NestsArraysAndObjects127LevelsDeep) {
+    for (const char open : {'[', '{'}) {
+        const auto nested = [open](int levels) {
+            std::string text;
+            for (int i = 0; i < levels; ++i)
+                text += open == '[' ? "[" : R"({"a":)";
+            text += "0";
+            for (int i = 0; i < levels; ++i)
+                text += open == '[' ? ']' : '}';
+            return text;
+        };
+        EXPECT_EQ(parse_result(nested(127)), "ok");
+        const std::size_t width = open == '[' ? 1 : 5;
+        EXPECT_EQ(parse_result(nested(128)),
+                  "recursion limit exceeded at line 1 column " + std::to_string(127 * width + 1));
+    }
+}
+
+TEST(BufferedJson, KeepsNumberKindsStringsAndMemberOrder) {
+    auto parsed = parse_buffered(
+        R"([18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,-0,1e-400,2.5,)"
+        R"("a\u00e9\ud83d\ude00\"",{"k":1,"k":2,"\u006b":3}])");
+    ASSERT_TRUE(parsed) << parsed.error().text();
+    const auto items = parsed->root().items();
+    ASSERT_EQ(items.size(), 9U);
+    EXPECT_EQ(items[0].kind(), Kind::unsigned_integer);
+    EXPECT_EQ(items[0].as_unsigned(), UINT64_MAX);
+    EXPECT_EQ(items[1].kind(), Kind::floating);
+    EXPECT_EQ(items[1].as_double(), 18446744073709551616.0);
+    EXPECT_EQ(items[2].kind(), Kind::signed_integer);
+    EXPECT_EQ(items[2].as_signed(), INT64_MIN);
+    EXPECT_EQ(items[3].kind(), Kind::floating);
+    EXPECT_EQ(items[4].kind(), Kind::signed_integer);
+    EXPECT_EQ(items[4].as_signed(), 0);
+    EXPECT_EQ(items[5].kind(), Kind::floating);
+    EXPECT_EQ(items[5].as_double(), 0.0);
+    EXPECT_EQ(items[6].as_double(), 2.5);
+    EXPECT_EQ(items[7].as_string(), "a\xc3\xa9\xf0\x9f\x98\x80\"");
+    const auto members = items[8].members();
+    ASSERT_EQ(members.size(), 3U);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(members[i].key, "k");
+        EXPECT_EQ(members[i].value.as_unsigned(), i + 1);
+    }
+}
+
+TEST(BufferedJson, ReadsNumbersAtTheEdgesOfTheDoubleRange) {
+    struct Case {
+        std::string_view text;
+        double value;
+    };
+    const Case cases[] = {
+        {"0e999999", 0.0},
+        {"-0.000e-99999", -0.0},
+        {"1e-99999999999999999999", 0.0},
+        {"-2e-324", -0.0},
+        {"5e-324", 5e-324},
+        {"123456789012345678901234567890", 1.2345678901234568e29},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"-0.0", -0.0},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse_buffered(c.text);
+        ASSERT_TRUE(parsed) << c.text << ": " << parsed.error().text();
+        ASSERT_EQ(parsed->root().kind(), Kind::floating) << c.text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed->root().as_double()), std::bit_cast<std::uint64_t>(c.value))
+            << c.text;
+    }
+    EXPECT_EQ(parse_result("1.8e308"), "number out of range at line 1 column 7");
+    EXPECT_EQ(parse_result(std::string(400, '9')), "number out of range at line 1 column 400");
+}
+
+TEST(BufferedJson, OutlivesTheTextItWasParsedFrom) {
+    std::string text = R"({"key\n":["value with \"escapes\"", "plain"]})";
+    auto parsed = parse_buffered(text);
+    ASSERT_TRUE(parsed);
+    text.assign(text.size(), 'x');
+    BufferedJson moved = std::move(*parsed);
+    const Member& member = moved.root().members()[0];
+    EXPECT_EQ(member.key, "key\n");
+    EXPECT_EQ(member.value.items()[0].as_string(), "value with \"escapes\"");
+    EXPECT_EQ(member.value.items()[1].as_string(), "plain");
+}
+
+} // namespace
+} // namespace fennory::json
