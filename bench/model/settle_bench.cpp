@@ -5,7 +5,6 @@
 #include "fennory/model.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 namespace {
@@ -49,8 +48,8 @@ Document large_document() {
             ref.bookmark = name;
             field::PageRef page_ref;
             page_ref.bookmark = name;
-            paragraph.inlines = {run_of("See "), field_of(ref), run_of(" on page "), field_of(page_ref),
-                                 run_of(" of "), field_of(field::Title{})};
+            paragraph.inlines = {run_of("See "),     field_of(ref),  run_of(" on page "),
+                                 field_of(page_ref), run_of(" of "), field_of(field::Title{})};
         } else {
             paragraph.inlines = {run_of("Body text of paragraph "), run_of(std::to_string(i))};
         }

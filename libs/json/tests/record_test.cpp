@@ -163,6 +163,33 @@ TEST(Record, DefaultedAndOptionalMembers) {
 TEST(Record, StringDescriptionsEscapeControls) {
     EXPECT_EQ(from_value<Margins>(R"("a\"b\\c\u0000\t\n\r\u001b\u007f")"),
               R"(invalid type: string "a\"b\\c\0\t\n\r\u{1b}\u{7f}", expected struct Margins)");
+    // The C1 controls too; a no-break space is no control.
+    EXPECT_EQ(from_value<Margins>(R"("\u0080\u0085\u009f\u00a0\u00e9")"),
+              "invalid type: string \"\\u{80}\\u{85}\\u{9f}\xc2\xa0\xc3\xa9\", expected struct Margins");
+}
+
+// A member's initialiser in its record is its default when the key is
+// missing; a given value replaces it whole.
+struct Initialised {
+    std::vector<std::uint32_t> tabs = {720};
+    TableProperties props = {"Grid", std::nullopt, true};
+    bool operator==(const Initialised&) const = default;
+};
+constexpr auto json_record(tag<Initialised>) {
+    return record<Initialised>("Initialised",
+                               member<&Initialised::tabs>("tabs", Presence::defaulted),
+                               member<&Initialised::props>("props", Presence::defaulted));
+}
+
+TEST(Record, GivenMembersReplaceTheInitialValues) {
+    const std::string_view text = R"({"tabs":[1],"props":{"scale":3}})";
+    const Initialised expected{{1}, {std::nullopt, 3, std::nullopt}};
+    EXPECT_EQ(read_json<Initialised>(text), expected);
+    auto parsed = parse_buffered(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(read_value<Initialised>(parsed->root()), expected);
+    EXPECT_EQ(read_json<Initialised>("[[]]"), (Initialised{{}, {"Grid", std::nullopt, true}}));
+    EXPECT_EQ(read_json<Initialised>("{}"), Initialised{});
 }
 
 // A recovery snapshot may hold any depth under an unknown key; a buffered

@@ -72,7 +72,8 @@ bool walk_all_paragraphs(Blocks& blocks, Visit&& visit) {
 
 template <class DocumentT, class Visit>
 bool walk_anchor_paragraphs(DocumentT& document, Visit&& visit) {
-    return for_each_anchor_story(document, [&](auto& story) { return walk_all_paragraphs(story, visit); });
+    return for_each_anchor_story(document,
+                                 [&](auto& story) { return walk_all_paragraphs(story, visit); });
 }
 
 } // namespace fennory::model

@@ -103,7 +103,8 @@ AnchorIndex::AnchorIndex(const Document& document) {
 // Calls `visit` (paragraph, from, to) for each paragraph the bookmark
 // covers; it returns false to stop. A missing end runs to the end of the walk.
 template <class Visit>
-void visit_bookmark_paragraphs(const AnchorIndex& index, const BookmarkRange& range, Visit&& visit) {
+void visit_bookmark_paragraphs(const AnchorIndex& index, const BookmarkRange& range,
+                               Visit&& visit) {
     const auto start = index.first.find(range.startParagraph);
     if (start == index.first.end()) return;
     for (std::size_t i = start->second; i < index.paragraphs.size(); ++i) {
@@ -118,30 +119,31 @@ void visit_bookmark_paragraphs(const AnchorIndex& index, const BookmarkRange& ra
 
 std::string bookmark_text_in(const AnchorIndex& index, const BookmarkRange& range) {
     std::string text;
-    visit_bookmark_paragraphs(index, range,
-                              [&](const Paragraph& paragraph, std::size_t from, std::size_t to, bool first) {
-                                  if (!first) text += ' ';
-                                  text += paragraph_text_range(paragraph, from, to);
-                                  return true;
-                              });
+    visit_bookmark_paragraphs(
+        index, range,
+        [&](const Paragraph& paragraph, std::size_t from, std::size_t to, bool first) {
+            if (!first) text += ' ';
+            text += paragraph_text_range(paragraph, from, to);
+            return true;
+        });
     return std::string(trim_white_space(text));
 }
 
 std::optional<std::uint32_t> first_note_in(const AnchorIndex& index, const BookmarkRange& range) {
     std::optional<std::uint32_t> note;
-    visit_bookmark_paragraphs(index, range,
-                              [&](const Paragraph& paragraph, std::size_t from, std::size_t to, bool) {
-                                  std::size_t position = 0;
-                                  for (const Inline& item : paragraph.inlines) {
-                                      const auto* ref = std::get_if<NoteRef>(&item);
-                                      if (ref != nullptr && position >= from && position < to) {
-                                          note = ref->id;
-                                          return false;
-                                      }
-                                      position += inline_width(item);
-                                  }
-                                  return true;
-                              });
+    visit_bookmark_paragraphs(
+        index, range, [&](const Paragraph& paragraph, std::size_t from, std::size_t to, bool) {
+            std::size_t position = 0;
+            for (const Inline& item : paragraph.inlines) {
+                const auto* ref = std::get_if<NoteRef>(&item);
+                if (ref != nullptr && position >= from && position < to) {
+                    note = ref->id;
+                    return false;
+                }
+                position += inline_width(item);
+            }
+            return true;
+        });
     return note;
 }
 
@@ -163,10 +165,11 @@ std::vector<ParagraphChange> repair_bookmarks(Document& document) {
 
     std::unordered_set<std::string> kept_names;
     for (const auto& [id, records] : marks.by_id()) {
-        const auto start = std::ranges::find_if(
-            records, [&](std::size_t r) { return marks.records[r].start; });
+        const auto start =
+            std::ranges::find_if(records, [&](std::size_t r) { return marks.records[r].start; });
         if (start == records.end()) {
-            for (const std::size_t r : records) marks.remove(r);
+            for (const std::size_t r : records)
+                marks.remove(r);
             continue;
         }
         const auto end = std::find_if(start + 1, records.end(),

@@ -111,8 +111,8 @@ std::expected<void, ModelError> table_merge_cells(Table& table, const GridRange&
         twips += fixed->value;
     }
     if (all_twips)
-        width = TwipsWidth{static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            twips, std::numeric_limits<std::int32_t>::min(), max_width))};
+        width = TwipsWidth{static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(twips, std::numeric_limits<std::int32_t>::min(), max_width))};
 
     const auto empty_paragraph = [&] {
         ++created;
@@ -202,7 +202,8 @@ std::expected<void, ModelError> table_split_cell(Table& table, const CellSplit& 
     if (complete) {
         std::vector<std::int32_t> widths;
         for (std::size_t i = 1; i < refined.size(); ++i)
-            widths.push_back(static_cast<std::int32_t>(std::min(refined[i] - refined[i - 1], max_width)));
+            widths.push_back(
+                static_cast<std::int32_t>(std::min(refined[i] - refined[i - 1], max_width)));
         work.props.colWidths = std::move(widths);
     }
     std::vector<std::uint16_t> part_spans;
@@ -286,7 +287,8 @@ std::expected<void, ModelError> table_split_cell(Table& table, const CellSplit& 
             cell_start = cell_end;
         }
         work.rows.insert(work.rows.begin() + static_cast<std::ptrdiff_t>(r0) + 1,
-                         std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+                         std::make_move_iterator(added.begin()),
+                         std::make_move_iterator(added.end()));
     }
     table = std::move(work);
     counter = ids;

@@ -62,7 +62,8 @@ std::uint32_t comment_thread_root(const Document& document, std::uint32_t id) {
     std::uint32_t current = id;
     for (int followed = 0;;) {
         const Comment* comment = find_comment(document, current);
-        if (comment == nullptr || !comment->parent || *comment->parent == comment->id) return current;
+        if (comment == nullptr || !comment->parent || *comment->parent == comment->id)
+            return current;
         if (++followed == 64) return *comment->parent;
         current = *comment->parent;
     }
@@ -118,7 +119,8 @@ CommentRepair repair_comment_anchors(Document& document) {
     std::unordered_set<std::uint32_t> anchored;
     for (const auto& [id, records] : marks.by_id()) {
         if (!top_level.contains(id)) {
-            for (const std::size_t r : records) marks.remove(r);
+            for (const std::size_t r : records)
+                marks.remove(r);
             continue;
         }
         anchored.insert(id);

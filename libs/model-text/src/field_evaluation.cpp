@@ -32,7 +32,8 @@ void walk_body_sections(const Document& document, Visit&& visit) {
 }
 
 std::string without_trailing_marks(std::string_view label) {
-    while (!label.empty() && (label.back() == '.' || label.back() == ')')) label.remove_suffix(1);
+    while (!label.empty() && (label.back() == '.' || label.back() == ')'))
+        label.remove_suffix(1);
     return std::string(label);
 }
 
@@ -85,7 +86,8 @@ std::string ref_result(const FieldTables& tables, const field::Ref& ref, std::ui
             const std::size_t limit =
                 std::min(own.size(), context.empty() ? std::size_t{0} : context.size() - 1);
             std::size_t common = 0;
-            while (common < limit && context[common] == own[common]) ++common;
+            while (common < limit && context[common] == own[common])
+                ++common;
             context.erase(context.begin(), context.begin() + static_cast<std::ptrdiff_t>(common));
         } else if (!ref.relative && !ref.full && !context.empty()) {
             context.erase(context.begin(), context.end() - 1);
@@ -175,10 +177,12 @@ void evaluate_field(const FieldTables& tables, const Paragraph& paragraph,
         const auto* field = std::get_if<Field>(&item);
         if (field == nullptr || field->locked) continue;
         std::string text;
-        if (const std::string* property = shown_property(tables.document->properties, field->kind)) {
+        if (const std::string* property =
+                shown_property(tables.document->properties, field->kind)) {
             text = *property;
         } else if (const auto* doc_property = std::get_if<field::DocProperty>(&field->kind)) {
-            if (const std::string* value = doc_property_text(tables.document->properties, doc_property->name))
+            if (const std::string* value =
+                    doc_property_text(tables.document->properties, doc_property->name))
                 text = *value;
         } else if (const auto* ref = std::get_if<field::Ref>(&field->kind)) {
             text = ref_result(tables, *ref, paragraph.id, here);
@@ -238,8 +242,10 @@ std::vector<std::string> ref_number_context(const FieldTables& tables, std::uint
 
 std::string number_component(std::string_view label) {
     const auto trimmed = [](char c) { return c == ' ' || c == '(' || c == ')' || c == '.'; };
-    while (!label.empty() && trimmed(label.front())) label.remove_prefix(1);
-    while (!label.empty() && trimmed(label.back())) label.remove_suffix(1);
+    while (!label.empty() && trimmed(label.front()))
+        label.remove_prefix(1);
+    while (!label.empty() && trimmed(label.back()))
+        label.remove_suffix(1);
     std::string_view last;
     std::string_view rest = label;
     for (;;) {
@@ -270,7 +276,8 @@ std::optional<std::uint32_t> first_note_in_bookmark(const Document& document,
     return first_note_in(AnchorIndex(document), range);
 }
 
-bool matches_styleref(const Document& document, const Paragraph& paragraph, std::string_view style) {
+bool matches_styleref(const Document& document, const Paragraph& paragraph,
+                      std::string_view style) {
     const std::string_view wanted = trim_white_space(style);
     const auto& id = paragraph.props.style;
     if (const auto number = heading_number(wanted)) {
@@ -300,9 +307,8 @@ const Paragraph* find_styleref_paragraph(const FieldTables& tables, std::uint64_
     }
     if (const auto section = section_of_header_footer_block(document, block_id)) {
         const std::vector<const Paragraph*> own = section_paragraphs(document, *section);
-        const auto known = std::ranges::find_if(own, [&](const Paragraph* paragraph) {
-            return tables.pages->contains(paragraph->id);
-        });
+        const auto known = std::ranges::find_if(
+            own, [&](const Paragraph* paragraph) { return tables.pages->contains(paragraph->id); });
         if (known != own.end()) {
             const std::vector<const Paragraph*> on_page =
                 paragraphs_on_page(own, *tables.pages, tables.pages->at((*known)->id));
@@ -333,7 +339,8 @@ std::vector<const Paragraph*> section_paragraphs(const Document& document, std::
         if (index != section) return true;
         BlockCursor<const Block> cursor(std::span<const Block>(&block, 1), TextBoxes::skip);
         while (const Block* each = cursor.next())
-            if (const auto* paragraph = std::get_if<Paragraph>(each)) paragraphs.push_back(paragraph);
+            if (const auto* paragraph = std::get_if<Paragraph>(each))
+                paragraphs.push_back(paragraph);
         return true;
     });
     return paragraphs;
@@ -343,7 +350,8 @@ std::vector<const Paragraph*> paragraphs_on_page(const std::vector<const Paragra
                                                  const PageTable& pages, std::uint32_t page) {
     std::vector<const Paragraph*> on_page;
     for (const Paragraph* paragraph : paragraphs)
-        if (const auto found = pages.find(paragraph->id); found != pages.end() && found->second == page)
+        if (const auto found = pages.find(paragraph->id);
+            found != pages.end() && found->second == page)
             on_page.push_back(paragraph);
     return on_page;
 }

@@ -46,8 +46,10 @@ std::optional<std::string_view> switch_argument(std::string_view remainder, char
         if (tokens[i].size() != 2 || tokens[i][0] != '\\' || tokens[i][1] != letter) continue;
         if (i + 1 == tokens.size()) return std::nullopt;
         std::string_view value = tokens[i + 1];
-        while (!value.empty() && value.front() == '"') value.remove_prefix(1);
-        while (!value.empty() && value.back() == '"') value.remove_suffix(1);
+        while (!value.empty() && value.front() == '"')
+            value.remove_prefix(1);
+        while (!value.empty() && value.back() == '"')
+            value.remove_suffix(1);
         return value;
     }
     return std::nullopt;
@@ -190,8 +192,8 @@ std::optional<FieldKind> parse_field_instruction(std::string_view instruction) {
     std::string target = std::move(argument->value);
     if (keyword == "DOCPROPERTY") return field::DocProperty{std::move(target)};
     if (keyword == "REF")
-        return field::Ref{std::move(target), has_switch(rest, 'h'), has_switch(rest, 'n'),
-                          has_switch(rest, 'r'),     has_switch(rest, 'w'), has_switch(rest, 'p')};
+        return field::Ref{std::move(target),     has_switch(rest, 'h'), has_switch(rest, 'n'),
+                          has_switch(rest, 'r'), has_switch(rest, 'w'), has_switch(rest, 'p')};
     if (keyword == "PAGEREF") return field::PageRef{std::move(target), has_switch(rest, 'h')};
     if (keyword == "NOTEREF")
         return field::NoteRef{std::move(target), has_switch(rest, 'h'), has_switch(rest, 'f')};

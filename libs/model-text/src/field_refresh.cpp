@@ -18,8 +18,8 @@ std::vector<std::pair<std::string, std::uint8_t>> seq_heading_resets(const Docum
             const auto* seq = field ? std::get_if<field::Seq>(&field->kind) : nullptr;
             if (seq == nullptr || !seq->headingReset) continue;
             std::string identifier = unicode_lowercase(seq->identifier);
-            if (std::ranges::find(resets, identifier, &std::pair<std::string, std::uint8_t>::first) ==
-                resets.end())
+            if (std::ranges::find(resets, identifier,
+                                  &std::pair<std::string, std::uint8_t>::first) == resets.end())
                 resets.emplace_back(std::move(identifier), *seq->headingReset);
         }
     return resets;
@@ -42,8 +42,9 @@ void evaluate_seq_fields(const Paragraph& paragraph, SequenceCounters& counters,
         if (field->locked) continue;
         results.push_back(FieldResult{
             paragraph.id, here,
-            seq->hidden ? std::string()
-                        : format_list_number(seq->format.value_or(NumberFormat::decimal), counter)});
+            seq->hidden
+                ? std::string()
+                : format_list_number(seq->format.value_or(NumberFormat::decimal), counter)});
     }
 }
 
@@ -75,7 +76,8 @@ std::vector<FieldResult> refresh_fields(const Document& document, const PageTabl
     return results;
 }
 
-std::vector<FieldResult> apply_field_results(Document& document, const std::vector<FieldResult>& results) {
+std::vector<FieldResult> apply_field_results(Document& document,
+                                             const std::vector<FieldResult>& results) {
     std::vector<FieldResult> replaced;
     if (results.empty()) return replaced;
     // The groups by block, in order of first appearance.

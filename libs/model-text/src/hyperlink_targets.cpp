@@ -79,7 +79,8 @@ std::string link_target_text(const LinkTarget& target) {
     if (const auto* bookmark = std::get_if<BookmarkTarget>(&target)) return "#" + bookmark->name;
     const auto& email = std::get<EmailTarget>(target);
     std::string text = std::string(mailto) + email.address;
-    if (email.subject && !email.subject->empty()) text += "?subject=" + percent_encode(*email.subject);
+    if (email.subject && !email.subject->empty())
+        text += "?subject=" + percent_encode(*email.subject);
     return text;
 }
 

@@ -109,13 +109,15 @@ MarkTable collect_marks(Document& document, Classify classify) {
     walk_anchor_paragraphs(document, [&](Paragraph& paragraph) {
         bool held = false;
         for (std::size_t i = 0; i < paragraph.inlines.size(); ++i) {
-            const std::optional<std::pair<std::uint32_t, bool>> mark = classify(paragraph.inlines[i]);
+            const std::optional<std::pair<std::uint32_t, bool>> mark =
+                classify(paragraph.inlines[i]);
             if (!mark) continue;
             if (!held) {
                 table.holders.push_back(MarkHolder{&paragraph, {}, {}, false});
                 held = true;
             }
-            table.records.push_back(MarkRecord{table.holders.size() - 1, i, mark->first, mark->second, false});
+            table.records.push_back(
+                MarkRecord{table.holders.size() - 1, i, mark->first, mark->second, false});
         }
         return true;
     });

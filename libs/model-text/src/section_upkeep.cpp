@@ -31,8 +31,9 @@ std::string line_text(const Paragraph& paragraph) {
         else if (std::holds_alternative<BreakKind>(item))
             line += ' ';
         else if (const auto* field = std::get_if<Field>(&item))
-            line += std::holds_alternative<field::Page>(field->kind) ? page_placeholder
-                                                                     : std::string_view(field->cached);
+            line += std::holds_alternative<field::Page>(field->kind)
+                        ? page_placeholder
+                        : std::string_view(field->cached);
     }
     return line;
 }
@@ -122,13 +123,15 @@ std::vector<Block> header_footer_blocks(Document& document, std::string_view tex
     std::vector<Block> blocks;
     for (std::size_t from = 0;;) {
         const std::size_t feed = text.find('\n', from);
-        std::string_view line = text.substr(from, feed == std::string_view::npos ? text.npos : feed - from);
+        std::string_view line =
+            text.substr(from, feed == std::string_view::npos ? text.npos : feed - from);
         Paragraph paragraph;
         paragraph.id = fresh_id(document);
         if (has_style) paragraph.props.style = std::string(style_id);
         for (;;) {
             const std::size_t at = line.find(page_placeholder);
-            if (!line.substr(0, at).empty()) paragraph.inlines.push_back(plain_run(line.substr(0, at)));
+            if (!line.substr(0, at).empty())
+                paragraph.inlines.push_back(plain_run(line.substr(0, at)));
             if (at == std::string_view::npos) break;
             paragraph.inlines.push_back(page_field());
             line.remove_prefix(at + page_placeholder.size());

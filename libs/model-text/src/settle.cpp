@@ -143,7 +143,8 @@ void settle_blocks(std::vector<Block>& blocks, std::uint64_t& counter) {
                     auto* boxed = std::get_if<Box<Drawing>>(&item);
                     if (boxed == nullptr) continue;
                     visit_drawing_tree(**boxed, [&](Drawing& drawing) {
-                        if (drawing.kind == DrawingKind::textBox && !drawing.text) drawing.text.emplace();
+                        if (drawing.kind == DrawingKind::textBox && !drawing.text)
+                            drawing.text.emplace();
                         if (drawing.text) frame.inner.push_back(&drawing.text->blocks);
                     });
                 }
@@ -168,7 +169,8 @@ void normalize_runs(std::vector<Inline>& inlines) {
         if (auto* run = std::get_if<Run>(&item)) {
             if (run->text.empty()) continue;
             if (!kept.empty())
-                if (auto* last = std::get_if<Run>(&kept.back()); last && same_run_formatting(*last, *run)) {
+                if (auto* last = std::get_if<Run>(&kept.back());
+                    last && same_run_formatting(*last, *run)) {
                     last->text += run->text;
                     continue;
                 }
@@ -208,10 +210,12 @@ bool repair_text_box_chains(Document& document) {
             }
             if (drawing.chain->seq == 0 || !drawing.text) return;
             std::vector<Block>& blocks = drawing.text->blocks;
-            const auto* only = blocks.size() == 1 ? std::get_if<Paragraph>(&blocks.front()) : nullptr;
+            const auto* only =
+                blocks.size() == 1 ? std::get_if<Paragraph>(&blocks.front()) : nullptr;
             if (only != nullptr && only->inlines.empty()) return;
-            const auto first = std::ranges::find_if(
-                blocks, [](const Block& block) { return std::holds_alternative<Paragraph>(block); });
+            const auto first = std::ranges::find_if(blocks, [](const Block& block) {
+                return std::holds_alternative<Paragraph>(block);
+            });
             std::vector<Block> emptied;
             if (first != blocks.end()) emptied.push_back(new_paragraph_block(block_id(*first), ""));
             blocks = std::move(emptied);
@@ -225,9 +229,10 @@ std::vector<Block> paragraphs_from_text(Document& document, std::string_view tex
     std::vector<Block> paragraphs;
     for (std::size_t from = 0;;) {
         const std::size_t feed = text.find('\n', from);
-        std::string_view piece =
-            text.substr(from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
-        while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+        std::string_view piece = text.substr(
+            from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
+        while (!piece.empty() && piece.back() == '\r')
+            piece.remove_suffix(1);
         const std::uint64_t id = take_block_id(document).value_or(top_id);
         Block block = new_paragraph_block(id, std::string(piece));
         if (style) std::get<Paragraph>(block).props.style = std::string(*style);

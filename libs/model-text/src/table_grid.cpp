@@ -54,6 +54,7 @@ std::optional<std::size_t> cell_at_grid_column(const Table& table, std::size_t r
 
 CellPosition merge_origin(const Table& table, std::size_t row, std::size_t cell) {
     CellPosition position{row, cell};
+    if (row >= table.rows.size()) return position;
     while (position.row > 0) {
         const TableRow& current = table.rows[position.row];
         if (position.cell >= current.cells.size() ||

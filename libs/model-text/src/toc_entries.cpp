@@ -33,9 +33,11 @@ std::optional<std::uint8_t> entry_level(const Document& document, const Paragrap
     const ParagraphProperties& props = paragraph.props;
     if (!switches.styles.empty() && props.style)
         if (const Style* style = find_style(document.styles, *props.style)) {
-            const auto listed = std::ranges::find_if(switches.styles, [&](const TocStyleLevel& entry) {
-                return ascii_iequals(entry.style, style->name) || ascii_iequals(entry.style, style->id);
-            });
+            const auto listed =
+                std::ranges::find_if(switches.styles, [&](const TocStyleLevel& entry) {
+                    return ascii_iequals(entry.style, style->name) ||
+                           ascii_iequals(entry.style, style->id);
+                });
             if (listed != switches.styles.end()) return listed->level;
         }
     if (!switches.noOutlineLevels && props.outlineLevel) {
@@ -65,16 +67,19 @@ std::optional<TocEntry> toc_entry_from_paragraph(const Paragraph& paragraph) {
 }
 
 std::vector<TocEntry> collect_toc_entries(const Document& document, const Toc& toc) {
-    if (!toc.caption) return collect_toc_entries_by_levels(document, toc.fromLevel, toc.toLevel, toc.switches);
+    if (!toc.caption)
+        return collect_toc_entries_by_levels(document, toc.fromLevel, toc.toLevel, toc.switches);
     std::vector<TocEntry> entries;
     for (const Paragraph& paragraph : body_paragraphs(document))
         if (holds_caption(paragraph, *toc.caption))
-            if (auto entry = toc_entry_from_paragraph(paragraph)) entries.push_back(std::move(*entry));
+            if (auto entry = toc_entry_from_paragraph(paragraph))
+                entries.push_back(std::move(*entry));
     return entries;
 }
 
-std::vector<TocEntry> collect_toc_entries_by_levels(const Document& document, std::uint8_t from_level,
-                                                    std::uint8_t to_level, const TocSwitches& switches) {
+std::vector<TocEntry> collect_toc_entries_by_levels(const Document& document,
+                                                    std::uint8_t from_level, std::uint8_t to_level,
+                                                    const TocSwitches& switches) {
     std::vector<TocEntry> entries;
     std::optional<std::unordered_map<std::uint64_t, std::string>> labels;
     for (const Paragraph& paragraph : body_paragraphs(document)) {

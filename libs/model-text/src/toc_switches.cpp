@@ -25,7 +25,8 @@ std::vector<Token> toc_tokens(std::string_view text) {
         } else if (text[i] == '\\') {
             // The switch letter is one character, not one byte.
             std::size_t end = std::min(i + 2, text.size());
-            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                ++end;
             tokens.push_back({std::string(text.substr(i + 1, end - i - 1)), true});
             i = end;
         } else if (text[i] == '"') {
@@ -34,7 +35,8 @@ std::vector<Token> toc_tokens(std::string_view text) {
             i = text.size() - value.rest.size();
         } else {
             const std::size_t start = i;
-            while (i < text.size() && text[i] != '"' && white_space_length(text, i) == 0) ++i;
+            while (i < text.size() && text[i] != '"' && white_space_length(text, i) == 0)
+                ++i;
             tokens.push_back({std::string(text.substr(start, i - start)), false});
         }
     }
@@ -105,13 +107,26 @@ TocSwitches parse_toc_switches(std::string_view instruction) {
         if (letter.size() != 1) continue;
         Seen* seen = nullptr;
         switch (letter[0] | 0x20) {
-        case 'n': seen = &n; break;
-        case 't': seen = &t; break;
-        case 'o': seen = &o; break;
-        case 'h': seen = &h; break;
-        case 'z': seen = &z; break;
-        case 'u': seen = &u; break;
-        default: break;
+        case 'n':
+            seen = &n;
+            break;
+        case 't':
+            seen = &t;
+            break;
+        case 'o':
+            seen = &o;
+            break;
+        case 'h':
+            seen = &h;
+            break;
+        case 'z':
+            seen = &z;
+            break;
+        case 'u':
+            seen = &u;
+            break;
+        default:
+            break;
         }
         if (seen == nullptr || seen->present) continue;
         seen->present = true;

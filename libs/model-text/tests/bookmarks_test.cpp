@@ -1,6 +1,5 @@
-#include "fennory/model/bookmarks.hpp"
-
 #include "builders.hpp"
+#include "fennory/model/bookmarks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,15 +89,22 @@ TEST(Bookmarks, RepairCases) {
         std::vector<std::uint64_t> changed;
     };
     const Case cases[] = {
-        {"missing end appended", {paragraph(1, {start(1, "a"), text_run("x")})}, {{1, "s1e1"}}, {1}},
+        {"missing end appended",
+         {paragraph(1, {start(1, "a"), text_run("x")})},
+         {{1, "s1e1"}},
+         {1}},
         {"second start removed",
-         {paragraph(1, {start(2, "a"), start(2, "a"), end(2)})}, {{1, "s2e2"}}, {1}},
+         {paragraph(1, {start(2, "a"), start(2, "a"), end(2)})},
+         {{1, "s2e2"}},
+         {1}},
         {"end before the start removed",
          {paragraph(1, {end(3)}), paragraph(2, {start(3, "a")}), paragraph(3, {end(3)})},
          {{1, ""}, {2, "s3"}, {3, "e3"}},
          {1}},
         {"goback and nameless dropped",
-         {paragraph(1, {start(1, "_GoBack"), end(1), start(2, ""), end(2)})}, {{1, ""}}, {1}},
+         {paragraph(1, {start(1, "_GoBack"), end(1), start(2, ""), end(2)})},
+         {{1, ""}},
+         {1}},
         {"case-insensitive duplicate dropped",
          {paragraph(1, {start(1, "\xC3\x84pfel"), end(1)}),
           paragraph(2, {start(2, "\xC3\xA4PFEL"), end(2)})},
@@ -106,13 +112,16 @@ TEST(Bookmarks, RepairCases) {
          {2}},
         {"end without start removed", {paragraph(1, {end(5), text_run("x")})}, {{1, ""}}, {1}},
         {"sound bookmark unchanged",
-         {paragraph(1, {start(1, "a")}), paragraph(2, {end(1)})}, {{1, "s1"}, {2, "e1"}}, {}},
+         {paragraph(1, {start(1, "a")}), paragraph(2, {end(1)})},
+         {{1, "s1"}, {2, "e1"}},
+         {}},
     };
     for (const Case& c : cases) {
         Document document = body_of(c.body);
         const Document before = document;
         const auto changes = repair_bookmarks(document);
-        for (const auto& [id, marks] : c.expected) EXPECT_EQ(marks_of(document, id), marks) << c.name;
+        for (const auto& [id, marks] : c.expected)
+            EXPECT_EQ(marks_of(document, id), marks) << c.name;
         std::vector<std::uint64_t> changed;
         for (const ParagraphChange& change : changes) {
             changed.push_back(change.paragraph);
@@ -133,8 +142,10 @@ TEST(Bookmarks, RepairEntersTextBoxesAndClearsComments) {
     const auto changes = repair_bookmarks(document);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].paragraph, 51u);
-    const auto& inner = std::get<Paragraph>(
-        std::get<Box<Drawing>>(std::get<Paragraph>(document.body[0]).inlines[0])->children[0].text->blocks[0]);
+    const auto& inner =
+        std::get<Paragraph>(std::get<Box<Drawing>>(std::get<Paragraph>(document.body[0]).inlines[0])
+                                ->children[0]
+                                .text->blocks[0]);
     EXPECT_EQ(inner.inlines.size(), 2u);
     EXPECT_EQ(std::get<Paragraph>(document.comments[0].content[0]).inlines.size(), 1u);
     EXPECT_EQ(collect_bookmarks(document).size(), 1u);

@@ -1,6 +1,5 @@
-#include "fennory/model/cell_merge.hpp"
-
 #include "builders.hpp"
+#include "fennory/model/cell_merge.hpp"
 #include "fennory/model/table_split.hpp"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,8 @@ Table grid(std::size_t rows, std::size_t columns) {
     Table t = table(1, {});
     for (std::size_t r = 0; r < rows; ++r) {
         TableRow each = row(1000 + r, {});
-        for (std::size_t c = 0; c < columns; ++c) each.cells.push_back(make_cell(10 * r + c + 1));
+        for (std::size_t c = 0; c < columns; ++c)
+            each.cells.push_back(make_cell(10 * r + c + 1));
         t.rows.push_back(std::move(each));
     }
     return t;
@@ -36,7 +36,8 @@ Table grid(std::size_t rows, std::size_t columns) {
 std::string text_of(const TableCell& c) {
     std::string out;
     for (const Block& b : c.blocks)
-        for (const Inline& i : std::get<Paragraph>(b).inlines) out += std::get<Run>(i).text;
+        for (const Inline& i : std::get<Paragraph>(b).inlines)
+            out += std::get<Run>(i).text;
     return out;
 }
 
@@ -177,7 +178,8 @@ TEST(CellSplit, RefinesCompleteColumnWidths) {
 TEST(CellSplit, SplitsAVerticalMergeIntoGroups) {
     Table t = grid(4, 1);
     t.rows[0].cells[0].vMerge = restart;
-    for (std::size_t r = 1; r < 4; ++r) t.rows[r].cells[0].vMerge = cont;
+    for (std::size_t r = 1; r < 4; ++r)
+        t.rows[r].cells[0].vMerge = cont;
     Table refused = t;
     std::uint64_t counter = 50;
     const auto result = table_split_cell(refused, {2, 0, 3, 1}, counter);
@@ -188,7 +190,8 @@ TEST(CellSplit, SplitsAVerticalMergeIntoGroups) {
 
     ASSERT_TRUE(table_split_cell(t, {2, 0, 2, 1}, counter).has_value());
     std::vector<std::optional<VerticalMerge>> marks;
-    for (const TableRow& r : t.rows) marks.push_back(r.cells.at(0).vMerge);
+    for (const TableRow& r : t.rows)
+        marks.push_back(r.cells.at(0).vMerge);
     EXPECT_EQ(marks, (std::vector<std::optional<VerticalMerge>>{restart, cont, restart, cont}));
     EXPECT_EQ(t.rows.size(), 4u);
 }

@@ -1,6 +1,5 @@
-#include "fennory/model/comment_anchors.hpp"
-
 #include "builders.hpp"
+#include "fennory/model/comment_anchors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,8 @@ std::string marks_of(const Paragraph& p) {
 
 std::vector<std::string> body_marks(const Document& document) {
     std::vector<std::string> out;
-    for (const Paragraph& p : body_paragraphs(document)) out.push_back(marks_of(p));
+    for (const Paragraph& p : body_paragraphs(document))
+        out.push_back(marks_of(p));
     return out;
 }
 
@@ -61,7 +61,8 @@ TEST(CommentLookups, RootsIdsAndThreads) {
     Document list;
     list.comments = {comment(1), comment(5, 1), comment(7), comment(6, 1)};
     std::vector<std::uint32_t> ids;
-    for (const Comment* c : thread_comments(list, 1)) ids.push_back(c->id);
+    for (const Comment* c : thread_comments(list, 1))
+        ids.push_back(c->id);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 5, 6}));
     EXPECT_EQ(find_comment(list, 7), &list.comments[2]);
     EXPECT_EQ(find_comment(list, 8), nullptr);

@@ -1,5 +1,4 @@
 #include "fennory/model/field_evaluation.hpp"
-
 #include "field_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -52,7 +51,8 @@ Document reference_document() {
 }
 
 TEST(FieldEvaluation, DocumentProperties) {
-    Document document = numbered_document({text_paragraph(1, "h\xC3\xA9llo"), text_paragraph(2, "x")});
+    Document document =
+        numbered_document({text_paragraph(1, "h\xC3\xA9llo"), text_paragraph(2, "x")});
     find_paragraph_mut(document, 1)->inlines.push_back(InlineImage{});
     EXPECT_EQ(result_of(document, 1, field::Title{}), std::nullopt);
     document.properties.title = "";
@@ -88,10 +88,12 @@ TEST(FieldEvaluation, References) {
         {"relative, same context", 3, ref("Fig1", false, true), "1"},
         {"position above", 4, ref("Fig1", false, false, false, true), "above"},
         {"number and position", 4, ref("Fig1", true, false, false, true), "2.1 above"},
-        {"position below in the same paragraph", 2, ref("Plain", false, false, false, true), "below"},
+        {"position below in the same paragraph", 2, ref("Plain", false, false, false, true),
+         "below"},
         {"number of an unnumbered paragraph", 5, ref("Plain", true), "Plain"},
     };
-    for (const Case& c : cases) EXPECT_EQ(result_of(document, c.holder, c.kind), c.result) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(result_of(document, c.holder, c.kind), c.result) << c.name;
 
     Document same = reference_document();
     Paragraph& plain = *find_paragraph_mut(same, 4);
@@ -104,8 +106,10 @@ TEST(FieldEvaluation, NumberComponents) {
         std::string_view label;
         std::string_view component;
     };
-    const Case cases[] = {{"1.2.3.", "3"}, {"(a)", "a"}, {"Article 4.", "Article 4"}, {"IV)", "IV"}, {"..", ""}};
-    for (const Case& c : cases) EXPECT_EQ(number_component(c.label), c.component) << c.label;
+    const Case cases[] = {
+        {"1.2.3.", "3"}, {"(a)", "a"}, {"Article 4.", "Article 4"}, {"IV)", "IV"}, {"..", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(number_component(c.label), c.component) << c.label;
 }
 
 TEST(FieldEvaluation, PageReferences) {
@@ -119,20 +123,25 @@ TEST(FieldEvaluation, PageReferences) {
 
 TEST(FieldEvaluation, NoteReferences) {
     const auto note_ref = [](std::uint32_t id, NoteKind kind) { return NoteRef{id, kind, {}}; };
-    Paragraph second = paragraph(2, {mark_start(1, "foot2"), note_ref(7, NoteKind::foot), BookmarkEnd{1}});
-    Paragraph end = paragraph(3, {mark_start(2, "end1"), note_ref(8, NoteKind::end), BookmarkEnd{2}});
+    Paragraph second =
+        paragraph(2, {mark_start(1, "foot2"), note_ref(7, NoteKind::foot), BookmarkEnd{1}});
+    Paragraph end =
+        paragraph(3, {mark_start(2, "end1"), note_ref(8, NoteKind::end), BookmarkEnd{2}});
     Paragraph none = paragraph(4, {mark_start(3, "empty"), testing::text_run("x"), BookmarkEnd{3}});
-    Document document = numbered_document({paragraph(1, {note_ref(5, NoteKind::foot), note_ref(5, NoteKind::foot)}),
-                                           second, end, none, text_paragraph(6, "holder")});
+    Document document =
+        numbered_document({paragraph(1, {note_ref(5, NoteKind::foot), note_ref(5, NoteKind::foot)}),
+                           second, end, none, text_paragraph(6, "holder")});
     EXPECT_EQ(result_of(document, 6, field::NoteRef{"FOOT2", false, false}), "2");
     EXPECT_EQ(result_of(document, 6, field::NoteRef{"end1", false, true}), "i");
-    EXPECT_EQ(result_of(document, 6, field::NoteRef{"empty", false, false}), std::string(missing_reference_text));
+    EXPECT_EQ(result_of(document, 6, field::NoteRef{"empty", false, false}),
+              std::string(missing_reference_text));
 }
 
 TEST(FieldEvaluation, StyleReferencesInTheBody) {
-    Document document = numbered_document({styled(1, "Heading1", "First"), text_paragraph(2, "body"),
-                                           styled(3, "Heading1", "  Second  "), text_paragraph(4, "holder"),
-                                           styled(5, "Heading2", "Later")});
+    Document document =
+        numbered_document({styled(1, "Heading1", "First"), text_paragraph(2, "body"),
+                           styled(3, "Heading1", "  Second  "), text_paragraph(4, "holder"),
+                           styled(5, "Heading2", "Later")});
     struct Case {
         const char* name;
         field::StyleRef kind;
@@ -146,16 +155,17 @@ TEST(FieldEvaluation, StyleReferencesInTheBody) {
         {"no such style", {"Quote", false, false}, std::string(missing_style_text)},
         {"number without label", {"heading 1", false, true}, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(result_of(document, 4, c.kind), c.result) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(result_of(document, 4, c.kind), c.result) << c.name;
 
     document.body[2] = numbered(styled(3, "Heading1", "Second"), 1);
     EXPECT_EQ(result_of(document, 4, field::StyleRef{"heading 1", false, true}), "1.1");
 }
 
 TEST(FieldEvaluation, StyleReferencesInAHeader) {
-    Document document = numbered_document({styled(1, "Heading1", "Before"), styled(2, "Heading1", "A"),
-                                           text_paragraph(3, "x"), styled(4, "Heading1", "B"),
-                                           styled(5, "Heading1", "Next page")});
+    Document document = numbered_document(
+        {styled(1, "Heading1", "Before"), styled(2, "Heading1", "A"), text_paragraph(3, "x"),
+         styled(4, "Heading1", "B"), styled(5, "Heading1", "Next page")});
     document.sections[0].headers.default_ = std::vector<Block>{text_paragraph(50, "")};
     const PageTable pages{{2, 3}, {3, 3}, {4, 3}, {5, 4}};
     EXPECT_EQ(result_of(document, 50, field::StyleRef{"heading 1", true, false}, pages), "B");

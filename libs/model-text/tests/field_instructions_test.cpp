@@ -1,6 +1,7 @@
 #include "fennory/model/field_instructions.hpp"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace fennory::model {
 namespace {
@@ -64,7 +65,8 @@ TEST(FieldInstructions, ParsesEveryKind) {
         {"SEQ Figure \\* ROMAN \\r 3 \\s 2 \\c", roman},
         {"SEQ Table \\* ARABIC", plain},
         {"SEQ Table \\* Roman", plain},
-        {"SEQ Table \\* \"ROMAN\"", field::Seq{"Table", NumberFormat::upperRoman, {}, false, false, {}}},
+        {"SEQ Table \\* \"ROMAN\"",
+         field::Seq{"Table", NumberFormat::upperRoman, {}, false, false, {}}},
         {"SEQ Table \\* MERGEFORMAT \\* ROMAN", plain},
         {"SEQ Table \\R 3", plain},
         {"SEQ Table \\H", hidden},
@@ -84,7 +86,8 @@ TEST(FieldInstructions, ParsesEveryKind) {
         {"TOC \\o \"1-3\"", std::nullopt},
         {"   ", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_field_instruction(c.text), c.kind) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_field_instruction(c.text), c.kind) << c.text;
 }
 
 TEST(FieldInstructions, ComposesInFixedOrder) {
@@ -115,7 +118,8 @@ TEST(FieldInstructions, ComposesInFixedOrder) {
         {field::StyleRef{"Heading 1", false, true}, "STYLEREF \"Heading 1\" \\n"},
         {field::DocProperty{"Company"}, "DOCPROPERTY Company"},
     };
-    for (const Case& c : cases) EXPECT_EQ(compose_field_instruction(c.kind), c.text) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(compose_field_instruction(c.kind), c.text) << c.text;
 }
 
 TEST(FieldInstructions, EveryKindRoundTrips) {
@@ -150,6 +154,35 @@ TEST(FieldInstructions, EveryKindRoundTrips) {
     for (const FieldKind& kind : kinds) {
         const std::string text = compose_field_instruction(kind);
         EXPECT_EQ(parse_field_instruction(text), kind) << text;
+    }
+}
+
+} // namespace
+} // namespace fennory::model
+
+namespace fennory::model {
+namespace {
+
+// Instructions built from keywords, switches, numbers, bare and quoted
+// words (with spaces, quotation marks and backslashes) in random order.
+TEST(FieldInstructions, ParsedKindsComposeBackToThemselves) {
+    const std::string_view pieces[] = {
+        "REF",      "PAGEREF", "NOTEREF", "SEQ",  "STYLEREF", "DOCPROPERTY", "DATE",
+        "\\h",      "\\n",     "\\r",     "\\*",  "\\s",      "\\c",         "\\@",
+        "\\l",      "3",       "ROMAN",   "name", "C:\\",     "\"a b\"",     "\"q\\\"\"",
+        "\"\\\\\"", "\"\"",    "+7",      "x\"y", "\xC2\xA0", "\\"};
+    std::mt19937 random(42);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(pieces[pick(random) % 7]);
+        for (int n = static_cast<int>(pick(random) % 6); n > 0; --n) {
+            text += ' ';
+            text += pieces[pick(random)];
+        }
+        const auto kind = parse_field_instruction(text);
+        if (!kind) continue;
+        const std::string composed = compose_field_instruction(*kind);
+        EXPECT_EQ(parse_field_instruction(composed), kind) << text << " -> " << composed;
     }
 }
 

@@ -1,9 +1,7 @@
 #include "fennory/model/field_refresh.hpp"
-
 #include "field_fixture.hpp"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace fennory::model {
@@ -59,10 +57,14 @@ TEST(FieldRefresh, NumbersSequences) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"counting, any case", {field_of(seq("Figure")), field_of(seq("Figure")), field_of(seq("figure"))}, {"1", "2", "3"}},
+        {"counting, any case",
+         {field_of(seq("Figure")), field_of(seq("Figure")), field_of(seq("figure"))},
+         {"1", "2", "3"}},
         {"current first", {field_of(current), field_of(seq("Figure"))}, {"0", "1"}},
         {"reset", {field_of(reset), field_of(seq("Figure"))}, {"5", "6"}},
-        {"locked still counts", {field_of(seq("Figure")), locked(seq("Figure")), field_of(seq("Figure"))}, {"1", "-", "3"}},
+        {"locked still counts",
+         {field_of(seq("Figure")), locked(seq("Figure")), field_of(seq("Figure"))},
+         {"1", "-", "3"}},
         {"hidden and formats", {field_of(hidden), field_of(roman)}, {"", "II"}},
     };
     for (const Case& c : cases)
@@ -76,7 +78,8 @@ TEST(FieldRefresh, HeadingsResetSequences) {
         field::Seq later = seq("Figure");
         later.headingReset = 9;
         return numbered_document({paragraph(1, {field_of(first), field_of(seq("Figure"))}),
-                                  styled(2, "Heading1", "One"), paragraph(3, {field_of(seq("Figure"))}),
+                                  styled(2, "Heading1", "One"),
+                                  paragraph(3, {field_of(seq("Figure"))}),
                                   styled(4, "Heading2", "Two"), paragraph(5, {field_of(later)})});
     };
     EXPECT_EQ(seq_texts(with_reset(1)), (std::vector<std::string>{"1", "2", "1", "2"}));
@@ -84,9 +87,10 @@ TEST(FieldRefresh, HeadingsResetSequences) {
 }
 
 TEST(FieldRefresh, ReferencesSeeNewSequenceNumbers) {
-    Paragraph caption = paragraph(1, {BookmarkStart{1, "cap"}, text_run("Figure "), field_of(seq("Figure"), "9"),
-                                      BookmarkEnd{1}});
-    Document document = numbered_document({caption, paragraph(2, {field_of(field::Ref{"cap", false, false, false, false, false})})});
+    Paragraph caption = paragraph(1, {BookmarkStart{1, "cap"}, text_run("Figure "),
+                                      field_of(seq("Figure"), "9"), BookmarkEnd{1}});
+    Document document = numbered_document(
+        {caption, paragraph(2, {field_of(field::Ref{"cap", false, false, false, false, false})})});
     const auto results = refresh_fields(document, {});
     EXPECT_EQ(results, (std::vector<FieldResult>{{1, 8, "1"}, {2, 0, "Figure 1"}}));
 }
@@ -107,12 +111,16 @@ TEST(FieldRefresh, OnlyBodySequencesAreNumbered) {
 }
 
 TEST(FieldRefresh, ApplyingResults) {
-    Document document = numbered_document(
-        {paragraph(1, {field_of(field::Title{}, "same"), text_run("ab"), locked(field::Title{}), field_of(field::Title{})})});
+    Document document =
+        numbered_document({paragraph(1, {field_of(field::Title{}, "same"), text_run("ab"),
+                                         locked(field::Title{}), field_of(field::Title{})})});
     const Document before = document;
-    EXPECT_TRUE(apply_field_results(document, {{1, 0, "same"}, {1, 3, "x"}, {1, 1, "run"}, {9, 0, "missing"}}).empty());
+    EXPECT_TRUE(apply_field_results(document,
+                                    {{1, 0, "same"}, {1, 3, "x"}, {1, 1, "run"}, {9, 0, "missing"}})
+                    .empty());
     EXPECT_EQ(document, before);
-    const auto replaced = apply_field_results(document, {{1, 4, "first"}, {1, 4, "second"}, {1, 0, "new"}});
+    const auto replaced =
+        apply_field_results(document, {{1, 4, "first"}, {1, 4, "second"}, {1, 0, "new"}});
     EXPECT_EQ(replaced, (std::vector<FieldResult>{{1, 0, "same"}, {1, 4, "old"}}));
     EXPECT_EQ(std::get<Field>(std::get<Paragraph>(document.body[0]).inlines[3]).cached, "first");
     const auto undone = apply_field_results(document, replaced);
@@ -140,7 +148,9 @@ TEST(FieldRefresh, ApplyingThePreviousTextsRestoresTheDocument) {
                 else if (kind == 3)
                     inlines.emplace_back(BookmarkEnd{mark});
                 else
-                    inlines.emplace_back(field_of(field::Ref{"B" + name, false, pick(2) == 0, false, false, pick(2) == 0}, "1"));
+                    inlines.emplace_back(field_of(
+                        field::Ref{"B" + name, false, pick(2) == 0, false, false, pick(2) == 0},
+                        "1"));
             }
             Paragraph p = paragraph(id, std::move(inlines));
             if (pick(3) == 0) p = numbered(std::move(p), static_cast<std::uint8_t>(pick(2)));

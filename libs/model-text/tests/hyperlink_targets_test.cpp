@@ -1,10 +1,10 @@
 #include "fennory/model/hyperlink_targets.hpp"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
+#include <random>
 
 namespace fennory::model {
 namespace {
@@ -41,7 +41,8 @@ TEST(LinkTargets, ParsesTexts) {
         {"", UrlTarget{""}},
         {"https://x.y/a%20b", UrlTarget{"https://x.y/a%20b"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_link_target(c.text), c.target) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_link_target(c.text), c.target) << c.text;
 }
 
 TEST(LinkTargets, WritesTexts) {
@@ -62,9 +63,10 @@ std::optional<std::string> python_quote(const std::string& text) {
         std::snprintf(pair, sizeof pair, "%02x", c);
         hex += pair;
     }
-    const std::string command = "python3 -c 'import sys, urllib.parse; "
-                                "sys.stdout.write(urllib.parse.quote(bytes.fromhex(sys.argv[1]), safe=\"\"))' " +
-                                hex + " 2>/dev/null";
+    const std::string command =
+        "python3 -c 'import sys, urllib.parse; "
+        "sys.stdout.write(urllib.parse.quote(bytes.fromhex(sys.argv[1]), safe=\"\"))' " +
+        hex + " 2>/dev/null";
     const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return std::nullopt;
     std::string out;
@@ -78,9 +80,10 @@ TEST(LinkTargets, PercentEncodingMatchesPython) {
     if (std::system("python3 -c 'import urllib.parse' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3 with urllib.parse is not available";
     std::string every_byte;
-    for (int c = 1; c < 256; ++c) every_byte += static_cast<char>(c);
-    for (const std::string& text : {std::string("two words & more ~-._"), std::string("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"),
-                                   every_byte}) {
+    for (int c = 1; c < 256; ++c)
+        every_byte += static_cast<char>(c);
+    for (const std::string& text : {std::string("two words & more ~-._"),
+                                    std::string("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"), every_byte}) {
         const auto expected = python_quote(text);
         ASSERT_TRUE(expected.has_value());
         EXPECT_EQ(percent_encode(text), *expected);
@@ -109,7 +112,8 @@ TEST(HyperlinkInstructions, Parses) {
         {"HYPERLINK \"mailto:a@b?subject=x\"", link(email("a@b", "x"))},
         {"HYPERLINK \"open ended", link(UrlTarget{"open ended"})},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_hyperlink_instruction(c.text), c.link) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_hyperlink_instruction(c.text), c.link) << c.text;
 }
 
 TEST(HyperlinkInstructions, ComposedTargetsReadBackUnchanged) {
@@ -123,7 +127,8 @@ TEST(HyperlinkInstructions, ComposedTargetsReadBackUnchanged) {
         const std::string text = compose_hyperlink_instruction(each);
         EXPECT_EQ(parse_hyperlink_instruction(text), each) << text;
     }
-    EXPECT_EQ(compose_hyperlink_instruction(link(BookmarkTarget{"m"}, "t")), "HYPERLINK \\l \"m\" \\o \"t\"");
+    EXPECT_EQ(compose_hyperlink_instruction(link(BookmarkTarget{"m"}, "t")),
+              "HYPERLINK \\l \"m\" \\o \"t\"");
 }
 
 TEST(Mentions, NeedAnAtAndAnEmailLink) {
@@ -137,6 +142,33 @@ TEST(Mentions, NeedAnAtAndAnEmailLink) {
     run.link = link(email("ann@x"));
     run.text = "Ann";
     EXPECT_EQ(run_mention_link(run), std::nullopt);
+}
+
+} // namespace
+} // namespace fennory::model
+
+namespace fennory::model {
+namespace {
+
+// A url target that begins with "mailto:" (an address and a bookmark given
+// apart) reads back as an e-mail target, so "mailto:" is left out here.
+TEST(HyperlinkInstructions, ParsedLinksComposeBackToThemselves) {
+    const std::string_view pieces[] = {"\\l",     "\\o",       "\\t",        "\\x",
+                                       "\"a b\"", "\"q\\\"\"", "\"C:\\\\\"", "\"\"",
+                                       "#m",      "plain",     "\"open",     "\"x?subject=y%20z\""};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = "HYPERLINK";
+        for (int n = static_cast<int>(pick(random) % 6); n > 0; --n) {
+            text += ' ';
+            text += pieces[pick(random)];
+        }
+        const auto parsed = parse_hyperlink_instruction(text);
+        if (!parsed) continue;
+        const std::string composed = compose_hyperlink_instruction(*parsed);
+        EXPECT_EQ(parse_hyperlink_instruction(composed), parsed) << text << " -> " << composed;
+    }
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-#include "fennory/model/section_upkeep.hpp"
-
 #include "builders.hpp"
+#include "fennory/model/section_upkeep.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,8 @@ Section section_with(std::uint32_t id, std::optional<std::string> header = std::
 
 std::vector<std::uint32_t> ids_of(const Document& document) {
     std::vector<std::uint32_t> ids;
-    for (const Section& s : document.sections) ids.push_back(s.id);
+    for (const Section& s : document.sections)
+        ids.push_back(s.id);
     return ids;
 }
 

@@ -1,11 +1,9 @@
-#include "fennory/model/settle.hpp"
-
 #include "builders.hpp"
 #include "fennory/model/comment_anchors.hpp"
 #include "fennory/model/section_upkeep.hpp"
+#include "fennory/model/settle.hpp"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <unordered_set>
 
@@ -28,7 +26,8 @@ std::vector<std::uint64_t> all_ids(const Document& document) {
             if (const auto* t = std::get_if<Table>(&block))
                 for (const TableRow& r : t->rows) {
                     ids.push_back(r.id);
-                    for (const TableCell& c : r.cells) ids.push_back(c.id);
+                    for (const TableCell& c : r.cells)
+                        ids.push_back(c.id);
                 }
             return true;
         });
@@ -81,7 +80,8 @@ TEST(Settle, EveryListEndsWithAParagraph) {
     EXPECT_EQ(outer.rows[0].cells[0].blocks, (std::vector<Block>{paragraph(100)}));
     const auto& nested = outer.rows[0].cells[1].blocks;
     ASSERT_EQ(nested.size(), 2u);
-    EXPECT_EQ(std::get<Table>(nested[0]).rows[0].cells[0].blocks, (std::vector<Block>{paragraph(101)}));
+    EXPECT_EQ(std::get<Table>(nested[0]).rows[0].cells[0].blocks,
+              (std::vector<Block>{paragraph(101)}));
     EXPECT_EQ(nested[1], Block(paragraph(102)));
     EXPECT_EQ(blocks.back(), Block(paragraph(103)));
     EXPECT_EQ(counter, 104u);
@@ -90,7 +90,8 @@ TEST(Settle, EveryListEndsWithAParagraph) {
 TEST(Settle, TextBoxesGetBodiesShapesDoNot) {
     Drawing box = new_text_box_drawing(10, 1, 1, {});
     box.text.reset();
-    std::vector<Block> blocks{paragraph(1, {drawing_inline(box), drawing_inline(new_shape_drawing(11, "rect", 1, 1))})};
+    std::vector<Block> blocks{
+        paragraph(1, {drawing_inline(box), drawing_inline(new_shape_drawing(11, "rect", 1, 1))})};
     std::uint64_t counter = 20;
     settle_blocks(blocks, counter);
     const auto& inlines = std::get<Paragraph>(blocks[0]).inlines;
@@ -126,7 +127,8 @@ TEST(Settle, NormalizesRuns) {
     }
 }
 
-Inline chained_box(std::uint64_t id, std::uint32_t chain, std::uint32_t seq, std::vector<Block> blocks = {}) {
+Inline chained_box(std::uint64_t id, std::uint32_t chain, std::uint32_t seq,
+                   std::vector<Block> blocks = {}) {
     Drawing box = new_text_box_drawing(id, 1, 1, std::move(blocks));
     box.chain = TextChain{chain, seq};
     return drawing_inline(box);
@@ -140,14 +142,18 @@ TEST(Settle, RepairsTextBoxChains) {
     Drawing shape = new_shape_drawing(30, "rect", 1, 1);
     shape.chain = TextChain{8, 0};
     Document document;
-    document.body = {paragraph(1, {chained_box(10, 5, 0), chained_box(11, 5, 1, {text_paragraph(40, "x"), text_paragraph(41, "y")}),
-                                   chained_box(12, 6, 0), chained_box(13, 7, 0), chained_box(14, 7, 0),
-                                   drawing_inline(shape)})};
+    document.body = {
+        paragraph(1, {chained_box(10, 5, 0),
+                      chained_box(11, 5, 1, {text_paragraph(40, "x"), text_paragraph(41, "y")}),
+                      chained_box(12, 6, 0), chained_box(13, 7, 0), chained_box(14, 7, 0),
+                      drawing_inline(shape)})};
     EXPECT_TRUE(repair_text_box_chains(document));
     EXPECT_EQ(chain_of(document, 0), (TextChain{5, 0}));
     EXPECT_EQ(chain_of(document, 1), (TextChain{5, 1}));
-    for (std::size_t i = 2; i < 6; ++i) EXPECT_FALSE(chain_of(document, i).has_value()) << i;
-    const Drawing& second = *std::get<Box<Drawing>>(std::get<Paragraph>(document.body[0]).inlines[1]);
+    for (std::size_t i = 2; i < 6; ++i)
+        EXPECT_FALSE(chain_of(document, i).has_value()) << i;
+    const Drawing& second =
+        *std::get<Box<Drawing>>(std::get<Paragraph>(document.body[0]).inlines[1]);
     EXPECT_EQ(second.text->blocks, (std::vector<Block>{paragraph(40)}));
     EXPECT_FALSE(repair_text_box_chains(document));
 }
@@ -174,7 +180,8 @@ TEST(Settle, ParagraphsFromText) {
 
 TEST(Settle, RepeatedIdsGetFreshOnes) {
     Document document;
-    document.body = {text_paragraph(1, "a"), table(2, {row(3, {cell(1, {text_paragraph(3, "b")})})}),
+    document.body = {text_paragraph(1, "a"),
+                     table(2, {row(3, {cell(1, {text_paragraph(3, "b")})})}),
                      text_paragraph(2, "c")};
     document.notes = {Note{7, NoteKind::foot, {text_paragraph(1, "n")}}};
     document.nextBlockId = 2;
@@ -183,7 +190,8 @@ TEST(Settle, RepeatedIdsGetFreshOnes) {
     EXPECT_EQ(std::unordered_set<std::uint64_t>(ids.begin(), ids.end()).size(), ids.size());
     EXPECT_EQ(block_id(document.body[0]), 1u);
     EXPECT_EQ(block_id(document.body[1]), 2u);
-    for (const std::uint64_t id : ids) EXPECT_LT(id, document.nextBlockId);
+    for (const std::uint64_t id : ids)
+        EXPECT_LT(id, document.nextBlockId);
 }
 
 TEST(Settle, IdsAtTheTopOfTheRangeAreRenumbered) {
@@ -233,7 +241,8 @@ private:
         const int count = pick(4);
         for (int i = 0; i < count; ++i) {
             if (depth > 0 && pick(4) == 0) {
-                list.push_back(table(id(), {row(id(), {cell(id(), blocks(depth - 1)), cell(id(), {})})}));
+                list.push_back(
+                    table(id(), {row(id(), {cell(id(), blocks(depth - 1)), cell(id(), {})})}));
             } else {
                 list.push_back(paragraph(id(), inlines(depth)));
             }
@@ -247,11 +256,22 @@ private:
         for (int i = 0; i < count; ++i) {
             const auto mark_id = static_cast<std::uint32_t>(pick(5));
             switch (pick(7)) {
-            case 0: list.push_back(text_run(pick(3) == 0 ? "" : "t")); break;
-            case 1: list.push_back(BookmarkStart{mark_id, pick(3) == 0 ? "_GoBack" : "b" + std::to_string(pick(3))}); break;
-            case 2: list.push_back(BookmarkEnd{mark_id}); break;
-            case 3: list.push_back(CommentStart{mark_id}); break;
-            case 4: list.push_back(CommentEnd{mark_id}); break;
+            case 0:
+                list.push_back(text_run(pick(3) == 0 ? "" : "t"));
+                break;
+            case 1:
+                list.push_back(BookmarkStart{
+                    mark_id, pick(3) == 0 ? "_GoBack" : "b" + std::to_string(pick(3))});
+                break;
+            case 2:
+                list.push_back(BookmarkEnd{mark_id});
+                break;
+            case 3:
+                list.push_back(CommentStart{mark_id});
+                break;
+            case 4:
+                list.push_back(CommentEnd{mark_id});
+                break;
             case 5:
                 if (depth > 0) {
                     Drawing box = new_text_box_drawing(id(), 1, 1, blocks(depth - 1));
@@ -259,7 +279,9 @@ private:
                     list.push_back(drawing_inline(box));
                 }
                 break;
-            default: list.push_back(BreakKind::line); break;
+            default:
+                list.push_back(BreakKind::line);
+                break;
             }
         }
         return list;
@@ -277,7 +299,8 @@ TEST(Settle, SettlingTwiceEqualsSettlingOnce) {
         finish_document(document);
         ASSERT_EQ(document, once) << "document " << i;
         const auto ids = all_ids(once);
-        ASSERT_EQ(std::unordered_set<std::uint64_t>(ids.begin(), ids.end()).size(), ids.size()) << i;
+        ASSERT_EQ(std::unordered_set<std::uint64_t>(ids.begin(), ids.end()).size(), ids.size())
+            << i;
     }
 }
 

@@ -1,6 +1,5 @@
-#include "fennory/model/table_grid.hpp"
-
 #include "builders.hpp"
+#include "fennory/model/table_grid.hpp"
 #include "fennory/model/table_split.hpp"
 
 #include <gtest/gtest.h>
@@ -53,16 +52,17 @@ TEST(TableGrid, CountsColumnsAndMapsCells) {
 }
 
 TEST(TableGrid, FollowsMergesUpAndDown) {
-    const Table t = table(1, {row(2, {spanned(3, 1), spanned(4, 1, restart)}),
-                              row(5, {spanned(6, 1), spanned(7, 1, cont)}),
-                              row(8, {spanned(9, 1), spanned(10, 1, cont)}),
-                              row(11, {spanned(12, 2, cont)})});
+    const Table t =
+        table(1, {row(2, {spanned(3, 1), spanned(4, 1, restart)}),
+                  row(5, {spanned(6, 1), spanned(7, 1, cont)}),
+                  row(8, {spanned(9, 1), spanned(10, 1, cont)}), row(11, {spanned(12, 2, cont)})});
     EXPECT_EQ(merge_extent(t, 0, 1), 3u);
     EXPECT_EQ(merge_extent(t, 0, 0), 1u);
     EXPECT_EQ(merge_extent(t, 9, 0), 0u);
     EXPECT_EQ(merge_origin(t, 2, 1), (CellPosition{0, 1}));
     EXPECT_EQ(merge_origin(t, 3, 0), (CellPosition{3, 0}));
     EXPECT_EQ(merge_origin(t, 1, 0), (CellPosition{1, 0}));
+    EXPECT_EQ(merge_origin(t, 9, 0), (CellPosition{9, 0}));
 }
 
 TEST(TableGrid, NormalizesVerticalMerges) {
@@ -88,7 +88,8 @@ TEST(TableGrid, NormalizesVerticalMerges) {
          table(1, {row(2, {spanned(3, 1, restart)}), row(4, {spanned(5, 1, cont)})}),
          {"r", "c"}},
         {"continue under an empty row",
-         table(1, {row(2, {}), row(4, {spanned(5, 1, cont)})}), {"", "-"}},
+         table(1, {row(2, {}), row(4, {spanned(5, 1, cont)})}),
+         {"", "-"}},
     };
     for (const Case& c : cases) {
         Table t = c.input;
@@ -129,7 +130,8 @@ TEST(TableSplit, SplitsBetweenRowsOnly) {
         Table t = base;
         const auto result = split_table_at_row(t, at, 99);
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(model_error_text(result.error()), "table: split the table between two of its rows");
+        EXPECT_EQ(model_error_text(result.error()),
+                  "table: split the table between two of its rows");
         EXPECT_EQ(t, base);
     }
     Table one = table(1, {row(2, {spanned(3, 1)})});
@@ -173,6 +175,16 @@ TEST(TableSplit, JoinsTablesPaddingWithDocumentIds) {
     merge_tables(other_way, Table(two), document);
     EXPECT_EQ(other_way.props.colWidths, (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(other_way.rows[1].cells.size(), 3u);
+}
+
+TEST(ModelError, TextForms) {
+    json::Error positioned;
+    positioned.message = "expected value";
+    positioned.position = json::Position{2, 5};
+    EXPECT_EQ(model_error_text(model_error::SnapshotJson{positioned}),
+              "document snapshot JSON: expected value at line 2 column 5");
+    EXPECT_EQ(model_error_text(table_error("merge range out of the table")),
+              "table: merge range out of the table");
 }
 
 TEST(TableSplit, NewParagraphBlock) {

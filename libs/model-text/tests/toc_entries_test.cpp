@@ -1,5 +1,4 @@
 #include "fennory/model/toc_entries.hpp"
-
 #include "field_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -37,19 +36,22 @@ TEST(TocEntries, ByHeadingLevels) {
     Document document = numbered_document({numbered(styled(1, "Heading1", "Introduction"), 0),
                                            numbered(styled(2, "Heading1", "Scope"), 0), tabbed,
                                            styled(4, "Heading1", ""), text_paragraph(5, "body")});
-    EXPECT_EQ(entries_of(document, levels(1, 3)),
-              (std::vector<Entry>{{"1. Introduction", 1, 1}, {"2. Scope", 1, 2}, {"Results", 2, 3}}));
+    EXPECT_EQ(
+        entries_of(document, levels(1, 3)),
+        (std::vector<Entry>{{"1. Introduction", 1, 1}, {"2. Scope", 1, 2}, {"Results", 2, 3}}));
     EXPECT_EQ(entries_of(document, levels(2, 2)), (std::vector<Entry>{{"Results", 2, 3}}));
 
     document.numbering.defs[0].levels[0].kind = NumberFormat::bullet;
     document.numbering.defs[0].levels[0].text = "\xE2\x80\xA2";
-    EXPECT_EQ(entries_of(document, levels(1, 1)), (std::vector<Entry>{{"Introduction", 1, 1}, {"Scope", 1, 2}}));
+    EXPECT_EQ(entries_of(document, levels(1, 1)),
+              (std::vector<Entry>{{"Introduction", 1, 1}, {"Scope", 1, 2}}));
 }
 
 TEST(TocEntries, OwnOutlineLevelsAndStyleLists) {
     Paragraph outlined = styled(1, "Heading1", "Deep");
     outlined.props.outlineLevel = 3;
-    Document document = numbered_document({outlined, styled(2, "Quote", "Quoted"), text_paragraph(3, "plain")});
+    Document document =
+        numbered_document({outlined, styled(2, "Quote", "Quoted"), text_paragraph(3, "plain")});
     EXPECT_EQ(entries_of(document, levels(1, 9)), (std::vector<Entry>{{"Deep", 4, 1}}));
     EXPECT_TRUE(entries_of(document, levels(1, 3)).empty());
     Toc no_outline = levels(1, 3);
@@ -67,7 +69,8 @@ TEST(TocEntries, TablesOfFigures) {
     figure.identifier = "figure";
     field::Seq table_seq;
     table_seq.identifier = "Table";
-    Paragraph first = numbered(paragraph(1, {text_run("Figure "), field_of(figure, "1"), text_run(" A")}), 0);
+    Paragraph first =
+        numbered(paragraph(1, {text_run("Figure "), field_of(figure, "1"), text_run(" A")}), 0);
     Paragraph other = paragraph(2, {text_run("Table "), field_of(table_seq, "1")});
     Paragraph in_cell = paragraph(4, {text_run("Figure "), field_of(figure, "2")});
     Document document = numbered_document(
@@ -75,7 +78,8 @@ TEST(TocEntries, TablesOfFigures) {
     document.notes = {Note{2, NoteKind::foot, {paragraph(7, {field_of(figure, "3")})}}};
     Toc figures = levels(1, 3);
     figures.caption = "Figure";
-    EXPECT_EQ(entries_of(document, figures), (std::vector<Entry>{{"Figure 1 A", 1, 1}, {"Figure 2", 1, 4}}));
+    EXPECT_EQ(entries_of(document, figures),
+              (std::vector<Entry>{{"Figure 1 A", 1, 1}, {"Figure 2", 1, 4}}));
     EXPECT_EQ(toc_entry_from_paragraph(paragraph(8)), std::nullopt);
 }
 

@@ -1,6 +1,5 @@
-#include "fennory/model/toc_switches.hpp"
-
 #include "builders.hpp"
+#include "fennory/model/toc_switches.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +37,8 @@ TEST(TocSwitches, ReadsOmittedPageLevels) {
         {"TOC \\n x-3", Levels{{1, 9}}},   {"TOC \\n 0-12", Levels{{1, 9}}},
         {"TOC \\h", std::nullopt},         {"TOC \\n 2-3 \\n 5", Levels{{2, 3}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_toc_switches(c.text).omitPages, c.levels) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_toc_switches(c.text).omitPages, c.levels) << c.text;
     TocSwitches switches;
     switches.omitPages = {{2, 3}};
     EXPECT_TRUE(toc_shows_page_number(switches, 1));
@@ -69,8 +69,8 @@ TEST(TocSwitches, StyleListsRoundTrip) {
 TEST(TocSwitches, EntryText) {
     Field field;
     field.cached = "7";
-    const Paragraph p = testing::paragraph(1, {testing::text_run("Intro"), BreakKind::line, field,
-                                               BookmarkStart{1, "x"}});
+    const Paragraph p = testing::paragraph(
+        1, {testing::text_run("Intro"), BreakKind::line, field, BookmarkStart{1, "x"}});
     EXPECT_EQ(paragraph_entry_text(p), "Intro 7");
 }
 

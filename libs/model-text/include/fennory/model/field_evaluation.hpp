@@ -20,7 +20,8 @@
 namespace fennory::model {
 
 inline constexpr std::string_view missing_reference_text = "Error! Reference source not found.";
-inline constexpr std::string_view missing_style_text = "Error! No text of specified style in document.";
+inline constexpr std::string_view missing_style_text =
+    "Error! No text of specified style in document.";
 
 struct FieldResult {
     // The paragraph holding the field and the field's position in it.
@@ -85,8 +86,7 @@ const Paragraph* find_styleref_paragraph(const FieldTables& tables, std::uint64_
 bool matches_styleref(const Document& document, const Paragraph& paragraph, std::string_view style);
 
 // The body paragraphs of the tables that lie in the section.
-std::vector<const Paragraph*> section_paragraphs(const Document& document,
-                                                 std::size_t section);
+std::vector<const Paragraph*> section_paragraphs(const Document& document, std::size_t section);
 
 // The paragraphs that the page table puts on exactly that page.
 std::vector<const Paragraph*> paragraphs_on_page(const std::vector<const Paragraph*>& paragraphs,

@@ -27,7 +27,8 @@ std::vector<FieldResult> refresh_fields(const Document& document, const PageTabl
 // the replaced texts (applying them undoes the change); entries that
 // address nothing, and unchanged texts, are skipped. For one field the
 // first entry counts.
-std::vector<FieldResult> apply_field_results(Document& document, const std::vector<FieldResult>& results);
+std::vector<FieldResult> apply_field_results(Document& document,
+                                             const std::vector<FieldResult>& results);
 
 // Numbers the sequence fields of one body paragraph.
 void evaluate_seq_fields(const Paragraph& paragraph, SequenceCounters& counters,

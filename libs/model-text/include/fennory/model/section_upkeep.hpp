@@ -49,8 +49,7 @@ std::optional<std::size_t> section_of_header_footer_block(const Document& docume
                                                           std::uint64_t block_id);
 
 // The section of the body that holds the block; none outside the body.
-std::optional<std::size_t> section_index_of_block(const Document& document,
-                                                  std::uint64_t block_id);
+std::optional<std::size_t> section_index_of_block(const Document& document, std::uint64_t block_id);
 
 // 1 without sections, else one more than the largest id.
 std::uint32_t next_section_id(const Document& document);

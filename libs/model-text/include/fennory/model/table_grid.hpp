@@ -35,7 +35,7 @@ struct CellPosition {
 };
 
 // The first cell of the vertical merge the cell belongs to (the cell itself
-// when it continues nothing). The row must exist.
+// when it continues nothing, or the position is outside the table).
 CellPosition merge_origin(const Table& table, std::size_t row, std::size_t cell);
 
 // Rows covered by the merge starting at a `restart` cell; 1 for any other

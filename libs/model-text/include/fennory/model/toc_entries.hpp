@@ -14,8 +14,9 @@ namespace fennory::model {
 
 std::vector<TocEntry> collect_toc_entries(const Document& document, const Toc& toc);
 
-std::vector<TocEntry> collect_toc_entries_by_levels(const Document& document, std::uint8_t from_level,
-                                                    std::uint8_t to_level, const TocSwitches& switches);
+std::vector<TocEntry> collect_toc_entries_by_levels(const Document& document,
+                                                    std::uint8_t from_level, std::uint8_t to_level,
+                                                    const TocSwitches& switches);
 
 // Level 1 with the paragraph's entry text; none when the text is empty.
 std::optional<TocEntry> toc_entry_from_paragraph(const Paragraph& paragraph);
