@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fennory::core {
 namespace {
@@ -22,6 +23,17 @@ double project(double x, double y, double w, double h, HandleProjection projecti
     return std::hypot(x - w * 0.5, y - h * 0.5);
 }
 
+// Half away from zero, saturating: a current value far outside the sampling
+// window (an outside adjust value) may not fit the override's integer.
+std::int64_t adjust_value(double value) {
+    constexpr double limit = 0x1p63;
+    const double rounded = std::round(value);
+    if (std::isnan(rounded)) return 0;
+    if (rounded >= limit) return std::numeric_limits<std::int64_t>::max();
+    if (rounded <= -limit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(rounded);
+}
+
 double bound(const GuideValues& values, double w, double h, std::string_view text, double absent) {
     return text == "-" ? absent : resolve_guide_operand(values, w, h, text);
 }
@@ -38,7 +50,7 @@ sample_handle_positions(const PresetGeometry& geometry, double w, double h,
     AdjustValues adjusted = overrides;
     std::int64_t& override_value = adjusted[std::string(reference)];
     for (const double value : candidates) {
-        override_value = static_cast<std::int64_t>(std::round(value));
+        override_value = adjust_value(value);
         const GuideValues values = evaluate_guides(geometry, w, h, adjusted);
         const double x = resolve_guide_operand(values, w, h, position_x);
         const double y = resolve_guide_operand(values, w, h, position_y);

@@ -137,8 +137,11 @@ std::expected<MediaId, MediaError> media_insert(MediaStore& store, std::string c
         }
     }
     const MediaId id = store.next_id_ == 0 ? 1 : store.next_id_;
-    // Past the largest id the counter wraps onto ids that are still live.
-    if (store.entries_.contains(id)) return std::unexpected(MediaError::ids_exhausted);
+    // While the largest id is in use the counter has wrapped (or saturated)
+    // onto ids that an entry, or an undo step's restore, may still hold.
+    if (store.entries_.contains(largest_id) || store.entries_.contains(id)) {
+        return std::unexpected(MediaError::ids_exhausted);
+    }
     store.next_id_ = id + 1;
     store.index_[hash].push_back(id);
     store.entries_.emplace(id, MediaContent{std::move(content_type), std::move(data)});

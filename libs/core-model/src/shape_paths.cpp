@@ -1,5 +1,6 @@
 #include "fennory/core/shape_paths.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -60,9 +61,11 @@ std::uint8_t command_operand_count(char letter) {
 
 void append_number(std::string& out, double value) {
     double rounded = std::round(value * 100.0) / 100.0;
-    // Arcs through the axes leave tiny negative residues; they print as 0.
+    // Every zero prints as 0: arcs through the axes leave tiny negative
+    // residues that would otherwise read -0.
     if (rounded == 0) rounded = 0;
-    std::array<char, 400> buffer{};
+    // Room for any double in fixed notation.
+    std::array<char, 400> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded,
                                       std::chars_format::fixed);
     out.append(buffer.data(), result.ptr);
@@ -81,9 +84,55 @@ void append_points(std::string& out, char letter, std::initializer_list<Point> p
     }
 }
 
+// Passes every segment on to `emit`, arcs replaced by cubic curves (one per
+// quarter turn at most).
+template <typename Emit>
+void flatten_arcs(const std::vector<PathSegment>& segments, Emit&& emit) {
+    Point current;
+    Point subpath_start;
+    for (const PathSegment& segment : segments) {
+        if (const auto* arc = std::get_if<ArcTo>(&segment)) {
+            const double rx = arc->width_radius;
+            const double ry = arc->height_radius;
+            const ParametricArc p = parametric_arc(rx, ry, arc->start_angle, arc->sweep_angle);
+            const Point centre{current.x - rx * std::cos(p.start),
+                               current.y - ry * std::sin(p.start)};
+            const double curves =
+                std::max(1.0, std::ceil(std::fabs(p.sweep) / (std::numbers::pi / 2.0)));
+            const double step = p.sweep / curves;
+            const double k = (4.0 / 3.0) * std::tan(step * 0.25);
+            for (int i = 0; i < static_cast<int>(curves); ++i) {
+                const double a = i * step + p.start;
+                const double b = a + step;
+                const Point p0{centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)};
+                const Point p3{centre.x + rx * std::cos(b), centre.y + ry * std::sin(b)};
+                emit(PathSegment(CubicTo{{p0.x - k * rx * std::sin(a), p0.y + k * ry * std::cos(a)},
+                                         {p3.x + k * rx * std::sin(b), p3.y - k * ry * std::cos(b)},
+                                         p3}));
+                current = p3;
+            }
+            continue;
+        }
+        if (const auto* move = std::get_if<MoveTo>(&segment)) {
+            current = subpath_start = move->to;
+        } else if (const auto* line = std::get_if<LineTo>(&segment)) {
+            current = line->to;
+        } else if (const auto* quad = std::get_if<QuadTo>(&segment)) {
+            current = quad->to;
+        } else if (const auto* cubic = std::get_if<CubicTo>(&segment)) {
+            current = cubic->to;
+        } else {
+            current = subpath_start;
+        }
+        emit(segment);
+    }
+}
+
 std::string svg_path_data(const std::vector<PathSegment>& segments) {
     std::string out;
-    for (const PathSegment& segment : path_to_svg_data(segments)) {
+    // A rough size: a cubic with two-decimal numbers takes about 40 bytes.
+    out.reserve(segments.size() * 40);
+    flatten_arcs(segments, [&out](const PathSegment& segment) {
         if (const auto* move = std::get_if<MoveTo>(&segment)) {
             append_points(out, 'M', {move->to});
         } else if (const auto* line = std::get_if<LineTo>(&segment)) {
@@ -95,7 +144,7 @@ std::string svg_path_data(const std::vector<PathSegment>& segments) {
         } else {
             append_points(out, 'Z', {});
         }
-    }
+    });
     return out;
 }
 
@@ -220,44 +269,7 @@ std::vector<AdjustDefault> preset_adjust_defaults(ShapePreset preset) {
 std::vector<PathSegment> path_to_svg_data(const std::vector<PathSegment>& segments) {
     std::vector<PathSegment> out;
     out.reserve(segments.size());
-    Point current;
-    Point subpath_start;
-    for (const PathSegment& segment : segments) {
-        if (const auto* arc = std::get_if<ArcTo>(&segment)) {
-            const double rx = arc->width_radius;
-            const double ry = arc->height_radius;
-            const ParametricArc p = parametric_arc(rx, ry, arc->start_angle, arc->sweep_angle);
-            const Point centre{current.x - rx * std::cos(p.start),
-                               current.y - ry * std::sin(p.start)};
-            const double curves =
-                std::max(1.0, std::ceil(std::fabs(p.sweep) / (std::numbers::pi / 2.0)));
-            const double step = p.sweep / curves;
-            const double k = (4.0 / 3.0) * std::tan(step * 0.25);
-            for (int i = 0; i < static_cast<int>(curves); ++i) {
-                const double a = i * step + p.start;
-                const double b = a + step;
-                const Point p0{centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)};
-                const Point p3{centre.x + rx * std::cos(b), centre.y + ry * std::sin(b)};
-                out.emplace_back(CubicTo{{p0.x - k * rx * std::sin(a), p0.y + k * ry * std::cos(a)},
-                                         {p3.x + k * rx * std::sin(b), p3.y - k * ry * std::cos(b)},
-                                         p3});
-                current = p3;
-            }
-            continue;
-        }
-        if (const auto* move = std::get_if<MoveTo>(&segment)) {
-            current = subpath_start = move->to;
-        } else if (const auto* line = std::get_if<LineTo>(&segment)) {
-            current = line->to;
-        } else if (const auto* quad = std::get_if<QuadTo>(&segment)) {
-            current = quad->to;
-        } else if (const auto* cubic = std::get_if<CubicTo>(&segment)) {
-            current = cubic->to;
-        } else {
-            current = subpath_start;
-        }
-        out.push_back(segment);
-    }
+    flatten_arcs(segments, [&out](const PathSegment& segment) { out.push_back(segment); });
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace fennory::core {
 namespace {
@@ -92,6 +93,29 @@ TEST(PresetHandles, BoundsAreOrderedAndOpenBoundsSampleOnlyTheWindow) {
     const auto clamped = evaluate_preset_handles(map.at("reversed"), 100, 100, {{"adj", -900}});
     EXPECT_EQ(clamped.at(0).x_axis->samples.front(), (HandleSample{0, 0}));
     EXPECT_EQ(clamped[0].x_axis->samples.size(), 25u);
+}
+
+TEST(PresetHandles, ExtremeAdjustValuesSampleWithoutOverflow) {
+    // The bound follows the adjust value itself, so the current value, and
+    // with it a sample, lies far outside the sampling window.
+    const std::string_view text = "@wide\nv adj 0\ng top val adj\nh adj 0 top - - - adj t\n";
+    const PresetGeometryMap map = parse_preset_text(text);
+    struct Case {
+        std::int64_t adjust;
+        HandleSample last;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<std::int64_t>::max(), {0x1p63, 0x1p63}},
+        {std::numeric_limits<std::int64_t>::max() / 2, {0x1p62, 0x1p62}},
+        {5000000, {5000000, 5000000}},
+    };
+    for (const Case& c : cases) {
+        const auto found = evaluate_preset_handles(map.at("wide"), 100, 100, {{"adj", c.adjust}});
+        ASSERT_TRUE(found.at(0).x_axis.has_value());
+        const HandleAxis& axis = *found[0].x_axis;
+        EXPECT_EQ(axis.max, static_cast<double>(c.adjust));
+        EXPECT_EQ(axis.samples.back(), c.last) << c.adjust;
+    }
 }
 
 TEST(PresetHandles, EmptyForLineAndPresetsWithoutHandles) {

@@ -76,9 +76,18 @@ TEST(MediaStore, RefusesToWrapOntoALiveEntry) {
     EXPECT_EQ(media_insert(store, "t", bytes("wrapped")),
               std::unexpected(MediaError::ids_exhausted));
     EXPECT_EQ(media_get(store, 1)->data, bytes("first"));
-    // Once id 1 is free it may be handed out again.
+    // A freed low id is not handed out either while the largest id is in use:
+    // an undo step may still restore the old content under it.
     media_remove(store, 1);
+    EXPECT_EQ(media_insert(store, "t", bytes("wrapped")),
+              std::unexpected(MediaError::ids_exhausted));
+    EXPECT_EQ(media_get(store, 1), nullptr);
+    // Existing content is still found.
+    EXPECT_EQ(media_insert(store, "t", bytes("top")), 4294967295u);
+    // Once the largest id is free, the wrapped counter restarts at 1.
+    media_remove(store, 4294967295u);
     EXPECT_EQ(insert(store, "t", "wrapped"), 1u);
+    EXPECT_EQ(media_insert(store, "t", bytes("x2")), 2u);
 }
 
 TEST(MediaStore, ReplacedIdsLeaveNoStaleIndexEntry) {

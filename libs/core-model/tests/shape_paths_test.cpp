@@ -134,6 +134,26 @@ TEST(ArcToPoints, RescalesVisualAnglesUnderUnevenScaling) {
     EXPECT_NEAR(arc.start_angle, 0, 1e-12);
     EXPECT_NEAR(arc.sweep_angle, 90, 1e-9);
 
+    // Off the axes the visual angles change: 45° on a circle drawn twice as
+    // wide lies at atan(1/2).
+    struct Case {
+        double start;
+        double sweep;
+        double scaled_start;
+        double scaled_sweep;
+    };
+    const Case cases[] = {
+        {45, 90, 26.56505117707799, 126.86989764584402},
+        {45, -90, 26.56505117707799, -53.13010235415598},
+        {45, 0, 26.56505117707799, 0},
+    };
+    for (const Case& c : cases) {
+        Point at{0, 0};
+        const ArcTo scaled = arc_to_points(at, 1, 1, c.start, c.sweep, 2, 1);
+        EXPECT_NEAR(scaled.start_angle, c.scaled_start, 1e-9) << c.sweep;
+        EXPECT_NEAR(scaled.sweep_angle, c.scaled_sweep, 1e-9) << c.sweep;
+    }
+
     Point even{1, 0};
     const ArcTo same = arc_to_points(even, 1, 1, 30, 45, 3, 3);
     EXPECT_EQ(same.start_angle, 30);

@@ -32,7 +32,7 @@ inline std::string svg_path_problem(std::string_view d) {
     while (at < d.size()) {
         if (!first) {
             if (d[at] != ' ') return "expected a space at " + std::to_string(at);
-            ++at;
+            if (++at == d.size()) return "trailing space";
         }
         if (first && d[at] != 'M') return "path must start with M";
         first = false;

@@ -32,7 +32,8 @@ struct MediaEntry {
 
 // Why media_insert refused new content.
 enum class MediaError : std::uint8_t {
-    // The largest id is in use, so the next id would land on a live entry.
+    // The largest id is in use (or the wrapped counter would land on a live
+    // entry), so no id is free to hand out.
     ids_exhausted,
 };
 
