@@ -1,5 +1,6 @@
-// Writing and reading a document-shaped JSON text of more than 20 MB, with
-// RapidJSON's DOM parse of the same text for comparison.
+// Writing (through the record tables) and reading a document-shaped JSON
+// text of more than 20 MB, with RapidJSON's DOM parse of the same text for
+// comparison.
 
 #include "fennory/json.hpp"
 
@@ -60,37 +61,6 @@ constexpr auto json_record(json::tag<Document>) {
     return json::record<Document>("Document", json::member<&Document::body>("body"));
 }
 
-void write_run(std::string& out, const Run& run) {
-    json::ObjectWriter object(out);
-    json::write_string(object.key("text"), run.text);
-    if (run.bold) json::write_bool(object.key("bold"), *run.bold);
-    if (run.size) json::write_integer(object.key("size"), *run.size);
-    if (run.font) json::write_string(object.key("font"), *run.font);
-    object.close();
-}
-
-void write_document(std::string& out, const Document& document) {
-    json::ObjectWriter object(out);
-    json::ArrayWriter body(object.key("body"));
-    for (const Block& block : document.body) {
-        const Paragraph& paragraph = std::get<Paragraph>(block);
-        json::ObjectWriter tagged(body.item());
-        json::write_string(tagged.key("kind"), "paragraph");
-        json::ObjectWriter value(tagged.key("value"));
-        json::write_integer(value.key("id"), paragraph.id);
-        if (paragraph.style) json::write_string(value.key("style"), *paragraph.style);
-        json::write_double(value.key("spacing"), paragraph.spacing);
-        json::ArrayWriter runs(value.key("runs"));
-        for (const Run& run : paragraph.runs)
-            write_run(runs.item(), run);
-        runs.close();
-        value.close();
-        tagged.close();
-    }
-    body.close();
-    object.close();
-}
-
 const Document& sample_document() {
     static const Document document = [] {
         static constexpr const char* words[] = {"the",
@@ -136,9 +106,7 @@ const Document& sample_document() {
 
 const std::string& sample_text() {
     static const std::string text = [] {
-        std::string out;
-        write_document(out, sample_document());
-        return out;
+        return json::write_json(sample_document());
     }();
     return text;
 }
@@ -148,7 +116,7 @@ void BM_WriteDocument(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
         out.clear();
-        write_document(out, document);
+        json::write(out, document);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));

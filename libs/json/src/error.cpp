@@ -13,11 +13,20 @@ void append_number(std::string& out, std::size_t value) {
     out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
-// The text between quotation marks, as a quoted literal of messages shows it.
-void append_quoted(std::string& out, std::string_view text) {
+void append_braced_hex(std::string& out, unsigned c) {
     static constexpr char hex[] = "0123456789abcdef";
+    out.append("\\u{");
+    if (c >= 0x10) out.push_back(hex[c >> 4]);
+    out.push_back(hex[c & 0xF]);
+    out.push_back('}');
+}
+
+// The text between quotation marks, as a quoted literal of messages shows it:
+// control characters (C0, DEL and C1) escaped.
+void append_quoted(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '"':
@@ -38,15 +47,18 @@ void append_quoted(std::string& out, std::string_view text) {
         case '\r':
             out.append("\\r");
             break;
-        default:
+        default: {
+            const unsigned next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
             if (c < 0x20 || c == 0x7f) {
-                out.append("\\u{");
-                if (c >= 0x10) out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 0xF]);
-                out.push_back('}');
+                append_braced_hex(out, c);
+            } else if (c == 0xC2 && next >= 0x80 && next < 0xA0) {
+                // U+0080 to U+009F: 0xC2, then the code point as the second byte.
+                append_braced_hex(out, next);
+                ++i;
             } else {
                 out.push_back(ch);
             }
+        }
         }
     }
     out.push_back('"');
@@ -68,36 +80,36 @@ std::string describe(const Unexpected& found) {
     std::string out;
     char buffer[32];
     switch (found.what) {
-    case Unexpected::What::null:
+    case Kind::null:
         out = "null";
         break;
-    case Unexpected::What::boolean:
+    case Kind::boolean:
         out = found.boolean ? "boolean `true`" : "boolean `false`";
         break;
-    case Unexpected::What::unsigned_integer:
+    case Kind::unsigned_integer:
         out = "integer `";
         out.append(buffer,
                    std::to_chars(buffer, buffer + sizeof buffer, found.unsigned_integer).ptr);
         out.push_back('`');
         break;
-    case Unexpected::What::signed_integer:
+    case Kind::signed_integer:
         out = "integer `";
         out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, found.signed_integer).ptr);
         out.push_back('`');
         break;
-    case Unexpected::What::floating:
+    case Kind::floating:
         out = "floating point `";
         write_double(out, found.floating);
         out.push_back('`');
         break;
-    case Unexpected::What::string:
+    case Kind::string:
         out = "string ";
         append_quoted(out, found.string);
         break;
-    case Unexpected::What::sequence:
+    case Kind::array:
         out = "sequence";
         break;
-    case Unexpected::What::map:
+    case Kind::object:
         out = "map";
         break;
     }

@@ -10,7 +10,6 @@ namespace detail {
 Status read_number_or_fail(TextReader& in, Number& out, std::string_view expected) {
     const int c = in.peek();
     if (c == '-' || (c >= '0' && c <= '9')) return in.read_number(out);
-    if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
     return std::unexpected(in.invalid_type_here(expected));
 }
 
@@ -72,17 +71,21 @@ std::expected<std::size_t, Error> identify(std::string_view name,
     return index;
 }
 
+// Standing at '"': reads the string and identifies it; an unknown name is
+// positioned after the string.
+std::expected<std::size_t, Error> read_and_identify(TextReader& in,
+                                                    std::span<const std::string_view> names) {
+    std::string_view name;
+    if (auto read = in.read_string(name); !read) return std::unexpected(std::move(read.error()));
+    auto index = identify(name, names);
+    if (!index) return std::unexpected(in.positioned(std::move(index.error())));
+    return index;
+}
+
 std::expected<std::size_t, Error> read_name_text(TextReader& in,
                                                  std::span<const std::string_view> names) {
     int c = in.peek();
-    if (c == '"') {
-        std::string_view name;
-        if (auto read = in.read_string(name); !read)
-            return std::unexpected(std::move(read.error()));
-        auto index = identify(name, names);
-        if (!index) return std::unexpected(in.positioned(std::move(index.error())));
-        return index;
-    }
+    if (c == '"') return read_and_identify(in, names);
     if (c != '{')
         return std::unexpected(in.peek_error(c == -1 ? syntax::eof_value : syntax::expected_value));
 
@@ -94,19 +97,11 @@ std::expected<std::size_t, Error> read_name_text(TextReader& in,
         return std::unexpected(
             in.peek_error(c == '}' ? syntax::expected_value : syntax::key_must_be_string));
     }
-    std::string_view name;
-    if (auto read = in.read_string(name); !read) return std::unexpected(std::move(read.error()));
-    auto index = identify(name, names);
-    if (!index) return std::unexpected(in.positioned(std::move(index.error())));
+    const auto index = read_and_identify(in, names);
+    if (!index) return index;
     if (auto colon = in.read_colon(); !colon) return std::unexpected(std::move(colon.error()));
-    c = in.peek();
-    if (c == 'n') {
-        if (auto null = in.read_literal("null"); !null)
-            return std::unexpected(std::move(null.error()));
-    } else {
-        if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
-        return std::unexpected(in.invalid_type_here("unit"));
-    }
+    if (in.peek() != 'n') return std::unexpected(in.invalid_type_here("unit"));
+    if (auto null = in.read_literal("null"); !null) return std::unexpected(std::move(null.error()));
     in.leave();
     c = in.peek();
     if (c != '}')
@@ -136,16 +131,8 @@ std::expected<std::size_t, Error> read_name_value(const Value& in,
 
 std::expected<std::size_t, Error> read_identifier(TextReader& in,
                                                   std::span<const std::string_view> names) {
-    const int c = in.peek();
-    if (c != '"') {
-        if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
-        return std::unexpected(in.invalid_type_here("variant identifier"));
-    }
-    std::string_view name;
-    if (auto read = in.read_string(name); !read) return std::unexpected(std::move(read.error()));
-    auto index = detail::identify(name, names);
-    if (!index) return std::unexpected(in.positioned(std::move(index.error())));
-    return index;
+    if (in.peek() != '"') return std::unexpected(in.invalid_type_here("variant identifier"));
+    return detail::read_and_identify(in, names);
 }
 
 std::expected<std::size_t, Error> read_identifier(const Value& in,
@@ -198,7 +185,6 @@ Status Reader<bool>::read(TextReader& in, bool& out) {
         out = c == 't';
         return in.read_literal(out ? "true" : "false");
     }
-    if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
     return std::unexpected(in.invalid_type_here("a boolean"));
 }
 
@@ -217,7 +203,6 @@ Status Reader<std::string>::read(TextReader& in, std::string& out) {
         out.assign(text);
         return {};
     }
-    if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
     return std::unexpected(in.invalid_type_here("a string"));
 }
 

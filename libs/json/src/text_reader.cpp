@@ -1,13 +1,10 @@
 #include "fennory/json/text_reader.hpp"
 
 #include "bytes.hpp"
-#include "fennory/json/value.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace fennory::json {
 
@@ -91,7 +88,8 @@ Status TextReader::enter() {
 Status TextReader::read_string(std::string_view& out) {
     const char* data = text_.data();
     const std::size_t size = text_.size();
-    const std::size_t start = ++pos_;
+    std::size_t run = ++pos_; // where the bytes not yet copied begin
+    bool unescaped = false;   // whether the text so far is in scratch_
     for (;;) {
         while (pos_ + 8 <= size) {
             std::uint64_t word;
@@ -102,45 +100,28 @@ Status TextReader::read_string(std::string_view& out) {
         if (pos_ >= size) return std::unexpected(error(syntax::eof_string));
         const auto c = static_cast<unsigned char>(data[pos_]);
         if (c == '"') {
-            out = text_.substr(start, pos_ - start);
+            if (unescaped) {
+                scratch_.append(data + run, pos_ - run);
+                out = scratch_;
+            } else {
+                out = text_.substr(run, pos_ - run);
+            }
             ++pos_;
-            return {};
-        }
-        if (c == '\\') return read_string_slow(start, out);
-        if (c < 0x20) {
-            ++pos_;
-            return std::unexpected(error(syntax::control_character));
-        }
-        if (c >= 0x80) {
-            if (auto valid = scan_utf8(); !valid) return valid;
-        } else {
-            ++pos_;
-        }
-    }
-}
-
-Status TextReader::read_string_slow(std::size_t start, std::string_view& out) {
-    scratch_.assign(text_.data() + start, pos_ - start);
-    for (;;) {
-        if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
-        const auto c = static_cast<unsigned char>(text_[pos_]);
-        if (c == '"') {
-            ++pos_;
-            out = scratch_;
             return {};
         }
         if (c == '\\') {
+            if (!unescaped) scratch_.clear();
+            unescaped = true;
+            scratch_.append(data + run, pos_ - run);
             ++pos_;
             if (auto escaped = read_escape(); !escaped) return escaped;
+            run = pos_;
         } else if (c < 0x20) {
             ++pos_;
             return std::unexpected(error(syntax::control_character));
         } else if (c >= 0x80) {
-            const std::size_t begin = pos_;
             if (auto valid = scan_utf8(); !valid) return valid;
-            scratch_.append(text_.data() + begin, pos_ - begin);
         } else {
-            scratch_.push_back(static_cast<char>(c));
             ++pos_;
         }
     }
@@ -195,35 +176,13 @@ Status TextReader::read_hex4(std::uint32_t& out) {
 Status TextReader::read_escape() {
     if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
     const char c = text_[pos_++];
-    switch (c) {
-    case '"':
-        scratch_.push_back('"');
+    if (c != 'u') {
+        static constexpr std::string_view escapes = "\"\\/bfnrt";
+        static constexpr std::string_view decoded = "\"\\/\b\f\n\r\t";
+        const std::size_t which = escapes.find(c);
+        if (which == std::string_view::npos) return std::unexpected(error(syntax::invalid_escape));
+        scratch_.push_back(decoded[which]);
         return {};
-    case '\\':
-        scratch_.push_back('\\');
-        return {};
-    case '/':
-        scratch_.push_back('/');
-        return {};
-    case 'b':
-        scratch_.push_back('\b');
-        return {};
-    case 'f':
-        scratch_.push_back('\f');
-        return {};
-    case 'n':
-        scratch_.push_back('\n');
-        return {};
-    case 'r':
-        scratch_.push_back('\r');
-        return {};
-    case 't':
-        scratch_.push_back('\t');
-        return {};
-    case 'u':
-        break;
-    default:
-        return std::unexpected(error(syntax::invalid_escape));
     }
     std::uint32_t unit = 0;
     if (auto hex = read_hex4(unit); !hex) return hex;
@@ -244,94 +203,103 @@ Status TextReader::read_escape() {
     return {};
 }
 
-Status TextReader::read_number(Number& out) {
-    const std::size_t start = pos_;
+// What scanning a number literal learnt, for converting it.
+struct TextReader::NumberScan {
+    std::size_t start = 0;
+    bool negative = false;
+    bool integral = true;           // no fraction, no exponent
+    bool overflow = false;          // the integer digits exceed 64 bits
+    std::uint64_t magnitude = 0;    // the integer digits
+    std::size_t integer_digits = 0; // significant digits before the point
+    std::size_t fraction_zeros = 0; // zeros after the point before the first other digit
+    long long exponent = 0;         // the exponent part, capped far beyond any double
+};
+
+Status TextReader::scan_number(NumberScan& scan) {
     const std::size_t size = text_.size();
     const auto at = [&](std::size_t i) {
         return i < size ? static_cast<unsigned char>(text_[i]) : -1;
     };
-    const bool negative = text_[pos_] == '-';
-    if (negative) ++pos_;
+    scan.start = pos_;
+    scan.negative = text_[pos_] == '-';
+    if (scan.negative) ++pos_;
 
     // Integer part: "0" alone or a digit 1-9 and more digits.
     const int first = at(pos_);
-    ++pos_;
-    std::uint64_t magnitude = 0;
-    bool overflow = false;
-    std::size_t integer_digits = 0; // significant digits before the point
     if (first == '0') {
+        ++pos_;
         if (is_digit(at(pos_))) return std::unexpected(peek_error(syntax::invalid_number));
     } else if (is_digit(first)) {
-        magnitude = static_cast<std::uint64_t>(first - '0');
-        integer_digits = 1;
         while (is_digit(at(pos_))) {
             const auto digit = static_cast<std::uint64_t>(at(pos_) - '0');
-            if (magnitude > (UINT64_MAX - digit) / 10) overflow = true;
-            magnitude = magnitude * 10 + digit;
-            ++integer_digits;
+            if (scan.magnitude > (UINT64_MAX - digit) / 10) scan.overflow = true;
+            scan.magnitude = scan.magnitude * 10 + digit;
+            ++scan.integer_digits;
             ++pos_;
         }
     } else {
-        pos_ = std::min(pos_, size);
+        if (first != -1) ++pos_;
         return std::unexpected(error(syntax::invalid_number));
     }
 
-    bool integral = true;
-    std::size_t fraction_zeros = 0; // zeros after the point before the first other digit
-    bool fraction_significant = false;
+    // A point or an "e" must be followed by a digit.
+    const auto need_digit = [&]() -> Status {
+        if (is_digit(at(pos_))) return {};
+        return std::unexpected(
+            peek_error(pos_ >= size ? syntax::eof_value : syntax::invalid_number));
+    };
     if (at(pos_) == '.') {
-        integral = false;
+        scan.integral = false;
         ++pos_;
-        if (!is_digit(at(pos_)))
-            return std::unexpected(
-                peek_error(pos_ >= size ? syntax::eof_value : syntax::invalid_number));
-        while (is_digit(at(pos_))) {
-            if (at(pos_) != '0') fraction_significant = true;
-            if (!fraction_significant) ++fraction_zeros;
-            ++pos_;
+        if (auto digit = need_digit(); !digit) return digit;
+        bool significant = false;
+        for (; is_digit(at(pos_)); ++pos_) {
+            significant = significant || at(pos_) != '0';
+            if (!significant) ++scan.fraction_zeros;
         }
     }
-    long long exponent = 0;
     if (at(pos_) == 'e' || at(pos_) == 'E') {
-        integral = false;
+        scan.integral = false;
         ++pos_;
         bool exponent_negative = false;
         if (at(pos_) == '+' || at(pos_) == '-') {
             exponent_negative = at(pos_) == '-';
             ++pos_;
         }
-        if (!is_digit(at(pos_)))
-            return std::unexpected(
-                peek_error(pos_ >= size ? syntax::eof_value : syntax::invalid_number));
-        while (is_digit(at(pos_))) {
-            if (exponent < 1'000'000'000) exponent = exponent * 10 + (at(pos_) - '0');
-            ++pos_;
+        if (auto digit = need_digit(); !digit) return digit;
+        for (; is_digit(at(pos_)); ++pos_) {
+            if (scan.exponent < 1'000'000'000) scan.exponent = scan.exponent * 10 + (at(pos_) - '0');
         }
-        if (exponent_negative) exponent = -exponent;
+        if (exponent_negative) scan.exponent = -scan.exponent;
     }
+    return {};
+}
 
-    if (integral && !overflow) {
-        if (!negative) {
+Status TextReader::read_number(Number& out) {
+    NumberScan scan;
+    if (auto scanned = scan_number(scan); !scanned) return scanned;
+    if (scan.integral && !scan.overflow) {
+        if (!scan.negative) {
             out.kind = Number::Kind::unsigned_integer;
-            out.unsigned_integer = magnitude;
+            out.unsigned_integer = scan.magnitude;
             return {};
         }
-        if (magnitude <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
+        if (scan.magnitude <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
             out.kind = Number::Kind::signed_integer;
-            out.signed_integer = static_cast<std::int64_t>(0 - magnitude);
+            out.signed_integer = static_cast<std::int64_t>(0 - scan.magnitude);
             return {};
         }
     }
     double value = 0;
-    const auto result = std::from_chars(text_.data() + start, text_.data() + pos_, value);
+    const auto result = std::from_chars(text_.data() + scan.start, text_.data() + pos_, value);
     if (result.ec == std::errc::result_out_of_range) {
         // Underflow reads as zero; only a magnitude too large is refused.
-        const long long first_digit_exponent = integer_digits > 0
-                                                   ? static_cast<long long>(integer_digits) - 1
-                                                   : -static_cast<long long>(fraction_zeros) - 1;
-        if (first_digit_exponent + exponent >= 0)
+        const long long first_digit_exponent =
+            scan.integer_digits > 0 ? static_cast<long long>(scan.integer_digits) - 1
+                                    : -static_cast<long long>(scan.fraction_zeros) - 1;
+        if (first_digit_exponent + scan.exponent >= 0)
             return std::unexpected(error(syntax::number_out_of_range));
-        value = negative ? -0.0 : 0.0;
+        value = scan.negative ? -0.0 : 0.0;
     }
     out.kind = Number::Kind::floating;
     out.floating = value;
@@ -476,8 +444,9 @@ Status TextReader::skip_value() {
         }
         default:
             if (c == '-' || is_digit(c)) {
-                Number ignored;
-                scalar = read_number(ignored);
+                // Only the grammar: a skipped number is never converted.
+                NumberScan ignored;
+                scalar = scan_number(ignored);
                 break;
             }
             return std::unexpected(peek_error(syntax::expected_value));
@@ -555,239 +524,6 @@ Error TextReader::invalid_type_here(std::string_view expected) {
 Status TextReader::finish() {
     if (peek() == -1) return {};
     return std::unexpected(peek_error(syntax::trailing_characters));
-}
-
-// ---------------------------------------------------------------------------
-// Buffered values
-
-Unexpected Value::unexpected() const {
-    switch (kind()) {
-    case Kind::null:
-        return Unexpected::null();
-    case Kind::boolean:
-        return Unexpected::of_bool(boolean_);
-    case Kind::unsigned_integer:
-        return Unexpected::of_unsigned(unsigned_);
-    case Kind::signed_integer:
-        return Unexpected::of_signed(signed_);
-    case Kind::floating:
-        return Unexpected::of_double(floating_);
-    case Kind::string:
-        return Unexpected::of_string(as_string());
-    case Kind::array:
-        return Unexpected::sequence();
-    case Kind::object:
-        break;
-    }
-    return Unexpected::map();
-}
-
-Value Value::of_bool(bool b) {
-    Value v;
-    v.set(Kind::boolean, 0);
-    v.boolean_ = b;
-    return v;
-}
-Value Value::of_unsigned(std::uint64_t u) {
-    Value v;
-    v.set(Kind::unsigned_integer, 0);
-    v.unsigned_ = u;
-    return v;
-}
-Value Value::of_signed(std::int64_t i) {
-    Value v;
-    v.set(Kind::signed_integer, 0);
-    v.signed_ = i;
-    return v;
-}
-Value Value::of_double(double d) {
-    Value v;
-    v.set(Kind::floating, 0);
-    v.floating_ = d;
-    return v;
-}
-Value Value::of_string(std::string_view text) {
-    Value v;
-    v.set(Kind::string, text.size());
-    v.chars_ = text.data();
-    return v;
-}
-Value Value::of_items(std::span<const Value> items) {
-    Value v;
-    v.set(Kind::array, items.size());
-    v.items_ = items.data();
-    return v;
-}
-Value Value::of_members(std::span<const Member> members) {
-    Value v;
-    v.set(Kind::object, members.size());
-    v.members_ = members.data();
-    return v;
-}
-
-struct BufferedJson::Arena {
-    static constexpr std::size_t first_block = 4096;
-    static constexpr std::size_t largest_block = std::size_t{1} << 20;
-
-    std::vector<std::unique_ptr<std::byte[]>> blocks;
-    std::byte* cursor = nullptr;
-    std::size_t left = 0;
-    std::size_t next_block = first_block;
-
-    void* allocate(std::size_t size) {
-        size = (size + 15) & ~std::size_t{15};
-        if (size > left) {
-            const std::size_t block = std::max(next_block, size);
-            blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block));
-            cursor = blocks.back().get();
-            left = block;
-            next_block = std::min(next_block * 2, largest_block);
-        }
-        void* result = cursor;
-        cursor += size;
-        left -= size;
-        return result;
-    }
-
-    std::string_view copy(std::string_view text) {
-        if (text.empty()) return {};
-        auto* chars = static_cast<char*>(allocate(text.size()));
-        std::memcpy(chars, text.data(), text.size());
-        return {chars, text.size()};
-    }
-};
-
-BufferedJson::BufferedJson() : arena_(std::make_unique<Arena>()) {}
-BufferedJson::BufferedJson(BufferedJson&&) noexcept = default;
-BufferedJson& BufferedJson::operator=(BufferedJson&&) noexcept = default;
-BufferedJson::~BufferedJson() = default;
-
-namespace {
-
-// Builds the tree depth-first; finished children wait on the two stacks
-// until their container closes and moves them into the arena in one piece.
-template <typename Arena>
-class TreeBuilder {
-public:
-    TreeBuilder(TextReader& in, Arena& arena) : in_(in), arena_(arena) {}
-
-    Status value(Value& out) {
-        const int c = in_.peek();
-        switch (c) {
-        case '"': {
-            std::string_view text;
-            if (auto read = in_.read_string(text); !read) return read;
-            out = Value::of_string(arena_.copy(text));
-            return {};
-        }
-        case '[':
-            return array(out);
-        case '{':
-            return object(out);
-        case 't':
-        case 'f':
-            if (auto read = in_.read_literal(c == 't' ? "true" : "false"); !read) return read;
-            out = Value::of_bool(c == 't');
-            return {};
-        case 'n':
-            if (auto read = in_.read_literal("null"); !read) return read;
-            out = Value();
-            return {};
-        default:
-            if (c == '-' || is_digit(c)) {
-                Number number;
-                if (auto read = in_.read_number(number); !read) return read;
-                switch (number.kind) {
-                case Number::Kind::unsigned_integer:
-                    out = Value::of_unsigned(number.unsigned_integer);
-                    break;
-                case Number::Kind::signed_integer:
-                    out = Value::of_signed(number.signed_integer);
-                    break;
-                case Number::Kind::floating:
-                    out = Value::of_double(number.floating);
-                    break;
-                }
-                return {};
-            }
-            return std::unexpected(
-                in_.peek_error(c == -1 ? syntax::eof_value : syntax::expected_value));
-        }
-    }
-
-private:
-    Status array(Value& out) {
-        if (auto entered = in_.enter(); !entered) return entered;
-        const std::size_t base = items_.size();
-        bool first = true;
-        for (;;) {
-            auto more = in_.next_element(first);
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) break;
-            Value item;
-            if (auto read = value(item); !read) return read;
-            items_.push_back(item);
-        }
-        in_.advance(); // the ']' next_element stopped at
-        in_.leave();
-        out = Value::of_items(store(items_, base));
-        return {};
-    }
-
-    Status object(Value& out) {
-        if (auto entered = in_.enter(); !entered) return entered;
-        const std::size_t base = members_.size();
-        bool first = true;
-        for (;;) {
-            std::string_view key;
-            auto more = in_.next_key(first, key);
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) break;
-            const std::string_view stored_key = arena_.copy(key);
-            if (auto colon = in_.read_colon(); !colon) return colon;
-            Value member;
-            if (auto read = value(member); !read) return read;
-            members_.push_back({stored_key, member});
-        }
-        in_.advance(); // the '}' next_key stopped at
-        in_.leave();
-        out = Value::of_members(store(members_, base));
-        return {};
-    }
-
-    // Moves the finished children above `base` into the arena in one piece.
-    template <typename Node>
-    std::span<const Node> store(std::vector<Node>& stack, std::size_t base) {
-        const std::size_t count = stack.size() - base;
-        auto* stored = static_cast<Node*>(arena_.allocate(count * sizeof(Node)));
-        std::uninitialized_copy(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end(),
-                                stored);
-        stack.resize(base);
-        return {stored, count};
-    }
-
-    TextReader& in_;
-    Arena& arena_;
-    std::vector<Value> items_;
-    std::vector<Member> members_;
-};
-
-} // namespace
-
-std::expected<BufferedJson, Error> BufferedJson::parse(TextReader& in) {
-    BufferedJson result;
-    TreeBuilder<Arena> builder(in, *result.arena_);
-    if (auto read = builder.value(result.root_); !read)
-        return std::unexpected(std::move(read.error()));
-    return result;
-}
-
-std::expected<BufferedJson, Error> parse_buffered(std::string_view text) {
-    TextReader in(text);
-    auto parsed = BufferedJson::parse(in);
-    if (!parsed) return parsed;
-    if (auto rest = in.finish(); !rest) return std::unexpected(std::move(rest.error()));
-    return parsed;
 }
 
 } // namespace fennory::json

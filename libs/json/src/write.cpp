@@ -90,6 +90,9 @@ void write_signed(std::string& out, std::int64_t value) {
     out.append(buffer, end);
 }
 
+namespace {
+
+// The text write_double writes for a finite `value`, into `buffer`; returns its length.
 std::size_t format_double(double value, char (&buffer)[32]) {
     // The shortest round-trip digits come from to_chars in scientific form
     // ("-1.2345e+03"); they are then laid out as the wire format wants.
@@ -148,6 +151,8 @@ std::size_t format_double(double value, char (&buffer)[32]) {
     }
     return n;
 }
+
+} // namespace
 
 void write_double(std::string& out, double value) {
     if (!std::isfinite(value)) {

@@ -145,6 +145,11 @@ TEST(Record, DefaultedAndOptionalMembers) {
         {R"({"id":1,"keep":"true"})",
          "invalid type: string \"true\", expected a boolean at line 1 column 21",
          "invalid type: string \"true\", expected a boolean"},
+        // A skipped value is only checked for syntax; a buffered one is converted.
+        {R"({"id":1,"big":[1e400,-1e999]})", "ok",
+         "parse: number out of range at line 1 column 20"},
+        {R"({"id":1,"big":1e})", "invalid number at line 1 column 17",
+         "parse: invalid number at line 1 column 17"},
         {R"({"Id":1,"id ":1,"i":1})", "missing field `id` at line 1 column 22",
          "missing field `id`"},
         {R"({"id":18446744073709551616})",

@@ -66,3 +66,34 @@ describe('changes of paragraph properties', () => {
     expect(blockRange(before, after, null, options)?.command).toEqual(expected);
   });
 });
+
+describe('new blocks as they are sent', () => {
+  it('zeroes temporary ids inside drawings only and moves a provisional list to a follow-up', () => {
+    const boxed = (id: number, inner: number): Inline => ({
+      kind: 'drawing',
+      value: { id, kind: 'textBox', width: 500, height: 500, children: [{ id: id - 1 }], text: { blocks: [para(inner, 'in')] as unknown as JsonObject[] } } as JsonObject,
+    });
+    const cellWithBox: Block = { kind: 'table', value: { id: -20, rows: [{ id: -21, cells: [{ id: -22, blocks: [{ kind: 'paragraph', value: { id: -23, inlines: [boxed(-30, -31)] } }] }] }] } };
+    const news: Block[] = [
+      { kind: 'paragraph', value: { id: -10, inlines: [boxed(-12, -14)], props: { numbering: { numId: -1, level: 0 } } } },
+      cellWithBox,
+      para(-15, 'second kind', { numbering: { numId: -2, level: 0 } }),
+    ];
+    const result = blockRange([], news, para(1, 'before'), options);
+    const box = (id: number, inner: number) => ({ kind: 'drawing', value: { id, kind: 'textBox', width: 500, height: 500, children: [{ id: 0 }], text: { blocks: [para(inner, 'in')] } } });
+    expect(result).toEqual({
+      command: {
+        type: 'insertBlocks',
+        after: 1,
+        blocks: [
+          { kind: 'paragraph', value: { id: -10, inlines: [box(0, 0)] } },
+          { kind: 'table', value: { id: -20, rows: [{ id: -21, cells: [{ id: -22, blocks: [{ kind: 'paragraph', value: { id: -23, inlines: [box(0, 0)] } }] }] }] } },
+          para(-15, 'second kind'),
+        ],
+      },
+      followUp: { ids: [-10], kind: 'bullet' },
+    });
+    // The editor's blocks are left as they were.
+    expect((news[0]!.value as { props?: JsonObject }).props).toEqual({ numbering: { numId: -1, level: 0 } });
+  });
+});

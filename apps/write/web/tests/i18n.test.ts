@@ -131,6 +131,10 @@ describe('looking up texts', () => {
     expect(s.localizer.translate('el', 'hello', { name: 'Ann' })).toBe('Hi Ann, {other}');
     expect(s.localizer.translate('el', 'hello')).toBe('Hi {name}, {other}');
     expect(s.localizer.has('en', 'n.items')).toBe(true);
+    // Only the tables' own keys count, never what every object inherits.
+    expect(s.localizer.translate('el', 'constructor')).toBe('constructor');
+    expect(s.localizer.translate('en', 'toString', { count: 2 })).toBe('toString');
+    expect(s.localizer.has('en', 'hasOwnProperty')).toBe(false);
   });
 
   it('keeps the app placeholder in the German menu texts and sends them only on Apple systems', async () => {
@@ -192,6 +196,22 @@ describe('the locale gate', () => {
     await act(async () => root.render(createElement(LocaleGate, { localizer: s.localizer, language: 'de', children: createElement(Label) })));
     expect(host.textContent).toBe('Ablage');
     expect(s.stored.get('fennory.locale')).toBe('en');
+    act(() => root.unmount());
+  });
+
+  it('applies the language it is given before its children first render', async () => {
+    (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+    const s = setup(['en']);
+    await s.localizer.start();
+    const rendered: string[] = [];
+    function Label() {
+      const t = useTranslate(s.localizer);
+      rendered.push(t('menu.file'));
+      return createElement('span', null, rendered.at(-1));
+    }
+    const root = createRoot(document.createElement('div'));
+    await act(async () => root.render(createElement(LocaleGate, { localizer: s.localizer, language: 'de', children: createElement(Label) })));
+    expect(rendered).toEqual(['Ablage']);
     act(() => root.unmount());
   });
 });

@@ -25,6 +25,17 @@ describe('document to editor and back', () => {
   ]]);
   cases.push(['two sibling lists', [para(1, 'a', { numbering: { numId: 5, level: 0 } }), para(2, 'b', { numbering: { numId: 6, level: 0 } })]]);
   cases.push(['provisional lists', [para(1, 'a', { numbering: { numId: -1, level: 0 } }), para(2, 'b', { numbering: { numId: -2, level: 0 } })]]);
+  cases.push(['a merge two columns wide, and a continued cell with nothing above it', [{
+    kind: 'table',
+    value: {
+      id: 1,
+      rows: [
+        { id: 2, cells: [{ id: 3, gridSpan: 2, vMerge: 'restart', blocks: [para(4, 'x')] }, { id: 5, blocks: [para(6, 'y')] }] },
+        { id: 7, cells: [{ id: 8, gridSpan: 2, vMerge: 'continue', blocks: [para(9, '')] }, { id: 10, vMerge: 'continue', blocks: [para(11, 'z')] }] },
+        { id: 12, cells: [{ id: 13, vMerge: 'continue', blocks: [para(14, '')] }, { id: 15, blocks: [para(16, '')] }, { id: 17, blocks: [para(18, '')] }] },
+      ],
+    },
+  }]]);
   cases.push(['a heading style inside a list', [
     para(1, 'h', { style: 'Heading2', numbering: { numId: 6, level: 0 } }),
   ]]);
@@ -143,6 +154,8 @@ describe('canonical forms', () => {
   it('drops null, false header and isDefault, empty colWidths and empty objects, keeps other false and 0', () => {
     expect(normalize({ a: null, header: false, isDefault: false, colWidths: [], b: { c: null }, d: false, e: 0, f: '' })).toEqual({ d: false, e: 0, f: '' });
     expect(stableKey({ b: 1, a: [2, { d: undefined, c: 3 }] })).toBe('{"a":[2,{"c":3}],"b":1}');
+    // Arrays keep their length: an element that normalises to nothing stays an empty object.
+    expect(normalize({ widths: [{ width: null }, { width: 5 }], tabs: [null] })).toEqual({ widths: [{}, { width: 5 }], tabs: [null] });
   });
 
   it('drops the list label and default drawing members', () => {

@@ -146,6 +146,23 @@ describe('the controller and the editor', () => {
     backend.patch({ inserted: [{ after: 12, parent: null, block: paragraphBlock(40, 'New') }], deleted: [7] });
     await controller.run({ type: 'insertBlocks', after: 12, blocks: [] });
     expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([12, 40, 13]);
+    // The paragraph holding the cursor is gone: the cursor stays a valid text cursor.
+    expect(editor.state.selection.$head.parent.inlineContent).toBe(true);
+  });
+
+  it('rebuilds nothing but the new block when a patch inserts at the start', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 3))));
+    const before = topNodes(editor);
+    backend.patch({ inserted: [{ after: null, parent: null, block: paragraphBlock(40, 'New') }] });
+    await controller.run({ type: 'insertBlocks', after: null, blocks: [] });
+    const after = topNodes(editor);
+    expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([40, 7, 12, 13]);
+    expect(after[2]).toBe(before[1]);
+    expect(after[3]).toBe(before[2]);
+    expect(cursor(editor)).toEqual({ id: 12, offset: 3 });
   });
 
   it('reloads when a patch inserts after a block the editor lacks', async () => {

@@ -32,48 +32,39 @@ struct Error {
 
 using Status = std::expected<void, Error>;
 
+// The JSON kinds of values: of buffered values, and of what messages describe.
+enum class Kind : std::uint8_t {
+    null,
+    boolean,
+    unsigned_integer,
+    signed_integer,
+    floating,
+    string,
+    array,
+    object
+};
+
 // The value a reader met where it wanted something else, as messages describe it.
 struct Unexpected {
-    enum class What : std::uint8_t {
-        null,
-        boolean,
-        unsigned_integer,
-        signed_integer,
-        floating,
-        string,
-        sequence,
-        map
-    };
-    What what = What::null;
+    Kind what = Kind::null;
     bool boolean = false;
     std::uint64_t unsigned_integer = 0;
     std::int64_t signed_integer = 0;
     double floating = 0;
-    std::string_view string;
+    std::string_view string{};
 
     static Unexpected null() { return {}; }
-    static Unexpected of_bool(bool b) { return with(What::boolean, &Unexpected::boolean, b); }
+    static Unexpected of_bool(bool b) { return {.what = Kind::boolean, .boolean = b}; }
     static Unexpected of_unsigned(std::uint64_t v) {
-        return with(What::unsigned_integer, &Unexpected::unsigned_integer, v);
+        return {.what = Kind::unsigned_integer, .unsigned_integer = v};
     }
     static Unexpected of_signed(std::int64_t v) {
-        return with(What::signed_integer, &Unexpected::signed_integer, v);
+        return {.what = Kind::signed_integer, .signed_integer = v};
     }
-    static Unexpected of_double(double v) { return with(What::floating, &Unexpected::floating, v); }
-    static Unexpected of_string(std::string_view s) {
-        return with(What::string, &Unexpected::string, s);
-    }
-    static Unexpected sequence() { return with(What::sequence, &Unexpected::what, What::sequence); }
-    static Unexpected map() { return with(What::map, &Unexpected::what, What::map); }
-
-private:
-    template <typename Field>
-    static Unexpected with(What what, Field Unexpected::*field, Field value) {
-        Unexpected found;
-        found.what = what;
-        found.*field = value;
-        return found;
-    }
+    static Unexpected of_double(double v) { return {.what = Kind::floating, .floating = v}; }
+    static Unexpected of_string(std::string_view s) { return {.what = Kind::string, .string = s}; }
+    static Unexpected sequence() { return {.what = Kind::array}; }
+    static Unexpected map() { return {.what = Kind::object}; }
 };
 
 // "null", "boolean `true`", "integer `-1`", "floating point `1.5`",

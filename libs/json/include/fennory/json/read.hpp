@@ -4,6 +4,7 @@
 #include "fennory/json/text_reader.hpp"
 #include "fennory/json/value.hpp"
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
 #include <expected>
@@ -69,24 +70,17 @@ struct is_optional : std::false_type {};
 template <typename T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
+// Whether a reader function reads JSON text (else a buffered value).
+template <typename In>
+constexpr bool from_text = std::is_same_v<std::remove_const_t<In>, TextReader>;
+
+// "u8" ... "u64", "i8" ... "i64".
 template <typename T>
 constexpr std::string_view integer_name() {
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return "u8";
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return "u16";
-    else if constexpr (std::is_same_v<T, std::uint32_t>)
-        return "u32";
-    else if constexpr (std::is_same_v<T, std::uint64_t>)
-        return "u64";
-    else if constexpr (std::is_same_v<T, std::int8_t>)
-        return "i8";
-    else if constexpr (std::is_same_v<T, std::int16_t>)
-        return "i16";
-    else if constexpr (std::is_same_v<T, std::int32_t>)
-        return "i32";
-    else
-        return "i64";
+    constexpr std::string_view names[2][4] = {{"u8", "u16", "u32", "u64"},
+                                              {"i8", "i16", "i32", "i64"}};
+    static_assert(sizeof(T) <= 8);
+    return names[std::is_signed_v<T>][std::bit_width(sizeof(T)) - 1];
 }
 
 // The number at the cursor, or the error for whatever else stands there.
@@ -159,22 +153,32 @@ struct Reader<std::string> {
     static Status read(const Value& in, std::string& out);
 };
 
-// null reads as absent; anything else is read as T.
-template <typename T>
-struct Reader<std::optional<T>> {
-    static Status read(TextReader& in, std::optional<T>& out) {
+namespace detail {
+
+// null reads as absent; anything else is read by Inner.
+template <typename Inner, typename In, typename T>
+Status read_nullable(In& in, std::optional<T>& out) {
+    if constexpr (from_text<In>) {
         if (in.peek() == 'n') {
             out.reset();
             return in.read_literal("null");
         }
-        return json::read(in, out.emplace());
+    } else if (in.is_null()) {
+        out.reset();
+        return {};
+    }
+    return Inner::read(in, out.emplace());
+}
+
+} // namespace detail
+
+template <typename T>
+struct Reader<std::optional<T>> {
+    static Status read(TextReader& in, std::optional<T>& out) {
+        return detail::read_nullable<Reader<T>>(in, out);
     }
     static Status read(const Value& in, std::optional<T>& out) {
-        if (in.is_null()) {
-            out.reset();
-            return {};
-        }
-        return json::read(in, out.emplace());
+        return detail::read_nullable<Reader<T>>(in, out);
     }
 };
 
@@ -183,10 +187,7 @@ struct Reader<std::vector<T>> {
     static constexpr std::string_view expected = "a sequence";
     static Status read(TextReader& in, std::vector<T>& out) {
         const int c = in.peek();
-        if (c != '[') {
-            if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
-            return std::unexpected(in.invalid_type_here(expected));
-        }
+        if (c != '[') return std::unexpected(in.invalid_type_here(expected));
         return read_container(in, c, [&]() -> Status {
             bool first = true;
             for (;;) {
@@ -216,10 +217,7 @@ struct TupleReader {
 
     static Status read(TextReader& in, Tuple& out) {
         const int c = in.peek();
-        if (c != '[') {
-            if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
-            return std::unexpected(in.invalid_type_here(expected()));
-        }
+        if (c != '[') return std::unexpected(in.invalid_type_here(expected()));
         bool first = true;
         return read_container(
             in, c, [&] { return elements(in, out, first, std::make_index_sequence<size>{}); });
@@ -278,8 +276,7 @@ struct Converted {
         auto converted = Convert(raw);
         if (!converted) {
             Error error{std::string(converted.error()), std::nullopt};
-            if constexpr (std::is_same_v<std::remove_const_t<In>, TextReader>)
-                error = in.positioned(std::move(error));
+            if constexpr (detail::from_text<In>) error = in.positioned(std::move(error));
             return std::unexpected(std::move(error));
         }
         out = std::move(*converted);

@@ -90,19 +90,16 @@ using reader_for = std::conditional_t<std::is_void_v<Custom>, Reader<T>, Custom>
 template <typename Custom, bool null_refused, typename In, typename M>
 Status read_member(In& in, M& member) {
     if constexpr (is_optional<M>::value) {
-        if constexpr (!null_refused) {
-            if constexpr (std::is_same_v<std::remove_const_t<In>, TextReader>) {
-                if (in.peek() == 'n') {
-                    member.reset();
-                    return in.read_literal("null");
-                }
-            } else if (in.is_null()) {
-                member.reset();
-                return {};
-            }
+        using Inner = reader_for<Custom, typename M::value_type>;
+        if constexpr (null_refused) {
+            return Inner::read(in, member.emplace());
+        } else {
+            return read_nullable<Inner>(in, member);
         }
-        return reader_for<Custom, typename M::value_type>::read(in, member.emplace());
     } else {
+        // Readers fill a value-initialised value: a given member replaces
+        // whatever the record's initialiser put there (a list is not appended to).
+        if constexpr (std::is_class_v<M>) member = M{};
         return reader_for<Custom, M>::read(in, member);
     }
 }
@@ -280,7 +277,6 @@ public:
         if (c == '{') return read_container(in, c, [&] { return read_map(in, out); });
         if (c == '[' && naming.array_form)
             return read_container(in, c, [&] { return read_seq(in, out, naming); });
-        if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
         return std::unexpected(in.invalid_type_here(expected_text(naming)));
     }
 
@@ -309,10 +305,6 @@ public:
         return std::unexpected(invalid_type(in.unexpected(), expected_text(naming)));
     }
 };
-
-} // namespace detail
-
-namespace detail {
 
 template <typename Custom, typename M>
 void write_with(std::string& out, const M& value) {

@@ -128,7 +128,17 @@ struct UnitKind {
 template <typename Alt, auto Pointer, typename Read>
 struct ValueKind {
     using alternative = Alt;
+    using reader = Read;
     std::string_view name;
+
+    template <typename A>
+    static constexpr auto& payload(A& alternative) {
+        if constexpr (std::is_same_v<decltype(Pointer), std::nullptr_t>) {
+            return alternative;
+        } else {
+            return alternative.*Pointer;
+        }
+    }
 };
 
 template <typename Alt>
@@ -217,14 +227,9 @@ class TaggedEngine {
     static Status read_payload(In& in, T& out) {
         using K = kind<I>;
         using Alt = typename K::alternative;
-        constexpr bool text = std::is_same_v<std::remove_const_t<In>, TextReader>;
         if constexpr (is_unit_kind<K>::value) {
-            if constexpr (text) {
-                const int c = in.peek();
-                if (c != 'n') {
-                    if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
-                    return std::unexpected(in.invalid_type_here(unit_text(I)));
-                }
+            if constexpr (from_text<In>) {
+                if (in.peek() != 'n') return std::unexpected(in.invalid_type_here(unit_text(I)));
                 if (auto null = in.read_literal("null"); !null) return null;
             } else if (!in.is_null()) {
                 return std::unexpected(invalid_type(in.unexpected(), unit_text(I)));
@@ -239,20 +244,11 @@ class TaggedEngine {
                                           std::get<I>(table.kinds).name, false};
                 result = RecordEngine<Alt>::read(in, alternative, naming);
             } else {
-                result = read_value_kind(in, alternative, static_cast<K*>(nullptr));
+                result = read_member<typename K::reader, false>(in, K::payload(alternative));
             }
             if (!result) return result;
             out = std::move(alternative);
             return {};
-        }
-    }
-
-    template <typename In, typename Alt, auto Pointer, typename Read>
-    static Status read_value_kind(In& in, Alt& alternative, ValueKind<Alt, Pointer, Read>*) {
-        if constexpr (std::is_same_v<decltype(Pointer), std::nullptr_t>) {
-            return read_member<Read, false>(in, alternative);
-        } else {
-            return read_member<Read, false>(in, alternative.*Pointer);
         }
     }
 
@@ -343,7 +339,6 @@ public:
         const int c = in.peek();
         if (c == '{') return read_container(in, c, [&] { return read_map(in, out); });
         if (c == '[') return read_container(in, c, [&] { return read_seq(in, out); });
-        if (c == -1) return std::unexpected(in.peek_error(syntax::eof_value));
         return std::unexpected(in.invalid_type_here(enum_text()));
     }
 
@@ -422,24 +417,14 @@ private:
         using K = std::tuple_element_t<I, std::remove_cvref_t<decltype(table.kinds)>>;
         ObjectWriter object(out);
         write_string(object.key("kind"), std::get<I>(table.kinds).name);
-        if constexpr (!detail::is_unit_kind<K>::value)
-            write_payload(object.key("value"), std::get<I>(value), static_cast<K*>(nullptr));
-        object.close();
-    }
-
-    template <typename Alt>
-    static void write_payload(std::string& out, const Alt& alternative, StructKind<Alt>*) {
-        Writer<Alt>::write(out, alternative);
-    }
-
-    template <typename Alt, auto Pointer, typename Read>
-    static void write_payload(std::string& out, const Alt& alternative,
-                              ValueKind<Alt, Pointer, Read>*) {
-        if constexpr (std::is_same_v<decltype(Pointer), std::nullptr_t>) {
-            detail::write_with<Read>(out, alternative);
-        } else {
-            detail::write_with<Read>(out, alternative.*Pointer);
+        using Alt = typename K::alternative;
+        if constexpr (std::is_same_v<K, StructKind<Alt>>) {
+            Writer<Alt>::write(object.key("value"), std::get<I>(value));
+        } else if constexpr (!detail::is_unit_kind<K>::value) {
+            detail::write_with<typename K::reader>(object.key("value"),
+                                                   K::payload(std::get<I>(value)));
         }
+        object.close();
     }
 };
 

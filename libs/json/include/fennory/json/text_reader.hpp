@@ -41,8 +41,8 @@ public:
         }
         return -1;
     }
+    // Consumes the byte peek() returned.
     void advance() { ++pos_; }
-    std::size_t offset() const { return pos_; }
 
     // An error positioned after the bytes consumed so far.
     Error error(std::string_view message) const;
@@ -61,7 +61,8 @@ public:
     Status read_number(Number& out);
     // Standing at 'n', 't' or 'f': reads the literal `word`.
     Status read_literal(std::string_view word);
-    // Reads over one well-formed value of any depth, without recursion.
+    // Reads over one well-formed value of any depth, without recursion
+    // (numbers are checked for their grammar, not their range).
     Status skip_value();
 
     // Inside an array (after "[" or an element): whether an element follows;
@@ -78,14 +79,16 @@ public:
     void settle(char close);
 
     // The invalid-type error for the value at the cursor; scalars are read
-    // whole so the error stands after them.
+    // whole so the error stands after them. At the end of the text "EOF
+    // while parsing a value", where no value starts "expected value".
     Error invalid_type_here(std::string_view expected);
 
     // Requires only white space to remain.
     Status finish();
 
 private:
-    Status read_string_slow(std::size_t start, std::string_view& out);
+    struct NumberScan;
+    Status scan_number(NumberScan& scan);
     Status read_escape();
     Status read_hex4(std::uint32_t& out);
     Status scan_utf8();

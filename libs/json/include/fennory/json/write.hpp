@@ -139,7 +139,4 @@ struct Writer<std::vector<T>> {
     }
 };
 
-// The text write_double writes for a finite `value`, into `buffer`; returns its length.
-std::size_t format_double(double value, char (&buffer)[32]);
-
 } // namespace fennory::json

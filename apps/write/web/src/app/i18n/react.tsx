@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useSyncExternalStore, type ReactNode } from 'react';
+import { useCallback, useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { localizer, type Localizer, type Translate } from './translator';
 
 /** The applied language; re-renders on change. */
@@ -12,11 +12,23 @@ export function useTranslate(l: Localizer = localizer): Translate {
   return useCallback<Translate>((key, params) => l.translate(id, key, params), [l, id]);
 }
 
-/** Renders its children once the first language has been applied. */
+/**
+ * Renders its children once the first language has been applied; a given
+ * language is applied (not stored) before they first render, and again
+ * whenever it changes while they stay.
+ */
 export function LocaleGate({ language, children, localizer: l = localizer }: { language?: string; children: ReactNode; localizer?: Localizer }) {
   const ready = useSyncExternalStore((cb) => l.subscribe(cb), () => l.ready);
+  const [given, setGiven] = useState(language === undefined);
   useEffect(() => {
-    if (language !== undefined) void l.setLanguage(language, false);
+    if (language === undefined) return;
+    let live = true;
+    void l.setLanguage(language, false).then(() => {
+      if (live) setGiven(true);
+    });
+    return () => {
+      live = false;
+    };
   }, [l, language]);
-  return ready ? <>{children}</> : null;
+  return ready && given ? <>{children}</> : null;
 }

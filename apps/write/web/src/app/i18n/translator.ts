@@ -59,7 +59,8 @@ export class Localizer {
   }
 
   private addTable(id: string, table: Table): void {
-    this.tables.set(id, { ...(this.tables.get(id) ?? {}), ...table });
+    // Without a prototype, keys such as "constructor" are looked up like any other.
+    this.tables.set(id, Object.assign(Object.create(null) as Table, this.tables.get(id), table));
   }
 
   /** Registers one catalogue: built-in tables by id, lazy loaders by "./locales/xx.json" names. */

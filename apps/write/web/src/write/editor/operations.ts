@@ -120,7 +120,7 @@ export function setTextStyle(view: EditorView, members: TextStyleMembers): boole
   if (empty) {
     const marks = cursorMarks(state);
     const mark = styled(marks, members, state);
-    tr.setStoredMarks([...marks.filter((m) => m.type.name !== 'textStyle'), mark]);
+    tr.setStoredMarks(mark.addToSet(marks));
     view.dispatch(tr);
     return true;
   }

@@ -4,6 +4,7 @@ import { Extension } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
 import { ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import { notesArea } from '../mapping/toModel';
 import type { SyncController } from '../sync/controller';
 
 let tempCounter = 0;
@@ -82,11 +83,6 @@ export const newListStyle = new Plugin({
   },
 });
 
-function notesArea(doc: PMNode): PMNode | null {
-  const last = doc.lastChild;
-  return last && last.type.name === 'notes' ? last : null;
-}
-
 function bodyRefs(doc: PMNode): Set<number> {
   const refs = new Set<number>();
   doc.forEach((child) => {
@@ -109,12 +105,14 @@ export const notesGuard = new Plugin({
     if (before === after) return true;
     const kept = new Set<number>();
     after?.forEach((note) => kept.add(note.attrs.id));
-    const refs = bodyRefs(tr.doc);
-    let allowed = true;
+    const removed: number[] = [];
     before.forEach((note) => {
-      if (!kept.has(note.attrs.id) && refs.has(note.attrs.id)) allowed = false;
+      if (!kept.has(note.attrs.id)) removed.push(note.attrs.id);
     });
-    return allowed;
+    // Typing in a note removes none, so the body is only searched when one goes.
+    if (!removed.length) return true;
+    const refs = bodyRefs(tr.doc);
+    return !removed.some((id) => refs.has(id));
   },
 });
 

@@ -1,8 +1,8 @@
 // Turns an editor change into the one editing command that expresses it.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { blockKey, canonicalBlock, canonicalDrawing, linkKey, normalize, propsKey, stableKey } from '../model/canonical';
-import { isObj, type Block, type Inline, type Json, type JsonObject, type Note, type Paragraph, type Table, type TableCell } from '../model/types';
-import { documentBlocks, documentNotes, nodeBlocks } from '../mapping/toModel';
+import { isObj, type Block, type Inline, type JsonObject, type Note, type Paragraph, type Table, type TableCell } from '../model/types';
+import { documentBlocks, nodeBlocks, noteOf, notesArea } from '../mapping/toModel';
 import { mergeParagraph, mergeRun, PARAGRAPH_KEYS, RUN_KEYS, TOGGLES } from './propertyPatch';
 
 export type Command = { type: string; [key: string]: unknown };
@@ -22,7 +22,6 @@ export interface MapperOptions {
   defaultStyle: string;
   listKindOf: (numId: number) => ListKind | undefined;
 }
-
 
 export function combine(commands: Command[]): Command | null {
   if (commands.length === 0) return null;
@@ -340,7 +339,7 @@ export function paragraphPropsMapper(olds: Paragraph[], news: Paragraph[], optio
     out.push({ type: 'setStyle', blocks: styled.map((p) => p.id), style: [...styles][0]! });
   }
   const patch: JsonObject = {};
-  const touched = new Set<number>();
+  const touched = new Set<(typeof pairs)[number]>();
   for (const key of PARAGRAPH_KEYS) {
     if (key === 'style' || key === 'numbering') continue;
     const changed = pairs.filter((p) => stableKey(p.o[key]) !== stableKey(p.n[key]));
@@ -349,37 +348,41 @@ export function paragraphPropsMapper(olds: Paragraph[], news: Paragraph[], optio
     const value = changed[0]!.n[key];
     if (values.size !== 1 || value === undefined) return null;
     patch[key] = value;
-    changed.forEach((_, i) => touched.add(pairs.indexOf(changed[i]!)));
+    for (const p of changed) touched.add(p);
   }
   if (touched.size) {
-    const indexes = [...touched].sort((x, y) => x - y);
-    for (const i of indexes) {
-      const p = pairs[i]!;
+    // In document order, as the pairs are.
+    const blocks = pairs.filter((p) => touched.has(p));
+    for (const p of blocks) {
       if (propsKey(mergeParagraph(without(p.o, 'style', 'numbering'), patch)) !== propsKey(without(p.n, 'style', 'numbering'))) return null;
     }
-    out.push({ type: 'setParagraphProps', blocks: indexes.map((i) => pairs[i]!.id), patch });
+    out.push({ type: 'setParagraphProps', blocks: blocks.map((p) => p.id), patch });
   }
   return out;
 }
 
 // ---- preparing new blocks -----------------------------------------------
 
-function zeroIds(blocks: Json[]): void {
+/** Negative ids sent as 0: those of drawings anywhere in the blocks, and inside a text box those of its blocks, rows and cells too. */
+function zeroIds(blocks: unknown[], inTextBox: boolean): void {
+  const zero = (o: JsonObject) => {
+    if (inTextBox && typeof o.id === 'number' && o.id < 0) o.id = 0;
+  };
   for (const b of blocks) {
     if (!isObj(b) || !isObj(b.value)) continue;
     const v = b.value;
-    if (typeof v.id === 'number' && v.id < 0) v.id = 0;
+    zero(v);
     if (b.kind === 'paragraph' && Array.isArray(v.inlines)) {
       for (const inline of v.inlines) if (isObj(inline) && inline.kind === 'drawing' && isObj(inline.value)) prepareDrawingInPlace(inline.value);
     }
     if (b.kind === 'table' && Array.isArray(v.rows)) {
       for (const row of v.rows) {
         if (!isObj(row)) continue;
-        if (typeof row.id === 'number' && row.id < 0) row.id = 0;
+        zero(row);
         for (const cell of Array.isArray(row.cells) ? row.cells : []) {
           if (!isObj(cell)) continue;
-          if (typeof cell.id === 'number' && cell.id < 0) cell.id = 0;
-          if (Array.isArray(cell.blocks)) zeroIds(cell.blocks);
+          zero(cell);
+          if (Array.isArray(cell.blocks)) zeroIds(cell.blocks, inTextBox);
         }
       }
     }
@@ -389,11 +392,11 @@ function zeroIds(blocks: Json[]): void {
 function prepareDrawingInPlace(d: JsonObject): void {
   if (typeof d.id === 'number' && d.id < 0) d.id = 0;
   if (Array.isArray(d.children)) for (const c of d.children) if (isObj(c)) prepareDrawingInPlace(c);
-  if (isObj(d.text) && Array.isArray(d.text.blocks)) zeroIds(d.text.blocks);
+  if (isObj(d.text) && Array.isArray(d.text.blocks)) zeroIds(d.text.blocks, true);
 }
 
 function prepareDrawing(d: JsonObject): JsonObject {
-  const copy = JSON.parse(JSON.stringify(d)) as JsonObject;
+  const copy = copyOf(d);
   prepareDrawingInPlace(copy);
   return copy;
 }
@@ -422,18 +425,11 @@ function dropProvisional(blocks: Block[], found: { kind?: ListKind; ids: number[
 
 /** New blocks as they are sent: drawing ids zeroed, provisional list numbering moved to a follow-up. */
 export function prepareBlocks(blocks: Block[]): { blocks: Block[]; followUp?: FollowUp } {
-  const out = copyOf(blocks).map((b) => (b.kind === 'paragraph' ? { ...b, value: { id: b.value.id, inlines: b.value.inlines, ...(b.value.props ? { props: b.value.props } : {}) } } : b)) as Block[];
-  zeroDrawingsIn(out);
+  const out = copyOf(blocks);
+  zeroIds(out, false);
   const found: { kind?: ListKind; ids: number[] } = { ids: [] };
   dropProvisional(out, found);
   return found.kind ? { blocks: out, followUp: { ids: found.ids, kind: found.kind } } : { blocks: out };
-}
-
-function zeroDrawingsIn(blocks: Block[]): void {
-  for (const b of blocks) {
-    if (b.kind === 'paragraph') for (const inline of b.value.inlines) if (inline.kind === 'drawing') prepareDrawingInPlace(inline.value);
-    if (b.kind === 'table') for (const row of b.value.rows) for (const cell of row.cells) zeroDrawingsIn(cell.blocks);
-  }
 }
 
 // ---- block ranges --------------------------------------------------------
@@ -576,6 +572,23 @@ function noteMapper(o: Note, n: Note, options: MapperOptions): Command | null {
   return { type: 'replaceNote', id: n.id, blocks };
 }
 
+/** The commands of the notes that both areas hold and that changed; unchanged note nodes are not converted. */
+function changedNotes(oldArea: PMNode | null, newArea: PMNode | null, options: MapperOptions): Command[] {
+  if (!oldArea || !newArea || oldArea === newArea) return [];
+  const oldNodes = new Map<number, PMNode>();
+  oldArea.forEach((note) => oldNodes.set(note.attrs.id, note));
+  const out: Command[] = [];
+  newArea.forEach((node) => {
+    const oldNode = oldNodes.get(node.attrs.id);
+    if (!oldNode || oldNode === node) return;
+    const [old, note] = [noteOf(oldNode), noteOf(node)];
+    if (JSON.stringify(old.blocks.map(blockKey)) === JSON.stringify(note.blocks.map(blockKey))) return;
+    const command = noteMapper(old, note, options);
+    if (command) out.push(command);
+  });
+  return out;
+}
+
 function bodyNodes(doc: PMNode): PMNode[] {
   const out: PMNode[] = [];
   doc.forEach((child) => {
@@ -611,20 +624,11 @@ export function mapDocument(prev: PMNode, next: PMNode, options: MapperOptions):
   if (result) commands.push(result.command);
   const removed = [...noteRefs(trimmed.oldRest, new Set())];
   if (removed.length) {
-    const kept = noteRefs(trimmed.newRest, new Set());
+    // The new range is part of the new body, so the body alone says what is still referenced.
     const body = noteRefs(documentBlocks(next), new Set());
-    for (const id of removed.filter((id) => !kept.has(id) && !body.has(id)).sort((x, y) => x - y)) commands.push({ type: 'deleteFootnote', id });
+    for (const id of removed.filter((id) => !body.has(id)).sort((x, y) => x - y)) commands.push({ type: 'deleteFootnote', id });
   }
-  if (prev.lastChild?.type.name === 'notes' || next.lastChild?.type.name === 'notes') {
-    const oldNotes = new Map(documentNotes(prev).map((n) => [n.id, n]));
-    for (const note of documentNotes(next)) {
-      const old = oldNotes.get(note.id);
-      if (!old) continue;
-      if (JSON.stringify(old.blocks.map(blockKey)) === JSON.stringify(note.blocks.map(blockKey))) continue;
-      const command = noteMapper(old, note, options);
-      if (command) commands.push(command);
-    }
-  }
+  commands.push(...changedNotes(notesArea(prev), notesArea(next), options));
   const command = combine(commands);
   return command ? { command, ...(result?.followUp ? { followUp: result.followUp } : {}) } : null;
 }

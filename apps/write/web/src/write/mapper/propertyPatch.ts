@@ -14,7 +14,6 @@ export const PARAGRAPH_KEYS = [
   'suppressAutoHyphens', 'pageBreakBefore', 'contextualSpacing', 'outlineLevel', 'runDefaults', 'borders', 'shading', 'tabs',
 ];
 
-
 /** Run merge: patch members replace; false toggles are removed unless kept. */
 export function mergeRun(base: JsonObject, patch: JsonObject, keepFalse = false): JsonObject {
   const out: JsonObject = { ...base };

@@ -4,7 +4,6 @@ import { normalize, optionalRecord } from '../model/canonical';
 import { isObj, type Block, type DocumentData, type Inline, type JsonObject, type Note, type NumberingTable, type Paragraph, type RunProps, type Section, type Table, type TableCell } from '../model/types';
 import { TWIPS_PER_PX } from '../schema/css';
 
-
 const copiedToExtra = ['smallCaps', 'allCaps', 'doubleStrike', 'charSpacing', 'scale', 'kerning', 'position', 'outline', 'shadow', 'emboss', 'imprint', 'hidden', 'rtl'];
 
 /** The marks of a run's properties, style and link. */
@@ -227,7 +226,8 @@ export function tableNode(schema: Schema, table: Table, numbering: NumberingTabl
   return schema.nodes.table!.create({ id: table.id, props: optionalRecord(table.props) }, rows);
 }
 
-function numId(block: Block): number | null {
+/** The list id of a block: a paragraph's non-zero numbering numId, else null. */
+export function listId(block: Block): number | null {
   if (block.kind !== 'paragraph') return null;
   const n = (block.value.props as JsonObject | undefined)?.numbering;
   if (!isObj(n) || typeof n.numId !== 'number' || n.numId === 0) return null;
@@ -238,9 +238,9 @@ function plainNodes(schema: Schema, blocks: Block[], numbering: NumberingTable |
   const out: PMNode[] = [];
   for (let i = 0; i < blocks.length; ) {
     const block = blocks[i]!;
-    if (numId(block) !== null) {
+    if (listId(block) !== null) {
       const run: Paragraph[] = [];
-      while (i < blocks.length && numId(blocks[i]!) !== null) run.push((blocks[i++] as { value: Paragraph }).value);
+      while (i < blocks.length && listId(blocks[i]!) !== null) run.push((blocks[i++] as { value: Paragraph }).value);
       out.push(...listNodes(schema, run, numbering));
       continue;
     }
@@ -264,7 +264,7 @@ function plainNodes(schema: Schema, blocks: Block[], numbering: NumberingTable |
   return out;
 }
 
-function multiColumn(section: Section): boolean {
+export function multiColumn(section: Section): boolean {
   return typeof section.columns?.count === 'number' && section.columns.count > 1;
 }
 

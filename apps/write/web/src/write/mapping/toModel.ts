@@ -4,16 +4,16 @@ import { mergeRuns, normalize, optionalRecord } from '../model/canonical';
 import { isObj, type Block, type Inline, type JsonObject, type Note, type Numbering, type Paragraph, type RunProps, type Table, type TableCell, type TableRow, type Toc } from '../model/types';
 import { ID_TYPES, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 
-
-const markOrder = ['bold', 'italic', 'strike', 'underline', 'superscript', 'subscript', 'textStyle', 'charStyle', 'link'];
-
-/** Run properties, character style and link of a set of marks. */
+/**
+ * Run properties, character style and link of a set of marks. A mark set is
+ * in schema order (bold, italic, strike, underline, superscript, subscript,
+ * textStyle, charStyle, link), so textStyle's extra overrides the marks before it.
+ */
 export function marksToRun(marks: readonly Mark[]): { props?: RunProps; style?: string; link?: JsonObject } {
   const props: JsonObject = {};
   let style: string | undefined;
   let link: JsonObject | undefined;
-  const sorted = [...marks].sort((a, b) => markOrder.indexOf(a.type.name) - markOrder.indexOf(b.type.name));
-  for (const mark of sorted) {
+  for (const mark of marks) {
     const a = mark.attrs;
     switch (mark.type.name) {
       case 'bold':
@@ -265,9 +265,14 @@ export function notesArea(doc: PMNode): PMNode | null {
   return last && last.type.name === 'notes' ? last : null;
 }
 
+/** The model note of a `note` node. */
+export function noteOf(note: PMNode): Note {
+  return { id: note.attrs.id, kind: note.attrs.kind, blocks: containerBlocks(note) };
+}
+
 export function documentNotes(doc: PMNode): Note[] {
   const notes: Note[] = [];
-  notesArea(doc)?.forEach((note) => notes.push({ id: note.attrs.id, kind: note.attrs.kind, blocks: containerBlocks(note) }));
+  notesArea(doc)?.forEach((note) => notes.push(noteOf(note)));
   return notes;
 }
 

@@ -6,7 +6,7 @@ const falseDropped = new Set(['header', 'isDefault']);
 
 /** Normalised JSON; undefined when an object normalises to nothing. */
 export function normalize(value: unknown): Json | undefined {
-  if (Array.isArray(value)) return value.map((v) => normalize(v) ?? null);
+  if (Array.isArray(value)) return value.map((v) => normalize(v) ?? (isObj(v) ? {} : null));
   if (!isObj(value)) return value === undefined ? undefined : (value as Json);
   const out: JsonObject = {};
   let any = false;

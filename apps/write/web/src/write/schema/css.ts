@@ -32,7 +32,6 @@ const themeColours: Record<string, string> = {
   accent5: '5B9BD5', accent6: '70AD47', hyperlink: '0563C1', followedHyperlink: '954F72',
 };
 
-
 function tinted(hex: string, tint: number): string {
   const r = parseInt(hex.slice(0, 2), 16) / 255;
   const g = parseInt(hex.slice(2, 4), 16) / 255;

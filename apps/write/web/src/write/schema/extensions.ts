@@ -20,7 +20,6 @@ export interface SchemaOptions {
 
 type Attrs = Record<string, unknown>;
 
-
 const carried = (fallback: unknown = null, keepOnSplit = true) => ({ default: fallback, keepOnSplit, rendered: false });
 
 const textBlockAttributes = {

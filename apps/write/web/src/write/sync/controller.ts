@@ -73,7 +73,6 @@ export class MediaUrlCache {
   }
 }
 
-
 export class SyncController {
   readonly api: WriteApi;
   view: EditorView | null = null;

@@ -5,7 +5,7 @@ import type { Transaction } from '@tiptap/pm/state';
 import { blockKey, canonicalNote, normalize, stableKey } from '../model/canonical';
 import { isObj, type Block, type JsonObject, type Note, type NumberingTable, type Paragraph, type Section } from '../model/types';
 import { blockAt, blockPosById, documentBlocks, documentNotes, nodeBlocks, notesArea } from '../mapping/toModel';
-import { blockNodes, notesNode, sectionIndexes, sortNotes } from '../mapping/toEditor';
+import { blockNodes, listId, multiColumn, notesNode, sectionIndexes, sortNotes } from '../mapping/toEditor';
 import { LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { restoreSelection, saveSelection } from './selection';
 
@@ -30,13 +30,6 @@ export interface Patch {
   notes?: Note[];
   sections?: Section[];
   [key: string]: unknown;
-}
-
-
-function listId(b: Block): number | null {
-  if (b.kind !== 'paragraph') return null;
-  const n = (b.value.props as JsonObject | undefined)?.numbering;
-  return isObj(n) && typeof n.numId === 'number' && n.numId !== 0 ? n.numId : null;
 }
 
 function withListId(b: Block & { kind: 'paragraph' }, numId: number): Block {
@@ -169,7 +162,9 @@ export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next
     return at < 0 ? nodes.length - 1 : at;
   };
   let firstNode = prefix >= old.length ? nodes.length - 1 : holding(prefix);
-  let lastNode = Math.min(nodes.length - 1, Math.max(firstNode, holding(old.length - suffix - 1)));
+  // A pure insertion has no differing old block: only the first node is rebuilt.
+  const lastOld = old.length - suffix - 1;
+  let lastNode = lastOld < prefix ? firstNode : Math.max(firstNode, holding(lastOld));
   const wide = (n: TopNode | undefined) => !!n && (LIST_TYPES.has(n.node.type.name) || n.node.type.name === 'columns');
   if (firstNode > 0 && wide(nodes[firstNode - 1])) firstNode--;
   if (lastNode < nodes.length - 1 && wide(nodes[lastNode + 1])) lastNode++;
@@ -186,7 +181,8 @@ export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next
     });
   }
   const span = withLabels(next.slice(startBlock, endBlock + (next.length - old.length)), labels);
-  const startSection = startBlock > 0 && host.sections.length ? (sectionIndexes(next.slice(0, startBlock + 1), host.sections, 0)[startBlock] ?? 0) : 0;
+  // Sections only shape the nodes when one has columns; then the span starts in the section of its first block.
+  const startSection = startBlock > 0 && host.sections.some(multiColumn) ? (sectionIndexes(next.slice(0, startBlock + 1), host.sections, 0)[startBlock] ?? 0) : 0;
   const built = blockNodes(schema, span, host.numbering, host.sections, startSection);
   const saved = saveSelection(view.state);
   const from = nodes[firstNode]!.pos;
@@ -238,10 +234,6 @@ export function applyLabels(host: ReconcileHost, patch: Patch): void {
     return false;
   });
   if (tr.docChanged) host.dispatchRemote(tr);
-}
-
-function multiColumn(s: Section): boolean {
-  return typeof s.columns?.count === 'number' && s.columns.count > 1;
 }
 
 function firstBlockId(node: PMNode): number | null {

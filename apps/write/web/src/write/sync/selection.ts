@@ -56,7 +56,10 @@ export function restoreSelection(tr: Transaction, saved: SavedSelection): void {
         return;
       }
     }
-    tr.setSelection(TextSelection.create(tr.doc, anchor, head));
+    // A text selection needs both ends in text; otherwise the mapped selection stays.
+    const $anchor = tr.doc.resolve(anchor);
+    const $head = tr.doc.resolve(head);
+    if ($anchor.parent.inlineContent && $head.parent.inlineContent) tr.setSelection(new TextSelection($anchor, $head));
   } catch {
     // The mapped selection stays.
   }
