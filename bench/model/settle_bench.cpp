@@ -1,6 +1,6 @@
 // Settling a loaded document and refreshing all its fields, on a document
 // of 20,000 paragraphs with headings, captions, cross references,
-// bookmarks and comments.
+// bookmarks and comments; and repairing a long thread of replies.
 
 #include "fennory/model.hpp"
 
@@ -84,6 +84,27 @@ void BM_FinishDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_FinishDocument)->Unit(benchmark::kMillisecond);
 
+// One thread of 20,000 comments, each answering the one before it.
+void BM_RepairLongReplyChain(benchmark::State& state) {
+    Document loaded = new_document();
+    Paragraph& anchor = std::get<Paragraph>(loaded.body.front());
+    anchor.inlines = {CommentStart{1}, run_of("anchored"), CommentEnd{1}};
+    for (std::uint32_t id = 1; id <= 20000; ++id) {
+        Comment comment;
+        comment.id = id;
+        if (id > 1) comment.parent = id - 1;
+        loaded.comments.push_back(std::move(comment));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Document document = loaded;
+        state.ResumeTiming();
+        const CommentRepair repair = repair_comment_anchors(document);
+        benchmark::DoNotOptimize(repair.previousComments.has_value());
+    }
+}
+BENCHMARK(BM_RepairLongReplyChain)->Unit(benchmark::kMillisecond);
+
 void BM_RefreshFields(benchmark::State& state) {
     Document document = large_document();
     finish_document(document);
@@ -94,6 +115,22 @@ void BM_RefreshFields(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshFields)->Unit(benchmark::kMillisecond);
+
+// With every body paragraph on a known page, so that page references are
+// computed too.
+void BM_RefreshFieldsWithPages(benchmark::State& state) {
+    Document document = large_document();
+    finish_document(document);
+    PageTable pages;
+    std::uint32_t page = 1;
+    for (const Paragraph& paragraph : body_paragraphs(document))
+        pages.emplace(paragraph.id, page++ / 40 + 1);
+    for (auto _ : state) {
+        const auto results = refresh_fields(document, pages);
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+BENCHMARK(BM_RefreshFieldsWithPages)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshAndApplyFields(benchmark::State& state) {
     Document document = large_document();

@@ -164,9 +164,11 @@ std::expected<void, ModelError> table_split_cell(Table& table, const CellSplit& 
 
     const std::size_t grid = table_grid_columns(table);
     const bool complete = table.props.colWidths.size() == grid;
+    // A column narrower than one twip counts as one: two edges falling
+    // together would give cells no columns and shift the rest of the row.
     std::vector<std::int64_t> edges{0};
     for (std::size_t i = 0; i < grid; ++i)
-        edges.push_back(edges.back() + (complete ? std::max(table.props.colWidths[i], 0)
+        edges.push_back(edges.back() + (complete ? std::max(table.props.colWidths[i], 1)
                                                  : static_cast<std::int64_t>(columns)));
     const std::int64_t left_edge = edges[start];
     const std::int64_t right_edge = edges[start + span];

@@ -4,6 +4,7 @@
 #include "mark_table.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,10 +15,20 @@ bool is_comment_mark(const Inline& item) {
     return std::holds_alternative<CommentStart>(item) || std::holds_alternative<CommentEnd>(item);
 }
 
+bool holds_comment_marks(const Block& block) {
+    BlockCursor<const Block> cursor(std::span<const Block>(&block, 1), TextBoxes::enter);
+    while (const Block* each = cursor.next())
+        if (const auto* paragraph = std::get_if<Paragraph>(each);
+            paragraph != nullptr && std::ranges::any_of(paragraph->inlines, is_comment_mark))
+            return true;
+    return false;
+}
+
 // The parent each comment gets when threads are flattened: the top of its
-// chain of parents. A chain that ends at a missing comment makes the
-// comment top-level; a loop is rooted at its member that comes first in
-// the list.
+// chain of parents. A chain that ends at a missing comment ends at its last
+// existing member, which becomes top-level; a loop is rooted at its member
+// that comes first in the list. Each comment is walked once, so long chains
+// cost no more than short ones.
 std::vector<std::optional<std::uint32_t>> flattened_parents(const std::vector<Comment>& comments) {
     std::unordered_map<std::uint32_t, std::size_t> index_of;
     for (std::size_t i = 0; i < comments.size(); ++i)
@@ -30,29 +41,44 @@ std::vector<std::optional<std::uint32_t>> flattened_parents(const std::vector<Co
         if (found == index_of.end()) return std::nullopt;
         return found->second;
     };
-    std::vector<std::optional<std::uint32_t>> parents(comments.size());
+    constexpr std::size_t unknown = std::numeric_limits<std::size_t>::max();
+    // The root of every comment walked so far, and the place on the path of
+    // the members of the path being walked.
+    std::vector<std::size_t> root_of(comments.size(), unknown);
+    std::vector<std::size_t> place(comments.size(), unknown);
     std::vector<std::size_t> path;
     for (std::size_t i = 0; i < comments.size(); ++i) {
+        if (root_of[i] != unknown) continue;
         path.assign(1, i);
-        std::optional<std::size_t> root;
+        place[i] = 0;
+        std::size_t root = unknown;
         for (;;) {
             const std::size_t current = path.back();
             const auto next = link(current);
             if (!next) {
-                const Comment& end = comments[current];
-                const bool dangling = end.parent && *end.parent != end.id;
-                if (!dangling) root = current;
+                root = current;
                 break;
             }
-            const auto seen = std::ranges::find(path, *next);
-            if (seen != path.end()) {
-                root = *std::min_element(seen, path.end());
+            if (root_of[*next] != unknown) {
+                root = root_of[*next];
                 break;
             }
+            if (place[*next] != unknown) {
+                root = *std::min_element(path.begin() + static_cast<std::ptrdiff_t>(place[*next]),
+                                         path.end());
+                break;
+            }
+            place[*next] = path.size();
             path.push_back(*next);
         }
-        if (root && *root != i) parents[i] = comments[*root].id;
+        for (const std::size_t member : path) {
+            root_of[member] = root;
+            place[member] = unknown;
+        }
     }
+    std::vector<std::optional<std::uint32_t>> parents(comments.size());
+    for (std::size_t i = 0; i < comments.size(); ++i)
+        if (comments[root_of[i]].id != comments[i].id) parents[i] = comments[root_of[i]].id;
     return parents;
 }
 
@@ -98,11 +124,18 @@ void strip_comment_marks(Block& block, bool& changed) {
 
 CommentRepair repair_comment_anchors(Document& document) {
     CommentRepair repair;
-    const std::vector<Comment> before = document.comments;
+    // The list as it was on entry, copied only when the repair is about to
+    // change it: a sound document, the usual case after an edit, costs no
+    // copy of every comment.
+    std::optional<std::vector<Comment>> before;
+    const auto keep_before = [&] {
+        if (!before) before = document.comments;
+    };
     bool comments_changed = false;
     const auto parents = flattened_parents(document.comments);
     for (std::size_t i = 0; i < document.comments.size(); ++i) {
         if (document.comments[i].parent == parents[i]) continue;
+        keep_before();
         document.comments[i].parent = parents[i];
         comments_changed = true;
     }
@@ -141,16 +174,20 @@ CommentRepair repair_comment_anchors(Document& document) {
 
     for (Comment& comment : document.comments)
         for (Block& block : comment.content)
-            strip_comment_marks(block, comments_changed);
+            if (holds_comment_marks(block)) {
+                keep_before();
+                strip_comment_marks(block, comments_changed);
+            }
     std::unordered_set<std::uint32_t> unanchored;
     for (const std::uint32_t id : top_level)
         if (!anchored.contains(id)) unanchored.insert(id);
     if (!unanchored.empty()) {
+        keep_before();
         remove_comment_threads(document.comments, unanchored);
         comments_changed = true;
     }
-    if (comments_changed && !comments_equal(before, document.comments))
-        repair.previousComments = before;
+    if (comments_changed && before && !comments_equal(*before, document.comments))
+        repair.previousComments = std::move(before);
     return repair;
 }
 

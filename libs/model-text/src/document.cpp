@@ -4,7 +4,6 @@
 #include "ids.hpp"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace fennory::model {
@@ -180,11 +179,7 @@ const Note* note_containing_block(const Document& document, std::uint64_t block_
 }
 
 std::optional<std::uint32_t> next_note_id(const Document& document) {
-    std::vector<std::uint32_t> ids;
-    ids.reserve(document.notes.size());
-    for (const Note& note : document.notes)
-        ids.push_back(note.id);
-    return next_free_id(std::move(ids), 2);
+    return next_free_record_id(document.notes, 2);
 }
 
 std::vector<std::uint32_t> convert_notes(Document& document,

@@ -8,10 +8,10 @@
 #include "fennory/model/section_upkeep.hpp"
 #include "fennory/model/text.hpp"
 #include "fennory/model/toc_switches.hpp"
+#include "instruction_text.hpp"
 #include "unicode_case.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 namespace fennory::model {
 namespace {
@@ -29,6 +29,16 @@ void walk_body_sections(const Document& document, Visit&& visit) {
             *paragraph->props.sectionEnd == document.sections[index].id)
             ++index;
     }
+}
+
+// The page number in the number format of the body section, decimal
+// outside the body or without sections.
+std::string page_text(const Document& document, std::optional<std::size_t> section,
+                      std::uint32_t page) {
+    NumberFormat format = NumberFormat::decimal;
+    if (section && !document.sections.empty())
+        format = document.sections[*section].pageNumberFormat.value_or(NumberFormat::decimal);
+    return format_list_number(format, page);
 }
 
 std::string without_trailing_marks(std::string_view label) {
@@ -115,7 +125,12 @@ std::string page_ref_result(const FieldTables& tables, const field::PageRef& ref
     if (range == nullptr) return std::string(missing_reference_text);
     const auto page = tables.pages->find(range->startParagraph);
     if (page == tables.pages->end()) return {};
-    return page_number_text(*tables.document, range->startParagraph, page->second);
+    const auto section = tables.bodySections.find(range->startParagraph);
+    return page_text(*tables.document,
+                     section == tables.bodySections.end()
+                         ? std::nullopt
+                         : std::optional<std::size_t>(section->second),
+                     page->second);
 }
 
 std::string note_ref_result(const FieldTables& tables, const field::NoteRef& ref) {
@@ -136,17 +151,6 @@ std::string style_ref_result(const FieldTables& tables, const field::StyleRef& r
     return label == tables.labels.end() ? std::string() : without_trailing_marks(label->second);
 }
 
-// A style text that names a heading level: digits (an optional "+" first)
-// with a value up to 255.
-std::optional<std::uint8_t> heading_number(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint8_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 FieldTables build_field_tables(const Document& document, const PageTable& pages) {
@@ -165,6 +169,12 @@ FieldTables build_field_tables(const Document& document, const PageTable& pages)
         tables.labels.insert_or_assign(label.blockId, std::move(label.label));
     tables.noteLabels = note_reference_labels(document);
     tables.anchors = std::make_shared<const AnchorIndex>(document);
+    walk_body_sections(document, [&](const Block& block, std::size_t index) {
+        BlockCursor<const Block> cursor(std::span<const Block>(&block, 1), TextBoxes::enter);
+        while (const Block* each = cursor.next())
+            tables.bodySections.try_emplace(block_id(*each), index);
+        return true;
+    });
     return tables;
 }
 
@@ -265,10 +275,7 @@ std::string page_number_text(const Document& document, std::uint64_t block_id, s
         section = index;
         return false;
     });
-    NumberFormat format = NumberFormat::decimal;
-    if (section && !document.sections.empty())
-        format = document.sections[*section].pageNumberFormat.value_or(NumberFormat::decimal);
-    return format_list_number(format, page);
+    return page_text(document, section, page);
 }
 
 std::optional<std::uint32_t> first_note_in_bookmark(const Document& document,
@@ -280,7 +287,9 @@ bool matches_styleref(const Document& document, const Paragraph& paragraph,
                       std::string_view style) {
     const std::string_view wanted = trim_white_space(style);
     const auto& id = paragraph.props.style;
-    if (const auto number = heading_number(wanted)) {
+    // A style text of digits (an optional "+" first) up to 255 names a
+    // heading level.
+    if (const auto number = unsigned_number<std::uint8_t>(wanted)) {
         const auto level = paragraph_heading_level(document, paragraph.props);
         return level && *level == *number && id && id->size() >= 7 &&
                ascii_iequals(std::string_view(*id).substr(0, 7), "heading");

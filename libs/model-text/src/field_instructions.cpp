@@ -4,7 +4,6 @@
 #include "instruction_text.hpp"
 
 #include <array>
-#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -72,14 +71,7 @@ std::optional<std::string> date_picture(std::string_view tail) {
 
 template <class Number>
 std::optional<Number> unsigned_value(std::optional<std::string_view> text) {
-    if (!text) return std::nullopt;
-    std::string_view digits = *text;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    Number value{};
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
+    return text ? unsigned_number<Number>(*text) : std::nullopt;
 }
 
 constexpr std::array<std::pair<std::string_view, NumberFormat>, 4> seq_formats{{

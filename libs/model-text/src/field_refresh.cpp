@@ -94,18 +94,25 @@ std::vector<FieldResult> apply_field_results(Document& document,
         if (group_of.contains(block_id(block))) blocks.try_emplace(block_id(block), &block);
         return true;
     });
-    for (const auto& [id, entries] : groups) {
+    for (auto& [id, entries] : groups) {
         const auto found = blocks.find(id);
         auto* paragraph = found == blocks.end() ? nullptr : std::get_if<Paragraph>(found->second);
         if (paragraph == nullptr) continue;
+        // By position, the first listed first among equals, so that one pass
+        // over the fields meets them in order.
+        std::ranges::stable_sort(entries, {}, &FieldResult::offset);
+        auto entry = entries.begin();
         std::uint64_t position = 0;
         for (Inline& item : paragraph->inlines) {
             const std::uint64_t here = position;
             position += inline_width(item);
             auto* field = std::get_if<Field>(&item);
             if (field == nullptr || field->locked) continue;
-            const auto entry = std::ranges::find(entries, here, &FieldResult::offset);
-            if (entry == entries.end() || (*entry)->text == field->cached) continue;
+            while (entry != entries.end() && (*entry)->offset < here)
+                ++entry;
+            if (entry == entries.end() || (*entry)->offset != here ||
+                (*entry)->text == field->cached)
+                continue;
             replaced.push_back(FieldResult{id, here, std::exchange(field->cached, (*entry)->text)});
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fennory::model {
@@ -26,6 +27,16 @@ inline std::optional<std::uint32_t> next_free_id(std::vector<std::uint32_t> used
         ++candidate;
     }
     return candidate;
+}
+
+// next_free_id over the `id` members of a list of records.
+template <class Records>
+std::optional<std::uint32_t> next_free_record_id(const Records& records, std::uint32_t floor) {
+    std::vector<std::uint32_t> used;
+    used.reserve(records.size());
+    for (const auto& record : records)
+        used.push_back(record.id);
+    return next_free_id(std::move(used), floor);
 }
 
 } // namespace fennory::model

@@ -1,10 +1,12 @@
 #pragma once
 
 // The lexical conventions of field instructions: Unicode white space,
-// tokens, and quoted values in which a backslash escapes a quotation mark
+// tokens, unsigned numbers, and quoted values in which a backslash escapes a quotation mark
 // or a backslash (every other backslash is an ordinary character).
 
+#include <charconv>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,18 @@ std::string_view skip_white_space(std::string_view text);
 // The index of the first white-space character at or after `from`, or the
 // text's size; `length` receives that character's byte length (0 at the end).
 std::size_t find_white_space(std::string_view text, std::size_t from, std::size_t& length);
+
+// An unsigned decimal number: an optional "+", then digits only, within
+// the range of the type.
+template <class Number>
+std::optional<Number> unsigned_number(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
 // The maximal runs of characters that are not white space.
 std::vector<std::string_view> split_tokens(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -25,16 +26,10 @@ constexpr Numeral roman_numerals[] = {
     {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"},
 };
 
-void append_decimal(std::string& out, std::uint32_t number) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, end);
-}
-
 std::string decimal_text(std::uint32_t number) {
-    std::string text;
-    append_decimal(text, number);
-    return text;
+    char digits[10];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    return std::string(digits, end);
 }
 
 std::string letters(std::uint32_t number, char first) {
@@ -88,6 +83,27 @@ void append_placeholder(std::string& label, const NumberingDef& def,
     }
     if (counters[index]) value = *counters[index];
     label += format_list_number(format, value);
+}
+
+// The level's pattern with every "%<digit 1-9>" replaced by that level's
+// number; any other "%" is copied.
+std::string expand_label_pattern(const NumberingDef& def,
+                                 const ListCounters::LevelCounters& counters,
+                                 const Level& current) {
+    std::string label;
+    label.reserve(current.text.size() + 8);
+    const std::string_view pattern = current.text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            append_placeholder(label, def, counters, static_cast<std::size_t>(pattern[i + 1] - '1'),
+                               current.legal);
+            ++i;
+        } else {
+            label += c;
+        }
+    }
+    return label;
 }
 
 } // namespace
@@ -150,21 +166,7 @@ std::optional<std::string> format_list_label(ListCounters& counters, const Numbe
         counter = current.start;
 
     if (current.kind == NumberFormat::bullet) return current.text;
-
-    std::string label;
-    label.reserve(current.text.size() + 8);
-    const std::string_view pattern = current.text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-            append_placeholder(label, *def, list, static_cast<std::size_t>(pattern[i + 1] - '1'),
-                               current.legal);
-            ++i;
-        } else {
-            label += c;
-        }
-    }
-    return label;
+    return expand_label_pattern(*def, list, current);
 }
 
 std::vector<ListLabel> compute_list_labels(const Document& document) {

@@ -8,15 +8,6 @@ namespace fennory::model {
 namespace {
 
 template <class Records>
-std::vector<std::uint32_t> ids_of(const Records& records) {
-    std::vector<std::uint32_t> ids;
-    ids.reserve(records.size());
-    for (const auto& record : records)
-        ids.push_back(record.id);
-    return ids;
-}
-
-template <class Records>
 auto* find_by_id(Records& records, std::uint32_t id) {
     const auto found = std::ranges::find(records, id, &Records::value_type::id);
     return found == records.end() ? nullptr : &*found;
@@ -48,7 +39,7 @@ void put_numbering_instance(Numbering& numbering, NumberingDef def) {
 }
 
 std::optional<std::uint32_t> next_numbering_instance_id(const Numbering& numbering) {
-    return next_free_id(ids_of(numbering.defs), 1);
+    return next_free_record_id(numbering.defs, 1);
 }
 
 const AbstractNumbering* find_abstract_numbering(const Numbering& numbering, std::uint32_t id) {
@@ -60,7 +51,7 @@ AbstractNumbering* find_abstract_numbering(Numbering& numbering, std::uint32_t i
 }
 
 std::optional<std::uint32_t> next_abstract_numbering_id(const Numbering& numbering) {
-    return next_free_id(ids_of(numbering.abstracts), 0);
+    return next_free_record_id(numbering.abstracts, 0);
 }
 
 const Level* find_instance_level(const Numbering& numbering, std::uint32_t numId,

@@ -8,9 +8,10 @@
 namespace fennory::model {
 namespace {
 
-// The projection character of every inline but a run.
+// What an inline adds to the paragraph's text: a run its text, every other
+// inline one character.
 struct Projection {
-    std::string_view operator()(const Run&) const { return ""; }
+    std::string_view operator()(const Run& run) const { return run.text; }
     std::string_view operator()(BreakKind kind) const {
         switch (kind) {
         case BreakKind::line:
@@ -49,12 +50,8 @@ std::size_t paragraph_length(const Paragraph& paragraph) {
 }
 
 void append_paragraph_text(const Paragraph& paragraph, std::string& out) {
-    for (const Inline& item : paragraph.inlines) {
-        if (const auto* run = std::get_if<Run>(&item))
-            out += run->text;
-        else
-            out += std::visit(Projection{}, item);
-    }
+    for (const Inline& item : paragraph.inlines)
+        out += std::visit(Projection{}, item);
 }
 
 std::string paragraph_text_range(const Paragraph& paragraph, std::size_t from, std::size_t to) {

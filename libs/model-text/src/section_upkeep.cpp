@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace fennory::model {
 namespace {
@@ -76,8 +77,10 @@ bool block_holds(const Block& block, std::uint64_t block_id) {
 }
 
 bool normalize_sections(Document& document) {
-    const std::vector<Section> before = document.sections;
-    const PageSetup page_before = document.page;
+    // Changes are noted as they are made: copying every section to compare
+    // afterwards would cost a document of many sections dearly on every
+    // edit.
+    bool changed = false;
     if (document.sections.empty()) {
         Section section = new_section(1, document.page);
         if (document.page.headerText && !document.page.headerText->empty())
@@ -87,33 +90,66 @@ bool normalize_sections(Document& document) {
             section.footers.default_ =
                 header_footer_blocks(document, *document.page.footerText, HeaderFooterKind::footer);
         document.sections.push_back(std::move(section));
+        changed = true;
     }
-    Section last = std::move(document.sections.back());
-    document.sections.pop_back();
-    std::vector<std::optional<Section>> pending;
-    for (Section& section : document.sections)
-        pending.emplace_back(std::move(section));
-    document.sections.clear();
+    const std::size_t count = document.sections.size();
+    // The places of the sections before the last by id, the first listed
+    // at the back.
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> pending;
+    for (std::size_t i = count - 1; i-- > 0;)
+        pending[document.sections[i].id].push_back(i);
+    std::vector<std::size_t> order;
     for (const Block& block : document.body) {
         const auto* paragraph = std::get_if<Paragraph>(&block);
         if (paragraph == nullptr || !paragraph->props.sectionEnd) continue;
-        const auto named = std::ranges::find_if(pending, [&](const std::optional<Section>& each) {
-            return each && each->id == *paragraph->props.sectionEnd;
-        });
-        if (named == pending.end()) continue;
-        document.sections.push_back(std::move(**named));
-        named->reset();
+        const auto named = pending.find(*paragraph->props.sectionEnd);
+        if (named == pending.end() || named->second.empty()) continue;
+        order.push_back(named->second.back());
+        named->second.pop_back();
     }
-    document.sections.push_back(std::move(last));
-    document.sections.back().page = document.page;
-    for (std::size_t i = 0; i < document.sections.size(); ++i) {
-        auto header = section_header_footer_text(document.sections, i, HeaderFooterKind::header);
-        auto footer = section_header_footer_text(document.sections, i, HeaderFooterKind::footer);
-        document.sections[i].page.headerText = std::move(header);
-        document.sections[i].page.footerText = std::move(footer);
+    order.push_back(count - 1);
+    bool reordered = order.size() != count;
+    for (std::size_t i = 0; !reordered && i < count; ++i)
+        reordered = order[i] != i;
+    if (reordered) {
+        std::vector<Section> sections;
+        sections.reserve(order.size());
+        for (const std::size_t i : order)
+            sections.push_back(std::move(document.sections[i]));
+        document.sections = std::move(sections);
+        changed = true;
     }
-    document.page = document.sections.back().page;
-    return !(sections_equal(before, document.sections) && page_before == document.page);
+    // Each section shows its own default header and footer, else the
+    // nearest earlier section's.
+    std::optional<std::string> header;
+    std::optional<std::string> footer;
+    const auto sync = [&](std::optional<std::string>& text,
+                          const std::optional<std::string>& shown) {
+        if (text == shown) return;
+        text = shown;
+        changed = true;
+    };
+    for (Section& section : document.sections) {
+        if (section.headers.default_) header = story_text(*section.headers.default_);
+        if (section.footers.default_) footer = story_text(*section.footers.default_);
+        if (&section == &document.sections.back()) {
+            PageSetup page = document.page;
+            page.headerText = header;
+            page.footerText = footer;
+            if (section.page != page) {
+                section.page = std::move(page);
+                changed = true;
+            }
+        } else {
+            sync(section.page.headerText, header);
+            sync(section.page.footerText, footer);
+        }
+    }
+    if (document.page != document.sections.back().page) {
+        document.page = document.sections.back().page;
+        changed = true;
+    }
+    return changed;
 }
 
 std::vector<Block> header_footer_blocks(Document& document, std::string_view text,

@@ -24,28 +24,69 @@ std::uint64_t largest_id(const Document& document) {
     return largest;
 }
 
-// Gives every repeated id after its first use a fresh one, so that commands
-// aimed at one block cannot reach another. When the largest id leaves no
-// room, every id is renumbered from 1 instead and entry targets follow.
-void make_block_ids_unique(Document& document) {
-    const std::uint64_t largest = largest_id(document);
-    if (largest < top_id) {
-        document.nextBlockId = std::max(document.nextBlockId, largest + 1);
-        std::unordered_set<std::uint64_t> seen;
-        for (auto& story : stories_mut(document))
-            visit_block_ids(story, [&](std::uint64_t& id) {
-                if (!seen.insert(id).second) id = document.nextBlockId++;
+// The fresh ids settling takes: one for every repeated id and one for
+// every block list that is empty or does not end with a paragraph (a text
+// box without a body gets one that needs its paragraph). Raises `largest`
+// to every id met.
+std::uint64_t fresh_ids_needed(const Document& document, std::uint64_t& largest) {
+    std::uint64_t needed = 0;
+    const auto count_list = [&](const std::vector<Block>& list) {
+        if (list.empty() || !std::holds_alternative<Paragraph>(list.back())) ++needed;
+    };
+    std::unordered_set<std::uint64_t> seen;
+    for (const auto& story : stories(document)) {
+        count_list(story);
+        walk_nested_blocks(
+            story,
+            [&](const Block& block) {
+                if (const auto* table = std::get_if<Table>(&block))
+                    for (const TableRow& row : table->rows)
+                        for (const TableCell& cell : row.cells)
+                            count_list(cell.blocks);
+                return true;
+            },
+            [&](const Drawing& drawing) {
+                if (drawing.text)
+                    count_list(drawing.text->blocks);
+                else if (drawing.kind == DrawingKind::textBox)
+                    ++needed;
             });
-        return;
+        visit_block_ids(story, [&](std::uint64_t id) {
+            largest = std::max(largest, id);
+            if (!seen.insert(id).second) ++needed;
+        });
+    }
+    return needed;
+}
+
+// Gives every repeated id after its first use a fresh one, so that commands
+// aimed at one block cannot reach another. When the ids above the largest
+// cannot hold every fresh id settling takes, every id is renumbered from 1
+// instead and entry targets follow, so that no id ever wraps. A settled
+// document needs no fresh id, so settling it again renumbers nothing.
+void make_block_ids_unique(Document& document) {
+    std::uint64_t largest = 0;
+    const std::uint64_t needed = fresh_ids_needed(document, largest);
+    if (largest < top_id) {
+        const std::uint64_t next = std::max(document.nextBlockId, largest + 1);
+        if (needed <= top_id - next) {
+            document.nextBlockId = next;
+            std::unordered_set<std::uint64_t> seen;
+            for (auto& story : stories_mut(document))
+                visit_block_ids(story, [&](std::uint64_t& id) {
+                    if (!seen.insert(id).second) id = document.nextBlockId++;
+                });
+            return;
+        }
     }
     std::unordered_map<std::uint64_t, std::uint64_t> renamed;
-    std::uint64_t next = 1;
+    std::uint64_t fresh = 1;
     for (auto& story : stories_mut(document))
         visit_block_ids(story, [&](std::uint64_t& id) {
-            renamed.try_emplace(id, next);
-            id = next++;
+            renamed.try_emplace(id, fresh);
+            id = fresh++;
         });
-    document.nextBlockId = next;
+    document.nextBlockId = fresh;
     for (auto& story : stories_mut(document))
         walk_blocks(story, TextBoxes::enter, [&](Block& block) {
             if (auto* toc = std::get_if<Toc>(&block))
@@ -110,11 +151,13 @@ Document document_from_data(DocumentData data) {
 }
 
 void finish_document(Document& document) {
-    make_block_ids_unique(document);
-    // Before the anchor repairs: emptying chained boxes can drop marks.
+    // Chains before the anchor repairs: emptying chained boxes can drop
+    // marks. Ids after the repairs (which hold paragraphs, not ids), once
+    // the blocks that stay are known.
     repair_text_box_chains(document);
     repair_comment_anchors(document);
     repair_bookmarks(document);
+    make_block_ids_unique(document);
     std::uint64_t counter = document.nextBlockId;
     for (auto& story : stories_mut(document))
         settle_blocks(story, counter);

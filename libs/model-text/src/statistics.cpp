@@ -5,51 +5,54 @@
 #include "fennory/model/paragraph_text.hpp"
 #include "fennory/model/style_operations.hpp"
 #include "fennory/model/style_removal.hpp"
-#include "fennory/model/text.hpp"
+#include "unicode_case.hpp"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace fennory::model {
 namespace {
 
-constexpr char32_t object_mark = U'\uFFFC';
-constexpr char32_t note_mark = U'\u0002';
+// What one character of a paragraph's text projection is to the counts.
+enum class Character { other, white_space, cut_mark };
 
-// Calls `visit` with every scalar value of UTF-8 text. A byte that starts no
-// valid sequence stands for one character of its own.
+constexpr std::string_view object_mark = "\xEF\xBF\xBC"; // U+FFFC
+constexpr char note_mark = '\x02';
+
+struct Classified {
+    Character character;
+    std::size_t length;
+};
+
+// The character that starts at byte `i`; one scalar value, counted as
+// scalar_count counts them.
+Classified classify(std::string_view text, std::size_t i) {
+    if (const std::size_t space = white_space_length(text, i); space > 0)
+        return {Character::white_space, space};
+    if (text.substr(i).starts_with(object_mark)) return {Character::cut_mark, object_mark.size()};
+    if (text[i] == note_mark) return {Character::cut_mark, 1};
+    std::size_t length = 1;
+    while (i + length < text.size() &&
+           (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+        ++length;
+    return {Character::other, length};
+}
+
 template <class Visit>
-void for_each_scalar(std::string_view text, Visit visit) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80    ? 1
-                                   : lead >= 0xF0 ? 4
-                                   : lead >= 0xE0 ? 3
-                                   : lead >= 0xC0 ? 2
-                                                  : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            visit(static_cast<char32_t>(U'\uFFFD'));
-            ++i;
-            continue;
-        }
-        visit(value);
-        i += length;
+void for_each_character(std::string_view text, Visit visit) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Classified classified = classify(text, i);
+        visit(classified.character);
+        i += classified.length;
     }
 }
 
 std::uint64_t count_paragraph_words(std::string_view text) {
     std::uint64_t words = 0;
     bool in_word = false;
-    for_each_scalar(text, [&](char32_t c) {
-        const bool cuts = is_white_space(c) || c == object_mark || c == note_mark;
+    for_each_character(text, [&](Character c) {
+        const bool cuts = c != Character::other;
         if (!cuts && !in_word) ++words;
         in_word = !cuts;
     });
@@ -82,10 +85,10 @@ DocumentStatistics document_statistics(const Document& document) {
         append_paragraph_text(paragraph, projection);
         std::uint64_t kept = 0;
         std::uint64_t not_white = 0;
-        for_each_scalar(projection, [&](char32_t c) {
-            if (c == object_mark || c == note_mark) return;
+        for_each_character(projection, [&](Character c) {
+            if (c == Character::cut_mark) return;
             ++kept;
-            if (!is_white_space(c)) ++not_white;
+            if (c == Character::other) ++not_white;
         });
         // Nothing but white space once pictures, fields and note marks go.
         if (not_white == 0) continue;
@@ -138,11 +141,13 @@ remove_document_style(Document& document, std::string_view id,
     if (replacement && replacement->empty()) replacement.reset();
     if (replacement) {
         const Style* target = find_style(document.styles, *replacement);
-        if (target == nullptr || *replacement == id)
+        if (target == nullptr)
             return std::unexpected(style_error::UnknownStyle{std::string(*replacement)});
         if (!is_paragraph_or_linked(*target))
             return std::unexpected(
                 style_error::WrongKind{std::string(*replacement), StyleKind::paragraph});
+        if (*replacement == id)
+            return std::unexpected(style_error::UnknownStyle{std::string(*replacement)});
     }
     StyleSheet sheet = clone_style_sheet(document.styles);
     auto removed_styles = remove_style(sheet, id);

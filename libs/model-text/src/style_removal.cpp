@@ -16,7 +16,7 @@ bool names_removed(const std::optional<std::string>& style, const RemovedStyles&
 void replace_text_style_references(std::vector<Block>& blocks, const RemovedStyles& removed,
                                    std::vector<std::uint64_t>& changed) {
     if (removed.ids.empty()) return;
-    walk_blocks(blocks, TextBoxes::skip, [&](Block& block) {
+    walk_blocks(blocks, TextBoxes::enter, [&](Block& block) {
         auto* paragraph = std::get_if<Paragraph>(&block);
         if (paragraph == nullptr) return true;
         bool changed_here = false;
@@ -39,7 +39,7 @@ void replace_text_style_references(std::vector<Block>& blocks, const RemovedStyl
 void clear_table_style_references(std::vector<Block>& blocks, const RemovedStyles& removed,
                                   std::vector<std::uint64_t>& changed) {
     if (removed.ids.empty()) return;
-    walk_blocks(blocks, TextBoxes::skip, [&](Block& block) {
+    walk_blocks(blocks, TextBoxes::enter, [&](Block& block) {
         auto* table = std::get_if<Table>(&block);
         if (table != nullptr && names_removed(table->props.style, removed)) {
             table->props.style.reset();

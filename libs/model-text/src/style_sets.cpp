@@ -274,8 +274,17 @@ std::string free_name(const StyleSheet& sheet, const std::string& name) {
     });
 }
 
+// A character style that no other style holds as its linked partner.
+bool is_free_character_style(const StyleSheet& sheet, const Style& style) {
+    if (style.kind != StyleKind::character) return false;
+    if (!style.link) return true;
+    const Style* owner = find_style(sheet, *style.link);
+    return owner == nullptr || owner->link != style.id;
+}
+
 // Appends the entry's style as a linked paragraph style with its character
-// partner, reusing an existing "<id>Char" character style as the partner.
+// partner, reusing an existing "<id>Char" character style as the partner
+// unless it already belongs to another pair.
 void add_linked_pair(StyleSheet& sheet, const StyleSetEntry& entry) {
     Style paragraph = new_style(entry.id, free_name(sheet, entry.name), StyleKind::linked);
     if (entry.id != "Normal") {
@@ -287,7 +296,7 @@ void add_linked_pair(StyleSheet& sheet, const StyleSetEntry& entry) {
 
     const std::string char_id = entry.id + "Char";
     if (Style* existing = find_style(sheet, char_id);
-        existing != nullptr && existing->kind == StyleKind::character) {
+        existing != nullptr && is_free_character_style(sheet, *existing)) {
         existing->link = entry.id;
         paragraph.link = char_id;
         sheet.styles.push_back(std::move(paragraph));

@@ -62,8 +62,12 @@ CellPosition merge_origin(const Table& table, std::size_t row, std::size_t cell)
             break;
         const std::size_t start = *grid_column_of_cell(table, position.row, position.cell);
         const std::size_t span = cell_grid_span(current.cells[position.cell]);
-        const auto above = covering_cell(table.rows[position.row - 1], start);
-        if (!above || above->start != start || above->end - above->start != span) break;
+        const TableRow& upper = table.rows[position.row - 1];
+        const auto above = covering_cell(upper, start);
+        // A cell without a mark above ends the merge: nothing continues it.
+        if (!above || above->start != start || above->end - above->start != span ||
+            !upper.cells[above->index].vMerge)
+            break;
         position = {position.row - 1, above->index};
     }
     return position;
@@ -86,33 +90,56 @@ std::size_t merge_extent(const Table& table, std::size_t row, std::size_t cell) 
     return extent;
 }
 
+namespace {
+
+// Finds, for cells of another row taken from left to right, the cell of
+// this row aligned with each (same start and span), moving only forwards
+// so that a row costs one pass.
+class AlignedCells {
+public:
+    explicit AlignedCells(TableRow& row) : row_(row) {}
+
+    TableCell* find(std::size_t start, std::size_t end) {
+        while (index_ < row_.cells.size() && start_ + cell_grid_span(row_.cells[index_]) <= start) {
+            start_ += cell_grid_span(row_.cells[index_]);
+            ++index_;
+        }
+        if (index_ == row_.cells.size()) return nullptr;
+        TableCell& covering = row_.cells[index_];
+        return start_ == start && start_ + cell_grid_span(covering) == end ? &covering : nullptr;
+    }
+
+private:
+    TableRow& row_;
+    std::size_t index_ = 0;
+    std::size_t start_ = 0;
+};
+
+} // namespace
+
 void normalize_vertical_merges(Table& table) {
-    // A cell is aligned with its neighbour row when a cell there starts at
-    // the same column with the same span.
-    const auto aligned = [](TableRow& neighbour, std::size_t start, std::size_t end) -> TableCell* {
-        const auto covering = covering_cell(neighbour, start);
-        if (!covering || covering->start != start || covering->end != end) return nullptr;
-        return &neighbour.cells[covering->index];
-    };
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        std::optional<AlignedCells> above;
+        if (r > 0) above.emplace(table.rows[r - 1]);
         std::size_t start = 0;
         for (TableCell& cell : table.rows[r].cells) {
             const std::size_t end = start + cell_grid_span(cell);
             if (cell.vMerge == VerticalMerge::continue_) {
-                const TableCell* above = r == 0 ? nullptr : aligned(table.rows[r - 1], start, end);
-                if (above == nullptr || !above->vMerge) cell.vMerge = VerticalMerge::restart;
+                const TableCell* aligned = above ? above->find(start, end) : nullptr;
+                if (aligned == nullptr || !aligned->vMerge) cell.vMerge = VerticalMerge::restart;
             }
             start = end;
         }
     }
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        std::optional<AlignedCells> below;
+        if (r + 1 < table.rows.size()) below.emplace(table.rows[r + 1]);
         std::size_t start = 0;
         for (TableCell& cell : table.rows[r].cells) {
             const std::size_t end = start + cell_grid_span(cell);
             if (cell.vMerge == VerticalMerge::restart) {
-                const TableCell* below =
-                    r + 1 == table.rows.size() ? nullptr : aligned(table.rows[r + 1], start, end);
-                if (below == nullptr || below->vMerge != VerticalMerge::continue_)
+                const TableCell* aligned = below ? below->find(start, end) : nullptr;
+                if (aligned == nullptr || aligned->vMerge != VerticalMerge::continue_)
                     cell.vMerge.reset();
             }
             start = end;

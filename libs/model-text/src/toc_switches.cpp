@@ -5,7 +5,6 @@
 #include "unicode_case.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 namespace fennory::model {
@@ -43,15 +42,6 @@ std::vector<Token> toc_tokens(std::string_view text) {
     return tokens;
 }
 
-std::optional<std::uint8_t> small_number(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint8_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::uint8_t held_level(std::uint8_t level) {
     return std::clamp<std::uint8_t>(level, 1, 9);
 }
@@ -60,8 +50,8 @@ std::pair<std::uint8_t, std::uint8_t> omitted_levels(const std::optional<std::st
     if (!argument) return {1, 9};
     const std::string_view text = *argument;
     const std::size_t hyphen = text.find('-');
-    const auto first = small_number(trim_white_space(text.substr(0, hyphen)));
-    const auto last = small_number(
+    const auto first = unsigned_number<std::uint8_t>(trim_white_space(text.substr(0, hyphen)));
+    const auto last = unsigned_number<std::uint8_t>(
         trim_white_space(hyphen == std::string_view::npos ? text : text.substr(hyphen + 1)));
     if (!first || !last) return {1, 9};
     const std::uint8_t from = held_level(*first);
@@ -83,7 +73,8 @@ std::vector<TocStyleLevel> style_levels(const std::optional<std::string>& argume
         if (pieces[i].empty()) continue;
         TocStyleLevel entry;
         entry.style = std::string(pieces[i]);
-        const auto level = i + 1 < pieces.size() ? small_number(pieces[i + 1]) : std::nullopt;
+        const auto level =
+            i + 1 < pieces.size() ? unsigned_number<std::uint8_t>(pieces[i + 1]) : std::nullopt;
         entry.level = level ? held_level(*level) : 1;
         styles.push_back(std::move(entry));
     }

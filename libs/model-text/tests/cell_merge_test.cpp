@@ -1,5 +1,6 @@
 #include "builders.hpp"
 #include "fennory/model/cell_merge.hpp"
+#include "fennory/model/table_grid.hpp"
 #include "fennory/model/table_split.hpp"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,44 @@ TEST(CellSplit, SplitsAVerticalMergeIntoGroups) {
         marks.push_back(r.cells.at(0).vMerge);
     EXPECT_EQ(marks, (std::vector<std::optional<VerticalMerge>>{restart, cont, restart, cont}));
     EXPECT_EQ(t.rows.size(), 4u);
+}
+
+// Every row as wide as the grid, and one width per grid column.
+void expect_sound_grid(const Table& t) {
+    const std::size_t columns = table_grid_columns(t);
+    for (const TableRow& r : t.rows) {
+        std::size_t width = 0;
+        for (const TableCell& c : r.cells)
+            width += cell_grid_span(c);
+        EXPECT_EQ(width, columns) << "row " << r.id;
+    }
+    EXPECT_EQ(t.props.colWidths.size(), columns);
+}
+
+TEST(CellSplit, ZeroWidthColumnsKeepTheGridSound) {
+    Table t = grid(2, 3);
+    t.props.colWidths = {1000, 0, 1000};
+    t.rows[1].cells = {make_cell(11, "", 2), make_cell(13, "right")};
+    t.rows[0].cells[2] = make_cell(3, "split me");
+    std::uint64_t counter = 50;
+    ASSERT_TRUE(table_split_cell(t, {0, 2, 1, 2}, counter).has_value());
+    expect_sound_grid(t);
+    ASSERT_EQ(t.rows[0].cells.size(), 4u);
+    EXPECT_EQ(t.rows[0].cells[2].id, 3u);
+    EXPECT_EQ(text_of(t.rows[0].cells[2]), "split me");
+    EXPECT_EQ(t.rows[0].cells[1].gridSpan, 1);
+}
+
+TEST(CellSplit, AContinueUnderAnUnmarkedCellSplitsItself) {
+    Table t = table(1, {row(2, {make_cell(3, "above")}), row(4, {make_cell(5, "b", 1, cont)})});
+    std::uint64_t counter = 50;
+    ASSERT_TRUE(table_split_cell(t, {1, 0, 1, 2}, counter).has_value());
+    ASSERT_EQ(t.rows[0].cells.size(), 1u);
+    EXPECT_EQ(t.rows[0].cells[0].gridSpan, 2);
+    EXPECT_EQ(text_of(t.rows[0].cells[0]), "above");
+    ASSERT_EQ(t.rows[1].cells.size(), 2u);
+    EXPECT_EQ(t.rows[1].cells[0].id, 5u);
+    EXPECT_EQ(text_of(t.rows[1].cells[0]), "b");
 }
 
 TEST(CellSplit, RefusalsLeaveTheTableAndCounterAsTheyWere) {

@@ -207,5 +207,38 @@ TEST(Walks, HandleTheDeepestAcceptedNesting) {
     EXPECT_EQ(nesting_depth(grouped), 3u) << "group, inner group, text box";
 }
 
+// Groups and text boxes alternating `depth` levels deep in one paragraph,
+// built without recursion.
+std::vector<Block> nested_drawings(std::size_t depth) {
+    Drawing inner = new_shape_drawing(1, "rect", 1, 1);
+    for (std::size_t level = 0; level < depth; ++level) {
+        const std::uint64_t id = 10 + 2 * level;
+        if (level % 2 == 0) {
+            std::vector<Drawing> members;
+            members.push_back(std::move(inner));
+            inner = new_group_drawing(id, 1, 1, std::move(members));
+        } else {
+            std::vector<Block> body;
+            body.emplace_back(paragraph(id + 1, {drawing_inline(std::move(inner))}));
+            inner = new_text_box_drawing(id, 1, 1, std::move(body));
+        }
+    }
+    std::vector<Block> blocks;
+    blocks.emplace_back(paragraph(2, {drawing_inline(std::move(inner))}));
+    return blocks;
+}
+
+TEST(Walks, HandleTheDeepestAcceptedDrawingNesting) {
+    const std::vector<Block> blocks = nested_drawings(max_nesting_depth);
+    EXPECT_EQ(nesting_depth(blocks), max_nesting_depth);
+    const std::uint64_t outer_box_paragraph = 10 + 2 * (max_nesting_depth - 1) + 1;
+    EXPECT_TRUE(blocks_contain_block(blocks, outer_box_paragraph));
+    EXPECT_FALSE(blocks_contain_block(blocks, 13))
+        << "the text boxes of group members are not entered";
+    std::vector<Block> copy = blocks;
+    EXPECT_TRUE(blocks_equal(copy, blocks));
+    copy.clear();
+}
+
 } // namespace
 } // namespace fennory::model

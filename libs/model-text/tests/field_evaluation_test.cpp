@@ -121,6 +121,31 @@ TEST(FieldEvaluation, PageReferences) {
               std::string(missing_reference_text));
 }
 
+TEST(FieldEvaluation, PageReferencesFollowTheSectionOfTheBookmark) {
+    // Section 1 (roman) ends at paragraph 1; section 2 (letters) holds a
+    // table whose cell holds a text box; the header is decimal.
+    Paragraph first = paragraph(1, {mark_start(1, "first"), BookmarkEnd{1}});
+    first.props.sectionEnd = 1;
+    Drawing box =
+        new_text_box_drawing(20, 1, 1, {paragraph(21, {mark_start(2, "boxed"), BookmarkEnd{2}})});
+    Document document = numbered_document({});
+    document.body.emplace_back(std::move(first));
+    document.body.emplace_back(
+        table(10, {row(11, {cell(12, {paragraph(13, {drawing_inline(box)})})})}));
+    document.body.emplace_back(text_paragraph(30, "field"));
+    document.sections = {new_section(1, PageSetup{}), new_section(2, PageSetup{})};
+    document.sections[0].pageNumberFormat = NumberFormat::lowerRoman;
+    document.sections[1].pageNumberFormat = NumberFormat::lowerLetter;
+    document.sections[1].headers.default_ = {
+        paragraph(40, {mark_start(3, "header"), BookmarkEnd{3}})};
+    const PageTable pages{{1, 3}, {21, 3}, {40, 3}};
+    EXPECT_EQ(result_of(document, 30, field::PageRef{"first", false}, pages), "iii");
+    EXPECT_EQ(result_of(document, 30, field::PageRef{"boxed", false}, pages), "c");
+    EXPECT_EQ(result_of(document, 30, field::PageRef{"header", false}, pages), "3");
+    EXPECT_EQ(page_number_text(document, 21, 3), "c");
+    EXPECT_EQ(page_number_text(document, 40, 3), "3");
+}
+
 TEST(FieldEvaluation, NoteReferences) {
     const auto note_ref = [](std::uint32_t id, NoteKind kind) { return NoteRef{id, kind, {}}; };
     Paragraph second =

@@ -201,5 +201,65 @@ TEST(OverlayRunProperties, SetMembersReplaceWholeAndUnsetOnesStay) {
     EXPECT_EQ(target, base);
 }
 
+// Every member set; records made with other arguments differ in every member.
+RunProperties full_run_properties(bool flags, std::uint32_t number) {
+    RunProperties props;
+    props.font = NamedFont{"Font " + std::to_string(number)};
+    props.size = number;
+    props.bold = props.italic = props.strike = props.smallCaps = props.allCaps = flags;
+    props.doubleStrike = props.outline = props.shadow = props.emboss = props.imprint = flags;
+    props.hidden = props.rtl = flags;
+    props.underline = flags ? UnderlineStyle::wavy : UnderlineStyle::none;
+    props.color = Rgb{1, 2, static_cast<std::uint8_t>(number)};
+    props.highlight = ThemeColor{ThemeColorSlot::accent3, number / 1000.0};
+    props.verticalAlign = flags ? RunVerticalAlign::superscript : RunVerticalAlign::baseline;
+    props.charSpacing = -static_cast<std::int32_t>(number);
+    props.scale = static_cast<std::uint16_t>(number);
+    props.kerning = number;
+    props.position = static_cast<std::int32_t>(number);
+    return props;
+}
+
+TEST(OverlayRunProperties, AFullPatchReplacesEveryMember) {
+    const RunProperties base = full_run_properties(false, 10);
+    const RunProperties patch = full_run_properties(true, 20);
+    EXPECT_EQ(overlaid_run_properties(base, patch), patch);
+    EXPECT_EQ(overlaid_run_properties(patch, RunProperties{}), patch);
+    EXPECT_EQ(overlaid_run_properties(RunProperties{}, patch), patch);
+}
+
+TEST(MergeParagraphProperties, AFullPatchReachesEveryMember) {
+    const auto full = [](bool flags, std::uint32_t number) {
+        const auto length = static_cast<std::int32_t>(number);
+        ParagraphProperties props;
+        props.style = "Style" + std::to_string(number);
+        props.alignment = flags ? ParagraphAlignment::justify : ParagraphAlignment::left;
+        props.numbering = NumberingRef{number, static_cast<std::uint8_t>(number % 9)};
+        props.keepNext = props.keepLines = props.widowControl = flags;
+        props.suppressLineNumbers = props.suppressAutoHyphens = flags;
+        props.pageBreakBefore = props.contextualSpacing = flags;
+        props.outlineLevel = static_cast<std::uint8_t>(number % 9);
+        props.shading = Rgb{3, 2, static_cast<std::uint8_t>(number)};
+        props.sectionEnd = number;
+        props.indent = indent(length, length, std::nullopt);
+        props.indent->right = length;
+        props.spacing.emplace();
+        props.spacing->before = props.spacing->after = length;
+        props.spacing->line = LineAtLeast{length};
+        props.borders.emplace();
+        for (auto* side_of : {&props.borders->top, &props.borders->bottom, &props.borders->left,
+                              &props.borders->right, &props.borders->between})
+            *side_of = side(BorderStyle::dotted, length);
+        props.tabs = {tab(length, TabKind::bar)};
+        props.runDefaults = full_run_properties(flags, number);
+        return props;
+    };
+    ParagraphProperties base = full(false, 1);
+    base.tabs.clear();
+    const ParagraphProperties patch = full(true, 2);
+    merge_paragraph_properties(base, patch);
+    EXPECT_EQ(base, patch);
+}
+
 } // namespace
 } // namespace fennory::model

@@ -102,6 +102,59 @@ TEST(SectionUpkeep, OrdersSectionsByTheBody) {
     EXPECT_FALSE(normalize_sections(document));
 }
 
+TEST(SectionUpkeep, ReportsEveryChange) {
+    // Three sections ended by paragraphs 1 and 2; the first has a header.
+    const auto settled = [] {
+        Document document;
+        document.body = {ending(1, 1), ending(2, 2), text_paragraph(3, "end")};
+        document.sections = {section_with(1, "h"), section_with(2), section_with(3)};
+        normalize_sections(document);
+        return document;
+    };
+    struct Case {
+        const char* name;
+        void (*edit)(Document&);
+        bool changed;
+        std::vector<std::uint32_t> ids;
+        std::optional<std::string> last_header;
+    };
+    const Case cases[] = {
+        {"nothing", [](Document&) {}, false, {1, 2, 3}, "h"},
+        {"paragraph naming the last section",
+         [](Document& d) { std::get<Paragraph>(d.body[2]).props.sectionEnd = 3; },
+         false,
+         {1, 2, 3},
+         "h"},
+        {"earlier header edited",
+         [](Document& d) {
+             d.sections[0].headers.default_ = std::vector<Block>{text_paragraph(50, "new")};
+         },
+         true,
+         {1, 2, 3},
+         "new"},
+        {"section no paragraph names",
+         [](Document& d) { std::get<Paragraph>(d.body[1]).props.sectionEnd.reset(); },
+         true,
+         {1, 3},
+         "h"},
+        {"repeated id: the first listed is taken",
+         [](Document& d) { d.sections.insert(d.sections.begin(), section_with(2, "other")); },
+         true,
+         {1, 2, 3},
+         "other"},
+        {"last page changed", [](Document& d) { d.page.height = 777; }, true, {1, 2, 3}, "h"},
+    };
+    for (const Case& c : cases) {
+        Document document = settled();
+        c.edit(document);
+        EXPECT_EQ(normalize_sections(document), c.changed) << c.name;
+        EXPECT_EQ(ids_of(document), c.ids) << c.name;
+        EXPECT_EQ(document.page.headerText, c.last_header) << c.name;
+        EXPECT_EQ(document.page, document.sections.back().page) << c.name;
+        EXPECT_FALSE(normalize_sections(document)) << c.name;
+    }
+}
+
 TEST(SectionUpkeep, ClearingAHeader) {
     Document single;
     single.sections = {section_with(1, "h")};

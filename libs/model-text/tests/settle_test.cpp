@@ -208,6 +208,37 @@ TEST(Settle, IdsAtTheTopOfTheRangeAreRenumbered) {
     EXPECT_EQ(document.nextBlockId, 3u);
 }
 
+TEST(Settle, IdsNearTheTopOfTheRangeNeverWrap) {
+    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    Document document;
+    document.body.emplace_back(text_paragraph(5, "a"));
+    document.body.emplace_back(text_paragraph(5, "b"));
+    document.body.emplace_back(table(top - 1, {row(7, {cell(8, {})})}));
+    document.nextBlockId = top;
+    finish_document(document);
+    const auto ids = all_ids(document);
+    EXPECT_EQ(std::unordered_set<std::uint64_t>(ids.begin(), ids.end()).size(), ids.size());
+    for (const std::uint64_t id : ids) {
+        EXPECT_NE(id, 0u);
+        EXPECT_LT(id, document.nextBlockId);
+    }
+    EXPECT_EQ(document.body.size(), 4u);
+
+    // Just enough room: the fresh ids are the last two, and settling again
+    // renumbers nothing.
+    Document tight;
+    tight.body.emplace_back(text_paragraph(top - 3, "a"));
+    tight.body.emplace_back(table(top - 4, {row(top - 5, {cell(top - 6, {})})}));
+    tight.nextBlockId = top - 2;
+    finish_document(tight);
+    EXPECT_EQ(block_id(tight.body[0]), top - 3);
+    EXPECT_EQ(block_id(tight.body.back()), top - 1);
+    EXPECT_EQ(tight.nextBlockId, top);
+    const Document once = tight;
+    finish_document(tight);
+    EXPECT_EQ(tight, once);
+}
+
 // Documents with random structure, marks, duplicate ids and comment threads.
 class RandomDocuments {
 public:

@@ -152,6 +152,11 @@ TEST(RemoveDocumentStyle, RefusalsLeaveTheDocumentAlone) {
               StyleError(style_error::UnknownStyle{"Custom"}));
     EXPECT_EQ(refused(document, remove("Custom", "CustomChar")),
               StyleError(style_error::WrongKind{"CustomChar", StyleKind::paragraph}));
+    // The kind of the replacement is checked before its sameness.
+    Style marker = new_style("Marker", "Marker", StyleKind::character);
+    document.styles.styles.push_back(marker);
+    EXPECT_EQ(refused(document, remove("Marker", "Marker")),
+              StyleError(style_error::WrongKind{"Marker", StyleKind::paragraph}));
     EXPECT_EQ(refused(document, remove("Custom", "Nowhere")),
               StyleError(style_error::UnknownStyle{"Nowhere"}));
     EXPECT_EQ(refused(document, remove("Heading1", std::nullopt)),

@@ -99,6 +99,25 @@ TEST(ClearTableStyleReferences, NestedTablesFollowTheirParent) {
     EXPECT_FALSE(table_at(cell_blocks(table_at(blocks, 2)), 2).props.style.has_value());
 }
 
+TEST(StyleReferences, TextBoxesAreRepairedToo) {
+    // A paragraph (60) holding a text box (61) with a P paragraph and a C
+    // run (62) and a table in T (70) holding a P paragraph (72).
+    Paragraph holder = styled(60, "Other");
+    holder.inlines.push_back(testing::drawing_inline(new_text_box_drawing(
+        61, 914400, 914400, {styled(62, "P", "C"), styled_table(70, "T", {styled(73, "P")})})));
+    std::vector<Block> blocks = {holder};
+    Ids changed;
+    replace_text_style_references(blocks, removing({"P", "C", "T"}, "Normal"), changed);
+    clear_table_style_references(blocks, removing({"P", "C", "T"}, "Normal"), changed);
+    EXPECT_EQ(changed, (Ids{62, 73, 70}));
+    const Drawing& box = *std::get<Box<Drawing>>(paragraph_at(blocks, 0).inlines[1]);
+    const std::vector<Block>& body = box.text->blocks;
+    EXPECT_EQ(paragraph_at(body, 0).props.style, "Normal");
+    EXPECT_FALSE(std::get<model::Run>(paragraph_at(body, 0).inlines[0]).style.has_value());
+    EXPECT_FALSE(table_at(body, 1).props.style.has_value());
+    EXPECT_EQ(paragraph_at(cell_blocks(table_at(body, 1)), 0).props.style, "Normal");
+}
+
 TEST(StyleReferences, NothingRemovedChangesNothing) {
     std::vector<Block> blocks = story();
     const std::vector<Block> before = blocks;

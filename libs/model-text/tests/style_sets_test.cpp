@@ -205,5 +205,26 @@ TEST(ApplyStyleSet, NeverDuplicatesAnIdOrName) {
     EXPECT_EQ(find_style(sheet, "Heading3Char")->name, "heading 3 Char 2");
 }
 
+TEST(ApplyStyleSet, LeavesAnotherStylesPartnerAlone) {
+    // "Heading1Char" is there, but as the partner of "Mine".
+    StyleSheet sheet = builtin_style_sheet();
+    std::erase_if(sheet.styles, [](const Style& s) { return s.id == "Heading1"; });
+    Style mine = new_style("Mine", "Mine", StyleKind::linked);
+    mine.link = "Heading1Char";
+    sheet.styles.push_back(mine);
+    find_style(sheet, "Heading1Char")->link = "Mine";
+    const RunProperties before = find_style(sheet, "Heading1Char")->run;
+
+    const StyleSet word = *builtin_style_set("word");
+    apply_style_set(sheet, word);
+    EXPECT_EQ(find_style(sheet, "Mine")->link, "Heading1Char");
+    EXPECT_EQ(find_style(sheet, "Heading1Char")->link, "Mine");
+    EXPECT_EQ(find_style(sheet, "Heading1Char")->run, before);
+    EXPECT_EQ(find_style(sheet, "Heading1")->link, "Heading1Char2");
+    ASSERT_NE(find_style(sheet, "Heading1Char2"), nullptr);
+    EXPECT_EQ(find_style(sheet, "Heading1Char2")->link, "Heading1");
+    EXPECT_EQ(find_style(sheet, "Heading1Char2")->run, entry(word, "Heading1").run);
+}
+
 } // namespace
 } // namespace fennory::model

@@ -63,6 +63,10 @@ TEST(TableGrid, FollowsMergesUpAndDown) {
     EXPECT_EQ(merge_origin(t, 3, 0), (CellPosition{3, 0}));
     EXPECT_EQ(merge_origin(t, 1, 0), (CellPosition{1, 0}));
     EXPECT_EQ(merge_origin(t, 9, 0), (CellPosition{9, 0}));
+
+    // A continue under an unmarked cell continues nothing.
+    const Table loose = table(1, {row(2, {spanned(3, 1)}), row(4, {spanned(5, 1, cont)})});
+    EXPECT_EQ(merge_origin(loose, 1, 0), (CellPosition{1, 0}));
 }
 
 TEST(TableGrid, NormalizesVerticalMerges) {
@@ -87,6 +91,11 @@ TEST(TableGrid, NormalizesVerticalMerges) {
         {"sound merge stays",
          table(1, {row(2, {spanned(3, 1, restart)}), row(4, {spanned(5, 1, cont)})}),
          {"r", "c"}},
+        {"mixed spans in one row",
+         table(1, {row(2, {spanned(3, 1, restart), spanned(4, 2, restart), spanned(5, 1)}),
+                   row(6, {spanned(7, 1, cont), spanned(8, 1, cont), spanned(9, 1, cont),
+                           spanned(10, 1, cont)})}),
+         {"r--", "c---"}},
         {"continue under an empty row",
          table(1, {row(2, {}), row(4, {spanned(5, 1, cont)})}),
          {"", "-"}},

@@ -51,6 +51,8 @@ struct FieldTables {
     const PageTable* pages = nullptr;
     std::unordered_map<std::uint32_t, std::string> noteLabels;
     std::shared_ptr<const AnchorIndex> anchors;
+    // The body section of every block in the body, text boxes included.
+    std::unordered_map<std::uint64_t, std::size_t> bodySections;
 };
 
 FieldTables build_field_tables(const Document& document, const PageTable& pages);

@@ -39,11 +39,11 @@ Document document_new(StyleSheet styles, PageSetup page);
 // Moves the data in as it is; nextBlockId is one more than the largest id.
 Document document_from_data(DocumentData data);
 
-// Settles a loaded document: repeated block ids get fresh ids (all ids are
-// renumbered when the largest is the top of the range), then text-box
-// chains, comment anchors and bookmarks are repaired, every story is
-// settled, list numbering resolved and the sections normalised. Running it
-// again changes nothing.
+// Settles a loaded document: text-box chains, comment anchors and
+// bookmarks are repaired, repeated block ids get fresh ids (all ids are
+// renumbered when the ids above the largest leave no room for the fresh
+// ones settling takes), every story is settled, list numbering resolved
+// and the sections normalised. Running it again changes nothing.
 void finish_document(Document& document);
 
 // Merges runs and makes this list and every list in it end with a

@@ -40,8 +40,9 @@ std::uint64_t count_words(const Document& document);
 std::vector<std::uint64_t> blocks_with_style(const Document& document, std::string_view id);
 
 // Removes the style (and a removable linked partner) from the sheet and
-// repairs every story; paragraphs of a removed style get the replacement,
-// or no style when there is none or it is the default paragraph style.
+// repairs every story, table cells and text boxes included; paragraphs of
+// a removed style get the replacement, or no style when there is none or it
+// is the default paragraph style.
 // Gives the ids of the changed blocks; on an error nothing has changed.
 std::expected<std::vector<std::uint64_t>, StyleError>
 remove_document_style(Document& document, std::string_view id,

@@ -2,9 +2,9 @@
 
 // Repairs a story after styles were removed from the sheet: paragraphs that
 // used a removed paragraph style get the replacement (or lose their style),
-// runs and tables lose a removed style. Both walks reach table cells at any
-// depth (not text boxes) and append the ids of the blocks they change, depth
-// first in document order.
+// runs and tables lose a removed style. Both walks reach table cells and
+// text boxes at any depth, so no reference to a removed style survives, and
+// append the ids of the blocks they change, depth first in document order.
 
 #include "fennory/model/blocks.hpp"
 

@@ -47,8 +47,8 @@ StyleSet style_set_from_document(const StyleSheet& sheet, std::string_view id);
 // Installs the set's defaults and replaces the formatting of each entry's
 // style (and of its linked character style), creating missing styles as a
 // linked pair. Never adds a style whose id or name the sheet already has:
-// an existing "<id>Char" character style is taken as the partner, other
-// clashes get a free id or name.
+// an existing "<id>Char" character style that is no other style's partner
+// is taken as the partner, other clashes get a free id or name.
 void apply_style_set(StyleSheet& sheet, const StyleSet& set);
 
 } // namespace fennory::model
