@@ -62,6 +62,20 @@ void BM_ParseXmlPart(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseXmlPart)->Unit(benchmark::kMillisecond);
 
+// The share of BM_ParseXmlPart that goes to tearing the tree down again.
+void BM_DestroyXmlTree(benchmark::State& state) {
+    const auto& bytes = document_part();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto root = parse_xml_part(bytes, "/word/document.xml");
+        if (!root) state.SkipWithError(root.error().text().c_str());
+        state.ResumeTiming();
+        root = XmlElement{};
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DestroyXmlTree)->Unit(benchmark::kMillisecond);
+
 void BM_PugixmlDomParse(benchmark::State& state) {
     const auto& bytes = document_part();
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "fennory/ooxml/cp437.hpp"
 
+#include "utf8.hpp"
+
 #include <array>
 #include <cstdint>
 
@@ -25,16 +27,6 @@ constexpr std::array<char16_t, 128> upper_half = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void append_utf8(std::string& out, char16_t c) {
-    if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | c >> 6));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | c >> 12));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    }
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-}
-
 } // namespace
 
 std::string decode_cp437(std::string_view bytes) {
@@ -43,7 +35,7 @@ std::string decode_cp437(std::string_view bytes) {
     for (const char ch : bytes) {
         const auto b = static_cast<std::uint8_t>(ch);
         if (b < 0x80) out.push_back(ch);
-        else append_utf8(out, upper_half[b - 0x80]);
+        else detail::append_utf8(out, upper_half[b - 0x80]);
     }
     return out;
 }

@@ -3,8 +3,6 @@
 #include "utf8.hpp"
 #include "xml_tokenizer.hpp"
 
-#include <iterator>
-#include <optional>
 #include <utility>
 
 namespace fennory::ooxml {
@@ -68,11 +66,16 @@ void fill_element(XmlElement& element, const detail::XmlToken& token) {
     }
 }
 
-// Builds the tree bottom-up: the finished children of every open element
-// wait on one shared stack and move into their parent's list, sized exactly,
-// when it closes; character data gathers in a scratch buffer and becomes one
-// text node, allocated once, when the next tag arrives. So no list or text
-// ever grows by reallocation.
+// The text node that character data joins: the last child when it is text.
+std::string& text_sink(XmlElement& element) {
+    if (element.children.empty() || element.children.back().text() == nullptr)
+        element.children.emplace_back(std::string());
+    return std::get<std::string>(element.children.back().content);
+}
+
+// Builds the tree in place: an open element already sits where it ends up
+// (the root, or the last child of its parent), and a parent gains no other
+// child while one is open, so the pointers on the stack stay valid.
 class TreeBuilder {
 public:
     explicit TreeBuilder(std::string_view part_name) : part_name_(part_name) {}
@@ -83,41 +86,37 @@ public:
             const detail::XmlToken token = tokenizer.next();
             switch (token.kind) {
             case XmlTokenKind::Start:
-                if (open_.size() >= max_xml_depth) return too_deep();
-                end_text();
-                open_.push_back({XmlElement{}, children_.size()});
-                fill_element(open_.back().element, token);
-                break;
             case XmlTokenKind::Empty: {
                 if (open_.size() >= max_xml_depth) return too_deep();
-                end_text();
-                XmlElement element;
+                XmlElement& element = new_element();
                 fill_element(element, token);
-                add_finished(std::move(element));
+                if (token.kind == XmlTokenKind::Start) open_.push_back(&element);
                 break;
             }
             case XmlTokenKind::End:
-                if (!open_.empty()) close_innermost();
+                if (!open_.empty()) open_.pop_back();
                 break;
             case XmlTokenKind::Text:
             case XmlTokenKind::CData:
-                if (!open_.empty()) {
-                    detail::append_normalised_text(text_, token.body);
-                    in_text_ = true;
-                }
+                if (!open_.empty())
+                    detail::append_normalised_text(text_sink(*open_.back()), token.body);
                 break;
             case XmlTokenKind::Reference:
-                // An unknown reference adds nothing, not even an empty text node.
-                if (!open_.empty() && detail::resolve_reference(token.name, text_) ==
-                                          detail::ReferenceResult::Resolved)
-                    in_text_ = true;
+                if (!open_.empty()) {
+                    // Resolve into a scratch buffer first, so that an unknown
+                    // reference leaves no empty text node behind.
+                    scratch_.clear();
+                    if (detail::resolve_reference(token.name, scratch_) ==
+                        detail::ReferenceResult::Resolved)
+                        text_sink(*open_.back()).append(scratch_);
+                }
                 break;
             case XmlTokenKind::EndOfInput:
-                if (!root_) {
+                if (!have_root_) {
                     return std::unexpected(PackageError{
                         PackageError::Malformed{std::string(part_name_), "no root element"}});
                 }
-                return std::move(*root_);
+                return std::move(root_);
             case XmlTokenKind::Error:
                 return std::unexpected(
                     PackageError{PackageError::Xml{std::string(part_name_), tokenizer.error()}});
@@ -126,39 +125,19 @@ public:
     }
 
 private:
-    struct OpenElement {
-        XmlElement element;
-        std::size_t first_child; // where its children begin on children_
-    };
-
-    // Character data only ever arrives inside an open element.
-    void end_text() {
-        if (!in_text_) return;
-        children_.push_back(XmlNode{std::string(text_)});
-        text_.clear();
-        in_text_ = false;
-    }
-
-    void close_innermost() {
-        end_text();
-        OpenElement& open = open_.back();
-        const auto first = children_.begin() + static_cast<std::ptrdiff_t>(open.first_child);
-        open.element.children.reserve(static_cast<std::size_t>(children_.end() - first));
-        open.element.children.insert(open.element.children.end(), std::make_move_iterator(first),
-                                     std::make_move_iterator(children_.end()));
-        children_.erase(first, children_.end());
-        XmlElement element = std::move(open.element);
-        open_.pop_back();
-        add_finished(std::move(element));
-    }
-
-    // A finished element joins its parent's children, or is the root; a
-    // later top-level element is parsed and dropped.
-    void add_finished(XmlElement&& element) {
-        if (!open_.empty())
-            children_.push_back(XmlNode{std::move(element)});
-        else if (!root_)
-            root_ = std::move(element);
+    XmlElement& new_element() {
+        if (!open_.empty()) {
+            auto& siblings = open_.back()->children;
+            siblings.emplace_back(XmlElement{});
+            return std::get<XmlElement>(siblings.back().content);
+        }
+        if (!have_root_) {
+            have_root_ = true;
+            return root_;
+        }
+        // A later top-level element is parsed and dropped.
+        dropped_ = XmlElement{};
+        return dropped_;
     }
 
     std::unexpected<PackageError> too_deep() const {
@@ -167,11 +146,11 @@ private:
     }
 
     std::string_view part_name_;
-    std::vector<OpenElement> open_;
-    std::vector<XmlNode> children_;
-    std::string text_;
-    bool in_text_ = false;
-    std::optional<XmlElement> root_;
+    std::vector<XmlElement*> open_;
+    XmlElement root_;
+    bool have_root_ = false;
+    XmlElement dropped_;
+    std::string scratch_;
 };
 
 } // namespace
@@ -183,6 +162,9 @@ XmlElement::~XmlElement() {
     thread_local std::size_t depth = 0;
     constexpr std::size_t recursion_limit = 256;
     if (children.empty()) return;
+    // Attributes go first: they were allocated before the children, and
+    // freeing in allocation order keeps the allocator's work local.
+    { const auto attributes_first = std::move(attributes); }
     if (depth < recursion_limit) {
         ++depth;
         children.clear();
@@ -200,6 +182,36 @@ XmlElement::~XmlElement() {
             element->children.clear();
         }
     }
+}
+
+XmlElement::XmlElement(const XmlElement& other)
+    : name(other.name), prefix(other.prefix), attributes(other.attributes) {
+    if (other.children.empty()) return;
+    // Each list is sized before its elements are taken by address, so the
+    // pointers on the stack stay valid.
+    std::vector<std::pair<XmlElement*, const XmlElement*>> pending{{this, &other}};
+    while (!pending.empty()) {
+        const auto [to, from] = pending.back();
+        pending.pop_back();
+        to->children.reserve(from->children.size());
+        for (const XmlNode& node : from->children) {
+            const XmlElement* child = node.element();
+            if (child == nullptr) {
+                to->children.push_back(node);
+                continue;
+            }
+            auto& copy = std::get<XmlElement>(to->children.emplace_back(XmlElement{}).content);
+            copy.name = child->name;
+            copy.prefix = child->prefix;
+            copy.attributes = child->attributes;
+            if (!child->children.empty()) pending.emplace_back(&copy, child);
+        }
+    }
+}
+
+XmlElement& XmlElement::operator=(const XmlElement& other) {
+    if (this != &other) *this = XmlElement(other);
+    return *this;
 }
 
 std::expected<XmlElement, PackageError> parse_xml_part(std::string_view bytes,

@@ -156,13 +156,29 @@ TEST(XmlElement, DeepTreesAreCopiedAndDestroyed) {
     ASSERT_TRUE(root.has_value());
     const XmlElement copy = *root;
     EXPECT_NE(xml_find_descendant(copy, "d"), nullptr);
-    // A hand-built chain much deeper than any parse is torn down iteratively.
+    // A hand-built chain much deeper than any parse is copied and torn down
+    // iteratively.
+    constexpr std::size_t chain_depth = 1'000'000;
     XmlElement chain;
     XmlElement* tip = &chain;
-    for (int i = 0; i < 1'000'000; ++i) {
+    for (std::size_t i = 0; i < chain_depth; ++i) {
+        tip->children.push_back(XmlNode{std::string("t")});
         tip->children.push_back(XmlNode{XmlElement{}});
         tip = &std::get<XmlElement>(tip->children.back().content);
+        tip->name = "e";
+        tip->attributes.push_back({"n", "v"});
     }
+    XmlElement assigned;
+    assigned = chain;
+    const XmlElement copied = assigned;
+    std::size_t depth = 0;
+    for (const XmlElement* e = &copied; !e->children.empty(); ++depth) {
+        ASSERT_EQ(*e->children[0].text(), "t");
+        e = e->children[1].element();
+        ASSERT_EQ(e->name, "e");
+        ASSERT_EQ(xml_attribute(*e, "n"), "v");
+    }
+    EXPECT_EQ(depth, chain_depth);
 }
 
 TEST(XmlNavigation, FindsChildrenDescendantsAndText) {

@@ -34,11 +34,12 @@ struct XmlElement {
     std::vector<XmlNode> children;
 
     XmlElement() = default;
-    XmlElement(const XmlElement&) = default;
+    // Copying and tearing down recurse at most a fixed depth, so no tree,
+    // however deep, can overflow the stack.
+    XmlElement(const XmlElement& other);
     XmlElement(XmlElement&&) noexcept = default;
-    XmlElement& operator=(const XmlElement&) = default;
+    XmlElement& operator=(const XmlElement& other);
     XmlElement& operator=(XmlElement&&) noexcept = default;
-    // Tears the subtree down without recursion.
     ~XmlElement();
 };
 
