@@ -24,7 +24,7 @@ std::optional<Color> read(std::string_view inner) {
 double lightness(std::string_view modifiers) {
     const ooxml::XmlElement holder =
         parse("<a:schemeClr val=\"accent1\">" + std::string(modifiers) + "</a:schemeClr>");
-    return color_modifiers_lightness(*holder.children.at(0).element());
+    return color_modifiers_lightness(*holder.children.front().element());
 }
 
 Color theme(ThemeColorSlot slot, double tint) {

@@ -3,23 +3,75 @@
 #include "utf8.hpp"
 #include "xml_tokenizer.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace fennory::ooxml {
+namespace detail {
+
+// Bump allocation in blocks that never move and are released all at once,
+// so a tree of any size costs a few allocations and no walk to free it.
+// Nothing placed here is ever destroyed: elements in it own no storage.
+class XmlStorage {
+public:
+    // `alignment` is a power of two.
+    char* allocate_bytes(std::size_t size, std::size_t alignment) {
+        std::size_t skip = padding(alignment);
+        if (skip + size > left_) {
+            add_block(size + alignment);
+            skip = padding(alignment);
+        }
+        char* const result = next_ + skip;
+        next_ = result + size;
+        left_ -= skip + size;
+        return result;
+    }
+
+    // Room for `count` objects, not yet constructed.
+    template <class T>
+    T* allocate(std::size_t count) {
+        return reinterpret_cast<T*>(allocate_bytes(count * sizeof(T), alignof(T)));
+    }
+
+    std::string_view copy(std::string_view text) {
+        if (text.empty()) return {};
+        char* const bytes = allocate_bytes(text.size(), 1);
+        std::memcpy(bytes, text.data(), text.size());
+        return {bytes, text.size()};
+    }
+
+private:
+    std::size_t padding(std::size_t alignment) const {
+        return (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
+    }
+
+    void add_block(std::size_t least) {
+        const std::size_t size = std::max(least, block_size_);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        next_ = blocks_.back().get();
+        left_ = size;
+        block_size_ = std::min(block_size_ * 2, largest_block);
+    }
+
+    static constexpr std::size_t largest_block = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t block_size_ = 4096;
+};
+
+} // namespace detail
+
 namespace {
 
-using detail::XmlTokenKind;
-
 // Tag and attribute names keep their bytes; malformed UTF-8 becomes U+FFFD.
-void assign_name(std::string& out, std::string_view name) {
-    bool ascii = true;
-    for (const char c : name)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        out.assign(name);
-        return;
-    }
-    out.clear();
+// Out of line, so that the common check below stays small.
+[[gnu::noinline]] std::string_view mend_utf8(std::string_view name, detail::XmlStorage& storage) {
+    if (detail::is_valid_utf8(name)) return name;
+    std::string out;
     const auto* p = reinterpret_cast<const unsigned char*>(name.data());
     const auto* const end = p + name.size();
     while (p < end) {
@@ -33,82 +85,89 @@ void assign_name(std::string& out, std::string_view name) {
             p += length;
         }
     }
+    return storage.copy(out);
 }
 
-// Fills a fresh element from its start tag.
-void fill_element(XmlElement& element, const detail::XmlToken& token) {
-    const std::size_t colon = token.name.rfind(':');
-    if (colon == std::string_view::npos) {
-        assign_name(element.name, token.name);
-    } else {
-        assign_name(element.prefix, token.name.substr(0, colon));
-        assign_name(element.name, token.name.substr(colon + 1));
-    }
-    if (token.body.empty()) return;
-    // Every attribute has an "=", so this is usually their number, and one
-    // allocation does. Values may hold "=" too: the guess is capped, so a
-    // crafted tag cannot make it reserve far more than it holds.
-    constexpr std::size_t most_reserved = 32;
-    std::size_t equals = 0;
-    for (const char c : token.body)
-        equals += c == '=';
-    element.attributes.reserve(equals < most_reserved ? equals : most_reserved);
-    detail::AttributeCursor cursor(token.body);
-    detail::RawAttribute raw;
-    while (cursor.next(raw)) {
-        if (raw.faulty) continue;
-        XmlAttribute& attribute = element.attributes.emplace_back();
-        if (!detail::unescape_attribute_value(raw.value, attribute.value)) {
-            element.attributes.pop_back();
-            continue;
-        }
-        assign_name(attribute.name, detail::local_name(raw.name));
-    }
+// Names are nearly always ASCII, which needs no further look.
+inline std::string_view mended_name(std::string_view name, detail::XmlStorage& storage) {
+    unsigned char bits = 0;
+    for (const char c : name)
+        bits |= static_cast<unsigned char>(c);
+    return bits < 0x80 ? name : mend_utf8(name, storage);
 }
 
-// The text node that character data joins: the last child when it is text.
-std::string& text_sink(XmlElement& element) {
-    if (element.children.empty() || element.children.back().text() == nullptr)
-        element.children.emplace_back(std::string());
-    return std::get<std::string>(element.children.back().content);
+template <class T>
+std::span<const T> copy_list(std::span<const T> items, detail::XmlStorage& storage) {
+    if (items.empty()) return {};
+    T* const copy = storage.allocate<T>(items.size());
+    std::uninitialized_copy(items.begin(), items.end(), copy);
+    return {copy, items.size()};
 }
 
-// Builds the tree in place: an open element already sits where it ends up
-// (the root, or the last child of its parent), and a parent gains no other
-// child while one is open, so the pointers on the stack stay valid.
-class TreeBuilder {
+// Name, prefix and attributes of `from`, copied into `storage`.
+void copy_tag(const XmlElement& from, XmlElement& to, detail::XmlStorage& storage) {
+    to.name = storage.copy(from.name);
+    to.prefix = storage.copy(from.prefix);
+    if (from.attributes.empty()) return;
+    auto* const attributes = storage.allocate<XmlAttribute>(from.attributes.size());
+    for (std::size_t i = 0; i < from.attributes.size(); ++i)
+        new (attributes + i) XmlAttribute{storage.copy(from.attributes[i].name),
+                                          storage.copy(from.attributes[i].value)};
+    to.attributes = {attributes, from.attributes.size()};
+}
+
+} // namespace
+
+namespace detail {
+
+// Builds the tree over a copy of the part's bytes that the tree keeps:
+// names, plain text and plain values are views into the copy, and what needs
+// unescaping is unescaped in place, which is safe because the result is
+// never longer than its source and lies behind the tokenizer. The children
+// of open elements gather on one stack and move into the storage as one
+// list when their element ends.
+class XmlTreeBuilder {
 public:
-    explicit TreeBuilder(std::string_view part_name) : part_name_(part_name) {}
+    XmlTreeBuilder(std::string_view bytes, std::string_view part_name)
+        : part_name_(part_name), storage_(std::make_unique<XmlStorage>()) {
+        input_ = storage_->allocate_bytes(bytes.size(), 1);
+        if (!bytes.empty()) std::memcpy(input_, bytes.data(), bytes.size());
+        size_ = bytes.size();
+    }
 
-    std::expected<XmlElement, PackageError> run(std::string_view bytes) {
-        detail::XmlTokenizer tokenizer(bytes);
+    std::expected<XmlElement, PackageError> run() {
+        XmlTokenizer tokenizer({input_, size_});
         for (;;) {
-            const detail::XmlToken token = tokenizer.next();
+            const XmlToken token = tokenizer.next();
             switch (token.kind) {
             case XmlTokenKind::Start:
             case XmlTokenKind::Empty: {
                 if (open_.size() >= max_xml_depth) return too_deep();
                 XmlElement& element = new_element();
                 fill_element(element, token);
-                if (token.kind == XmlTokenKind::Start) open_.push_back(&element);
+                if (token.kind == XmlTokenKind::Start) open_.push_back({&element, pending_.size()});
                 break;
             }
             case XmlTokenKind::End:
-                if (!open_.empty()) open_.pop_back();
+                if (!open_.empty()) close_element();
                 break;
             case XmlTokenKind::Text:
             case XmlTokenKind::CData:
-                if (!open_.empty())
-                    detail::append_normalised_text(text_sink(*open_.back()), token.body);
+                if (!open_.empty()) {
+                    char* const at = text_sink(token.body.data());
+                    grow_text(at, move_normalised_text(token.body, at));
+                }
                 break;
             case XmlTokenKind::Reference:
                 if (!open_.empty()) {
-                    // Resolve into a scratch buffer first, so that an unknown
-                    // reference leaves no empty text node behind.
-                    scratch_.clear();
-                    if (detail::resolve_reference(token.name, scratch_) ==
-                        detail::ReferenceResult::Resolved)
-                        text_sink(*open_.back()).append(scratch_);
+                    // Resolved aside first, so that an unknown reference
+                    // leaves no empty text node behind.
+                    char character[max_reference_bytes];
+                    const std::size_t size = resolve_reference(token.name, character);
+                    if (size == 0) break;
+                    char* const at = text_sink(token.name.data() - 1);
+                    std::memcpy(at, character, size);
+                    grow_text(at, size);
                 }
                 break;
             case XmlTokenKind::EndOfInput:
@@ -116,6 +175,7 @@ public:
                     return std::unexpected(PackageError{
                         PackageError::Malformed{std::string(part_name_), "no root element"}});
                 }
+                root_.storage_ = std::move(storage_);
                 return std::move(root_);
             case XmlTokenKind::Error:
                 return std::unexpected(
@@ -125,20 +185,78 @@ public:
     }
 
 private:
+    struct OpenElement {
+        XmlElement* element;
+        std::size_t first_child; // its children so far are pending_[first_child..]
+    };
+
     XmlElement& new_element() {
         if (!open_.empty()) {
-            auto& siblings = open_.back()->children;
-            siblings.emplace_back(XmlElement{});
-            return std::get<XmlElement>(siblings.back().content);
+            auto* const element = new (storage_->allocate<XmlElement>(1)) XmlElement();
+            pending_.emplace_back(*element);
+            return *element;
         }
         if (!have_root_) {
             have_root_ = true;
             return root_;
         }
         // A later top-level element is parsed and dropped.
-        dropped_ = XmlElement{};
+        dropped_ = XmlElement();
         return dropped_;
     }
+
+    void fill_element(XmlElement& element, const XmlToken& token) {
+        // Mending never adds or moves a ':', so the name splits the same after.
+        const std::string_view qualified = mended_name(token.name, *storage_);
+        const std::size_t colon = qualified.rfind(':');
+        if (colon == std::string_view::npos) {
+            element.name = qualified;
+        } else {
+            element.prefix = qualified.substr(0, colon);
+            element.name = qualified.substr(colon + 1);
+        }
+        if (token.body.empty()) return;
+        attributes_.clear();
+        AttributeCursor cursor(token.body);
+        RawAttribute raw;
+        while (cursor.next(raw)) {
+            if (raw.faulty) continue;
+            char* const value = writable(raw.value.data());
+            const char* const end = unescape_attribute_value(raw.value, value);
+            if (end == nullptr) continue;
+            XmlAttribute& attribute = attributes_.emplace_back();
+            attribute.name = local_name(mended_name(raw.name, *storage_));
+            attribute.value = std::string_view(value, end);
+        }
+        element.attributes = copy_list<XmlAttribute>(attributes_, *storage_);
+    }
+
+    void close_element() {
+        const OpenElement open = open_.back();
+        open_.pop_back();
+        const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(open.first_child);
+        open.element->children = copy_list<XmlNode>({first, pending_.end()}, *storage_);
+        pending_.erase(first, pending_.end());
+    }
+
+    // Where the next characters of the innermost element go: the end of its
+    // last child when that is text, else `own_place`, where they stand now.
+    char* text_sink(const char* own_place) {
+        if (pending_.size() > open_.back().first_child) {
+            if (const std::string_view* text = pending_.back().text())
+                return writable(text->data() + text->size());
+        }
+        pending_.emplace_back(std::string_view(own_place, 0));
+        return writable(own_place);
+    }
+
+    // The last pending text node gains the `size` characters written at `at`.
+    void grow_text(const char* at, std::size_t size) {
+        const std::string_view text = *pending_.back().text();
+        pending_.back() = XmlNode(std::string_view(text.data(), at + size - text.data()));
+    }
+
+    char* writable(const char* in_input) const { return input_ + (in_input - input_); }
 
     std::unexpected<PackageError> too_deep() const {
         return std::unexpected(
@@ -146,66 +264,58 @@ private:
     }
 
     std::string_view part_name_;
-    std::vector<XmlElement*> open_;
+    std::unique_ptr<XmlStorage> storage_;
+    char* input_ = nullptr;
+    std::size_t size_ = 0;
+    std::vector<XmlNode> pending_;
+    std::vector<OpenElement> open_;
+    std::vector<XmlAttribute> attributes_; // of the start tag in hand
     XmlElement root_;
     bool have_root_ = false;
     XmlElement dropped_;
-    std::string scratch_;
 };
 
-} // namespace
+} // namespace detail
 
-XmlElement::~XmlElement() {
-    // Shallow subtrees go the ordinary recursive way, which is fastest; past
-    // a fixed depth the rest is torn down iteratively, so no tree, however
-    // deep, can overflow the stack.
-    thread_local std::size_t depth = 0;
-    constexpr std::size_t recursion_limit = 256;
-    if (children.empty()) return;
-    // Attributes go first: they were allocated before the children, and
-    // freeing in allocation order keeps the allocator's work local.
-    { const auto attributes_first = std::move(attributes); }
-    if (depth < recursion_limit) {
-        ++depth;
-        children.clear();
-        --depth;
-        return;
-    }
-    std::vector<XmlNode> pending = std::move(children);
-    while (!pending.empty()) {
-        XmlNode node = std::move(pending.back());
-        pending.pop_back();
-        if (auto* element = std::get_if<XmlElement>(&node.content)) {
-            for (XmlNode& child : element->children) {
-                if (child.element() != nullptr) pending.push_back(std::move(child));
-            }
-            element->children.clear();
-        }
-    }
+XmlElement::XmlElement() = default;
+XmlElement::XmlElement(XmlElement&& other) noexcept
+    : name(std::exchange(other.name, {})), prefix(std::exchange(other.prefix, {})),
+      attributes(std::exchange(other.attributes, {})), children(std::exchange(other.children, {})),
+      storage_(std::move(other.storage_)) {}
+
+XmlElement& XmlElement::operator=(XmlElement&& other) noexcept {
+    name = std::exchange(other.name, {});
+    prefix = std::exchange(other.prefix, {});
+    attributes = std::exchange(other.attributes, {});
+    children = std::exchange(other.children, {});
+    storage_ = std::move(other.storage_);
+    return *this;
 }
+XmlElement::~XmlElement() = default;
 
-XmlElement::XmlElement(const XmlElement& other)
-    : name(other.name), prefix(other.prefix), attributes(other.attributes) {
-    if (other.children.empty()) return;
-    // Each list is sized before its elements are taken by address, so the
-    // pointers on the stack stay valid.
+XmlElement::XmlElement(const XmlElement& other) : storage_(std::make_unique<detail::XmlStorage>()) {
+    detail::XmlStorage& storage = *storage_;
+    copy_tag(other, *this, storage);
+    // Each child list is placed whole before its elements are visited, so
+    // the pointers on the stack stay valid.
     std::vector<std::pair<XmlElement*, const XmlElement*>> pending{{this, &other}};
     while (!pending.empty()) {
         const auto [to, from] = pending.back();
         pending.pop_back();
-        to->children.reserve(from->children.size());
-        for (const XmlNode& node : from->children) {
-            const XmlElement* child = node.element();
+        const std::size_t count = from->children.size();
+        auto* const nodes = storage.allocate<XmlNode>(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const XmlElement* child = from->children[i].element();
             if (child == nullptr) {
-                to->children.push_back(node);
+                new (nodes + i) XmlNode(storage.copy(*from->children[i].text()));
                 continue;
             }
-            auto& copy = std::get<XmlElement>(to->children.emplace_back(XmlElement{}).content);
-            copy.name = child->name;
-            copy.prefix = child->prefix;
-            copy.attributes = child->attributes;
-            if (!child->children.empty()) pending.emplace_back(&copy, child);
+            auto* const copy = new (storage.allocate<XmlElement>(1)) XmlElement();
+            copy_tag(*child, *copy, storage);
+            new (nodes + i) XmlNode(*copy);
+            if (!child->children.empty()) pending.emplace_back(copy, child);
         }
+        to->children = {nodes, count};
     }
 }
 
@@ -216,7 +326,7 @@ XmlElement& XmlElement::operator=(const XmlElement& other) {
 
 std::expected<XmlElement, PackageError> parse_xml_part(std::string_view bytes,
                                                        std::string_view part_name) {
-    return TreeBuilder(part_name).run(bytes);
+    return detail::XmlTreeBuilder(bytes, part_name).run();
 }
 
 std::expected<XmlElement, PackageError> parse_xml_part(std::span<const std::uint8_t> bytes,
@@ -264,14 +374,16 @@ std::optional<std::string_view> xml_val_attribute(const XmlElement& element) {
 std::string xml_text(const XmlElement& element) {
     std::string text;
     for (const XmlNode& node : element.children) {
-        if (const std::string* piece = node.text()) text += *piece;
+        if (const std::string_view* piece = node.text()) text += *piece;
     }
     return text;
 }
 
 std::string xml_qualified_name(const XmlElement& element) {
-    if (element.prefix.empty()) return element.name;
-    return element.prefix + ":" + element.name;
+    std::string name(element.prefix);
+    if (!name.empty()) name += ':';
+    name += element.name;
+    return name;
 }
 
 } // namespace fennory::ooxml

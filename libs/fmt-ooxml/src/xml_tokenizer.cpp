@@ -255,14 +255,15 @@ bool AttributeCursor::seen_before(std::string_view name) {
         few_names_[name_count_++] = {name.data(), name.size()};
         return false;
     }
-    if (many_names_.empty()) {
+    if (!many_names_) {
+        many_names_.emplace();
         for (const NameSlot& slot : few_names_)
-            many_names_.emplace(slot.data, slot.size);
+            many_names_->emplace(slot.data, slot.size);
     }
-    return !many_names_.insert(name).second;
+    return !many_names_->insert(name).second;
 }
 
-ReferenceResult resolve_reference(std::string_view reference, std::string& out) {
+std::size_t resolve_reference(std::string_view reference, char* out) {
     if (reference.starts_with('#')) {
         std::string_view digits = reference.substr(1);
         int base = 10;
@@ -270,7 +271,7 @@ ReferenceResult resolve_reference(std::string_view reference, std::string& out) 
             digits.remove_prefix(1);
             base = 16;
         }
-        if (digits.empty()) return ReferenceResult::Unresolved;
+        if (digits.empty()) return 0;
         std::uint32_t value = 0;
         for (const char c : digits) {
             int digit = -1;
@@ -280,76 +281,79 @@ ReferenceResult resolve_reference(std::string_view reference, std::string& out) 
                 digit = c - 'a' + 10;
             else if (base == 16 && c >= 'A' && c <= 'F')
                 digit = c - 'A' + 10;
-            if (digit < 0) return ReferenceResult::Unresolved;
+            if (digit < 0) return 0;
             value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-            if (value > 0x10FFFF) return ReferenceResult::Unresolved;
+            if (value > 0x10FFFF) return 0;
         }
-        if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return ReferenceResult::Unresolved;
-        append_utf8(out, value);
-        return ReferenceResult::Resolved;
+        if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+        return encode_utf8(value, out);
     }
+    char c = 0;
     if (reference == "lt")
-        out.push_back('<');
+        c = '<';
     else if (reference == "gt")
-        out.push_back('>');
+        c = '>';
     else if (reference == "amp")
-        out.push_back('&');
+        c = '&';
     else if (reference == "apos")
-        out.push_back('\'');
+        c = '\'';
     else if (reference == "quot")
-        out.push_back('"');
+        c = '"';
     else
-        return ReferenceResult::Unresolved;
-    return ReferenceResult::Resolved;
+        return 0;
+    *out = c;
+    return 1;
 }
 
-void append_normalised_text(std::string& out, std::string_view text) {
+std::size_t move_normalised_text(std::string_view text, char* out) {
+    char* const start = out;
     std::size_t cr = text.find('\r');
-    if (cr == std::string_view::npos) {
-        out.append(text);
-        return;
-    }
     while (cr != std::string_view::npos) {
-        out.append(text.substr(0, cr));
-        out.push_back('\n');
+        std::memmove(out, text.data(), cr);
+        out += cr;
+        *out++ = '\n';
         text.remove_prefix(cr + 1);
         if (text.starts_with('\n')) text.remove_prefix(1);
         cr = text.find('\r');
     }
-    out.append(text);
+    std::memmove(out, text.data(), text.size());
+    return static_cast<std::size_t>(out - start) + text.size();
 }
 
-bool unescape_attribute_value(std::string_view raw, std::string& value) {
+char* unescape_attribute_value(std::string_view raw, char* out) {
     std::size_t plain = 0;
     while (plain < raw.size() && !needs_unescaping[static_cast<unsigned char>(raw[plain])])
         ++plain;
     if (plain == raw.size()) {
-        value.assign(raw);
-        return true;
+        if (out != raw.data()) std::memcpy(out, raw.data(), raw.size());
+        return out + raw.size();
     }
-    if (!is_valid_utf8(raw.substr(plain))) return false;
-    value.clear();
-    value.reserve(raw.size());
-    value.append(raw.substr(0, plain));
+    if (!is_valid_utf8(raw.substr(plain))) return nullptr;
+    std::memmove(out, raw.data(), plain);
+    std::size_t length = plain;
     for (std::size_t i = plain; i < raw.size(); ++i) {
         const char c = raw[i];
         if (c == '&') {
             const std::size_t close = raw.find(';', i + 1);
-            if (close == std::string_view::npos) return false;
-            if (resolve_reference(raw.substr(i + 1, close - i - 1), value) !=
-                ReferenceResult::Resolved)
-                return false;
+            if (close == std::string_view::npos) return nullptr;
+            // Resolved aside first: in place, the character may land on the
+            // reference it comes from.
+            char character[max_reference_bytes];
+            const std::size_t size = resolve_reference(raw.substr(i + 1, close - i - 1), character);
+            if (size == 0) return nullptr;
+            std::memcpy(out + length, character, size);
+            length += size;
             i = close;
         } else if (c == '\r') {
-            value.push_back(' ');
+            out[length++] = ' ';
             if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
         } else if (c == '\t' || c == '\n') {
-            value.push_back(' ');
+            out[length++] = ' ';
         } else {
-            value.push_back(c);
+            out[length++] = c;
         }
     }
-    return true;
+    return out + length;
 }
 
 std::string_view local_name(std::string_view qualified) {
@@ -362,8 +366,10 @@ std::optional<std::string> start_tag_attribute(const XmlToken& start_tag, std::s
     RawAttribute attribute;
     while (cursor.next(attribute)) {
         if (!attribute.faulty && local_name(attribute.name) == name) {
-            std::string value;
-            if (!unescape_attribute_value(attribute.value, value)) return std::nullopt;
+            std::string value(attribute.value.size(), '\0');
+            const char* const end = unescape_attribute_value(attribute.value, value.data());
+            if (end == nullptr) return std::nullopt;
+            value.resize(static_cast<std::size_t>(end - value.data()));
             return value;
         }
     }

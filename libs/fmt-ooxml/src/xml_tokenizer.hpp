@@ -81,24 +81,29 @@ private:
     };
     std::array<NameSlot, 16> few_names_; // the first name_count_ are set
     std::size_t name_count_ = 0;
-    std::unordered_set<std::string_view> many_names_;
+    std::optional<std::unordered_set<std::string_view>> many_names_; // made only when needed
 };
 
-enum class ReferenceResult { Resolved, Unresolved };
+// The longest character a reference stands for, in UTF-8 bytes. Every
+// reference is longer than its character, so resolving in place never
+// overtakes the reading.
+inline constexpr std::size_t max_reference_bytes = 4;
 
-// Appends the character of a character reference or predefined entity
-// ("amp", "#65", "#x41") to `out`; Unresolved when it names anything else or
-// no valid character.
-ReferenceResult resolve_reference(std::string_view reference, std::string& out);
+// Writes the character of a character reference or predefined entity
+// ("amp", "#65", "#x41") to `out` and gives its length; 0 when it names
+// anything else or no valid character.
+std::size_t resolve_reference(std::string_view reference, char* out);
 
-// Appends character data with CR LF and lone CR turned into LF.
-void append_normalised_text(std::string& out, std::string_view text);
+// Writes character data to `out` with CR LF and lone CR turned into LF and
+// gives the length written. `out` may be `text.data()` or lie before it:
+// the result is never longer than the text.
+std::size_t move_normalised_text(std::string_view text, char* out);
 
-// Sets `value` to the attribute value normalised (TAB, LF, CR and CR LF
-// become one space) with its references resolved; false when a reference is
-// unknown, unclosed or no valid character, or when the value is not
-// well-formed UTF-8.
-bool unescape_attribute_value(std::string_view raw, std::string& value);
+// Writes the attribute value normalised (TAB, LF, CR and CR LF become one
+// space) with its references resolved to `out`, which may be `raw.data()`,
+// and gives the end of what it wrote; null when a reference is unknown,
+// unclosed or no valid character, or when the value is not well-formed UTF-8.
+char* unescape_attribute_value(std::string_view raw, char* out);
 
 // The part of a qualified name after its last ':'.
 std::string_view local_name(std::string_view qualified);

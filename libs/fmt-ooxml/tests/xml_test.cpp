@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace fennory::ooxml {
 namespace {
@@ -159,15 +160,20 @@ TEST(XmlElement, DeepTreesAreCopiedAndDestroyed) {
     // A hand-built chain much deeper than any parse is copied and torn down
     // iteratively.
     constexpr std::size_t chain_depth = 1'000'000;
-    XmlElement chain;
-    XmlElement* tip = &chain;
-    for (std::size_t i = 0; i < chain_depth; ++i) {
-        tip->children.push_back(XmlNode{std::string("t")});
-        tip->children.push_back(XmlNode{XmlElement{}});
-        tip = &std::get<XmlElement>(tip->children.back().content);
-        tip->name = "e";
-        tip->attributes.push_back({"n", "v"});
+    const XmlAttribute attribute{"n", "v"};
+    std::vector<XmlElement> elements(chain_depth);
+    std::vector<XmlNode> nodes;
+    nodes.reserve(2 * chain_depth);
+    for (XmlElement& element : elements) {
+        nodes.emplace_back(std::string_view("t"));
+        nodes.emplace_back(element);
+        element.name = "e";
+        element.attributes = {&attribute, 1};
     }
+    XmlElement chain;
+    chain.children = {nodes.data(), 2};
+    for (std::size_t i = 0; i + 1 < chain_depth; ++i)
+        elements[i].children = {nodes.data() + 2 * (i + 1), 2};
     XmlElement assigned;
     assigned = chain;
     const XmlElement copied = assigned;
@@ -179,6 +185,25 @@ TEST(XmlElement, DeepTreesAreCopiedAndDestroyed) {
         ASSERT_EQ(xml_attribute(*e, "n"), "v");
     }
     EXPECT_EQ(depth, chain_depth);
+}
+
+TEST(XmlElement, OwnsItsTreeApartFromTheInput) {
+    std::string xml = "<w:p a=\"x&amp;y\"><w:t>plain</w:t><w:t>a&lt;b</w:t></w:p>";
+    auto parsed = parse_xml_part(xml, "/p.xml");
+    ASSERT_TRUE(parsed.has_value());
+    xml.assign(xml.size(), '#');
+    XmlElement root = std::move(*parsed);
+    EXPECT_TRUE(parsed->children.empty()); // moved from
+    EXPECT_EQ(xml_qualified_name(root), "w:p");
+    EXPECT_EQ(xml_attribute(root, "a"), "x&y");
+    ASSERT_EQ(root.children.size(), 2u);
+    EXPECT_EQ(xml_text(*root.children[0].element()), "plain");
+
+    // A copy of an inner element outlives the tree it came from.
+    const XmlElement copy = *root.children[1].element();
+    root = XmlElement();
+    EXPECT_EQ(xml_qualified_name(copy), "w:t");
+    EXPECT_EQ(xml_text(copy), "a<b");
 }
 
 TEST(XmlNavigation, FindsChildrenDescendantsAndText) {

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace fennory::ooxml {
 
@@ -18,37 +17,57 @@ namespace fennory::ooxml {
 inline constexpr std::size_t max_xml_depth = 4096;
 
 struct XmlAttribute {
-    std::string name;  // local name: "w:val" is "val", "xmlns:w" is "w"
-    std::string value; // normalised, references resolved
+    std::string_view name;  // local name: "w:val" is "val", "xmlns:w" is "w"
+    std::string_view value; // normalised, references resolved
     bool operator==(const XmlAttribute&) const = default;
 };
 
-struct XmlNode;
+class XmlNode;
+
+namespace detail {
+class XmlStorage;
+class XmlTreeBuilder;
+} // namespace detail
 
 // One element of a parsed part. Names are local; the prefix is kept for
 // messages and for writing a kept element out again.
+//
+// A tree lives in one storage owned by its top element: the part's bytes,
+// into which names and texts point, and blocks that hold the elements and
+// their attribute and child lists. Moving the top element keeps every view
+// valid; copying any element makes a deep, self-contained copy. An element
+// put together by hand only views what it is given until it is copied. A
+// moved-from element is empty.
 struct XmlElement {
-    std::string name;
-    std::string prefix;
-    std::vector<XmlAttribute> attributes;
-    std::vector<XmlNode> children;
+    std::string_view name;
+    std::string_view prefix;
+    std::span<const XmlAttribute> attributes;
+    std::span<const XmlNode> children;
 
-    XmlElement() = default;
-    // Copying and tearing down recurse at most a fixed depth, so no tree,
-    // however deep, can overflow the stack.
+    XmlElement();
     XmlElement(const XmlElement& other);
-    XmlElement(XmlElement&&) noexcept = default;
+    XmlElement(XmlElement&&) noexcept;
     XmlElement& operator=(const XmlElement& other);
-    XmlElement& operator=(XmlElement&&) noexcept = default;
+    XmlElement& operator=(XmlElement&&) noexcept;
     ~XmlElement();
+
+private:
+    friend class detail::XmlTreeBuilder;
+    std::unique_ptr<detail::XmlStorage> storage_;
 };
 
 // A child of an element: an element or a text node.
-struct XmlNode {
-    std::variant<XmlElement, std::string> content;
+class XmlNode {
+public:
+    explicit XmlNode(const XmlElement& element) : element_(&element) {}
+    explicit XmlNode(std::string_view text) : text_(text) {}
 
-    const XmlElement* element() const { return std::get_if<XmlElement>(&content); }
-    const std::string* text() const { return std::get_if<std::string>(&content); }
+    const XmlElement* element() const { return element_; }
+    const std::string_view* text() const { return element_ == nullptr ? &text_ : nullptr; }
+
+private:
+    const XmlElement* element_ = nullptr;
+    std::string_view text_;
 };
 
 // Parses one part into its root element. `part_name` appears only in errors.
