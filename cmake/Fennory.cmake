@@ -69,3 +69,11 @@ function(fennory_fuzzer name)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     add_dependencies(fuzzers fuzz_${name})
 endfunction()
+
+# fennory_sources(<var> <folder>): every .cpp below <folder> of the current
+# source directory, for libraries whose sources several concept folders share.
+function(fennory_sources var folder)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(SORT found)
+    set(${var} ${found} PARENT_SCOPE)
+endfunction()
