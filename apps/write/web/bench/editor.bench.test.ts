@@ -1,64 +1,137 @@
-// Rendering a long document from its JSON and the time from a keystroke to
-// its command reaching the bridge, in Chromium. Reports; asserts nothing.
+// Rendering a long document from its JSON, and the time from a keystroke to
+// its command reaching the bridge and to the reply being applied, in
+// Chromium, for a long and a ten times longer document in the same run (the
+// two should stay close: a keystroke must not cost more in a longer
+// document). Reports; asserts nothing.
+import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
 import { openPage, useBrowser } from '../browser/harness';
 
-const PARAGRAPHS = 20000;
+const SIZES = [2000, 20000];
 const KEYSTROKES = 30;
+/** Keystrokes before the measured ones, so that both sizes are measured with the page warmed up. */
+const WARMUP = 5;
 
 const chromium = useBrowser();
 
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)]!;
+}
+
 function summary(values: number[]): string {
   const sorted = [...values].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!.toFixed(1);
+  const at = (q: number) =>
+    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!.toFixed(1);
   return `median ${at(0.5)} ms, p90 ${at(0.9)} ms, max ${sorted[sorted.length - 1]!.toFixed(1)} ms`;
 }
 
-it(`renders ${PARAGRAPHS} paragraphs and sends keystrokes`, async () => {
-  const doc = longDocument(PARAGRAPHS);
+interface Run {
+  firstShown: number;
+  reloads: number[];
+  toBridge: number[];
+  toApplied: number[];
+}
+
+async function reinstall(page: Page): Promise<number> {
+  return page.evaluate(async () => {
+    const controller = (window as unknown as { __fennoryWrite: { reload(): Promise<void> } })
+      .__fennoryWrite;
+    const t0 = performance.now();
+    await controller.reload();
+    await new Promise((r) => requestAnimationFrame(() => r(null)));
+    return performance.now() - t0;
+  });
+}
+
+async function measure(paragraphs: number): Promise<Run> {
   const started = Date.now();
-  const page = await openPage(chromium.browser(), chromium.url(), { label: 'main', document: doc });
-  await page.locator(`p:text-is("Paragraph ${PARAGRAPHS} of the long document, with some ordinary text in it.")`).waitFor({ state: 'attached', timeout: 120000 });
+  const page = await openPage(chromium.browser(), chromium.url(), {
+    label: 'main',
+    document: longDocument(paragraphs),
+  });
+  await page
+    .locator(
+      `p:text-is("Paragraph ${paragraphs} of the long document, with some ordinary text in it.")`,
+    )
+    .waitFor({ state: 'attached', timeout: 120000 });
   const firstShown = Date.now() - started;
 
   // Installing the whole document again: JSON to editor nodes, one transaction, the DOM.
   const reloads: number[] = [];
-  for (let i = 0; i < 3; i++) {
-    reloads.push(await page.evaluate(async () => {
-      const controller = (window as unknown as { __fennoryWrite: { reload(): Promise<void> } }).__fennoryWrite;
-      const t0 = performance.now();
-      await controller.reload();
-      await new Promise((r) => requestAnimationFrame(() => r(null)));
-      return performance.now() - t0;
-    }));
-  }
+  for (let i = 0; i < 3; i++) reloads.push(await reinstall(page));
 
-  const target = page.locator('p', { hasText: /^Paragraph 10000 of/ });
+  const target = page.locator('p', { hasText: new RegExp(`^Paragraph ${paragraphs / 2} of`) });
   await target.click();
   await page.keyboard.press('End');
   await page.evaluate(() => {
-    const w = window as unknown as { __keys: number[] };
+    const w = window as unknown as {
+      __keys: number[];
+      __applied: number[];
+      __fennoryWrite: { subscribe(l: () => void): void; getState(): { revision: number } };
+    };
     w.__keys = [];
+    w.__applied = [];
     window.addEventListener('keydown', () => w.__keys.push(performance.now()), { capture: true });
+    let revision = w.__fennoryWrite.getState().revision;
+    // The state changes once the reply's envelope is taken; the patch is folded in the same task.
+    w.__fennoryWrite.subscribe(() => {
+      const now = w.__fennoryWrite.getState().revision;
+      if (now === revision) return;
+      revision = now;
+      queueMicrotask(() => w.__applied.push(performance.now()));
+    });
   });
-  for (let i = 0; i < KEYSTROKES; i++) {
+  for (let i = 0; i < WARMUP + KEYSTROKES; i++) {
     await page.keyboard.press('x');
     await page.waitForFunction((n) => {
-      const fake = (window as unknown as { __fakeBridge: { calls: { command: string; args: { request?: string } }[] } }).__fakeBridge;
-      return fake.calls.filter((c) => c.command === 'dispatch' && String(c.args.request).includes('"insertText"')).length >= n;
+      const w = window as unknown as { __applied: number[] };
+      return w.__applied.length >= n;
     }, i + 1);
   }
-  const latencies = await page.evaluate(() => {
-    const w = window as unknown as { __keys: number[]; __fakeBridge: { calls: { command: string; args: { request?: string } }[]; times: number[] } };
+  const { toBridge, toApplied } = await page.evaluate(() => {
+    const w = window as unknown as {
+      __keys: number[];
+      __applied: number[];
+      __fakeBridge: { calls: { command: string; args: { request?: string } }[]; times: number[] };
+    };
     const sent = w.__fakeBridge.calls
       .map((c, i) => ({ c, t: w.__fakeBridge.times[i]! }))
-      .filter(({ c }) => c.command === 'dispatch' && String(c.args.request).includes('"insertText"'))
+      .filter(
+        ({ c }) => c.command === 'dispatch' && String(c.args.request).includes('"insertText"'),
+      )
       .map(({ t }) => t);
-    return w.__keys.map((k, i) => sent[i]! - k);
+    return {
+      toBridge: w.__keys.map((k, i) => sent[i]! - k),
+      toApplied: w.__keys.map((k, i) => w.__applied[i]! - k),
+    };
   });
-  console.log(`[bench] ${PARAGRAPHS} paragraphs: page start to last paragraph shown ${firstShown} ms`);
-  console.log(`[bench] ${PARAGRAPHS} paragraphs: reinstalling the document from JSON ${summary(reloads)}`);
-  console.log(`[bench] keystroke to insertText at the bridge (${KEYSTROKES} keys): ${summary(latencies)}`);
+  toBridge.splice(0, WARMUP);
+  toApplied.splice(0, WARMUP);
   await page.close();
+  return { firstShown, reloads, toBridge, toApplied };
+}
+
+it(`renders ${SIZES.join(' and ')} paragraphs and sends keystrokes`, async () => {
+  const runs = new Map<number, Run>();
+  for (const size of SIZES) runs.set(size, await measure(size));
+  for (const [size, run] of runs) {
+    console.log(
+      `[bench] ${size} paragraphs: page start to last paragraph shown ${run.firstShown} ms`,
+    );
+    console.log(
+      `[bench] ${size} paragraphs: reinstalling the document from JSON ${summary(run.reloads)}`,
+    );
+    console.log(
+      `[bench] ${size} paragraphs: keystroke to insertText at the bridge (${KEYSTROKES} keys): ${summary(run.toBridge)}`,
+    );
+    console.log(
+      `[bench] ${size} paragraphs: keystroke to its reply applied: ${summary(run.toApplied)}`,
+    );
+  }
+  const [small, large] = SIZES.map((s) => median(runs.get(s)!.toBridge));
+  console.log(
+    `[bench] keystroke to bridge, ${SIZES[1]} against ${SIZES[0]} paragraphs: ${(large! / small!).toFixed(2)}×`,
+  );
 });

@@ -5,12 +5,28 @@
 // This function is serialised into the page: it must not use anything
 // from outside its own body.
 
+export interface FakeRecovery {
+  id: string;
+  name: string | null;
+  savedAt: number;
+  revision: number;
+  json: string;
+}
+
 export interface FakeBridgeConfig {
   label: string;
   /** The document that newDocument and getDocument answer with. */
   document: unknown;
   /** Replies of non-dispatch commands by name (anything JSON). */
   replies?: Record<string, unknown>;
+  /** Recovery snapshots the session directory holds at the start. */
+  recoveries?: {
+    id: string;
+    name: string | null;
+    savedAt: number;
+    revision: number;
+    json: string;
+  }[];
 }
 
 export interface RecordedCall {
@@ -19,7 +35,12 @@ export interface RecordedCall {
 }
 
 export function installFakeBridge(config: FakeBridgeConfig): void {
-  type Listener = { event: string; target: { kind: string; label?: string }; handler: number; id: number };
+  type Listener = {
+    event: string;
+    target: { kind: string; label?: string };
+    handler: number;
+    id: number;
+  };
   const calls: RecordedCall[] = [];
   /** When each call arrived (performance.now), for the benchmark. */
   const times: number[] = [];
@@ -29,27 +50,90 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
   let nextCallback = 1;
   let nextEvent = 1;
   let revision = 0;
-  const envelope = (patch: Record<string, unknown>) => ({ revision, patch, canUndo: revision > 0, canRedo: false, dirty: revision > 0 });
+  let savedRevision = 0;
+  let name: string | null = null;
+  const recoveries = new Map((config.recoveries ?? []).map((r) => [r.id, r]));
+  const envelope = (patch: Record<string, unknown>) => ({
+    revision,
+    patch,
+    canUndo: revision > 0,
+    canRedo: false,
+    dirty: revision !== savedRevision,
+  });
+  const installed = (nextName: string | null) => {
+    savedRevision = revision;
+    name = nextName;
+    return envelope({});
+  };
 
   function dispatch(request: { type: string; command?: Record<string, unknown> }): unknown {
     switch (request.type) {
       case 'newDocument':
-      case 'getDocument':
       case 'load':
+        return { ok: { type: 'document', doc: config.document, envelope: installed(null) } };
+      case 'getDocument':
         return { ok: { type: 'document', doc: config.document, envelope: envelope({}) } };
+      case 'openDocx': {
+        const opened = request as unknown as { name: string };
+        return {
+          ok: {
+            type: 'opened',
+            doc: config.document,
+            warnings: [],
+            envelope: installed(opened.name),
+          },
+        };
+      }
+      case 'restoreRecovery':
+        revision += 1;
+        return { ok: { type: 'document', doc: config.document, envelope: envelope({}) } };
+      case 'recoverySnapshot':
+        return {
+          ok: {
+            type: 'recoverySnapshot',
+            json: JSON.stringify(config.document),
+            revision,
+            dirty: revision !== savedRevision,
+            name,
+          },
+        };
+      case 'saveDocx':
+        return {
+          ok: {
+            type: 'saved',
+            bytesBase64: btoa('saved at ' + revision),
+            suggestedName: name ?? 'Document.docx',
+          },
+        };
+      case 'markSaved':
+        savedRevision = revision;
+        name = (request as unknown as { name: string | null }).name;
+        return { ok: { type: 'documentState', dirty: false, revision, name } };
       case 'apply': {
         revision += 1;
         const idMap: [number, number][] = [];
         const newId = request.command?.newId;
         if (typeof newId === 'number' && newId < 0) idMap.push([newId, 100000 + revision]);
-        return { ok: { type: 'patch', envelope: envelope({ replaced: [], inserted: [], deleted: [], idMap }) } };
+        return {
+          ok: {
+            type: 'patch',
+            envelope: envelope({ replaced: [], inserted: [], deleted: [], idMap }),
+          },
+        };
       }
       case 'undo':
       case 'redo':
         revision += 1;
-        return { ok: { type: 'patch', envelope: envelope({ replaced: [], inserted: [], deleted: [], idMap: [] }) } };
+        return {
+          ok: {
+            type: 'patch',
+            envelope: envelope({ replaced: [], inserted: [], deleted: [], idMap: [] }),
+          },
+        };
       default:
-        return { err: { code: 'invalid_command', message: 'the fake engine has no ' + request.type } };
+        return {
+          err: { code: 'invalid_command', message: 'the fake engine has no ' + request.type },
+        };
     }
   }
 
@@ -61,7 +145,12 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
     switch (command) {
       case 'plugin:event|listen': {
         const id = nextEvent++;
-        listeners.set(id, { event: String(args.event), target: args.target as Listener['target'], handler: Number(args.handler), id });
+        listeners.set(id, {
+          event: String(args.event),
+          target: args.target as Listener['target'],
+          handler: Number(args.handler),
+          id,
+        });
         return id;
       }
       case 'plugin:event|unlisten':
@@ -69,6 +158,25 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
         return null;
       case 'dispatch':
         return JSON.stringify(dispatch(JSON.parse(String(args.request))));
+      case 'recent_list':
+        return config.replies?.recent_list ?? [];
+      case 'recovery_list':
+        return [...recoveries.values()].map(({ id, name, savedAt, revision }) => ({
+          id,
+          name,
+          savedAt,
+          revision,
+        }));
+      case 'recovery_get':
+        return recoveries.get(String(args.id)) ?? null;
+      case 'recovery_put': {
+        const entry = args.entry as FakeRecovery;
+        recoveries.set(entry.id, entry);
+        return null;
+      }
+      case 'recovery_remove':
+        recoveries.delete(String(args.id));
+        return null;
       default:
         if (config.replies && command in config.replies) return config.replies[command];
         return null;
@@ -86,7 +194,8 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
     emit(event: string, payload: unknown, toLabel?: string) {
       for (const l of listeners.values()) {
         if (l.event !== event) continue;
-        if (toLabel !== undefined && l.target.kind === 'AnyLabel' && l.target.label !== toLabel) continue;
+        if (toLabel !== undefined && l.target.kind === 'AnyLabel' && l.target.label !== toLabel)
+          continue;
         callbacks.get(l.handler)?.({ event, id: l.id, payload });
       }
     },

@@ -9,27 +9,43 @@ import { afterAll, beforeAll } from 'vitest';
 import { installFakeBridge, type FakeBridgeConfig, type RecordedCall } from './fakeBridge';
 
 const dist = resolve(import.meta.dirname, '..', 'dist');
-const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+const types: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+};
 
 export function serveDist(): Promise<{ server: Server; url: string }> {
-  if (!existsSync(join(dist, 'index.html'))) throw new Error('build the page first (npm run build)');
+  if (!existsSync(join(dist, 'index.html')))
+    throw new Error('build the page first (npm run build)');
   const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const path = normalize(
+      decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname),
+    ).replace(/^(\.\.[/\\])+/, '');
     const file = join(dist, path === '/' ? 'index.html' : path);
     if (!file.startsWith(dist) || !existsSync(file)) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
+    res
+      .writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' })
+      .end(readFileSync(file));
   });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => {
-    const address = server.address();
-    ok({ server, url: `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/` });
-  }));
+  return new Promise((ok) =>
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      ok({
+        server,
+        url: `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/`,
+      });
+    }),
+  );
 }
 
 function chromiumPath(): string {
-  const found = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+  const found = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {
+    encoding: 'utf8',
+  }).trim();
   if (!found) throw new Error('chromium is not on PATH (scripts/install-deps installs it)');
   return found;
 }
@@ -45,7 +61,14 @@ export async function launch(): Promise<Browser> {
     executablePath: chromiumPath(),
     headless: true,
     chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: [
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
   });
   return {
     context,
@@ -73,7 +96,11 @@ export function useBrowser(): { browser: () => Browser; url: () => string } {
 }
 
 /** Opens the page with a fake bridge (or none) and waits for the editor when there is one. */
-export async function openPage(browser: Browser, url: string, config: FakeBridgeConfig | null): Promise<Page> {
+export async function openPage(
+  browser: Browser,
+  url: string,
+  config: FakeBridgeConfig | null,
+): Promise<Page> {
   const page = await browser.context.newPage();
   if (config) await page.addInitScript(installFakeBridge, config);
   await page.goto(url);
@@ -81,14 +108,19 @@ export async function openPage(browser: Browser, url: string, config: FakeBridge
 }
 
 export function calls(page: Page): Promise<RecordedCall[]> {
-  return page.evaluate(() => (window as unknown as { __fakeBridge: { calls: RecordedCall[] } }).__fakeBridge.calls);
+  return page.evaluate(
+    () => (window as unknown as { __fakeBridge: { calls: RecordedCall[] } }).__fakeBridge.calls,
+  );
 }
 
 /** The editing commands the page sent through dispatch, in order. */
 export async function sentCommands(page: Page): Promise<Record<string, unknown>[]> {
   return (await calls(page))
     .filter((c) => c.command === 'dispatch')
-    .map((c) => JSON.parse(String(c.args.request)) as { type: string; command?: Record<string, unknown> })
+    .map(
+      (c) =>
+        JSON.parse(String(c.args.request)) as { type: string; command?: Record<string, unknown> },
+    )
     .filter((r) => r.type === 'apply')
     .map((r) => r.command as Record<string, unknown>);
 }

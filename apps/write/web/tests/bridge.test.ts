@@ -3,7 +3,10 @@ import { APP_EVENTS, currentLabel, listen, setTitle, shortVersion } from '../src
 import { createPlatform } from '../src/app/platform';
 import { installFakeBridge, type RecordedCall } from '../browser/fakeBridge';
 
-type Fake = { calls: RecordedCall[]; emit: (event: string, payload: unknown, label?: string) => void };
+type Fake = {
+  calls: RecordedCall[];
+  emit: (event: string, payload: unknown, label?: string) => void;
+};
 const fake = () => (window as unknown as { __fakeBridge: Fake }).__fakeBridge;
 
 afterEach(() => {
@@ -24,7 +27,14 @@ describe('with the shell bridge', () => {
   it('listens with the window as target and delivers only what is sent to it', async () => {
     const seen: unknown[] = [];
     const stop = await listen(APP_EVENTS.openDocument, (record) => seen.push(record));
-    expect(fake().calls[0]).toEqual({ command: 'plugin:event|listen', args: { event: 'fennory://open-document', target: { kind: 'AnyLabel', label: 'doc-3' }, handler: expect.any(Number) } });
+    expect(fake().calls[0]).toEqual({
+      command: 'plugin:event|listen',
+      args: {
+        event: 'fennory://open-document',
+        target: { kind: 'AnyLabel', label: 'doc-3' },
+        handler: expect.any(Number),
+      },
+    });
     fake().emit(APP_EVENTS.openDocument, null, 'main');
     fake().emit(APP_EVENTS.openDocument, 'p', 'doc-3');
     expect(seen).toEqual([{ event: 'fennory://open-document', id: 1, payload: 'p' }]);
@@ -44,7 +54,10 @@ describe('with the shell bridge', () => {
     const reply = await platform.dispatch({ type: 'getDocument' });
     expect(reply).toMatchObject({ ok: { type: 'document' } });
     expect(fake().calls).toEqual([
-      { command: 'plugin:window|set_title', args: { label: 'doc-3', value: 'Report.docx - Fennory Write' } },
+      {
+        command: 'plugin:window|set_title',
+        args: { label: 'doc-3', value: 'Report.docx - Fennory Write' },
+      },
       { command: 'dispatch', args: { request: '{"type":"getDocument"}' } },
     ]);
   });

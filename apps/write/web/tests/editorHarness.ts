@@ -3,15 +3,23 @@ import { Editor, Extension } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { schemaExtensions } from '../src/write/schema/extensions';
 import { idTagger, newListStyle, notesGuard } from '../src/write/editor/syncExtension';
-import { documentNode } from '../src/write/mapping/toEditor';
-import { blockPosById } from '../src/write/mapping/toModel';
+import { documentNode } from '../src/write/convert/toEditor';
+import { groupKeys } from '../src/write/editor/groupKeys';
+import { blockPosById } from '../src/write/convert/toModel';
 import type { DocumentData } from '../src/write/model/types';
 
-const EditingPlugins = Extension.create({ name: 'testEditing', addProseMirrorPlugins: () => [idTagger, newListStyle, notesGuard] });
+const EditingPlugins = Extension.create({
+  name: 'testEditing',
+  addProseMirrorPlugins: () => [idTagger, newListStyle, notesGuard],
+});
 
 export function editorWith(doc: DocumentData): Editor {
-  const editor = new Editor({ extensions: [...schemaExtensions(), EditingPlugins] });
-  const tr = editor.state.tr.replaceWith(0, editor.state.doc.content.size, documentNode(editor.schema, doc).content);
+  const editor = new Editor({ extensions: [...schemaExtensions(), EditingPlugins, groupKeys] });
+  const tr = editor.state.tr.replaceWith(
+    0,
+    editor.state.doc.content.size,
+    documentNode(editor.schema, doc).content,
+  );
   tr.setMeta('fennorySync', 'remote');
   editor.view.dispatch(tr);
   return editor;
@@ -26,4 +34,10 @@ export function at(editor: Editor, id: number, offset = 0): number {
 
 export function textBlock(editor: Editor, id: number): PMNode {
   return editor.state.doc.nodeAt(blockPosById(editor.state.doc, id)!)!;
+}
+
+/** Presses a key through the editor's whole key handling, as the browser would deliver it. */
+export function pressKey(editor: Editor, key: string): boolean {
+  const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+  return editor.view.someProp('handleKeyDown', (f) => f(editor.view, event)) ?? false;
 }

@@ -2,7 +2,14 @@ import { act, createElement } from 'react';
 import { createRoot } from 'react-dom/client';
 import { describe, expect, it, vi } from 'vitest';
 import { LocaleGate, useTranslate } from '../src/app/i18n/react';
-import { Localizer, menuTexts, syncMenuTexts, warningText, type LocaleEnvironment, type Table } from '../src/app/i18n/translator';
+import {
+  Localizer,
+  menuTexts,
+  syncMenuTexts,
+  warningText,
+  type LocaleEnvironment,
+  type Table,
+} from '../src/app/i18n/translator';
 import { searchLanguages } from '../src/app/i18n/languages';
 import { registerCatalogues } from '../src/app/i18n/catalogues';
 
@@ -36,22 +43,38 @@ function setup(preferred: string[], stored?: string, held: string[] = []): Setup
     loads.push(`${catalogue}:${id}`);
     if (fail.has(id)) return Promise.reject(new Error('offline'));
     if (!held.includes(id)) return Promise.resolve({ default: table });
-    return new Promise((ok) => waiting.set(id, [...(waiting.get(id) ?? []), () => ok({ default: table })]));
+    return new Promise((ok) =>
+      waiting.set(id, [...(waiting.get(id) ?? []), () => ok({ default: table })]),
+    );
   };
   const lazy = (catalogue: string, tables: Record<string, Table>) =>
-    Object.fromEntries(Object.entries(tables).map(([id, t]) => [`./locales/${id}.json`, loader(catalogue, id, t)]));
+    Object.fromEntries(
+      Object.entries(tables).map(([id, t]) => [`./locales/${id}.json`, loader(catalogue, id, t)]),
+    );
   registerCatalogues(
     localizer,
     lazy('shared', {
       pt: { 'menu.file': 'Ficheiro' },
-      cs: { 'x.files.one': '{count} soubor', 'x.files.few': '{count} soubory', 'x.files.other': '{count} souborů' },
+      cs: {
+        'x.files.one': '{count} soubor',
+        'x.files.few': '{count} soubory',
+        'x.files.other': '{count} souborů',
+      },
       fr: { 'menu.file': 'Fichier' },
       es: { 'menu.file': 'Archivo' },
       el: { 'menu.file': 'Αρχείο' },
     }),
     lazy('write', { pt: { 'write.fileType': 'Documento' }, cs: {}, fr: {}, es: {}, el: {} }),
   );
-  return { localizer, stored: map, log, root, loads, fail, release: (id) => waiting.get(id)?.forEach((f) => f()) };
+  return {
+    localizer,
+    stored: map,
+    log,
+    root,
+    loads,
+    fail,
+    release: (id) => waiting.get(id)?.forEach((f) => f()),
+  };
 }
 
 describe('choosing the first language', () => {
@@ -79,7 +102,9 @@ describe('choosing the first language', () => {
     await s.localizer.setLanguage('ga');
     expect(s.localizer.current).toBe('en');
     expect(s.log.info).toHaveBeenCalledTimes(1);
-    expect(s.log.info).toHaveBeenCalledWith('fennory: no Irish (ga) translation yet – showing English');
+    expect(s.log.info).toHaveBeenCalledWith(
+      'fennory: no Irish (ga) translation yet – showing English',
+    );
   });
 
   it('falls back to English when a load fails and tries again later', async () => {
@@ -88,7 +113,9 @@ describe('choosing the first language', () => {
     s.fail.add('fr');
     await s.localizer.setLanguage('fr');
     expect(s.localizer.current).toBe('en');
-    expect(s.log.warn.mock.calls[0]![0]).toBe('fennory: could not load the French catalogs – showing English');
+    expect(s.log.warn.mock.calls[0]![0]).toBe(
+      'fennory: could not load the French catalogs – showing English',
+    );
     s.fail.delete('fr');
     await s.localizer.setLanguage('fr');
     expect(s.localizer.current).toBe('fr');
@@ -121,7 +148,13 @@ describe('looking up texts', () => {
 
   it('picks English plural forms, falls back to English and then to the key, and fills placeholders', async () => {
     const s = setup([]);
-    s.localizer.register({ en: { 'n.items.one': '{count} item', 'n.items.other': '{count} items', 'hello': 'Hi {name}, {other}' } });
+    s.localizer.register({
+      en: {
+        'n.items.one': '{count} item',
+        'n.items.other': '{count} items',
+        hello: 'Hi {name}, {other}',
+      },
+    });
     await s.localizer.setLanguage('el');
     expect(s.localizer.translate('en', 'n.items', { count: 1 })).toBe('1 item');
     expect(s.localizer.translate('en', 'n.items', { count: 0 })).toBe('0 items');
@@ -152,27 +185,52 @@ describe('looking up texts', () => {
     stop();
     await s.localizer.setLanguage('de');
     // German at start, English after the change; nothing after stopping.
-    expect(send.mock.calls.map((c) => (c as unknown[])[0])).toEqual([texts, expect.objectContaining({ about: 'About {app}', quit: 'Quit {app}' })]);
+    expect(send.mock.calls.map((c) => (c as unknown[])[0])).toEqual([
+      texts,
+      expect.objectContaining({ about: 'About {app}', quit: 'Quit {app}' }),
+    ]);
   });
 
   it('shows an import warning through its key when the language has it', async () => {
     const s = setup([]);
     s.localizer.register({ en: { 'reader.docx.fields.dropped': '{count} fields were dropped' } });
     await s.localizer.start();
-    expect(warningText({ code: 'docx.fields.dropped', params: { count: 2 }, text: 'raw' }, s.localizer)).toBe('2 fields were dropped');
+    expect(
+      warningText({ code: 'docx.fields.dropped', params: { count: 2 }, text: 'raw' }, s.localizer),
+    ).toBe('2 fields were dropped');
     expect(warningText({ code: 'docx.other', text: 'raw text' }, s.localizer)).toBe('raw text');
   });
 });
 
 describe('language search', () => {
   it('folds case and diacritics and groups by first letter', () => {
-    expect(searchLanguages('en', 'cestina').groups).toEqual([{ letter: 'C', languages: [expect.objectContaining({ id: 'cs' })] }]);
-    expect(searchLanguages('en', 'german').groups.map((g) => g.languages.map((l) => l.id))).toEqual([['de']]);
+    expect(searchLanguages('en', 'cestina').groups).toEqual([
+      { letter: 'C', languages: [expect.objectContaining({ id: 'cs' })] },
+    ]);
+    expect(searchLanguages('en', 'german').groups.map((g) => g.languages.map((l) => l.id))).toEqual(
+      [['de']],
+    );
     expect(searchLanguages('en', 'de').current).toBeNull();
     const all = searchLanguages('de', '');
     expect(all.current?.id).toBe('de');
     expect(all.groups.flatMap((g) => g.languages)).toHaveLength(23);
-    expect(all.groups.map((g) => g.letter)).toEqual(['C', 'D', 'E', 'F', 'G', 'H', 'I', 'L', 'M', 'N', 'P', 'R', 'S', 'Ε', 'Б']);
+    expect(all.groups.map((g) => g.letter)).toEqual([
+      'C',
+      'D',
+      'E',
+      'F',
+      'G',
+      'H',
+      'I',
+      'L',
+      'M',
+      'N',
+      'P',
+      'R',
+      'S',
+      'Ε',
+      'Б',
+    ]);
     expect(all.groups[2]!.languages.map((l) => l.id)).toEqual(['et', 'en', 'es']);
   });
 });
@@ -187,13 +245,25 @@ describe('the locale gate', () => {
     }
     const host = document.createElement('div');
     const root = createRoot(host);
-    await act(async () => root.render(createElement(LocaleGate, { localizer: s.localizer, children: createElement(Label) })));
+    await act(async () =>
+      root.render(
+        createElement(LocaleGate, { localizer: s.localizer, children: createElement(Label) }),
+      ),
+    );
     expect(host.innerHTML).toBe('');
     await act(() => s.localizer.start());
     expect(host.textContent).toBe('Ablage');
     await act(() => s.localizer.setLanguage('en'));
     expect(host.textContent).toBe('File');
-    await act(async () => root.render(createElement(LocaleGate, { localizer: s.localizer, language: 'de', children: createElement(Label) })));
+    await act(async () =>
+      root.render(
+        createElement(LocaleGate, {
+          localizer: s.localizer,
+          language: 'de',
+          children: createElement(Label),
+        }),
+      ),
+    );
     expect(host.textContent).toBe('Ablage');
     expect(s.stored.get('fennory.locale')).toBe('en');
     act(() => root.unmount());
@@ -210,7 +280,15 @@ describe('the locale gate', () => {
       return createElement('span', null, rendered.at(-1));
     }
     const root = createRoot(document.createElement('div'));
-    await act(async () => root.render(createElement(LocaleGate, { localizer: s.localizer, language: 'de', children: createElement(Label) })));
+    await act(async () =>
+      root.render(
+        createElement(LocaleGate, {
+          localizer: s.localizer,
+          language: 'de',
+          children: createElement(Label),
+        }),
+      ),
+    );
     expect(rendered).toEqual(['Ablage']);
     act(() => root.unmount());
   });

@@ -4,7 +4,7 @@ import { TextSelection } from '@tiptap/pm/state';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { checkReply, WriteApiError } from '../src/write/sync/writeApi';
 import { parseReply } from '../src/app/platform';
-import { blockPosById, documentBlocks, modelOffset } from '../src/write/mapping/toModel';
+import { blockPosById, documentBlocks, modelOffset } from '../src/write/convert/toModel';
 import type { DocumentData, JsonObject } from '../src/write/model/types';
 import { numbering, para } from './fixtures/documents';
 import { connected, paragraphBlock } from './syncHarness';
@@ -14,12 +14,48 @@ describe('reply checks', () => {
   const envelope = { revision: 1, patch: {}, canUndo: false, canRedo: false, dirty: false };
   const cases: [string, unknown, string, string, string][] = [
     ['not an object', [1], 'patch', 'bad_response', 'reply is not an object: [1]'],
-    ['an error reply', { err: { code: 'bad_offset', message: 'offset 9 is past the end' } }, 'patch', 'bad_offset', 'offset 9 is past the end'],
-    ['an error without a text message', { err: { code: 'x' } }, 'patch', 'bad_response', 'malformed error reply: {"err":{"code":"x"}}'],
-    ['both ok and err', { ok: { type: 'patch' }, err: { code: 'a', message: 'b' } }, 'patch', 'bad_response', 'reply is neither ok nor err: {"ok":{"type":"patch"},"err":{"code":"a","message":"b"}}'],
-    ['another reply type', ok({ type: 'saved' }), 'patch', 'bad_response', 'expected a "patch" reply, got "saved"'],
-    ['a missing member', ok({ type: 'opened', doc: {}, envelope }), 'opened', 'bad_response', '"opened" reply lacks "warnings"'],
-    ['an envelope without a patch', ok({ type: 'document', doc: {}, envelope: { revision: 1 } }), 'document', 'bad_response', 'patch envelope lacks revision/patch'],
+    [
+      'an error reply',
+      { err: { code: 'bad_offset', message: 'offset 9 is past the end' } },
+      'patch',
+      'bad_offset',
+      'offset 9 is past the end',
+    ],
+    [
+      'an error without a text message',
+      { err: { code: 'x' } },
+      'patch',
+      'bad_response',
+      'malformed error reply: {"err":{"code":"x"}}',
+    ],
+    [
+      'both ok and err',
+      { ok: { type: 'patch' }, err: { code: 'a', message: 'b' } },
+      'patch',
+      'bad_response',
+      'reply is neither ok nor err: {"ok":{"type":"patch"},"err":{"code":"a","message":"b"}}',
+    ],
+    [
+      'another reply type',
+      ok({ type: 'saved' }),
+      'patch',
+      'bad_response',
+      'expected a "patch" reply, got "saved"',
+    ],
+    [
+      'a missing member',
+      ok({ type: 'opened', doc: {}, envelope }),
+      'opened',
+      'bad_response',
+      '"opened" reply lacks "warnings"',
+    ],
+    [
+      'an envelope without a patch',
+      ok({ type: 'document', doc: {}, envelope: { revision: 1 } }),
+      'document',
+      'bad_response',
+      'patch envelope lacks revision/patch',
+    ],
   ];
 
   it.each(cases)('rejects %s', (_name, reply, expected, code, message) => {
@@ -44,8 +80,13 @@ describe('reply checks', () => {
 
   it('turns a failed transport into a transport error', async () => {
     const { controller } = await connected({ body: [] });
-    const failing = new (controller.api.constructor as new (b: unknown) => typeof controller.api)({ dispatch: () => Promise.reject(new Error('pipe closed')) });
-    await expect(failing.undo()).rejects.toMatchObject({ code: 'transport', message: 'pipe closed' });
+    const failing = new (controller.api.constructor as new (b: unknown) => typeof controller.api)({
+      dispatch: () => Promise.reject(new Error('pipe closed')),
+    });
+    await expect(failing.undo()).rejects.toMatchObject({
+      code: 'transport',
+      message: 'pipe closed',
+    });
   });
 });
 
@@ -55,7 +96,10 @@ afterEach(() => {
   editor = null;
 });
 
-const doc3: DocumentData = { body: [paragraphBlock(7, 'Seven'), paragraphBlock(12, 'Twelve'), paragraphBlock(13, 'Thirteen')], numbering };
+const doc3: DocumentData = {
+  body: [paragraphBlock(7, 'Seven'), paragraphBlock(12, 'Twelve'), paragraphBlock(13, 'Thirteen')],
+  numbering,
+};
 
 function posIn(e: Editor, id: number, offset: number): number {
   return blockPosById(e.state.doc, id)! + 1 + offset;
@@ -96,14 +140,22 @@ describe('the controller and the editor', () => {
         },
       };
     });
-    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 7, 2))));
+    editor.view.dispatch(
+      editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 7, 2))),
+    );
     editor.commands.splitBlock();
     editor.view.dispatch(editor.state.tr.insertText('!'));
     expect(controller.queue).toHaveLength(1);
     release();
     await controller.idle();
     expect(backend.commands[0]).toMatchObject({ type: 'splitParagraph', block: 7, offset: 2 });
-    expect(backend.commands[1]).toEqual({ type: 'insertText', block: 500, offset: 0, text: '!', props: {} });
+    expect(backend.commands[1]).toEqual({
+      type: 'insertText',
+      block: 500,
+      offset: 0,
+      text: '!',
+      props: {},
+    });
     expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([7, 500, 12, 13]);
     expect(editor.state.doc.child(1).textContent).toBe('!ven');
   });
@@ -113,12 +165,16 @@ describe('the controller and the editor', () => {
     editor = setup.editor;
     const { backend, controller } = setup;
     backend.script.push(() => ({ err: { code: 'bad_offset', message: 'no such offset' } }));
-    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 3))));
+    editor.view.dispatch(
+      editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 3))),
+    );
     editor.view.dispatch(editor.state.tr.insertText('x'));
     editor.view.dispatch(editor.state.tr.insertText('y'));
     await controller.idle();
     expect(backend.commands).toHaveLength(1);
-    expect(controller.getState().toasts.map((t) => t.message)).toEqual(['bad_offset: no such offset']);
+    expect(controller.getState().toasts.map((t) => t.message)).toEqual([
+      'bad_offset: no such offset',
+    ]);
     expect(editor.state.doc.child(1).textContent).toBe('Twelve');
     expect(cursor(editor)).toEqual({ id: 12, offset: 5 });
   });
@@ -127,9 +183,13 @@ describe('the controller and the editor', () => {
     const setup = await connected(doc3);
     editor = setup.editor;
     const { backend, controller } = setup;
-    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 4))));
+    editor.view.dispatch(
+      editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 4))),
+    );
     const before = topNodes(editor);
-    backend.patch({ replaced: [paragraphBlock(12, 'XXTwelve', { props: { alignment: 'center' } })] });
+    backend.patch({
+      replaced: [paragraphBlock(12, 'XXTwelve', { props: { alignment: 'center' } })],
+    });
     await controller.undo();
     const after = topNodes(editor);
     expect(after[0]).toBe(before[0]);
@@ -143,7 +203,10 @@ describe('the controller and the editor', () => {
     const setup = await connected(doc3);
     editor = setup.editor;
     const { backend, controller } = setup;
-    backend.patch({ inserted: [{ after: 12, parent: null, block: paragraphBlock(40, 'New') }], deleted: [7] });
+    backend.patch({
+      inserted: [{ after: 12, parent: null, block: paragraphBlock(40, 'New') }],
+      deleted: [7],
+    });
     await controller.run({ type: 'insertBlocks', after: 12, blocks: [] });
     expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([12, 40, 13]);
     // The paragraph holding the cursor is gone: the cursor stays a valid text cursor.
@@ -154,7 +217,9 @@ describe('the controller and the editor', () => {
     const setup = await connected(doc3);
     editor = setup.editor;
     const { backend, controller } = setup;
-    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 3))));
+    editor.view.dispatch(
+      editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 12, 3))),
+    );
     const before = topNodes(editor);
     backend.patch({ inserted: [{ after: null, parent: null, block: paragraphBlock(40, 'New') }] });
     await controller.run({ type: 'insertBlocks', after: null, blocks: [] });
@@ -171,7 +236,9 @@ describe('the controller and the editor', () => {
     const { backend, controller } = setup;
     backend.patch({ inserted: [{ after: 999, parent: null, block: paragraphBlock(40, 'New') }] });
     await controller.run({ type: 'insertBlocks', after: 999, blocks: [] });
-    expect(controller.getState().toasts.at(-1)?.message).toBe('patch inserts after unknown block 999');
+    expect(controller.getState().toasts.at(-1)?.message).toBe(
+      'patch inserts after unknown block 999',
+    );
     expect(backend.requests.at(-1)).toEqual({ type: 'getDocument' });
   });
 
@@ -188,13 +255,23 @@ describe('the controller and the editor', () => {
   it('wraps the body into columns when a patch gives a section two columns', async () => {
     const sectioned: DocumentData = {
       body: [paragraphBlock(1, 'a', { props: { sectionEnd: 50 } }), paragraphBlock(2, 'b')],
-      sections: [{ id: 50, columns: { count: 1, equal: true, spacing: 720, widths: [], separator: false } }, { id: 51 }],
+      sections: [
+        { id: 50, columns: { count: 1, equal: true, spacing: 720, widths: [], separator: false } },
+        { id: 51 },
+      ],
     };
     const setup = await connected(sectioned);
     editor = setup.editor;
     const { backend, controller } = setup;
-    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 2, 1))));
-    backend.patch({ sections: [{ id: 50, columns: { count: 2, equal: true, spacing: 720, widths: [], separator: false } }, { id: 51 }] });
+    editor.view.dispatch(
+      editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 2, 1))),
+    );
+    backend.patch({
+      sections: [
+        { id: 50, columns: { count: 2, equal: true, spacing: 720, widths: [], separator: false } },
+        { id: 51 },
+      ],
+    });
     await controller.undo();
     expect(topNodes(editor).map((n) => n.type.name)).toEqual(['columns', 'paragraph']);
     expect(topNodes(editor)[0]!.attrs.section).toBe(50);
@@ -203,13 +280,26 @@ describe('the controller and the editor', () => {
 
   it('leaves the notes alone for a reply to a note edit while more note edits are queued, but not for an undo', async () => {
     const noted: DocumentData = {
-      body: [{ kind: 'paragraph', value: { id: 1, inlines: [{ kind: 'run', value: { text: 'x' } }, { kind: 'noteRef', value: { id: 30, kind: 'foot' } }] } }],
+      body: [
+        {
+          kind: 'paragraph',
+          value: {
+            id: 1,
+            inlines: [
+              { kind: 'run', value: { text: 'x' } },
+              { kind: 'noteRef', value: { id: 30, kind: 'foot' } },
+            ],
+          },
+        },
+      ],
       notes: [{ id: 30, kind: 'foot', blocks: [para(31, 'note')] }],
     };
     const setup = await connected(noted);
     editor = setup.editor;
     const { backend, controller } = setup;
-    const notesWith = (text: string) => ({ notes: [{ id: 30, kind: 'foot', blocks: [para(31, text)] }] });
+    const notesWith = (text: string) => ({
+      notes: [{ id: 30, kind: 'foot', blocks: [para(31, text)] }],
+    });
     backend.patch(notesWith('nXote'));
     backend.patch(notesWith('nXYote'));
     editor.view.dispatch(editor.state.tr.insertText('X', posIn(editor, 31, 1)));
@@ -256,16 +346,23 @@ describe('the controller and the editor', () => {
     const setup = await connected(listed);
     editor = setup.editor;
     const { backend, controller } = setup;
-    backend.patch({ replaced: [para(2, 'two', { numbering: { numId: 6, level: 0 } }, { listLabel: '7.' })] });
+    backend.patch({
+      replaced: [para(2, 'two', { numbering: { numId: 6, level: 0 } }, { listLabel: '7.' })],
+    });
     await controller.undo();
     const labels = () => {
       const out: unknown[] = [];
-      editor!.state.doc.descendants((n) => { if (n.isTextblock) out.push(n.attrs.listLabel); return !n.isTextblock; });
+      editor!.state.doc.descendants((n) => {
+        if (n.isTextblock) out.push(n.attrs.listLabel);
+        return !n.isTextblock;
+      });
       return out;
     };
     expect(labels()).toEqual(['1.', '7.', null]);
     // The whole list is rebuilt; paragraph 1, which the reply does not name, keeps its label.
-    backend.patch({ replaced: [para(2, 'two!', { numbering: { numId: 6, level: 0 } }, { listLabel: '2.' })] });
+    backend.patch({
+      replaced: [para(2, 'two!', { numbering: { numId: 6, level: 0 } }, { listLabel: '2.' })],
+    });
     await controller.undo();
     expect(editor.state.doc.child(0).type.name).toBe('orderedList');
     expect(labels()).toEqual(['1.', '2.', null]);
@@ -278,15 +375,33 @@ describe('the controller and the editor', () => {
     const { backend, controller } = setup;
     backend.patch((r) => {
       const blocks = (r.command as { blocks: number[] }).blocks;
-      return { replaced: [para(blocks[0]!, 'Seven', { style: 'ListParagraph', numbering: { numId: 9, level: 0 } }, { listLabel: '•' })], numbering: { defs: [{ id: 9, levels: [{ kind: 'bullet' }] }] } };
+      return {
+        replaced: [
+          para(
+            blocks[0]!,
+            'Seven',
+            { style: 'ListParagraph', numbering: { numId: 9, level: 0 } },
+            { listLabel: '•' },
+          ),
+        ],
+        numbering: { defs: [{ id: 9, levels: [{ kind: 'bullet' }] }] },
+      };
     });
-    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 7, 0), posIn(editor, 12, 2))));
+    editor.view.dispatch(
+      editor.state.tr.setSelection(
+        TextSelection.create(editor.state.doc, posIn(editor, 7, 0), posIn(editor, 12, 2)),
+      ),
+    );
     editor.commands.toggleBulletList();
     await controller.idle();
     expect(backend.commands[0]).toEqual({ type: 'applyList', blocks: [7, 12], kind: 'bullet' });
     const list = editor.state.doc.child(0);
     expect(list.attrs.numId).toBe(9);
-    expect(documentBlocks(editor.state.doc).slice(0, 2).map((b) => (b.value as { props?: JsonObject }).props?.numbering)).toEqual([
+    expect(
+      documentBlocks(editor.state.doc)
+        .slice(0, 2)
+        .map((b) => (b.value as { props?: JsonObject }).props?.numbering),
+    ).toEqual([
       { numId: 9, level: 0 },
       { numId: 9, level: 0 },
     ]);
@@ -295,7 +410,11 @@ describe('the controller and the editor', () => {
 
   it('rebuilds a whole list when one of its paragraphs is replaced, so it stays one list', async () => {
     const listed: DocumentData = {
-      body: [para(1, 'a', { numbering: { numId: 5, level: 0 } }), para(2, 'b', { numbering: { numId: 5, level: 0 } }), para(3, 'c', { numbering: { numId: 5, level: 0 } })],
+      body: [
+        para(1, 'a', { numbering: { numId: 5, level: 0 } }),
+        para(2, 'b', { numbering: { numId: 5, level: 0 } }),
+        para(3, 'c', { numbering: { numId: 5, level: 0 } }),
+      ],
       numbering,
     };
     const setup = await connected(listed);
@@ -310,7 +429,18 @@ describe('the controller and the editor', () => {
 
   it('takes side tables from a patch and applies a note change of a remote step', async () => {
     const noted: DocumentData = {
-      body: [{ kind: 'paragraph', value: { id: 1, inlines: [{ kind: 'run', value: { text: 'x' } }, { kind: 'noteRef', value: { id: 30, kind: 'foot' } }] } }],
+      body: [
+        {
+          kind: 'paragraph',
+          value: {
+            id: 1,
+            inlines: [
+              { kind: 'run', value: { text: 'x' } },
+              { kind: 'noteRef', value: { id: 30, kind: 'foot' } },
+            ],
+          },
+        },
+      ],
       notes: [{ id: 30, kind: 'foot', blocks: [para(31, 'old note')] }],
     };
     const setup = await connected(noted);
@@ -331,10 +461,15 @@ describe('the controller and the editor', () => {
     const { backend, controller } = setup;
     await controller.idle();
     const s = editor.schema;
-    const list = s.nodes.bulletList!.create(null, [s.nodes.listItem!.create(null, s.nodes.paragraph!.create(null, s.text('pasted')))]);
+    const list = s.nodes.bulletList!.create(null, [
+      s.nodes.listItem!.create(null, s.nodes.paragraph!.create(null, s.text('pasted'))),
+    ]);
     backend.patch((r) => {
       const blocks = (r.command as { blocks: { value: { id: number } }[] }).blocks;
-      return { inserted: [{ after: 13, parent: null, block: paragraphBlock(60, 'pasted') }], idMap: [[blocks[0]!.value.id, 60]] };
+      return {
+        inserted: [{ after: 13, parent: null, block: paragraphBlock(60, 'pasted') }],
+        idMap: [[blocks[0]!.value.id, 60]],
+      };
     });
     editor.view.dispatch(editor.state.tr.insert(editor.state.doc.content.size, list));
     await controller.idle();
@@ -344,8 +479,17 @@ describe('the controller and the editor', () => {
 });
 
 describe('saving', () => {
-  const saved = (name = 'Document.docx') => ({ type: 'saved', bytesBase64: 'UEs=', suggestedName: name });
-  const state = (revision: number) => ({ type: 'documentState', dirty: false, revision, name: null });
+  const saved = (name = 'Document.docx') => ({
+    type: 'saved',
+    bytesBase64: 'UEs=',
+    suggestedName: name,
+  });
+  const state = (revision: number) => ({
+    type: 'documentState',
+    dirty: false,
+    revision,
+    name: null,
+  });
 
   it('saves a name ending in .DOTX as a template, refreshes fields first and marks the document saved', async () => {
     const setup = await connected(doc3);
@@ -362,13 +506,29 @@ describe('saving', () => {
     backend.reply(saved());
     backend.reply(state(3));
     const written: string[] = [];
-    expect(await controller.saveDocx(async (name, bytes) => { written.push(name, bytes); return true; }, 'Letter.DOTX')).toBe(true);
+    expect(
+      await controller.saveDocx(async (name, bytes) => {
+        written.push(name, bytes);
+        return true;
+      }, 'Letter.DOTX'),
+    ).toBe(true);
     const [setUser, apply, save, mark] = backend.requests.slice(-4);
     expect(setUser).toEqual({ type: 'setUser', name: 'Bo', initials: 'B' });
     expect(apply).toEqual({ type: 'apply', command: { type: 'updateFields', values: [] } });
-    expect(save).toMatchObject({ type: 'saveDocx', template: true, user: 'Bo', modified: expect.stringMatching(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/) });
+    expect(save).toMatchObject({
+      type: 'saveDocx',
+      template: true,
+      user: 'Bo',
+      modified: expect.stringMatching(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/),
+    });
     expect(mark).toEqual({ type: 'markSaved', name: 'Letter.DOTX' });
-    expect(seen).toMatchObject({ revision: 5, author: 'Ann', lastModifiedBy: 'Bo', modified: save!.modified, created: save!.modified });
+    expect(seen).toMatchObject({
+      revision: 5,
+      author: 'Ann',
+      lastModifiedBy: 'Bo',
+      modified: save!.modified,
+      created: save!.modified,
+    });
     expect(controller.savingProperties).toBeNull();
     expect(controller.properties.revision).toBe(5);
     expect(written).toEqual(['Letter.DOTX', 'UEs=']);
@@ -381,7 +541,12 @@ describe('saving', () => {
     const { backend, controller } = setup;
     backend.reply(saved('Report.docx'));
     const asked: string[] = [];
-    expect(await controller.saveDocx(async (name) => { asked.push(name); return null; })).toBe(false);
+    expect(
+      await controller.saveDocx(async (name) => {
+        asked.push(name);
+        return null;
+      }),
+    ).toBe(false);
     expect(asked).toEqual(['Report.docx']);
     expect(backend.requests.map((r) => r.type)).toEqual(['newDocument', 'saveDocx']);
   });
@@ -394,9 +559,19 @@ describe('saving', () => {
     backend.reply({ type: 'saved', bytesBase64: 'VEVNUA==', suggestedName: 'Document.dotx' });
     backend.reply(state(0));
     const second: string[] = [];
-    const ok = await controller.saveDocx(async () => ({ name: 'Mine.dotx' }), 'Document.docx', async (name, bytes) => { second.push(name, bytes); return true; });
+    const ok = await controller.saveDocx(
+      async () => ({ name: 'Mine.dotx' }),
+      'Document.docx',
+      async (name, bytes) => {
+        second.push(name, bytes);
+        return true;
+      },
+    );
     expect(ok).toBe(true);
-    expect(backend.requests.slice(-2)).toEqual([{ type: 'saveDocx', template: true }, { type: 'markSaved', name: 'Mine.dotx' }]);
+    expect(backend.requests.slice(-2)).toEqual([
+      { type: 'saveDocx', template: true },
+      { type: 'markSaved', name: 'Mine.dotx' },
+    ]);
     expect(second).toEqual(['Mine.dotx', 'VEVNUA==']);
   });
 });
@@ -412,7 +587,10 @@ describe('pictures', () => {
     const first = await controller.media.resolve(2);
     expect(first.startsWith('blob:')).toBe(true);
     expect(await controller.media.resolve(2)).toBe(first);
-    expect(backend.requests.filter((r) => r.type === 'getMedia')).toEqual([{ type: 'getMedia', id: 2 }, { type: 'getMedia', id: 2 }]);
+    expect(backend.requests.filter((r) => r.type === 'getMedia')).toEqual([
+      { type: 'getMedia', id: 2 },
+      { type: 'getMedia', id: 2 },
+    ]);
     controller.media.clear();
     const objectUrls = URL.createObjectURL;
     (URL as { createObjectURL?: unknown }).createObjectURL = undefined;
@@ -422,5 +600,22 @@ describe('pictures', () => {
     } finally {
       URL.createObjectURL = objectUrls;
     }
+  });
+});
+
+describe('new documents', () => {
+  it('get the default style set when one is stored, else the built-in one', async () => {
+    const { backend, controller, editor } = await connected({ body: [paragraphBlock(1, 'a')] });
+    const set = { id: 'mine', defaults: {}, styles: [] };
+    controller.defaultStyleSet = () => set;
+    await controller.newDocument();
+    controller.defaultStyleSet = () => null;
+    await controller.newDocument();
+    expect(backend.requests.filter((r) => r.type === 'newDocument')).toEqual([
+      { type: 'newDocument' },
+      { type: 'newDocument', styleSet: set },
+      { type: 'newDocument' },
+    ]);
+    editor.destroy();
   });
 });

@@ -19,13 +19,20 @@ export class ScriptedBackend {
   }
 
   envelope(patch: Record<string, unknown> = {}) {
-    return { revision: this.revision, patch: { replaced: [], inserted: [], deleted: [], idMap: [], ...patch }, canUndo: true, canRedo: false, dirty: true };
+    return {
+      revision: this.revision,
+      patch: { replaced: [], inserted: [], deleted: [], idMap: [], ...patch },
+      canUndo: true,
+      canRedo: false,
+      dirty: true,
+    };
   }
 
   async dispatch(request: unknown): Promise<unknown> {
     const r = JSON.parse(JSON.stringify(request)) as JsonObject;
     this.requests.push(r);
-    if (r.type === 'newDocument' || r.type === 'getDocument') return { ok: { type: 'document', doc: this.document, envelope: this.envelope() } };
+    if (r.type === 'newDocument' || r.type === 'getDocument')
+      return { ok: { type: 'document', doc: this.document, envelope: this.envelope() } };
     const next = this.script.shift();
     if (next) return next(r);
     this.revision += 1;
@@ -36,7 +43,12 @@ export class ScriptedBackend {
   patch(patch: Record<string, unknown> | ((request: JsonObject) => Record<string, unknown>)): void {
     this.script.push((r) => {
       this.revision += 1;
-      return { ok: { type: 'patch', envelope: this.envelope(typeof patch === 'function' ? patch(r) : patch) } };
+      return {
+        ok: {
+          type: 'patch',
+          envelope: this.envelope(typeof patch === 'function' ? patch(r) : patch),
+        },
+      };
     });
   }
 
@@ -51,7 +63,9 @@ export class ScriptedBackend {
   }
 }
 
-export async function connected(document: DocumentData): Promise<{ backend: ScriptedBackend; controller: SyncController; editor: Editor }> {
+export async function connected(
+  document: DocumentData,
+): Promise<{ backend: ScriptedBackend; controller: SyncController; editor: Editor }> {
   const backend = new ScriptedBackend(document);
   const controller = new SyncController(backend);
   const editor = new Editor({ extensions: [...schemaExtensions(), syncExtension(controller)] });

@@ -54,7 +54,10 @@ export function currentLabel(): string | undefined {
   }
 }
 
-export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+export function invoke<T = unknown>(
+  command: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
   try {
     return requireBridge().invoke(command, args) as Promise<T>;
   } catch (error) {
@@ -63,7 +66,10 @@ export function invoke<T = unknown>(command: string, args: Record<string, unknow
 }
 
 /** Listens for an application event addressed to this window; resolves with the function that stops it. */
-export async function listen(event: string, handler: (record: EventRecord) => void): Promise<() => Promise<void>> {
+export async function listen(
+  event: string,
+  handler: (record: EventRecord) => void,
+): Promise<() => Promise<void>> {
   const b = requireBridge();
   const label = currentLabel();
   const target = label === undefined ? { kind: 'Any' } : { kind: 'AnyLabel', label };

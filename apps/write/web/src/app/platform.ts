@@ -1,5 +1,7 @@
 // The platform adapter: everything the page reaches outside itself.
 import { APP_EVENTS, closeWindow, hasBridge, invoke, listen, setTitle } from './bridge';
+import { translate } from './i18n/translator';
+import { nativeStorage, type SessionStorage } from './session/storage';
 
 export interface OpenedFile {
   name: string;
@@ -13,9 +15,32 @@ export interface LaunchResult {
   unsupported: string[];
 }
 
+export interface SavedFile {
+  name: string;
+  path?: string;
+}
+
+export interface Capabilities {
+  print: boolean;
+  saveAs: boolean;
+  share: boolean;
+  pdf: boolean;
+}
+
 export interface Platform {
   kind: 'native';
+  capabilities: Capabilities;
+  storage: SessionStorage;
   ping(): Promise<string>;
+  /** The shell's open dialog; null when cancelled or when the shell opened the file elsewhere. */
+  openFile(): Promise<OpenedFile | null>;
+  /** Writes to the document's file, or asks for one; false when the user cancelled. */
+  saveFile(
+    suggestedName: string,
+    bytesBase64: string,
+    options?: { saveAs?: boolean },
+  ): Promise<SavedFile | false>;
+  print(): Promise<void>;
   /** Sends one dispatch request; the reply text parsed. */
   dispatch(request: unknown): Promise<unknown>;
   setTitle(text: string): Promise<void>;
@@ -25,6 +50,10 @@ export interface Platform {
     pending(): Promise<boolean>;
     take(open: boolean): Promise<LaunchResult>;
     subscribe(listener: () => void): () => void;
+  };
+  windows: {
+    newWindow(): Promise<void>;
+    closeWindow(): Promise<void>;
   };
   window: {
     setGuard(on: boolean): Promise<void>;
@@ -62,10 +91,43 @@ function subscribeEvent(event: string, listener: () => void): () => void {
   };
 }
 
+/** The page globals a host may set; this program sets neither. */
+function capabilities(): Capabilities {
+  const w = window as unknown as { __FENNORY_PDF__?: unknown; __FENNORY_MOBILE__?: unknown };
+  const pdf = w.__FENNORY_PDF__ === true;
+  const mobile = w.__FENNORY_MOBILE__ === 'android' || w.__FENNORY_MOBILE__ === 'ios';
+  return { print: !mobile || pdf, saveAs: true, share: mobile, pdf };
+}
+
+function fileDialog(title: string): { title: string; filterName: string } {
+  return { title: translate(title), filterName: translate('write.fileType') };
+}
+
 function nativePlatform(): Platform {
   return {
     kind: 'native',
+    capabilities: capabilities(),
+    storage: nativeStorage(() => translate('recent.noPath')),
     ping: () => invoke<string>('ping'),
+    openFile: () =>
+      invoke<OpenedFile | null>('open_file_dialog', { dialog: fileDialog('dialog.open.title') }),
+    saveFile: async (suggestedName, bytesBase64, options) => {
+      const saved = await invoke<SavedFile | null>('save_file', {
+        suggestedName,
+        bytesBase64,
+        saveAs: options?.saveAs === true,
+        dialog: fileDialog('dialog.saveAs.title'),
+      });
+      if (!saved) return false;
+      return { name: saved.name, ...(saved.path ? { path: saved.path } : {}) };
+    },
+    print: async () => {
+      try {
+        await invoke<void>('print_webview');
+      } catch {
+        window.print();
+      }
+    },
     dispatch: async (request) => {
       const text = await invoke<string>('dispatch', { request: JSON.stringify(request) });
       return parseReply(text);
@@ -76,6 +138,10 @@ function nativePlatform(): Platform {
       pending: () => invoke<boolean>('launch_pending'),
       take: (open) => invoke<LaunchResult>('take_launch_documents', { open }),
       subscribe: (listener) => subscribeEvent(APP_EVENTS.openDocument, listener),
+    },
+    windows: {
+      newWindow: () => invoke<void>('window_new'),
+      closeWindow,
     },
     window: {
       setGuard: (on) => invoke<void>('set_close_guard', { on }),

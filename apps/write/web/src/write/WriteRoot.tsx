@@ -1,12 +1,19 @@
-// The word processor's root view: the controller, the editor and the
-// window wiring (launch documents, close requests, title).
+// The word processor's root view: the document session, the controller over
+// it, the close guard, the editor, and the window wiring (file commands,
+// close requests, menus).
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { EditorContent, useEditor } from '@tiptap/react';
 import type { Platform } from '../app/platform';
-import { syncMenuTexts } from '../app/i18n/translator';
+import { syncMenuTexts, translate } from '../app/i18n/translator';
+import { CloseGuard } from '../app/session/closeGuard';
+import { DocumentSession } from '../app/session/documentSession';
+import { RecoveryBanner, SavePrompt } from '../app/session/SessionViews';
 import { SyncController } from './sync/controller';
 import { schemaExtensions } from './schema/extensions';
 import { syncExtension } from './editor/syncExtension';
+import { listKeys } from './editor/listKeys';
+import { groupKeys } from './editor/groupKeys';
+import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
 
 declare global {
   interface Window {
@@ -15,59 +22,73 @@ declare global {
   }
 }
 
-function useWindowWiring(platform: Platform, controller: SyncController): void {
+interface Wiring {
+  session: DocumentSession;
+  controller: SyncController;
+  guard: CloseGuard;
+  commands: FileCommands;
+}
+
+function wire(platform: Platform): Wiring {
+  const session = new DocumentSession(platform, platform.storage, {
+    gone: () => translate('recovery.gone'),
+    unsupported: (names) => translate('launch.unsupported', { names }),
+    notOpened: (names) =>
+      translate('launch.notOpened', { names, recent: translate('recent.title') }),
+  });
+  const controller = new SyncController(session.backend);
+  const commands = fileCommands(platform, controller, () => guard);
+  const guard = new CloseGuard(
+    {
+      dirty: () => controller.getState().dirty,
+      name: () => controller.getState().name,
+      save: () => commands.save(),
+    },
+    platform.window,
+    () => translate('doc.untitled'),
+  );
+  session.attach({
+    restore: (json, name) => controller.restoreRecovery(json, name ?? undefined),
+    openFile: (file) => controller.openDocx(file.bytesBase64, file.name),
+    onError: (error) => controller.pushError(error),
+    confirmReplace: async () => (await guard.ensureSaved()) === 'proceed',
+  });
+  return { session, controller, guard, commands };
+}
+
+function useWindowWiring(platform: Platform, { controller, guard, commands }: Wiring) {
   useEffect(() => {
-    const stopLaunch = platform.launchDocuments.subscribe(() => {
-      void (async () => {
-        try {
-          if (!(await platform.launchDocuments.pending())) return;
-          const result = await platform.launchDocuments.take(!controller.getState().dirty);
-          if (result.file) await controller.openDocx(result.file.bytesBase64, result.file.name);
-        } catch (error) {
-          controller.pushError(error);
-        }
-      })();
-    });
-    // Until the unsaved-changes prompt exists, a held close only goes ahead
-    // for a clean document; a dirty one stays open.
-    const stopClose = platform.window.onCloseRequested(() => {
-      void (async () => {
-        if (controller.getState().dirty) {
-          await platform.window.cancelled().catch(() => undefined);
-          return;
-        }
-        await platform.window.setGuard(false).catch(() => undefined);
-        await platform.window.close().catch(() => undefined);
-      })();
-    });
-    let guard: boolean | null = null;
-    const syncGuard = () => {
-      const dirty = controller.getState().dirty;
-      if (dirty === guard) return;
-      guard = dirty;
-      platform.window.setGuard(dirty).catch(() => {
-        guard = null;
-      });
-    };
-    syncGuard();
-    const stopGuard = controller.subscribe(syncGuard);
+    const stopWatch = guard.watchWindow();
+    const stopGuard = controller.subscribe(() => guard.syncDirty());
     const stopMenus = syncMenuTexts(platform.setMenuTexts, navigator.platform);
+    const onKey = (event: KeyboardEvent) => void fileShortcut(event, commands);
+    window.addEventListener('keydown', onKey);
     return () => {
+      window.removeEventListener('keydown', onKey);
       stopMenus();
-      stopLaunch();
-      stopClose();
       stopGuard();
+      stopWatch();
     };
-  }, [platform, controller]);
+  }, [platform, controller, guard, commands]);
 }
 
 function Toasts({ controller }: { controller: SyncController }) {
-  const state = useSyncExternalStore((cb) => controller.subscribe(cb), () => controller.getState());
-  if (!state.toasts.length) return null;
+  // Only the toasts: a render per reply would make React measure the
+  // selection in the whole editable at every keystroke.
+  const toasts = useSyncExternalStore(
+    (cb) => controller.subscribe(cb),
+    () => controller.getState().toasts,
+  );
+  if (!toasts.length) return null;
   return (
     <div className="fny-toasts" role="status">
-      {state.toasts.map((t) => (
-        <div key={t.id} className="fny-toast" data-testid="toast" onClick={() => controller.dismissToast(t.id)}>
+      {toasts.map((t) => (
+        <div
+          key={t.id}
+          className="fny-toast"
+          data-testid="toast"
+          onClick={() => controller.dismissToast(t.id)}
+        >
           {t.message}
         </div>
       ))}
@@ -76,28 +97,46 @@ function Toasts({ controller }: { controller: SyncController }) {
 }
 
 export function WriteRoot({ platform }: { platform: Platform }) {
-  const controller = useMemo(() => new SyncController(platform), [platform]);
-  const started = useRef(false);
+  const wiring = useMemo(() => wire(platform), [platform]);
+  const { controller, session, guard } = wiring;
+  const started = useRef<Promise<void> | null>(null);
   const editor = useEditor(
     {
-      extensions: [...schemaExtensions({ resolveMedia: (id) => controller.media.resolve(id) }), syncExtension(controller)],
-      editorProps: { attributes: { class: 'tiptap-content', 'data-testid': 'editor', spellcheck: 'true' } },
+      extensions: [
+        ...schemaExtensions({ resolveMedia: (id) => controller.media.resolve(id) }),
+        syncExtension(controller),
+        listKeys(controller),
+        groupKeys,
+      ],
+      editorProps: {
+        attributes: { class: 'tiptap-content', 'data-testid': 'editor', spellcheck: 'true' },
+      },
       immediatelyRender: true,
     },
     [controller],
   );
-  useWindowWiring(platform, controller);
+  useWindowWiring(platform, wiring);
   useEffect(() => {
     window.__fennoryWrite = controller;
-    if (editor && !started.current) {
-      started.current = true;
-      void controller.newDocument();
-    }
-  }, [editor, controller]);
+    if (!editor) return;
+    // The session starts once the first document is in place, so a launch
+    // document or a restored one replaces it rather than racing it.
+    started.current ??= controller.newDocument();
+    let stopped = false;
+    void started.current.then(() => {
+      if (!stopped) session.start();
+    });
+    return () => {
+      stopped = true;
+      session.stop();
+    };
+  }, [editor, controller, session]);
   return (
     <div className="fny-write">
+      <RecoveryBanner session={session} />
       <EditorContent editor={editor} />
       <Toasts controller={controller} />
+      <SavePrompt guard={guard} />
     </div>
   );
 }

@@ -9,7 +9,10 @@ import writeDe from '../../write/locales/de';
 export function registerCatalogues(
   l: Localizer = localizer,
   shared: Record<string, Loader> = import.meta.glob('../locales/*.json') as Record<string, Loader>,
-  write: Record<string, Loader> = import.meta.glob('../../write/locales/*.json') as Record<string, Loader>,
+  write: Record<string, Loader> = import.meta.glob('../../write/locales/*.json') as Record<
+    string,
+    Loader
+  >,
 ): void {
   l.register({ en: sharedEn, de: sharedDe }, shared);
   l.register({ en: writeEn, de: writeDe }, write);

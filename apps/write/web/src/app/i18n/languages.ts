@@ -55,12 +55,18 @@ export interface LanguageGroup {
 }
 
 /** The language picker's search: the current language and the others that match, grouped by letter. */
-export function searchLanguages(current: string, query: string): { current: Language | null; groups: LanguageGroup[] } {
+export function searchLanguages(
+  current: string,
+  query: string,
+): { current: Language | null; groups: LanguageGroup[] } {
   const q = fold(query);
-  const matches = (l: Language) => q === '' || fold(l.name).includes(q) || fold(l.english).includes(q) || l.id === q;
+  const matches = (l: Language) =>
+    q === '' || fold(l.name).includes(q) || fold(l.english).includes(q) || l.id === q;
   const currentRecord = language(current);
   const collator = new Intl.Collator('en');
-  const others = LANGUAGES.filter((l) => l.id !== currentRecord.id && matches(l)).sort((a, b) => collator.compare(a.name, b.name));
+  const others = LANGUAGES.filter((l) => l.id !== currentRecord.id && matches(l)).sort((a, b) =>
+    collator.compare(a.name, b.name),
+  );
   const groups: LanguageGroup[] = [];
   for (const l of others) {
     const letter = fold(l.name).charAt(0).toUpperCase();

@@ -3,7 +3,10 @@ import { localizer, type Localizer, type Translate } from './translator';
 
 /** The applied language; re-renders on change. */
 export function useLanguage(l: Localizer = localizer): string {
-  return useSyncExternalStore((cb) => l.subscribe(cb), () => l.current);
+  return useSyncExternalStore(
+    (cb) => l.subscribe(cb),
+    () => l.current,
+  );
 }
 
 /** The translate function of the applied language, stable while the language stays. */
@@ -17,8 +20,19 @@ export function useTranslate(l: Localizer = localizer): Translate {
  * language is applied (not stored) before they first render, and again
  * whenever it changes while they stay.
  */
-export function LocaleGate({ language, children, localizer: l = localizer }: { language?: string; children: ReactNode; localizer?: Localizer }) {
-  const ready = useSyncExternalStore((cb) => l.subscribe(cb), () => l.ready);
+export function LocaleGate({
+  language,
+  children,
+  localizer: l = localizer,
+}: {
+  language?: string;
+  children: ReactNode;
+  localizer?: Localizer;
+}) {
+  const ready = useSyncExternalStore(
+    (cb) => l.subscribe(cb),
+    () => l.ready,
+  );
   const [given, setGiven] = useState(language === undefined);
   useEffect(() => {
     if (language === undefined) return;

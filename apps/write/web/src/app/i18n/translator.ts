@@ -23,10 +23,18 @@ export interface LocaleEnvironment {
 }
 
 function browserEnvironment(): LocaleEnvironment {
-  const g = globalThis as { navigator?: Navigator; localStorage?: Storage; document?: Document; __fennoryNoCatalog?: unknown };
+  const g = globalThis as {
+    navigator?: Navigator;
+    localStorage?: Storage;
+    document?: Document;
+    __fennoryNoCatalog?: unknown;
+  };
   return {
     storage: () => g.localStorage ?? null,
-    preferred: () => ({ languages: g.navigator?.languages ?? [], language: g.navigator?.language ?? '' }),
+    preferred: () => ({
+      languages: g.navigator?.languages ?? [],
+      language: g.navigator?.language ?? '',
+    }),
     noCatalog: () => g.__fennoryNoCatalog,
     root: () => g.document?.documentElement ?? null,
     log: console,
@@ -65,7 +73,11 @@ export class Localizer {
 
   /** Registers one catalogue: built-in tables by id, lazy loaders by "./locales/xx.json" names. */
   register(builtIn: Record<string, Table>, loaders: Record<string, Loader> = {}): void {
-    const registration: Registration = { loaded: new Set(), loaders: new Map(), pending: new Map() };
+    const registration: Registration = {
+      loaded: new Set(),
+      loaders: new Map(),
+      pending: new Map(),
+    };
     for (const [id, table] of Object.entries(builtIn)) {
       this.addTable(id, table);
       registration.loaded.add(id);
@@ -77,7 +89,10 @@ export class Localizer {
     this.registrations.push(registration);
     const id = this.applied;
     if (!this.unapplied && !registration.loaded.has(id) && registration.loaders.has(id)) {
-      this.load(registration, id).then(() => this.notify(), () => undefined);
+      this.load(registration, id).then(
+        () => this.notify(),
+        () => undefined,
+      );
     }
   }
 
@@ -104,7 +119,9 @@ export class Localizer {
   translate(id: string, key: string, params?: Params): string {
     const text = this.lookup(id, key, params) ?? this.lookup(FALLBACK, key, params) ?? key;
     if (!params) return text;
-    return text.replace(/\{(\w+)\}/g, (whole, name: string) => (Object.hasOwn(params, name) ? String(params[name]) : whole));
+    return text.replace(/\{(\w+)\}/g, (whole, name: string) =>
+      Object.hasOwn(params, name) ? String(params[name]) : whole,
+    );
   }
 
   bind(id: string): Translate {
@@ -174,7 +191,9 @@ export class Localizer {
     if (!this.hasCatalogue(id)) {
       if (!this.reported.has(id)) {
         this.reported.add(id);
-        this.env.log.info(`fennory: no ${language(id).english} (${id}) translation yet – showing English`);
+        this.env.log.info(
+          `fennory: no ${language(id).english} (${id}) translation yet – showing English`,
+        );
       }
       id = FALLBACK;
     }
@@ -184,10 +203,17 @@ export class Localizer {
     }
     try {
       while (!this.settled(id)) {
-        await Promise.all(this.registrations.filter((r) => !r.loaded.has(id) && r.loaders.has(id)).map((r) => this.load(r, id)));
+        await Promise.all(
+          this.registrations
+            .filter((r) => !r.loaded.has(id) && r.loaders.has(id))
+            .map((r) => this.load(r, id)),
+        );
       }
     } catch (error) {
-      this.env.log.warn(`fennory: could not load the ${language(id).english} catalogs – showing English`, error);
+      this.env.log.warn(
+        `fennory: could not load the ${language(id).english} catalogs – showing English`,
+        error,
+      );
       if (this.requested === requested) this.applyNow(FALLBACK);
       return;
     }
@@ -253,12 +279,28 @@ export function warningText(warning: ImportWarning, l: Localizer = localizer): s
 }
 
 const menuKeys: [string, string][] = [
-  ['about', 'menu.about'], ['services', 'menu.services'], ['hide', 'menu.hide'], ['hideOthers', 'menu.hideOthers'],
-  ['showAll', 'menu.showAll'], ['quit', 'menu.quit'], ['file', 'menu.file'], ['newWindow', 'menu.new'],
-  ['closeWindow', 'menu.closeWindow'], ['edit', 'menu.edit'], ['undo', 'menu.undo'], ['redo', 'menu.redo'],
-  ['cut', 'menu.cut'], ['copy', 'menu.copy'], ['paste', 'menu.paste'], ['selectAll', 'menu.selectAll'],
-  ['view', 'menu.view'], ['fullscreen', 'menu.fullscreen'], ['window', 'menu.window'], ['minimize', 'menu.minimize'],
-  ['zoom', 'menu.zoom'], ['bringAllToFront', 'menu.bringAllToFront'],
+  ['about', 'menu.about'],
+  ['services', 'menu.services'],
+  ['hide', 'menu.hide'],
+  ['hideOthers', 'menu.hideOthers'],
+  ['showAll', 'menu.showAll'],
+  ['quit', 'menu.quit'],
+  ['file', 'menu.file'],
+  ['newWindow', 'menu.new'],
+  ['closeWindow', 'menu.closeWindow'],
+  ['edit', 'menu.edit'],
+  ['undo', 'menu.undo'],
+  ['redo', 'menu.redo'],
+  ['cut', 'menu.cut'],
+  ['copy', 'menu.copy'],
+  ['paste', 'menu.paste'],
+  ['selectAll', 'menu.selectAll'],
+  ['view', 'menu.view'],
+  ['fullscreen', 'menu.fullscreen'],
+  ['window', 'menu.window'],
+  ['minimize', 'menu.minimize'],
+  ['zoom', 'menu.zoom'],
+  ['bringAllToFront', 'menu.bringAllToFront'],
 ];
 
 export function menuTexts(l: Localizer = localizer): Record<string, string> {
@@ -266,7 +308,11 @@ export function menuTexts(l: Localizer = localizer): Record<string, string> {
 }
 
 /** On Apple systems, keeps the native menu in the interface language; failures are ignored. */
-export function syncMenuTexts(send: (texts: Record<string, string>) => Promise<unknown>, platform: string, l: Localizer = localizer): () => void {
+export function syncMenuTexts(
+  send: (texts: Record<string, string>) => Promise<unknown>,
+  platform: string,
+  l: Localizer = localizer,
+): () => void {
   if (!platform.includes('Mac')) return () => undefined;
   const update = () => {
     send(menuTexts(l)).catch(() => undefined);
@@ -274,4 +320,3 @@ export function syncMenuTexts(send: (texts: Record<string, string>) => Promise<u
   update();
   return l.subscribe(update);
 }
-

@@ -3,7 +3,8 @@ const de: Record<string, string> = {
   'language.label': 'Language / Sprache',
   'language.current': 'Aktuelle Sprache',
   'language.none': 'Keine Sprache gefunden.',
-  'language.optionsText': 'Menüs, Dialoge und Meldungen erscheinen in dieser Sprache. Deine Dokumente behalten ihre eigene Sprache.',
+  'language.optionsText':
+    'Menüs, Dialoge und Meldungen erscheinen in dieser Sprache. Deine Dokumente behalten ihre eigene Sprache.',
   'language.pending': '{name} (noch nicht übersetzt)',
   'language.search': 'Sprachen durchsuchen',
   'menu.about': 'Über {app}',
@@ -29,5 +30,32 @@ const de: Record<string, string> = {
   'menu.zoom': 'Zoomen',
   'menu.bringAllToFront': 'Alle nach vorne bringen',
   'window.edited': 'Bearbeitet',
+  'autosave.status': 'Automatisch gesichert {time}',
+  'autosave.tip':
+    'Alle 30 Sekunden wird eine Wiederherstellungskopie Ihrer nicht gespeicherten Änderungen angelegt.',
+  'common.cancel': 'Abbrechen',
+  'dialog.open.title': 'Öffnen',
+  'dialog.saveAs.title': 'Speichern unter',
+  'doc.untitled': 'Unbenannt',
+  'launch.notOpened': 'Hier nicht geöffnet: {names}. Sie finden sie unter {recent}.',
+  'launch.unsupported': 'Diese Dateien können nicht geöffnet werden: {names}.',
+  'recent.noPath': 'Für dieses zuletzt verwendete Dokument ist kein Speicherort bekannt.',
+  'recent.title': 'Zuletzt verwendet',
+  'recovery.autosaved': 'automatisch gesichert {time}',
+  'recovery.discard': 'Verwerfen',
+  'recovery.discardAll': 'Alle verwerfen',
+  'recovery.discardName': '{name} verwerfen',
+  'recovery.gone': 'Dieses wiederhergestellte Dokument ist nicht mehr verfügbar.',
+  'recovery.region': 'Wiederhergestellte Dokumente',
+  'recovery.restore': 'Wiederherstellen',
+  'recovery.restoreName': '{name} wiederherstellen',
+  'recovery.title.one':
+    'Wiederhergestelltes Dokument: nicht gespeicherte Änderungen aus einer früheren Sitzung.',
+  'recovery.title.other':
+    '{count} wiederhergestellte Dokumente: nicht gespeicherte Änderungen aus einer früheren Sitzung.',
+  'unsaved.dontSave': 'Nicht speichern',
+  'unsaved.lost': 'Ihre Änderungen gehen verloren, wenn Sie sie nicht speichern.',
+  'unsaved.question': 'Änderungen an {name} speichern?',
+  'unsaved.save': 'Speichern',
 };
 export default de;

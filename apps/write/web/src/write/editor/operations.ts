@@ -5,7 +5,7 @@ import type { EditorView } from '@tiptap/pm/view';
 import { liftListItem, sinkListItem } from '@tiptap/pm/schema-list';
 import type { EditorState } from '@tiptap/pm/state';
 import type { JsonObject, RunProps } from '../model/types';
-import { marksToRun, modelOffset } from '../mapping/toModel';
+import { marksToRun, modelOffset } from '../convert/toModel';
 import { TEXT_BLOCKS } from '../schema/extensions';
 
 interface TextBlockAt {
@@ -40,11 +40,23 @@ export function applyParagraphStyle(view: EditorView, style: string): boolean {
   const schema = state.schema;
   const tr = state.tr;
   for (const { node, pos, firstOfItem } of selectedTextBlocks(state)) {
-    const kept = { id: node.attrs.id, listLabel: null, align: node.attrs.align, indent: node.attrs.indent, spacing: node.attrs.spacing, extra: node.attrs.extra };
+    const kept = {
+      id: node.attrs.id,
+      listLabel: null,
+      align: node.attrs.align,
+      indent: node.attrs.indent,
+      spacing: node.attrs.spacing,
+      extra: node.attrs.extra,
+    };
     const heading = headingStyle.exec(style);
-    if (!firstOfItem && heading) tr.setNodeMarkup(pos, schema.nodes.heading, { ...kept, level: Number(heading[1]) });
+    if (!firstOfItem && heading)
+      tr.setNodeMarkup(pos, schema.nodes.heading, { ...kept, level: Number(heading[1]) });
     else if (!firstOfItem && style === 'Title') tr.setNodeMarkup(pos, schema.nodes.title, kept);
-    else tr.setNodeMarkup(pos, schema.nodes.paragraph, { ...kept, style: style === 'Normal' ? null : style });
+    else
+      tr.setNodeMarkup(pos, schema.nodes.paragraph, {
+        ...kept,
+        style: style === 'Normal' ? null : style,
+      });
   }
   if (!tr.docChanged) return false;
   view.dispatch(tr);
@@ -60,7 +72,8 @@ export function toggleHeading(view: EditorView, level: number): boolean {
 
 export function setAlignment(view: EditorView, align: string): boolean {
   const tr = view.state.tr;
-  for (const { node, pos } of selectedTextBlocks(view.state)) if (node.attrs.align !== align) tr.setNodeAttribute(pos, 'align', align);
+  for (const { node, pos } of selectedTextBlocks(view.state))
+    if (node.attrs.align !== align) tr.setNodeAttribute(pos, 'align', align);
   if (!tr.docChanged) return false;
   view.dispatch(tr);
   return true;
@@ -77,12 +90,16 @@ export function indent(view: EditorView, direction: 1 | -1): boolean {
   const item = state.schema.nodes.listItem!;
   const $from = state.selection.$from;
   for (let d = $from.depth; d > 0; d--) {
-    if ($from.node(d).type === item) return (direction > 0 ? sinkListItem(item) : liftListItem(item))(state, view.dispatch);
+    if ($from.node(d).type === item)
+      return (direction > 0 ? sinkListItem(item) : liftListItem(item))(state, view.dispatch);
   }
   const tr = state.tr;
   for (const { node, pos } of selectedTextBlocks(state)) {
     const current = (node.attrs.indent as JsonObject | null) ?? {};
-    const left = Math.max(0, (typeof current.left === 'number' ? current.left : 0) + 720 * direction);
+    const left = Math.max(
+      0,
+      (typeof current.left === 'number' ? current.left : 0) + 720 * direction,
+    );
     if (left !== current.left) tr.setNodeAttribute(pos, 'indent', { ...current, left });
   }
   if (!tr.docChanged) return false;
@@ -108,7 +125,15 @@ export interface TextStyleMembers {
 
 function styled(marks: readonly Mark[], members: TextStyleMembers, state: EditorState): Mark {
   const current = marks.find((m) => m.type.name === 'textStyle')?.attrs ?? {};
-  const attrs = { font: null, size: null, color: null, highlight: null, extra: null, ...current, ...members };
+  const attrs = {
+    font: null,
+    size: null,
+    color: null,
+    highlight: null,
+    extra: null,
+    ...current,
+    ...members,
+  };
   return state.schema.marks.textStyle!.create(attrs);
 }
 

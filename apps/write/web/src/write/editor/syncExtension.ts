@@ -3,8 +3,9 @@
 import { Extension } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
+import { AddMarkStep, RemoveMarkStep, ReplaceStep, type Step } from '@tiptap/pm/transform';
 import { ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
-import { notesArea } from '../mapping/toModel';
+import { notesArea } from '../convert/toModel';
 import type { SyncController } from '../sync/controller';
 
 let tempCounter = 0;
@@ -15,14 +16,37 @@ export function nextTempId(): number {
   return tempCounter;
 }
 
-function userChange(transactions: readonly Transaction[]): boolean {
-  return transactions.some((tr) => tr.docChanged && tr.getMeta('fennorySync') !== 'remote');
+/** Whether a step keeps to the inside of one text block: typing, deleting and formatting text. */
+function staysInText(step: Step, doc: PMNode): boolean {
+  if (step instanceof AddMarkStep || step instanceof RemoveMarkStep) return true;
+  if (!(step instanceof ReplaceStep) || step.slice.openStart || step.slice.openEnd) return false;
+  let inline = true;
+  step.slice.content.forEach((node) => {
+    if (!node.isInline) inline = false;
+  });
+  if (!inline) return false;
+  const $from = doc.resolve(step.from);
+  return $from.parent.isTextblock && $from.sameParent(doc.resolve(step.to));
+}
+
+/**
+ * Whether the user's transactions may have made, copied or moved a block.
+ * Most keystrokes do not, and then the plugins that keep block ids and list
+ * styles need not walk the whole document.
+ */
+function mayMoveBlocks(transactions: readonly Transaction[]): boolean {
+  return transactions.some(
+    (tr) =>
+      tr.docChanged &&
+      tr.getMeta('fennorySync') !== 'remote' &&
+      tr.steps.some((step, i) => !staysInText(step, tr.docs[i]!)),
+  );
 }
 
 export const idTagger = new Plugin({
   key: new PluginKey('fennoryIdTagger'),
   appendTransaction(transactions, _old, state) {
-    if (!userChange(transactions)) return null;
+    if (!mayMoveBlocks(transactions)) return null;
     const seen = new Set<number>();
     const tr = state.tr;
     state.doc.descendants((node, pos) => {
@@ -49,8 +73,10 @@ function unstyledListParagraphs(doc: PMNode): { id: number; pos: number }[] {
     node.forEach((child, offset) => {
       const pos = base + offset;
       if (child.type.name === 'paragraph') {
-        if (inItem && child.attrs.style == null && typeof child.attrs.id === 'number') found.push({ id: child.attrs.id, pos });
-      } else if (!child.isTextblock && !child.isInline) walk(child, pos + 1, inItem || child.type.name === 'listItem');
+        if (inItem && child.attrs.style == null && typeof child.attrs.id === 'number')
+          found.push({ id: child.attrs.id, pos });
+      } else if (!child.isTextblock && !child.isInline)
+        walk(child, pos + 1, inItem || child.type.name === 'listItem');
     });
   };
   walk(doc, 0, false);
@@ -63,7 +89,8 @@ function paragraphsOutsideLists(doc: PMNode): Set<number> {
     node.forEach((child) => {
       if (child.type.name === 'paragraph') {
         if (!inItem && typeof child.attrs.id === 'number') ids.add(child.attrs.id);
-      } else if (!child.isTextblock && !child.isInline) walk(child, inItem || child.type.name === 'listItem');
+      } else if (!child.isTextblock && !child.isInline)
+        walk(child, inItem || child.type.name === 'listItem');
     });
   };
   walk(doc, false);
@@ -73,12 +100,13 @@ function paragraphsOutsideLists(doc: PMNode): Set<number> {
 export const newListStyle = new Plugin({
   key: new PluginKey('fennoryNewListStyle'),
   appendTransaction(transactions, old, state) {
-    if (!userChange(transactions)) return null;
+    if (!mayMoveBlocks(transactions)) return null;
     const candidates = unstyledListParagraphs(state.doc);
     if (!candidates.length) return null;
     const outside = paragraphsOutsideLists(old.doc);
     const tr = state.tr;
-    for (const { id, pos } of candidates) if (outside.has(id)) tr.setNodeAttribute(pos, 'style', 'ListParagraph');
+    for (const { id, pos } of candidates)
+      if (outside.has(id)) tr.setNodeAttribute(pos, 'style', 'ListParagraph');
     return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
   },
 });

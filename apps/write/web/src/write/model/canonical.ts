@@ -1,6 +1,17 @@
 // Canonical forms: every comparison of model values in the page goes
 // through these, so that an absent member, null and an empty record agree.
-import { isObj, type Block, type Inline, type Json, type JsonObject, type Note, type Paragraph, type Table, type TableCell, type Toc } from './types';
+import {
+  isObj,
+  type Block,
+  type Inline,
+  type Json,
+  type JsonObject,
+  type Note,
+  type Paragraph,
+  type Table,
+  type TableCell,
+  type Toc,
+} from './types';
 
 const falseDropped = new Set(['header', 'isDefault']);
 
@@ -63,10 +74,18 @@ export function mergeRuns(inlines: Inline[]): Inline[] {
       continue;
     }
     if (inline.value.text === '') continue;
-    const key = propsKey(inline.value.props) + '\0' + (inline.value.style ?? '') + '\0' + linkKey(inline.value.link);
+    const key =
+      propsKey(inline.value.props) +
+      '\0' +
+      (inline.value.style ?? '') +
+      '\0' +
+      linkKey(inline.value.link);
     const prev = out[out.length - 1];
     if (lastKey === key && prev && prev.kind === 'run') {
-      out[out.length - 1] = { kind: 'run', value: { ...prev.value, text: prev.value.text + inline.value.text } };
+      out[out.length - 1] = {
+        kind: 'run',
+        value: { ...prev.value, text: prev.value.text + inline.value.text },
+      };
     } else {
       out.push(inline);
       lastKey = key;
@@ -89,8 +108,13 @@ export function canonicalDrawing(drawing: unknown): JsonObject {
   if (isObj(d.line)) {
     const line = d.line as JsonObject;
     const fillNone = isObj(line.fill) && line.fill.kind === 'none';
-    if (fillNone && line.width === 9525 && (line.dash === 'solid' || line.dash === undefined)) delete d.line;
-    else if (line.dash === 'solid') d.line = { ...(line.fill !== undefined ? { fill: line.fill } : {}), ...(line.width !== undefined ? { width: line.width } : {}) };
+    if (fillNone && line.width === 9525 && (line.dash === 'solid' || line.dash === undefined))
+      delete d.line;
+    else if (line.dash === 'solid')
+      d.line = {
+        ...(line.fill !== undefined ? { fill: line.fill } : {}),
+        ...(line.width !== undefined ? { width: line.width } : {}),
+      };
   }
   if (d.x === 0) delete d.x;
   if (d.y === 0) delete d.y;
@@ -100,11 +124,13 @@ export function canonicalDrawing(drawing: unknown): JsonObject {
   }
   if (isObj(d.picture)) {
     const picture = d.picture as JsonObject;
-    if (!isObj(picture.format) || Object.keys(picture.format).length === 0) d.picture = picture.media === undefined ? {} : { media: picture.media };
+    if (!isObj(picture.format) || Object.keys(picture.format).length === 0)
+      d.picture = picture.media === undefined ? {} : { media: picture.media };
   }
   if (isObj(d.text)) {
     const text = { ...(d.text as JsonObject) };
-    if (Array.isArray(text.blocks)) text.blocks = (text.blocks as unknown as Block[]).map(canonicalBlock) as unknown as Json[];
+    if (Array.isArray(text.blocks))
+      text.blocks = (text.blocks as unknown as Block[]).map(canonicalBlock) as unknown as Json[];
     if (stableKey(text.insets) === stableKey(defaultInsets)) delete text.insets;
     if (text.verticalAlign === 'top') delete text.verticalAlign;
     if (text.autofit === 'none') delete text.autofit;
@@ -115,7 +141,9 @@ export function canonicalDrawing(drawing: unknown): JsonObject {
 }
 
 function canonicalInline(inline: Inline): Inline {
-  return inline.kind === 'drawing' ? { kind: 'drawing', value: canonicalDrawing(inline.value) } : inline;
+  return inline.kind === 'drawing'
+    ? { kind: 'drawing', value: canonicalDrawing(inline.value) }
+    : inline;
 }
 
 function canonicalCell(cell: TableCell): TableCell {
@@ -132,12 +160,23 @@ export function canonicalBlock(block: Block): Block {
   switch (block.kind) {
     case 'paragraph': {
       const p = block.value;
-      value = { id: p.id, props: p.props, inlines: mergeRuns(p.inlines.map(canonicalInline)) } as Paragraph;
+      value = {
+        id: p.id,
+        props: p.props,
+        inlines: mergeRuns(p.inlines.map(canonicalInline)),
+      } as Paragraph;
       break;
     }
     case 'toc': {
       const t = block.value;
-      value = { id: t.id, fromLevel: t.fromLevel, toLevel: t.toLevel, title: t.title, entries: t.entries, caption: t.caption } as Toc;
+      value = {
+        id: t.id,
+        fromLevel: t.fromLevel,
+        toLevel: t.toLevel,
+        title: t.title,
+        entries: t.entries,
+        caption: t.caption,
+      } as Toc;
       break;
     }
     case 'table': {
@@ -158,5 +197,9 @@ export function blockKey(block: Block): string {
 }
 
 export function canonicalNote(note: Note): JsonObject {
-  return { id: note.id, kind: note.kind, blocks: note.blocks.map(canonicalBlock) as unknown as Json[] };
+  return {
+    id: note.id,
+    kind: note.kind,
+    blocks: note.blocks.map(canonicalBlock) as unknown as Json[],
+  };
 }

@@ -27,9 +27,18 @@ export function px1(twips: number): string {
 }
 
 const themeColours: Record<string, string> = {
-  dark1: '000000', light1: 'FFFFFF', dark2: '44546A', light2: 'E7E6E6',
-  accent1: '4472C4', accent2: 'ED7D31', accent3: 'A5A5A5', accent4: 'FFC000',
-  accent5: '5B9BD5', accent6: '70AD47', hyperlink: '0563C1', followedHyperlink: '954F72',
+  dark1: '000000',
+  light1: 'FFFFFF',
+  dark2: '44546A',
+  light2: 'E7E6E6',
+  accent1: '4472C4',
+  accent2: 'ED7D31',
+  accent3: 'A5A5A5',
+  accent4: 'FFC000',
+  accent5: '5B9BD5',
+  accent6: '70AD47',
+  hyperlink: '0563C1',
+  followedHyperlink: '954F72',
 };
 
 function tinted(hex: string, tint: number): string {
@@ -66,7 +75,14 @@ function tinted(hex: string, tint: number): string {
     const p = 2 * l - q;
     rgb = [hue(p, q, h + 1 / 3), hue(p, q, h), hue(p, q, h - 1 / 3)];
   }
-  return rgb.map((c) => Math.round(c * 255).toString(16).padStart(2, '0')).join('').toUpperCase();
+  return rgb
+    .map((c) =>
+      Math.round(c * 255)
+        .toString(16)
+        .padStart(2, '0'),
+    )
+    .join('')
+    .toUpperCase();
 }
 
 /** A model colour as CSS, or null for auto, none and anything malformed. */
@@ -78,7 +94,10 @@ export function colourCss(colour: unknown): string | null {
   }
   if (colour.kind === 'theme' && isObj(colour.value)) {
     const slot = colour.value.slot;
-    const base = (typeof slot === 'string' && Object.hasOwn(themeColours, slot) ? themeColours[slot] : undefined) ?? '000000';
+    const base =
+      (typeof slot === 'string' && Object.hasOwn(themeColours, slot)
+        ? themeColours[slot]
+        : undefined) ?? '000000';
     const tint = colour.value.tint;
     return '#' + (typeof tint === 'number' && Number.isFinite(tint) ? tinted(base, tint) : base);
   }
@@ -88,20 +107,37 @@ export function colourCss(colour: unknown): string | null {
 /** A border side as "1px solid #000", or null when none is drawn. */
 export function borderCss(side: unknown): string | null {
   if (!isObj(side) || side.style === undefined || side.style === 'none') return null;
-  let width = Math.max(1, Math.round((typeof side.width === 'number' ? side.width : 0) / TWIPS_PER_PX));
+  let width = Math.max(
+    1,
+    Math.round((typeof side.width === 'number' ? side.width : 0) / TWIPS_PER_PX),
+  );
   let style: string;
   switch (side.style) {
-    case 'double': style = 'double'; width = Math.max(3, width); break;
-    case 'thick': style = 'solid'; width = Math.max(2, width); break;
-    case 'dashed': style = 'dashed'; break;
-    case 'dotted': style = 'dotted'; break;
-    default: style = 'solid';
+    case 'double':
+      style = 'double';
+      width = Math.max(3, width);
+      break;
+    case 'thick':
+      style = 'solid';
+      width = Math.max(2, width);
+      break;
+    case 'dashed':
+      style = 'dashed';
+      break;
+    case 'dotted':
+      style = 'dotted';
+      break;
+    default:
+      style = 'solid';
   }
   return `${width}px ${style} ${colourCss(side.color) ?? '#000'}`;
 }
 
 function borderWidthPx(side: JsonObject): number {
-  const base = Math.max(1, Math.round((typeof side.width === 'number' ? side.width : 0) / TWIPS_PER_PX));
+  const base = Math.max(
+    1,
+    Math.round((typeof side.width === 'number' ? side.width : 0) / TWIPS_PER_PX),
+  );
   if (side.style === 'double') return Math.max(3, base);
   if (side.style === 'thick') return Math.max(2, base);
   return base;
@@ -140,19 +176,25 @@ export function paragraphCss(attrs: TextBlockAttrs): string {
   if (isObj(spacing.line)) {
     const value = num(spacing.line.value);
     if (value !== undefined) {
-      parts.push('line-height: ' + (spacing.line.kind === 'multiple' ? String(value) : (value / TWIPS_PER_PX).toString() + 'px'));
+      parts.push(
+        'line-height: ' +
+          (spacing.line.kind === 'multiple'
+            ? String(value)
+            : (value / TWIPS_PER_PX).toString() + 'px'),
+      );
     }
   }
   const extra = isObj(attrs.extra) ? attrs.extra : {};
   if (extra.borders !== undefined || extra.shading !== undefined) {
-    const shading = isObj(extra.shading) && extra.shading.kind !== 'auto' ? colourCss(extra.shading) : null;
+    const shading =
+      isObj(extra.shading) && extra.shading.kind !== 'auto' ? colourCss(extra.shading) : null;
     if (shading) parts.push('background-color: ' + shading);
     const borders = isObj(extra.borders) ? extra.borders : {};
     for (const sideName of ['top', 'bottom', 'left', 'right'] as const) {
       const side = borders[sideName];
       const text = borderCss(side);
       if (!text || !isObj(side)) continue;
-      const spacePx = (num(side.space) ?? 0) * 96 / 72;
+      const spacePx = ((num(side.space) ?? 0) * 96) / 72;
       parts.push(`border-${sideName}: ${text}`);
       parts.push(`padding-${sideName}: ${spacePx.toFixed(2)}px`);
       if (sideName === 'left' || sideName === 'right') {
@@ -165,7 +207,13 @@ export function paragraphCss(attrs: TextBlockAttrs): string {
 }
 
 /** The inline style and extra classes of a textStyle mark. */
-export function textStyleCss(attrs: { font: unknown; size: unknown; color: unknown; highlight: unknown; extra: unknown }): { style: string; classes: string[] } {
+export function textStyleCss(attrs: {
+  font: unknown;
+  size: unknown;
+  color: unknown;
+  highlight: unknown;
+  extra: unknown;
+}): { style: string; classes: string[] } {
   const parts: string[] = [];
   const classes: string[] = [];
   if (isObj(attrs.font) && attrs.font.kind === 'named' && typeof attrs.font.value === 'string') {
@@ -192,14 +240,17 @@ export function textStyleCss(attrs: { font: unknown; size: unknown; color: unkno
   if (extra.kerning !== undefined) parts.push('font-kerning: normal');
   const position = num(extra.position);
   if (position !== undefined) parts.push('vertical-align: ' + (position / 2).toFixed(1) + 'pt');
-  if (extra.doubleStrike === true) parts.push('text-decoration-line: line-through', 'text-decoration-style: double');
-  if (extra.outline === true) parts.push('-webkit-text-stroke: 0.04em currentColor', '-webkit-text-fill-color: transparent');
+  if (extra.doubleStrike === true)
+    parts.push('text-decoration-line: line-through', 'text-decoration-style: double');
+  if (extra.outline === true)
+    parts.push('-webkit-text-stroke: 0.04em currentColor', '-webkit-text-fill-color: transparent');
   const shadows: string[] = [];
   if (extra.shadow === true) shadows.push('0.06em 0.06em 0.04em rgba(0, 0, 0, 0.45)');
   if (extra.emboss === true) shadows.push('-0.04em -0.04em 0 rgba(0, 0, 0, 0.55)');
   if (extra.imprint === true) shadows.push('0.04em 0.04em 0 rgba(0, 0, 0, 0.55)');
   if (shadows.length) parts.push('text-shadow: ' + shadows.join(', '));
-  if (extra.emboss === true || extra.imprint === true) parts.push('-webkit-text-fill-color: #f2f2f2');
+  if (extra.emboss === true || extra.imprint === true)
+    parts.push('-webkit-text-fill-color: #f2f2f2');
   if (extra.hidden === true) classes.push('hidden-text');
   return { style: parts.join('; '), classes };
 }
@@ -214,10 +265,18 @@ export function pictureFilter(format: unknown): string {
   if (c > 0) parts.push(`contrast(${+(1 / Math.max(0.01, 1 - c)).toFixed(3)})`);
   else if (c < 0) parts.push(`contrast(${+(1 + c).toFixed(3)})`);
   switch (format.recolor) {
-    case 'grayscale': parts.push('grayscale(1)'); break;
-    case 'sepia': parts.push('sepia(1)'); break;
-    case 'washout': parts.push('brightness(1.7) contrast(0.3)'); break;
-    case 'blackWhite': parts.push('grayscale(1) contrast(100)'); break;
+    case 'grayscale':
+      parts.push('grayscale(1)');
+      break;
+    case 'sepia':
+      parts.push('sepia(1)');
+      break;
+    case 'washout':
+      parts.push('brightness(1.7) contrast(0.3)');
+      break;
+    case 'blackWhite':
+      parts.push('grayscale(1) contrast(100)');
+      break;
   }
   return parts.length ? 'filter: ' + parts.join(' ') : '';
 }

@@ -6,12 +6,30 @@ import StarterKit from '@tiptap/starter-kit';
 import Underline from '@tiptap/extension-underline';
 import { Table, TableCell, TableRow } from '@tiptap/extension-table';
 import { translate } from '../../app/i18n/translator';
-import { borderCss, colourCss, EMU_PER_PX, paragraphCss, pictureFilter, px1, textStyleCss, TWIPS_PER_PX } from './css';
+import {
+  borderCss,
+  colourCss,
+  EMU_PER_PX,
+  paragraphCss,
+  pictureFilter,
+  px1,
+  textStyleCss,
+  TWIPS_PER_PX,
+} from './css';
 import { isObj, type JsonObject } from '../model/types';
 
-export const ID_TYPES = new Set(['paragraph', 'heading', 'title', 'table', 'tableRow', 'tableCell', 'toc']);
+export const ID_TYPES = new Set([
+  'paragraph',
+  'heading',
+  'title',
+  'table',
+  'tableRow',
+  'tableCell',
+  'toc',
+]);
 export const TEXT_BLOCKS = new Set(['paragraph', 'heading', 'title']);
 export const LIST_TYPES = new Set(['bulletList', 'orderedList']);
+export const GROUP = 'blockGroup';
 
 export interface SchemaOptions {
   /** media id → URL of the picture */
@@ -20,7 +38,11 @@ export interface SchemaOptions {
 
 type Attrs = Record<string, unknown>;
 
-const carried = (fallback: unknown = null, keepOnSplit = true) => ({ default: fallback, keepOnSplit, rendered: false });
+const carried = (fallback: unknown = null, keepOnSplit = true) => ({
+  default: fallback,
+  keepOnSplit,
+  rendered: false,
+});
 
 const textBlockAttributes = {
   id: carried(null, false),
@@ -38,7 +60,12 @@ const textBlockAttributes = {
 
 function paragraphExtras(a: Attrs): Record<string, string> {
   const out: Record<string, string> = {};
-  const style = paragraphCss({ align: a.align, indent: a.indent, spacing: a.spacing, extra: a.extra });
+  const style = paragraphCss({
+    align: a.align,
+    indent: a.indent,
+    spacing: a.spacing,
+    extra: a.extra,
+  });
   if (style) out.style = style;
   const extra = isObj(a.extra) ? a.extra : {};
   if (extra.sectionEnd != null) out['data-section-end'] = String(extra.sectionEnd);
@@ -62,7 +89,10 @@ const FennoryAttributes = Extension.create({
           },
         },
       },
-      { types: ['bulletList', 'orderedList'], attributes: { numId: carried(), level: carried(), kind: carried() } },
+      {
+        types: ['bulletList', 'orderedList'],
+        attributes: { numId: carried(), level: carried(), kind: carried() },
+      },
     ];
   },
 });
@@ -73,13 +103,41 @@ const ParagraphCss = Extension.create({
     return [
       {
         types: ['paragraph', 'heading'],
-        attributes: { _style: { default: null, keepOnSplit: false, renderHTML: paragraphExtras, parseHTML: () => null } },
+        attributes: {
+          _style: {
+            default: null,
+            keepOnSplit: false,
+            renderHTML: paragraphExtras,
+            parseHTML: () => null,
+          },
+        },
       },
     ];
   },
 });
 
-const Doc = Node.create({ name: 'doc', topNode: true, content: 'block+ notes?' });
+const Doc = Node.create({
+  name: 'doc',
+  topNode: true,
+  content: '(block | blockGroup)+ notes?',
+});
+
+/**
+ * A group of body blocks, for display only: the model has no such thing. A
+ * long body is nested in groups of groups so that the browser and the editor
+ * update one small subtree per keystroke, and the style sheet lets the
+ * browser skip the layout of groups out of view. Groups never come from
+ * pasted HTML.
+ */
+const BlockGroup = Node.create({
+  name: 'blockGroup',
+  content: 'block+ | blockGroup+',
+  renderHTML: ({ node }) => [
+    'div',
+    { class: node.firstChild?.type.name === 'blockGroup' ? 'fny-group fny-groups' : 'fny-group' },
+    0,
+  ],
+});
 
 const Title = Node.create({
   name: 'title',
@@ -89,7 +147,11 @@ const Title = Node.create({
   addAttributes: () => textBlockAttributes,
   parseHTML: () => [{ tag: 'p.doc-title', priority: 60 }],
   renderHTML({ node, HTMLAttributes }) {
-    return ['p', mergeAttributes(HTMLAttributes, { class: 'doc-title' }, paragraphExtras(node.attrs)), 0];
+    return [
+      'p',
+      mergeAttributes(HTMLAttributes, { class: 'doc-title' }, paragraphExtras(node.attrs)),
+      0,
+    ];
   },
 });
 
@@ -134,7 +196,11 @@ const Image = Node.create<SchemaOptions>({
   addOptions: () => ({}),
   addAttributes() {
     return {
-      mediaId: { default: null, parseHTML: (el: HTMLElement) => numberAttr(el, 'data-media-id'), renderHTML: () => ({}) },
+      mediaId: {
+        default: null,
+        parseHTML: (el: HTMLElement) => numberAttr(el, 'data-media-id'),
+        renderHTML: () => ({}),
+      },
       width: carried(952500),
       height: carried(952500),
       alt: carried(),
@@ -154,9 +220,15 @@ const Image = Node.create<SchemaOptions>({
       const dom = document.createElement('img');
       const paint = (n: typeof node) => {
         dom.removeAttribute('style');
-        for (const [name, value] of Object.entries(imageAttrs(n.attrs))) dom.setAttribute(name, value);
+        for (const [name, value] of Object.entries(imageAttrs(n.attrs)))
+          dom.setAttribute(name, value);
         if (resolve && typeof n.attrs.mediaId === 'number') {
-          resolve(n.attrs.mediaId).then((url) => { dom.src = url; }, () => undefined);
+          resolve(n.attrs.mediaId).then(
+            (url) => {
+              dom.src = url;
+            },
+            () => undefined,
+          );
         }
       };
       paint(node);
@@ -184,14 +256,23 @@ const Drawing = Node.create({
     const v = isObj(node.attrs.value) ? node.attrs.value : {};
     const w = Math.max(1, Math.round(Number(v.width ?? 0) / EMU_PER_PX));
     const h = Math.max(1, Math.round(Number(v.height ?? 0) / EMU_PER_PX));
-    const attrs: Record<string, string> = { class: 'drawing-wrap', contenteditable: 'false', style: `width: ${w}px; height: ${h}px` };
+    const attrs: Record<string, string> = {
+      class: 'drawing-wrap',
+      contenteditable: 'false',
+      style: `width: ${w}px; height: ${h}px`,
+    };
     if (typeof v.preset === 'string') attrs['data-preset'] = v.preset;
     return ['span', attrs];
   },
 });
 
 function verticalMark(name: 'superscript' | 'subscript', tag: 'sup' | 'sub', other: string) {
-  return Mark.create({ name, excludes: other, parseHTML: () => [{ tag }], renderHTML: () => [tag, 0] });
+  return Mark.create({
+    name,
+    excludes: other,
+    parseHTML: () => [{ tag }],
+    renderHTML: () => [tag, 0],
+  });
 }
 
 const Superscript = verticalMark('superscript', 'sup', 'subscript');
@@ -203,7 +284,8 @@ const UnderlineKind = Underline.extend({
       kind: {
         default: 'single',
         parseHTML: (el: HTMLElement) => el.getAttribute('data-u') ?? 'single',
-        renderHTML: (a: Attrs) => (a.kind && a.kind !== 'single' ? { 'data-u': String(a.kind) } : {}),
+        renderHTML: (a: Attrs) =>
+          a.kind && a.kind !== 'single' ? { 'data-u': String(a.kind) } : {},
       },
     };
   },
@@ -211,7 +293,13 @@ const UnderlineKind = Underline.extend({
 
 const TextStyle = Mark.create({
   name: 'textStyle',
-  addAttributes: () => ({ font: carried(), size: carried(), color: carried(), highlight: carried(), extra: carried() }),
+  addAttributes: () => ({
+    font: carried(),
+    size: carried(),
+    color: carried(),
+    highlight: carried(),
+    extra: carried(),
+  }),
   parseHTML: () => [{ tag: 'span.text-style' }],
   renderHTML({ mark }) {
     const { style, classes } = textStyleCss(mark.attrs as never);
@@ -224,10 +312,18 @@ const TextStyle = Mark.create({
 const CharStyle = Mark.create({
   name: 'charStyle',
   addAttributes: () => ({
-    id: { default: null, parseHTML: (el: HTMLElement) => el.getAttribute('data-cstyle'), renderHTML: () => ({}) },
+    id: {
+      default: null,
+      parseHTML: (el: HTMLElement) => el.getAttribute('data-cstyle'),
+      renderHTML: () => ({}),
+    },
   }),
   parseHTML: () => [{ tag: 'span[data-cstyle]' }],
-  renderHTML: ({ mark }) => ['span', { class: 'char-style', 'data-cstyle': String(mark.attrs.id ?? '') }, 0],
+  renderHTML: ({ mark }) => [
+    'span',
+    { class: 'char-style', 'data-cstyle': String(mark.attrs.id ?? '') },
+    0,
+  ],
 });
 
 // Addresses that would run script when followed are not made links.
@@ -239,10 +335,12 @@ function linkTarget(link: unknown, withSubject: boolean): { href: string | null;
   if (kind === 'url' && typeof target.value === 'string') {
     return { href: scriptScheme.test(target.value) ? null : target.value, kind };
   }
-  if (kind === 'bookmark' && typeof target.value === 'string') return { href: '#' + target.value, kind };
+  if (kind === 'bookmark' && typeof target.value === 'string')
+    return { href: '#' + target.value, kind };
   if (kind === 'email' && isObj(target.value) && typeof target.value.address === 'string') {
     const subject = target.value.subject;
-    const query = withSubject && typeof subject === 'string' ? '?subject=' + encodeURIComponent(subject) : '';
+    const query =
+      withSubject && typeof subject === 'string' ? '?subject=' + encodeURIComponent(subject) : '';
     return { href: 'mailto:' + target.value.address + query, kind };
   }
   return { href: null, kind };
@@ -255,7 +353,10 @@ const Link = Mark.create({
   renderHTML({ mark }) {
     const link = mark.attrs.link;
     const { href, kind } = linkTarget(link, true);
-    const tooltip = isObj(link) && typeof link.tooltip === 'string' ? link.tooltip : linkTarget(link, false).href ?? '';
+    const tooltip =
+      isObj(link) && typeof link.tooltip === 'string'
+        ? link.tooltip
+        : (linkTarget(link, false).href ?? '');
     const attrs: Record<string, string> = {
       class: 'doc-link',
       'data-link': kind,
@@ -273,7 +374,11 @@ const Field = Node.create({
   inline: true,
   atom: true,
   selectable: true,
-  addAttributes: () => ({ kind: carried({ kind: 'page' }), cached: carried(''), locked: carried() }),
+  addAttributes: () => ({
+    kind: carried({ kind: 'page' }),
+    cached: carried(''),
+    locked: carried(),
+  }),
   parseHTML: () => [
     {
       tag: 'span.field[data-field-kind]',
@@ -313,7 +418,12 @@ const NoteRef = Node.create({
   addAttributes: () => ({ id: carried(), kind: carried('foot') }),
   renderHTML: ({ node }) => [
     'sup',
-    { class: 'note-ref', 'data-note-id': String(node.attrs.id ?? ''), 'data-note-kind': String(node.attrs.kind), contenteditable: 'false' },
+    {
+      class: 'note-ref',
+      'data-note-id': String(node.attrs.id ?? ''),
+      'data-note-kind': String(node.attrs.kind),
+      contenteditable: 'false',
+    },
   ],
 });
 
@@ -326,9 +436,13 @@ function anchorMark(name: string, family: 'comment' | 'bookmark', end: 'start' |
     selectable: false,
     draggable: false,
     renderText: () => '',
-    addAttributes: () => (name === 'bookmarkStart' ? { id: carried(), name: carried('') } : { id: carried() }),
+    addAttributes: () =>
+      name === 'bookmarkStart' ? { id: carried(), name: carried('') } : { id: carried() },
     renderHTML({ node }) {
-      const attrs: Record<string, string> = { class: `${family}-mark ${family}-${end}`, contenteditable: 'false' };
+      const attrs: Record<string, string> = {
+        class: `${family}-mark ${family}-${end}`,
+        contenteditable: 'false',
+      };
       if (family === 'comment') attrs[`data-comment-${end}`] = String(node.attrs.id ?? '');
       else attrs['data-bookmark-id'] = String(node.attrs.id ?? '');
       if (name === 'bookmarkStart') attrs['data-bookmark'] = String(node.attrs.name ?? '');
@@ -340,12 +454,18 @@ function anchorMark(name: string, family: 'comment' | 'bookmark', end: 'start' |
 function columnsStyle(columns: unknown): { style: string; count: number; unequal: boolean } {
   const c = isObj(columns) ? columns : {};
   const count = typeof c.count === 'number' && c.count > 0 ? c.count : 1;
-  const unequal = count > 1 && c.equal === false && Array.isArray(c.widths) && c.widths.length === count;
+  const unequal =
+    count > 1 && c.equal === false && Array.isArray(c.widths) && c.widths.length === count;
   if (count <= 1) return { style: '', count, unequal };
-  if (unequal) return { style: `column-count: ${count}; column-gap: 0; column-fill: balance`, count, unequal };
+  if (unequal)
+    return { style: `column-count: ${count}; column-gap: 0; column-fill: balance`, count, unequal };
   const gap = ((typeof c.spacing === 'number' ? c.spacing : 720) / TWIPS_PER_PX).toFixed(1);
   const rule = c.separator === true ? '; column-rule: 1px solid currentColor' : '';
-  return { style: `column-count: ${count}; column-gap: ${gap}px; column-fill: balance${rule}`, count, unequal };
+  return {
+    style: `column-count: ${count}; column-gap: ${gap}px; column-fill: balance${rule}`,
+    count,
+    unequal,
+  };
 }
 
 const Columns = Node.create({
@@ -355,7 +475,10 @@ const Columns = Node.create({
   addAttributes: () => ({ section: carried(), columns: carried() }),
   renderHTML({ node }) {
     const { style, count, unequal } = columnsStyle(node.attrs.columns);
-    const attrs: Record<string, string> = { class: 'section-columns', 'data-columns': String(count) };
+    const attrs: Record<string, string> = {
+      class: 'section-columns',
+      'data-columns': String(count),
+    };
     if (unequal) attrs['data-unequal'] = '';
     if (style) attrs.style = style;
     return ['div', attrs, 0];
@@ -378,19 +501,29 @@ const TocNode = Node.create({
   renderHTML({ node }) {
     const a = node.attrs;
     const children: unknown[] = [];
-    if (typeof a.title === 'string' && a.title) children.push(['p', { class: 'toc-title' }, a.title]);
+    if (typeof a.title === 'string' && a.title)
+      children.push(['p', { class: 'toc-title' }, a.title]);
     const entries = Array.isArray(a.entries) ? (a.entries as JsonObject[]) : [];
     for (const e of entries) {
       const level = typeof e.level === 'number' ? e.level : 1;
       children.push([
         'p',
-        { class: `toc-entry toc-level-${level}`, 'data-target': String(e.target ?? ''), style: `padding-left: ${(Math.max(1, level) - 1) * 1.5}em` },
+        {
+          class: `toc-entry toc-level-${level}`,
+          'data-target': String(e.target ?? ''),
+          style: `padding-left: ${(Math.max(1, level) - 1) * 1.5}em`,
+        },
         ['span', { class: 'toc-text' }, String(e.text ?? '')],
         ['span', { class: 'toc-page' }, e.page == null ? '' : String(e.page)],
       ]);
     }
-    if (entries.length === 0) children.push(['p', { class: 'toc-empty' }, translate('write.toc.empty')]);
-    return ['div', { class: 'toc', 'data-toc': String(a.id ?? ''), contenteditable: 'false' }, ...children] as never;
+    if (entries.length === 0)
+      children.push(['p', { class: 'toc-empty' }, translate('write.toc.empty')]);
+    return [
+      'div',
+      { class: 'toc', 'data-toc': String(a.id ?? ''), contenteditable: 'false' },
+      ...children,
+    ] as never;
   },
 });
 
@@ -408,7 +541,15 @@ const NoteNode = Node.create({
   isolating: true,
   defining: true,
   addAttributes: () => ({ id: carried(), kind: carried('foot') }),
-  renderHTML: ({ node }) => ['div', { class: 'note', 'data-note-id': String(node.attrs.id ?? ''), 'data-note-kind': String(node.attrs.kind) }, 0],
+  renderHTML: ({ node }) => [
+    'div',
+    {
+      class: 'note',
+      'data-note-id': String(node.attrs.id ?? ''),
+      'data-note-kind': String(node.attrs.kind),
+    },
+    0,
+  ],
 });
 
 function tableStyle(props: JsonObject, colWidths: number[], grid: number): Record<string, string> {
@@ -427,21 +568,42 @@ function tableStyle(props: JsonObject, colWidths: number[], grid: number): Recor
     const f = props.floating;
     const n = (k: string) => (typeof f[k] === 'number' ? (f[k] as number) : 0);
     if (f.xSpec === 'center') {
-      parts.push('margin-left: auto', 'margin-right: auto', 'margin-top: ' + px1(n('topFromText')), 'margin-bottom: ' + px1(n('bottomFromText')));
+      parts.push(
+        'margin-left: auto',
+        'margin-right: auto',
+        'margin-top: ' + px1(n('topFromText')),
+        'margin-bottom: ' + px1(n('bottomFromText')),
+      );
     } else {
       const right = f.xSpec === 'end' || f.xSpec === 'outside';
       parts.push('float: ' + (right ? 'right' : 'left'));
-      parts.push('margin-top: ' + px1(n('topFromText') + (f.ySpec != null ? 0 : Math.max(0, n('y') - 1))));
+      parts.push(
+        'margin-top: ' + px1(n('topFromText') + (f.ySpec != null ? 0 : Math.max(0, n('y') - 1))),
+      );
       parts.push('margin-bottom: ' + px1(n('bottomFromText')));
       if (right) parts.push('margin-left: ' + px1(n('leftFromText')), 'margin-right: 0');
-      else parts.push('margin-right: ' + px1(n('rightFromText')), 'margin-left: ' + px1(f.xSpec != null ? 0 : Math.max(0, n('x'))));
+      else
+        parts.push(
+          'margin-right: ' + px1(n('rightFromText')),
+          'margin-left: ' + px1(f.xSpec != null ? 0 : Math.max(0, n('x'))),
+        );
     }
   }
   if (isObj(props.borders)) {
     out['data-borders'] = '';
     const b = props.borders;
-    const sides: [string, string][] = [['--tb-top', 'top'], ['--tb-left', 'left'], ['--tb-bottom', 'bottom'], ['--tb-right', 'right'], ['--tb-ih', 'insideH'], ['--tb-iv', 'insideV']];
-    for (const [variable, side] of sides) parts.push(`${variable}: ${borderCss(b[side]) ?? '1px dashed var(--write-gridline, transparent)'}`);
+    const sides: [string, string][] = [
+      ['--tb-top', 'top'],
+      ['--tb-left', 'left'],
+      ['--tb-bottom', 'bottom'],
+      ['--tb-right', 'right'],
+      ['--tb-ih', 'insideH'],
+      ['--tb-iv', 'insideV'],
+    ];
+    for (const [variable, side] of sides)
+      parts.push(
+        `${variable}: ${borderCss(b[side]) ?? '1px dashed var(--write-gridline, transparent)'}`,
+      );
   }
   if (parts.length) out.style = parts.join('; ');
   return out;
@@ -451,11 +613,15 @@ const TableNode = Table.extend({
   addAttributes: () => ({ id: carried(null, false), props: carried() }),
   renderHTML({ node }) {
     const props = isObj(node.attrs.props) ? node.attrs.props : {};
-    const colWidths = Array.isArray(props.colWidths) ? props.colWidths.map((w) => (typeof w === 'number' ? w : 0)) : [];
+    const colWidths = Array.isArray(props.colWidths)
+      ? props.colWidths.map((w) => (typeof w === 'number' ? w : 0))
+      : [];
     let grid = 0;
     node.forEach((row) => {
       let span = 0;
-      row.forEach((cell) => { span += Math.max(1, Number(cell.attrs.colspan) || 1); });
+      row.forEach((cell) => {
+        span += Math.max(1, Number(cell.attrs.colspan) || 1);
+      });
       grid = Math.max(grid, span);
     });
     const cols: unknown[] = [];
@@ -463,7 +629,12 @@ const TableNode = Table.extend({
       const w = colWidths[i];
       cols.push(['col', w !== undefined && w > 0 ? { style: 'width: ' + px1(w) } : {}]);
     }
-    return ['table', tableStyle(props, colWidths, grid), ['colgroup', ...cols], ['tbody', 0]] as never;
+    return [
+      'table',
+      tableStyle(props, colWidths, grid),
+      ['colgroup', ...cols],
+      ['tbody', 0],
+    ] as never;
   },
 }).configure({ resizable: false, View: null });
 
@@ -475,7 +646,8 @@ const TableRowNode = TableRow.extend({
     const attrs: Record<string, string> = {};
     if (props.header === true) attrs['data-header'] = '';
     if (props.cantSplit === true) attrs['data-cant-split'] = '';
-    const height = isObj(props.height) && typeof props.height.value === 'number' ? props.height.value : 0;
+    const height =
+      isObj(props.height) && typeof props.height.value === 'number' ? props.height.value : 0;
     if (height > 0) attrs.style = 'height: ' + (height / TWIPS_PER_PX).toFixed(1) + 'px';
     return ['tr', attrs, 0];
   },
@@ -495,7 +667,11 @@ const TableCellNode = TableCell.extend({
   },
   renderHTML({ node, HTMLAttributes }) {
     const colour = colourCss(node.attrs.shading);
-    return ['td', mergeAttributes(HTMLAttributes, colour ? { style: 'background-color: ' + colour } : {}), 0];
+    return [
+      'td',
+      mergeAttributes(HTMLAttributes, colour ? { style: 'background-color: ' + colour } : {}),
+      0,
+    ];
   },
 });
 
@@ -515,6 +691,7 @@ export function schemaExtensions(options: SchemaOptions = {}): AnyExtension[] {
     }),
     UnderlineKind,
     Doc,
+    BlockGroup,
     FennoryAttributes,
     ParagraphCss,
     Title,

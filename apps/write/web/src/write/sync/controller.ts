@@ -1,9 +1,19 @@
 // The single owner of the link between the editor and the native session.
+import type { Node as PMNode } from '@tiptap/pm/model';
 import { TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
-import { isObj, type DocumentData, type JsonObject, type Note, type NumberingTable, type Section } from '../model/types';
-import { documentNode } from '../mapping/toEditor';
-import { mapDocument, type Command, type FollowUp, type MapperOptions } from '../mapper/mapper';
+import {
+  isObj,
+  type DocumentData,
+  type JsonObject,
+  type Note,
+  type NumberingTable,
+  type Section,
+} from '../model/types';
+import { documentNode } from '../convert/toEditor';
+import type { WriteCommand } from '../commands';
+import { mapDocument } from '../diff/document';
+import type { FollowUp, MapperOptions } from '../diff/options';
 import { ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { reconcile, type Patch } from './reconcile';
 import { restoreSelection, saveSelection } from './selection';
@@ -32,13 +42,35 @@ export interface QueueEntry {
   followUp?: FollowUp;
 }
 
-export type Writer = (name: string, bytesBase64: string) => Promise<{ name?: string } | boolean | null | undefined>;
+export type Writer = (
+  name: string,
+  bytesBase64: string,
+) => Promise<{ name?: string } | boolean | null | undefined>;
 
 function isTemplate(name: string): boolean {
   return name.trim().toLowerCase().endsWith('.dotx');
 }
 
 const ID_KEYS = new Set(['block', 'blocks', 'ids', 'after', 'parent', 'id', 'table', 'cells']);
+
+/**
+ * Replaces the editor document by another, keeping the nodes that did not
+ * change. The editor's view keeps the nodes it drew when new ones are equal,
+ * so a wholesale replacement would leave every later update comparing the
+ * whole body deeply instead of by identity.
+ */
+function replaceChanged(tr: Transaction, next: PMNode): void {
+  const old = tr.doc;
+  const start = old.content.findDiffStart(next.content);
+  if (start === null) return;
+  let { a: endOld, b: endNew } = old.content.findDiffEnd(next.content)!;
+  const overlap = start - Math.min(endOld, endNew);
+  if (overlap > 0) {
+    endOld += overlap;
+    endNew += overlap;
+  }
+  tr.replace(start, endOld, next.slice(start, endNew));
+}
 
 export class MediaUrlCache {
   private readonly urls = new Map<number, Promise<string>>();
@@ -65,9 +97,12 @@ export class MediaUrlCache {
 
   clear(): void {
     for (const promise of this.urls.values()) {
-      promise.then((url) => {
-        if (url.startsWith('blob:')) URL.revokeObjectURL(url);
-      }, () => undefined);
+      promise.then(
+        (url) => {
+          if (url.startsWith('blob:')) URL.revokeObjectURL(url);
+        },
+        () => undefined,
+      );
     }
     this.urls.clear();
   }
@@ -88,7 +123,9 @@ export class SyncController {
   people: JsonObject[] = [];
   user: { name: string; initials: string } | null = null;
   /** A command to run just before saving (the refresh of field results). */
-  beforeSave: (() => Command | null) | null = null;
+  beforeSave: (() => WriteCommand | null) | null = null;
+  /** The style set new documents get (the user's stored default), or none for the built-in one. */
+  defaultStyleSet: (() => JsonObject | null) | null = null;
   /** Extra members of the save request ({pages} in the page layout view). */
   saveStats: (() => JsonObject) | null = null;
   /** The properties as the save in progress will leave them, while beforeSave runs. */
@@ -99,7 +136,17 @@ export class SyncController {
   tempMap = new Map<number, number>();
   remote = 0;
   toastSeq = 0;
-  state: SyncState = { ready: false, revision: 0, dirty: false, canUndo: false, canRedo: false, name: null, info: null, warnings: [], toasts: [] };
+  state: SyncState = {
+    ready: false,
+    revision: 0,
+    dirty: false,
+    canUndo: false,
+    canRedo: false,
+    name: null,
+    info: null,
+    warnings: [],
+    toasts: [],
+  };
   private readonly listeners = new Set<() => void>();
   readonly media: MediaUrlCache;
 
@@ -124,7 +171,12 @@ export class SyncController {
 
   pushError(error: unknown): void {
     this.toastSeq += 1;
-    const message = error instanceof WriteApiError ? `${error.code}: ${error.message}` : error instanceof Error ? error.message : String(error);
+    const message =
+      error instanceof WriteApiError
+        ? `${error.code}: ${error.message}`
+        : error instanceof Error
+          ? error.message
+          : String(error);
     this.set({ toasts: [...this.state.toasts, { id: this.toastSeq, message }] });
   }
 
@@ -149,7 +201,7 @@ export class SyncController {
     return new Promise((resolve) => this.idleWaiters.push(resolve));
   }
 
-  run(command: Command): Promise<void> {
+  run(command: WriteCommand): Promise<void> {
     this.enqueue({ request: { type: 'apply', command: command as JsonObject }, kind: 'remote' });
     return this.idle();
   }
@@ -189,12 +241,14 @@ export class SyncController {
   private mapIds(value: unknown, underIdKey: boolean): unknown {
     if (underIdKey && typeof value === 'number') return this.realId(value);
     if (Array.isArray(value)) {
-      if (underIdKey && value.every((v) => typeof v === 'number')) return value.map((v: number) => this.realId(v));
+      if (underIdKey && value.every((v) => typeof v === 'number'))
+        return value.map((v: number) => this.realId(v));
       return value.map((v) => this.mapIds(v, false));
     }
     if (isObj(value)) {
       const out: JsonObject = {};
-      for (const [key, member] of Object.entries(value)) out[key] = this.mapIds(member, ID_KEYS.has(key)) as JsonObject[string];
+      for (const [key, member] of Object.entries(value))
+        out[key] = this.mapIds(member, ID_KEYS.has(key)) as JsonObject[string];
       return out;
     }
     return value;
@@ -231,13 +285,17 @@ export class SyncController {
 
   get mapperOptions(): MapperOptions {
     const styles = Array.isArray(this.styles?.styles) ? (this.styles.styles as JsonObject[]) : [];
-    const fallback = styles.find((s) => s.isDefault === true && (s.kind === 'paragraph' || s.kind === 'linked'));
+    const fallback = styles.find(
+      (s) => s.isDefault === true && (s.kind === 'paragraph' || s.kind === 'linked'),
+    );
     return {
       defaultStyle: typeof fallback?.id === 'string' ? fallback.id : 'Normal',
       listKindOf: (numId) => {
         const def = this.numbering.defs.find((d) => d.id === numId);
-        if (!def) return undefined;
-        return def.levels[0]?.kind === 'bullet' ? 'bullet' : 'decimal';
+        // A definition without levels says nothing of its kind.
+        const first = def?.levels[0];
+        if (!first) return undefined;
+        return first.kind === 'bullet' ? 'bullet' : 'decimal';
       },
     };
   }
@@ -260,7 +318,11 @@ export class SyncController {
     const map = new Map(idMap);
     const tr = view.state.tr;
     view.state.doc.descendants((node, pos) => {
-      if (ID_TYPES.has(node.type.name) && typeof node.attrs.id === 'number' && map.has(node.attrs.id)) {
+      if (
+        ID_TYPES.has(node.type.name) &&
+        typeof node.attrs.id === 'number' &&
+        map.has(node.attrs.id)
+      ) {
         tr.setNodeAttribute(pos, 'id', map.get(node.attrs.id));
       }
       return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
@@ -297,7 +359,13 @@ export class SyncController {
       return;
     }
     if (entry.followUp) {
-      this.queue.unshift({ request: { type: 'apply', command: { type: 'applyList', blocks: entry.followUp.ids, kind: entry.followUp.kind } }, kind: 'remote' });
+      this.queue.unshift({
+        request: {
+          type: 'apply',
+          command: { type: 'applyList', blocks: entry.followUp.ids, kind: entry.followUp.kind },
+        },
+        kind: 'remote',
+      });
     }
   }
 
@@ -318,10 +386,19 @@ export class SyncController {
       return;
     }
     if (!result) return;
-    this.enqueue({ request: { type: 'apply', command: result.command as JsonObject }, kind: 'optimistic', ...(result.followUp ? { followUp: result.followUp } : {}) });
+    this.enqueue({
+      request: { type: 'apply', command: result.command as JsonObject },
+      kind: 'optimistic',
+      ...(result.followUp ? { followUp: result.followUp } : {}),
+    });
   }
 
-  setDocument(doc: DocumentData, envelope: Envelope, name: string | null = this.state.name, keepSelection = false): void {
+  setDocument(
+    doc: DocumentData,
+    envelope: Envelope,
+    name: string | null = this.state.name,
+    keepSelection = false,
+  ): void {
     this.numbering = doc.numbering ?? { defs: [] };
     this.styles = doc.styles ?? null;
     this.page = doc.page ?? null;
@@ -336,20 +413,37 @@ export class SyncController {
     const view = this.view;
     if (view) {
       const saved = saveSelection(view.state);
-      const tr = view.state.tr.replaceWith(0, view.state.doc.content.size, documentNode(view.state.schema, doc).content);
+      const tr = view.state.tr;
+      replaceChanged(tr, documentNode(view.state.schema, doc));
       if (keepSelection) restoreSelection(tr, saved);
       else tr.setSelection(TextSelection.near(tr.doc.resolve(Math.min(1, tr.doc.content.size))));
       this.dispatchRemote(tr);
     }
-    this.set({ ready: true, revision: envelope.revision, dirty: envelope.dirty, canUndo: envelope.canUndo, canRedo: envelope.canRedo, name });
+    this.set({
+      ready: true,
+      revision: envelope.revision,
+      dirty: envelope.dirty,
+      canUndo: envelope.canUndo,
+      canRedo: envelope.canRedo,
+      name,
+    });
   }
 
   private install(reply: Reply, name: string | null, keepSelection = false): void {
-    this.setDocument(reply.doc as unknown as DocumentData, reply.envelope as unknown as Envelope, name, keepSelection);
+    this.setDocument(
+      reply.doc as unknown as DocumentData,
+      reply.envelope as unknown as Envelope,
+      name,
+      keepSelection,
+    );
   }
 
   /** Runs one lifecycle request and installs the document it answers with. */
-  private async replaceDocument(request: () => Promise<Reply>, name: string | null, after: (reply: Reply) => Partial<SyncState>): Promise<boolean> {
+  private async replaceDocument(
+    request: () => Promise<Reply>,
+    name: string | null,
+    after: (reply: Reply) => Partial<SyncState>,
+  ): Promise<boolean> {
     await this.idle();
     try {
       const reply = await request();
@@ -363,24 +457,44 @@ export class SyncController {
     }
   }
 
-  async newDocument(styleSet?: JsonObject): Promise<void> {
-    await this.replaceDocument(() => this.api.newDocument(styleSet), null, () => ({ warnings: [], info: null }));
+  async newDocument(styleSet: JsonObject | undefined = this.defaultStyleSet?.() ?? undefined) {
+    await this.replaceDocument(
+      () => this.api.newDocument(styleSet),
+      null,
+      () => ({ warnings: [], info: null }),
+    );
   }
 
   async load(document: JsonObject, name: string | null = null): Promise<void> {
-    await this.replaceDocument(() => this.api.load(document), name, () => ({}));
+    await this.replaceDocument(
+      () => this.api.load(document),
+      name,
+      () => ({}),
+    );
   }
 
   openDocx(bytesBase64: string, name: string): Promise<boolean> {
-    return this.replaceDocument(() => this.api.openDocx(bytesBase64, name), name, (reply) => ({ warnings: reply.warnings as JsonObject[], info: null }));
+    return this.replaceDocument(
+      () => this.api.openDocx(bytesBase64, name),
+      name,
+      (reply) => ({ warnings: reply.warnings as JsonObject[], info: null }),
+    );
   }
 
   restoreRecovery(json: string, name?: string): Promise<boolean> {
-    return this.replaceDocument(() => this.api.restoreRecovery(json, name), name ?? null, () => ({ warnings: [], info: null }));
+    return this.replaceDocument(
+      () => this.api.restoreRecovery(json, name),
+      name ?? null,
+      () => ({ warnings: [], info: null }),
+    );
   }
 
   newFromTemplate(bytesBase64: string, name: string): Promise<boolean> {
-    return this.replaceDocument(() => this.api.newFromTemplate(bytesBase64, name), null, (reply) => ({ warnings: reply.warnings as JsonObject[], info: null }));
+    return this.replaceDocument(
+      () => this.api.newFromTemplate(bytesBase64, name),
+      null,
+      (reply) => ({ warnings: reply.warnings as JsonObject[], info: null }),
+    );
   }
 
   async setUser(name = '', initials = ''): Promise<void> {
@@ -421,7 +535,7 @@ export class SyncController {
       if (this.user) options.user = this.user.name;
       if (name !== undefined) options.template = isTemplate(name);
       this.savingProperties = this.savedProperties(modified, options.pages);
-      let command: Command | null;
+      let command: WriteCommand | null;
       try {
         command = this.beforeSave?.() ?? null;
       } finally {
@@ -433,13 +547,18 @@ export class SyncController {
       const asked = name ?? String(saved.suggestedName);
       const result = await writer(asked, String(saved.bytesBase64));
       if (!result) return false;
-      const savedName = typeof result === 'object' && typeof result.name === 'string' ? result.name : asked;
+      const savedName =
+        typeof result === 'object' && typeof result.name === 'string' ? result.name : asked;
       if (otherKind && isTemplate(savedName) !== isTemplate(asked)) {
         const again = await this.api.saveDocx({ template: isTemplate(savedName) });
         if (!(await otherKind(savedName, String(again.bytesBase64)))) return false;
       }
       const state = await this.api.markSaved(savedName);
-      this.set({ dirty: state.dirty === true, name: savedName, revision: Math.max(this.state.revision, Number(state.revision)) });
+      this.set({
+        dirty: state.dirty === true,
+        name: savedName,
+        revision: Math.max(this.state.revision, Number(state.revision)),
+      });
       return true;
     } catch (error) {
       this.savingProperties = null;

@@ -3,9 +3,33 @@ import type { Node as PMNode, Schema } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
 import type { Transaction } from '@tiptap/pm/state';
 import { blockKey, canonicalNote, normalize, stableKey } from '../model/canonical';
-import { isObj, type Block, type JsonObject, type Note, type NumberingTable, type Paragraph, type Section } from '../model/types';
-import { blockAt, blockPosById, documentBlocks, documentNotes, nodeBlocks, notesArea } from '../mapping/toModel';
-import { blockNodes, listId, multiColumn, notesNode, sectionIndexes, sortNotes } from '../mapping/toEditor';
+import {
+  isObj,
+  type Block,
+  type JsonObject,
+  type Note,
+  type NumberingTable,
+  type Paragraph,
+  type Section,
+} from '../model/types';
+import {
+  blockAt,
+  blockPosById,
+  bodyNodes,
+  documentBlocks,
+  documentNotes,
+  nodeBlocks,
+  notesArea,
+} from '../convert/toModel';
+import {
+  blockNodes,
+  groupBody,
+  listId,
+  multiColumn,
+  notesNode,
+  sectionIndexes,
+  sortNotes,
+} from '../convert/toEditor';
 import { LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { restoreSelection, saveSelection } from './selection';
 
@@ -49,7 +73,10 @@ function compare(e: Block, p: Block): Outcome {
     let candidate = withListId(e, real) as Block & { kind: 'paragraph' };
     const pStyle = (p.value as Paragraph).props?.style;
     if (candidate.value.props?.style === undefined && pStyle === 'ListParagraph') {
-      candidate = { kind: 'paragraph', value: { ...candidate.value, props: { ...candidate.value.props, style: 'ListParagraph' } } };
+      candidate = {
+        kind: 'paragraph',
+        value: { ...candidate.value, props: { ...candidate.value.props, style: 'ListParagraph' } },
+      };
     }
     if (blockKey(candidate) === key) return 'lists';
   }
@@ -90,7 +117,8 @@ function drawingIds(p: Paragraph, out: number[]): void {
     if (!isObj(d)) return;
     if (typeof d.id === 'number') out.push(d.id);
     if (Array.isArray(d.children)) d.children.forEach(walk);
-    if (isObj(d.text) && Array.isArray(d.text.blocks)) for (const b of d.text.blocks as unknown as Block[]) blockIds(b, out);
+    if (isObj(d.text) && Array.isArray(d.text.blocks))
+      for (const b of d.text.blocks as unknown as Block[]) blockIds(b, out);
   };
   for (const inline of p.inlines) if (inline.kind === 'drawing') walk(inline.value);
 }
@@ -98,13 +126,16 @@ function drawingIds(p: Paragraph, out: number[]): void {
 function blockIds(b: Block, out: number[]): void {
   out.push(b.value.id);
   if (b.kind === 'paragraph') drawingIds(b.value, out);
-  if (b.kind === 'table') for (const row of b.value.rows) for (const cell of row.cells) for (const inner of cell.blocks) blockIds(inner, out);
+  if (b.kind === 'table')
+    for (const row of b.value.rows)
+      for (const cell of row.cells) for (const inner of cell.blocks) blockIds(inner, out);
 }
 
 function labelsOf(blocks: Block[], out: Map<number, string | null>): Map<number, string | null> {
   for (const b of blocks) {
     if (b.kind === 'paragraph') out.set(b.value.id, b.value.listLabel ?? null);
-    else if (b.kind === 'table') for (const row of b.value.rows) for (const cell of row.cells) labelsOf(cell.blocks, out);
+    else if (b.kind === 'table')
+      for (const row of b.value.rows) for (const cell of row.cells) labelsOf(cell.blocks, out);
   }
   return out;
 }
@@ -114,10 +145,21 @@ function withLabels(blocks: Block[], labels: Map<number, string>): Block[] {
   return blocks.map((b) => {
     if (b.kind === 'paragraph') {
       const label = labels.get(b.value.id);
-      return label !== undefined && b.value.listLabel === undefined ? { kind: 'paragraph', value: { ...b.value, listLabel: label } } : b;
+      return label !== undefined && b.value.listLabel === undefined
+        ? { kind: 'paragraph', value: { ...b.value, listLabel: label } }
+        : b;
     }
     if (b.kind === 'table') {
-      return { kind: 'table', value: { ...b.value, rows: b.value.rows.map((row) => ({ ...row, cells: row.cells.map((cell) => ({ ...cell, blocks: withLabels(cell.blocks, labels) })) })) } };
+      return {
+        kind: 'table',
+        value: {
+          ...b.value,
+          rows: b.value.rows.map((row) => ({
+            ...row,
+            cells: row.cells.map((cell) => ({ ...cell, blocks: withLabels(cell.blocks, labels) })),
+          })),
+        },
+      };
     }
     return b;
   });
@@ -134,15 +176,15 @@ interface TopNode {
   count: number;
 }
 
+/** The body's nodes (display groups opened) with the index of their first block. */
 function topNodes(doc: PMNode): TopNode[] {
   const out: TopNode[] = [];
   let first = 0;
-  doc.forEach((node, pos) => {
-    if (node.type.name === 'notes') return;
+  for (const { node, pos } of bodyNodes(doc)) {
     const count = nodeBlocks(node).length;
     out.push({ node, pos, first, count });
     first += count;
-  });
+  }
   return out;
 }
 
@@ -151,9 +193,15 @@ export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next
   const view = host.view;
   if (!view) return;
   let prefix = 0;
-  while (prefix < old.length && prefix < next.length && sameBlock(old[prefix]!, next[prefix]!)) prefix++;
+  while (prefix < old.length && prefix < next.length && sameBlock(old[prefix]!, next[prefix]!))
+    prefix++;
   let suffix = 0;
-  while (suffix < old.length - prefix && suffix < next.length - prefix && sameBlock(old[old.length - 1 - suffix]!, next[next.length - 1 - suffix]!)) suffix++;
+  while (
+    suffix < old.length - prefix &&
+    suffix < next.length - prefix &&
+    sameBlock(old[old.length - 1 - suffix]!, next[next.length - 1 - suffix]!)
+  )
+    suffix++;
   if (prefix === old.length && prefix === next.length) return;
   const nodes = topNodes(view.state.doc);
   if (!nodes.length) return;
@@ -165,7 +213,8 @@ export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next
   // A pure insertion has no differing old block: only the first node is rebuilt.
   const lastOld = old.length - suffix - 1;
   let lastNode = lastOld < prefix ? firstNode : Math.max(firstNode, holding(lastOld));
-  const wide = (n: TopNode | undefined) => !!n && (LIST_TYPES.has(n.node.type.name) || n.node.type.name === 'columns');
+  const wide = (n: TopNode | undefined) =>
+    !!n && (LIST_TYPES.has(n.node.type.name) || n.node.type.name === 'columns');
   if (firstNode > 0 && wide(nodes[firstNode - 1])) firstNode--;
   if (lastNode < nodes.length - 1 && wide(nodes[lastNode + 1])) lastNode++;
   const startBlock = nodes[firstNode]!.first;
@@ -174,7 +223,8 @@ export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next
   for (let i = firstNode; i <= lastNode; i++) {
     nodes[i]!.node.descendants((n) => {
       if (TEXT_BLOCKS.has(n.type.name)) {
-        if (n.attrs.listLabel != null && typeof n.attrs.id === 'number') labels.set(n.attrs.id, n.attrs.listLabel);
+        if (n.attrs.listLabel != null && typeof n.attrs.id === 'number')
+          labels.set(n.attrs.id, n.attrs.listLabel);
         return false;
       }
       return true;
@@ -182,19 +232,40 @@ export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next
   }
   const span = withLabels(next.slice(startBlock, endBlock + (next.length - old.length)), labels);
   // Sections only shape the nodes when one has columns; then the span starts in the section of its first block.
-  const startSection = startBlock > 0 && host.sections.some(multiColumn) ? (sectionIndexes(next.slice(0, startBlock + 1), host.sections, 0)[startBlock] ?? 0) : 0;
+  const startSection =
+    startBlock > 0 && host.sections.some(multiColumn)
+      ? (sectionIndexes(next.slice(0, startBlock + 1), host.sections, 0)[startBlock] ?? 0)
+      : 0;
   const built = blockNodes(schema, span, host.numbering, host.sections, startSection);
   const saved = saveSelection(view.state);
-  const from = nodes[firstNode]!.pos;
-  const to = nodes[lastNode]!.pos + nodes[lastNode]!.node.nodeSize;
   const tr = view.state.tr;
-  const isWholeBody = firstNode === 0 && lastNode === nodes.length - 1;
-  tr.replaceWith(from, to, built.length || !isWholeBody ? built : [schema.nodes.paragraph!.create()]);
+  if (firstNode === 0 && lastNode === nodes.length - 1) {
+    // The whole body: grouped afresh, as a loaded document is.
+    const area = notesArea(view.state.doc);
+    const end = view.state.doc.content.size - (area ? area.nodeSize : 0);
+    tr.replaceWith(
+      0,
+      end,
+      built.length ? groupBody(schema, built) : schema.nodes.paragraph!.create(),
+    );
+  } else {
+    const from = nodes[firstNode]!.pos;
+    const to = nodes[lastNode]!.pos + nodes[lastNode]!.node.nodeSize;
+    if (built.length) tr.replaceWith(from, to, built);
+    // Deleting a display group's last nodes deletes the group.
+    else tr.deleteRange(from, to);
+  }
   restoreSelection(tr, saved);
   host.dispatchRemote(tr);
 }
 
-function reconcileNotes(host: ReconcileHost, schema: Schema, notes: Note[], pending: Set<number>, kind: 'optimistic' | 'remote'): void {
+function reconcileNotes(
+  host: ReconcileHost,
+  schema: Schema,
+  notes: Note[],
+  pending: Set<number>,
+  kind: 'optimistic' | 'remote',
+): void {
   const view = host.view;
   if (!view) return;
   const doc = view.state.doc;
@@ -222,13 +293,20 @@ function reconcileNotes(host: ReconcileHost, schema: Schema, notes: Note[], pend
 export function applyLabels(host: ReconcileHost, patch: Patch): void {
   const view = host.view;
   if (!view) return;
-  const labels = labelsOf([...(patch.replaced ?? []), ...(patch.inserted ?? []).map((e) => e.block)], new Map());
+  const labels = labelsOf(
+    [...(patch.replaced ?? []), ...(patch.inserted ?? []).map((e) => e.block)],
+    new Map(),
+  );
   if (!labels.size) return;
   const tr = view.state.tr;
   view.state.doc.descendants((node, pos) => {
     if (!TEXT_BLOCKS.has(node.type.name)) return !node.isInline;
     const id = node.attrs.id;
-    if (typeof id === 'number' && labels.has(id) && (node.attrs.listLabel ?? null) !== labels.get(id)) {
+    if (
+      typeof id === 'number' &&
+      labels.has(id) &&
+      (node.attrs.listLabel ?? null) !== labels.get(id)
+    ) {
       tr.setNodeMarkup(pos, undefined, { ...node.attrs, listLabel: labels.get(id) });
     }
     return false;
@@ -252,16 +330,18 @@ export function rewrapColumns(host: ReconcileHost, schema: Schema): void {
   host.sections.forEach((section, index) => {
     if (!multiColumn(section)) return;
     const at = indexes.indexOf(index);
-    if (at >= 0) wanted.push(stableKey([section.id, normalize(section.columns) ?? null, body[at]!.value.id]));
+    if (at >= 0)
+      wanted.push(stableKey([section.id, normalize(section.columns) ?? null, body[at]!.value.id]));
   });
   const shown: string[] = [];
-  doc.forEach((node) => {
-    if (node.type.name === 'columns') shown.push(stableKey([node.attrs.section, node.attrs.columns, firstBlockId(node)]));
-  });
+  for (const { node } of bodyNodes(doc)) {
+    if (node.type.name === 'columns')
+      shown.push(stableKey([node.attrs.section, node.attrs.columns, firstBlockId(node)]));
+  }
   if (stableKey(wanted) === stableKey(shown)) return;
   const area = notesArea(doc);
   const end = area ? doc.content.size - area.nodeSize : doc.content.size;
-  const built = blockNodes(schema, body, host.numbering, host.sections, 0);
+  const built = groupBody(schema, blockNodes(schema, body, host.numbering, host.sections, 0));
   const saved = saveSelection(view.state);
   const tr = view.state.tr;
   tr.replaceWith(0, end, built.length ? built : [schema.nodes.paragraph!.create()]);
@@ -284,7 +364,8 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
   let topBlocks: Block[] | null = null;
   let topIds: Map<number, number> | null = null;
   const top = (): Block[] => (topBlocks ??= documentBlocks(doc));
-  const topIndex = (): Map<number, number> => (topIds ??= new Map(top().map((b, i) => [b.value.id, i])));
+  const topIndex = (): Map<number, number> =>
+    (topIds ??= new Map(top().map((b, i) => [b.value.id, i])));
   const pending = host.pendingIds();
   let copy: Block[] | null = null;
   const work = (): Block[] => (copy ??= [...top()]);
@@ -306,7 +387,9 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
     if (pending.has(id)) continue;
     const shown = findBlock(doc, id);
     const at = topIndex().get(id);
-    const inPlace = entry.parent != null || (at !== undefined && (at === 0 ? null : top()[at - 1]!.value.id) === (entry.after ?? null));
+    const inPlace =
+      entry.parent != null ||
+      (at !== undefined && (at === 0 ? null : top()[at - 1]!.value.id) === (entry.after ?? null));
     const outcome = shown ? compare(shown, entry.block) : 'differ';
     if (outcome === 'lists' && shown) noteLists(shown, entry.block);
     if (inPlace) {

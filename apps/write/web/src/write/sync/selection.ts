@@ -1,7 +1,7 @@
 // Saving the selection as (block id, model offset) so it survives rebuilds.
 import { NodeSelection, TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { blockPosById, editorOffset, modelOffset } from '../mapping/toModel';
+import { blockPosById, editorOffset, modelOffset } from '../convert/toModel';
 import { TEXT_BLOCKS } from '../schema/extensions';
 
 interface SavedPos {
@@ -38,7 +38,8 @@ function restorePos(tr: Transaction, saved: SavedPos): number {
   if (saved.id !== null) {
     const at = blockPosById(tr.doc, saved.id);
     const node = at === null ? null : tr.doc.nodeAt(at);
-    if (at !== null && node && TEXT_BLOCKS.has(node.type.name)) return at + 1 + editorOffset(node, saved.units);
+    if (at !== null && node && TEXT_BLOCKS.has(node.type.name))
+      return at + 1 + editorOffset(node, saved.units);
   }
   return Math.max(0, Math.min(tr.mapping.map(saved.pos), tr.doc.content.size));
 }
@@ -51,7 +52,11 @@ export function restoreSelection(tr: Transaction, saved: SavedSelection): void {
     if (saved.nodeType !== null) {
       const from = Math.min(anchor, head);
       const node = tr.doc.nodeAt(from);
-      if (node && node.type.name === saved.nodeType && from + node.nodeSize === Math.max(anchor, head)) {
+      if (
+        node &&
+        node.type.name === saved.nodeType &&
+        from + node.nodeSize === Math.max(anchor, head)
+      ) {
         tr.setSelection(NodeSelection.create(tr.doc, from));
         return;
       }
@@ -59,7 +64,8 @@ export function restoreSelection(tr: Transaction, saved: SavedSelection): void {
     // A text selection needs both ends in text; otherwise the mapped selection stays.
     const $anchor = tr.doc.resolve(anchor);
     const $head = tr.doc.resolve(head);
-    if ($anchor.parent.inlineContent && $head.parent.inlineContent) tr.setSelection(new TextSelection($anchor, $head));
+    if ($anchor.parent.inlineContent && $head.parent.inlineContent)
+      tr.setSelection(new TextSelection($anchor, $head));
   } catch {
     // The mapped selection stays.
   }

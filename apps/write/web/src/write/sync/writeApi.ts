@@ -28,16 +28,42 @@ type Kind = 'object' | 'array' | 'string' | 'number' | 'boolean';
 
 const required: Record<string, [string, Kind][]> = {
   patch: [['envelope', 'object']],
-  document: [['doc', 'object'], ['envelope', 'object']],
-  opened: [['doc', 'object'], ['warnings', 'array'], ['envelope', 'object']],
-  saved: [['bytesBase64', 'string'], ['suggestedName', 'string']],
-  media: [['contentType', 'string'], ['bytesBase64', 'string']],
-  documentState: [['dirty', 'boolean'], ['revision', 'number']],
-  recoverySnapshot: [['json', 'string'], ['revision', 'number'], ['dirty', 'boolean']],
+  document: [
+    ['doc', 'object'],
+    ['envelope', 'object'],
+  ],
+  opened: [
+    ['doc', 'object'],
+    ['warnings', 'array'],
+    ['envelope', 'object'],
+  ],
+  saved: [
+    ['bytesBase64', 'string'],
+    ['suggestedName', 'string'],
+  ],
+  media: [
+    ['contentType', 'string'],
+    ['bytesBase64', 'string'],
+  ],
+  documentState: [
+    ['dirty', 'boolean'],
+    ['revision', 'number'],
+  ],
+  recoverySnapshot: [
+    ['json', 'string'],
+    ['revision', 'number'],
+    ['dirty', 'boolean'],
+  ],
   blockIds: [['ids', 'array']],
-  findMatches: [['matches', 'array'], ['revision', 'number']],
+  findMatches: [
+    ['matches', 'array'],
+    ['revision', 'number'],
+  ],
   shapePaths: [['shapes', 'array']],
-  styleSets: [['sets', 'array'], ['current', 'object']],
+  styleSets: [
+    ['sets', 'array'],
+    ['current', 'object'],
+  ],
   statistics: [['stats', 'object']],
 };
 
@@ -49,24 +75,35 @@ function hasKind(v: unknown, kind: Kind): boolean {
 
 /** Checks a parsed reply against the expected type; returns its "ok" body. */
 export function checkReply(reply: unknown, expected: string): Reply {
-  if (!isObj(reply)) throw new WriteApiError('bad_response', 'reply is not an object: ' + JSON.stringify(reply));
+  if (!isObj(reply))
+    throw new WriteApiError('bad_response', 'reply is not an object: ' + JSON.stringify(reply));
   const keys = Object.keys(reply);
   if (keys.length === 1 && keys[0] === 'err') {
     const err = reply.err;
-    if (isObj(err) && typeof err.code === 'string' && typeof err.message === 'string') throw new WriteApiError(err.code, err.message);
+    if (isObj(err) && typeof err.code === 'string' && typeof err.message === 'string')
+      throw new WriteApiError(err.code, err.message);
     throw new WriteApiError('bad_response', 'malformed error reply: ' + JSON.stringify(reply));
   }
   const ok = reply.ok;
   if (!(keys.length === 1 && keys[0] === 'ok' && isObj(ok))) {
-    throw new WriteApiError('bad_response', 'reply is neither ok nor err: ' + JSON.stringify(reply).slice(0, 200));
+    throw new WriteApiError(
+      'bad_response',
+      'reply is neither ok nor err: ' + JSON.stringify(reply).slice(0, 200),
+    );
   }
-  if (ok.type !== expected) throw new WriteApiError('bad_response', `expected a "${expected}" reply, got "${String(ok.type)}"`);
+  if (ok.type !== expected)
+    throw new WriteApiError(
+      'bad_response',
+      `expected a "${expected}" reply, got "${String(ok.type)}"`,
+    );
   for (const [member, kind] of required[expected] ?? []) {
-    if (!hasKind(ok[member], kind)) throw new WriteApiError('bad_response', `"${expected}" reply lacks "${member}"`);
+    if (!hasKind(ok[member], kind))
+      throw new WriteApiError('bad_response', `"${expected}" reply lacks "${member}"`);
   }
   if (expected === 'patch' || expected === 'document' || expected === 'opened') {
     const envelope = ok.envelope as JsonObject;
-    if (typeof envelope.revision !== 'number' || !isObj(envelope.patch)) throw new WriteApiError('bad_response', 'patch envelope lacks revision/patch');
+    if (typeof envelope.revision !== 'number' || !isObj(envelope.patch))
+      throw new WriteApiError('bad_response', 'patch envelope lacks revision/patch');
   }
   return ok as Reply;
 }
@@ -135,7 +172,10 @@ export class WriteApi {
     return this.call({ type: 'recoverySnapshot' }, 'recoverySnapshot');
   }
   restoreRecovery(json: string, name?: string): Promise<Reply> {
-    return this.call({ type: 'restoreRecovery', json, ...(name !== undefined ? { name } : {}) }, 'document');
+    return this.call(
+      { type: 'restoreRecovery', json, ...(name !== undefined ? { name } : {}) },
+      'document',
+    );
   }
   blocksWithStyle(id: string): Promise<Reply> {
     return this.call({ type: 'blocksWithStyle', id }, 'blockIds');

@@ -1,13 +1,45 @@
 // Model blocks to editor nodes.
 import type { Mark, Node as PMNode, Schema } from '@tiptap/pm/model';
 import { normalize, optionalRecord } from '../model/canonical';
-import { isObj, type Block, type DocumentData, type Inline, type JsonObject, type Note, type NumberingTable, type Paragraph, type RunProps, type Section, type Table, type TableCell } from '../model/types';
+import {
+  isObj,
+  type Block,
+  type DocumentData,
+  type Inline,
+  type JsonObject,
+  type Note,
+  type NumberingTable,
+  type Paragraph,
+  type RunProps,
+  type Section,
+  type Table,
+  type TableCell,
+} from '../model/types';
 import { TWIPS_PER_PX } from '../schema/css';
 
-const copiedToExtra = ['smallCaps', 'allCaps', 'doubleStrike', 'charSpacing', 'scale', 'kerning', 'position', 'outline', 'shadow', 'emboss', 'imprint', 'hidden', 'rtl'];
+const copiedToExtra = [
+  'smallCaps',
+  'allCaps',
+  'doubleStrike',
+  'charSpacing',
+  'scale',
+  'kerning',
+  'position',
+  'outline',
+  'shadow',
+  'emboss',
+  'imprint',
+  'hidden',
+  'rtl',
+];
 
 /** The marks of a run's properties, style and link. */
-export function runMarks(schema: Schema, props: RunProps | undefined, style?: string, link?: unknown): Mark[] {
+export function runMarks(
+  schema: Schema,
+  props: RunProps | undefined,
+  style?: string,
+  link?: unknown,
+): Mark[] {
   const p = (normalize(props ?? {}) as JsonObject | undefined) ?? {};
   const marks: Mark[] = [];
   const extra: JsonObject = {};
@@ -22,7 +54,8 @@ export function runMarks(schema: Schema, props: RunProps | undefined, style?: st
   if (p.verticalAlign === 'superscript') marks.push(schema.marks.superscript!.create());
   else if (p.verticalAlign === 'subscript') marks.push(schema.marks.subscript!.create());
   else if (p.verticalAlign === 'baseline') extra.verticalAlign = 'baseline';
-  for (const key of copiedToExtra) if (p[key] !== undefined) extra[key] = p[key] as JsonObject[string];
+  for (const key of copiedToExtra)
+    if (p[key] !== undefined) extra[key] = p[key] as JsonObject[string];
   const ts = {
     font: p.font ?? null,
     size: p.size ?? null,
@@ -30,7 +63,13 @@ export function runMarks(schema: Schema, props: RunProps | undefined, style?: st
     highlight: p.highlight ?? null,
     extra: Object.keys(extra).length ? extra : null,
   };
-  if (ts.font !== null || ts.size !== null || ts.color !== null || ts.highlight !== null || ts.extra !== null) {
+  if (
+    ts.font !== null ||
+    ts.size !== null ||
+    ts.color !== null ||
+    ts.highlight !== null ||
+    ts.extra !== null
+  ) {
     marks.push(schema.marks.textStyle!.create(ts));
   }
   if (style) marks.push(schema.marks.charStyle!.create({ id: style }));
@@ -44,7 +83,13 @@ function inlineNodes(schema: Schema, inlines: Inline[]): PMNode[] {
   for (const inline of inlines) {
     switch (inline.kind) {
       case 'run':
-        if (inline.value.text) out.push(schema.text(inline.value.text, runMarks(schema, inline.value.props, inline.value.style, inline.value.link)));
+        if (inline.value.text)
+          out.push(
+            schema.text(
+              inline.value.text,
+              runMarks(schema, inline.value.props, inline.value.style, inline.value.link),
+            ),
+          );
         break;
       case 'image': {
         const v = inline.value;
@@ -68,19 +113,35 @@ function inlineNodes(schema: Schema, inlines: Inline[]): PMNode[] {
         out.push(schema.nodes.drawing!.create({ value: normalize(inline.value) ?? null }));
         break;
       case 'break':
-        out.push((inline.value === 'page' ? schema.nodes.pageBreak : inline.value === 'column' ? schema.nodes.columnBreak : schema.nodes.hardBreak)!.create());
+        out.push(
+          (inline.value === 'page'
+            ? schema.nodes.pageBreak
+            : inline.value === 'column'
+              ? schema.nodes.columnBreak
+              : schema.nodes.hardBreak)!.create(),
+        );
         break;
       case 'field':
         out.push(
           schema.nodes.field!.create(
-            { kind: normalize(inline.value.kind) ?? { kind: 'page' }, cached: inline.value.cached ?? '', locked: inline.value.locked === true ? true : null },
+            {
+              kind: normalize(inline.value.kind) ?? { kind: 'page' },
+              cached: inline.value.cached ?? '',
+              locked: inline.value.locked === true ? true : null,
+            },
             null,
             runMarks(schema, inline.value.props),
           ),
         );
         break;
       case 'noteRef':
-        out.push(schema.nodes.noteRef!.create({ id: inline.value.id, kind: inline.value.kind }, null, runMarks(schema, inline.value.props)));
+        out.push(
+          schema.nodes.noteRef!.create(
+            { id: inline.value.id, kind: inline.value.kind },
+            null,
+            runMarks(schema, inline.value.props),
+          ),
+        );
         break;
       case 'commentStart':
       case 'commentEnd':
@@ -88,7 +149,9 @@ function inlineNodes(schema: Schema, inlines: Inline[]): PMNode[] {
         out.push(schema.nodes[inline.kind]!.create({ id: inline.value.id }));
         break;
       case 'bookmarkStart':
-        out.push(schema.nodes.bookmarkStart!.create({ id: inline.value.id, name: inline.value.name }));
+        out.push(
+          schema.nodes.bookmarkStart!.create({ id: inline.value.id, name: inline.value.name }),
+        );
         break;
       default:
         break;
@@ -101,7 +164,8 @@ const headingStyle = /^Heading([1-6])$/;
 
 /** A paragraph as a text block; inside a list it is always a plain paragraph. */
 export function paragraphNode(schema: Schema, paragraph: Paragraph, inList: boolean): PMNode {
-  const { style, alignment, indent, spacing, numbering, ...rest } = (paragraph.props ?? {}) as JsonObject;
+  const { style, alignment, indent, spacing, numbering, ...rest } = (paragraph.props ??
+    {}) as JsonObject;
   const extraSource: JsonObject = inList || numbering === undefined ? rest : { ...rest, numbering };
   const attrs = {
     id: paragraph.id,
@@ -113,12 +177,20 @@ export function paragraphNode(schema: Schema, paragraph: Paragraph, inList: bool
   };
   const content = inlineNodes(schema, paragraph.inlines);
   const heading = !inList && typeof style === 'string' ? headingStyle.exec(style) : null;
-  if (heading) return schema.nodes.heading!.create({ ...attrs, level: Number(heading[1]) }, content);
+  if (heading)
+    return schema.nodes.heading!.create({ ...attrs, level: Number(heading[1]) }, content);
   if (!inList && style === 'Title') return schema.nodes.title!.create(attrs, content);
-  return schema.nodes.paragraph!.create({ ...attrs, style: typeof style === 'string' ? style : null }, content);
+  return schema.nodes.paragraph!.create(
+    { ...attrs, style: typeof style === 'string' ? style : null },
+    content,
+  );
 }
 
-function listKind(numbering: NumberingTable | undefined, numId: number, level: number): string | null {
+function listKind(
+  numbering: NumberingTable | undefined,
+  numId: number,
+  level: number,
+): string | null {
   if (numId === -1) return 'bullet';
   if (numId === -2) return 'decimal';
   const def = numbering?.defs.find((d) => d.id === numId);
@@ -135,12 +207,24 @@ interface OpenList {
 }
 
 function listNode(schema: Schema, list: OpenList): PMNode {
-  const type = list.kind === 'bullet' || list.kind === null ? schema.nodes.bulletList! : schema.nodes.orderedList!;
-  const items = list.items.map((item) => schema.nodes.listItem!.create(null, [item.paragraph, ...item.sublists.map((s) => listNode(schema, s))]));
+  const type =
+    list.kind === 'bullet' || list.kind === null
+      ? schema.nodes.bulletList!
+      : schema.nodes.orderedList!;
+  const items = list.items.map((item) =>
+    schema.nodes.listItem!.create(null, [
+      item.paragraph,
+      ...item.sublists.map((s) => listNode(schema, s)),
+    ]),
+  );
   return type.create({ numId: list.numId, level: list.level, kind: list.kind }, items);
 }
 
-function listNodes(schema: Schema, paragraphs: Paragraph[], numbering: NumberingTable | undefined): PMNode[] {
+function listNodes(
+  schema: Schema,
+  paragraphs: Paragraph[],
+  numbering: NumberingTable | undefined,
+): PMNode[] {
   const roots: OpenList[] = [];
   const stack: OpenList[] = [];
   for (const p of paragraphs) {
@@ -166,11 +250,22 @@ function listNodes(schema: Schema, paragraphs: Paragraph[], numbering: Numbering
   return roots.map((l) => listNode(schema, l));
 }
 
-function cellNode(schema: Schema, cell: TableCell, rowspan: number, covered: TableCell[], colWidths: number[], gridCol: number, numbering: NumberingTable | undefined): PMNode {
+function cellNode(
+  schema: Schema,
+  cell: TableCell,
+  rowspan: number,
+  covered: TableCell[],
+  colWidths: number[],
+  gridCol: number,
+  numbering: NumberingTable | undefined,
+): PMNode {
   const { shading, width, ...rest } = (cell.props ?? {}) as JsonObject;
   const span = Math.max(1, cell.gridSpan ?? 1);
   const widths = colWidths.slice(gridCol, gridCol + span);
-  const colwidth = widths.length === span && widths.every((w) => w > 0) ? widths.map((w) => Math.round(w / TWIPS_PER_PX)) : null;
+  const colwidth =
+    widths.length === span && widths.every((w) => w > 0)
+      ? widths.map((w) => Math.round(w / TWIPS_PER_PX))
+      : null;
   const content = blockNodes(schema, cell.blocks, numbering);
   return schema.nodes.tableCell!.create(
     {
@@ -188,10 +283,18 @@ function cellNode(schema: Schema, cell: TableCell, rowspan: number, covered: Tab
   );
 }
 
-export function tableNode(schema: Schema, table: Table, numbering: NumberingTable | undefined): PMNode {
+export function tableNode(
+  schema: Schema,
+  table: Table,
+  numbering: NumberingTable | undefined,
+): PMNode {
   const props = (table.props ?? {}) as JsonObject;
-  const colWidths = Array.isArray(props.colWidths) ? props.colWidths.map((w) => (typeof w === 'number' ? w : 0)) : [];
-  interface Chain { covered: TableCell[] }
+  const colWidths = Array.isArray(props.colWidths)
+    ? props.colWidths.map((w) => (typeof w === 'number' ? w : 0))
+    : [];
+  interface Chain {
+    covered: TableCell[];
+  }
   let open = new Map<string, Chain>();
   const placed: { cell: TableCell; chain: Chain | null; gridCol: number }[][] = [];
   for (const row of table.rows) {
@@ -220,7 +323,17 @@ export function tableNode(schema: Schema, table: Table, numbering: NumberingTabl
   const rows = table.rows.map((row, r) =>
     schema.nodes.tableRow!.create(
       { id: row.id, props: optionalRecord(row.props) },
-      placed[r]!.map(({ cell, chain, gridCol }) => cellNode(schema, cell, 1 + (chain?.covered.length ?? 0), chain?.covered ?? [], colWidths, gridCol, numbering)),
+      placed[r]!.map(({ cell, chain, gridCol }) =>
+        cellNode(
+          schema,
+          cell,
+          1 + (chain?.covered.length ?? 0),
+          chain?.covered ?? [],
+          colWidths,
+          gridCol,
+          numbering,
+        ),
+      ),
     ),
   );
   return schema.nodes.table!.create({ id: table.id, props: optionalRecord(table.props) }, rows);
@@ -234,13 +347,18 @@ export function listId(block: Block): number | null {
   return n.numId;
 }
 
-function plainNodes(schema: Schema, blocks: Block[], numbering: NumberingTable | undefined): PMNode[] {
+function plainNodes(
+  schema: Schema,
+  blocks: Block[],
+  numbering: NumberingTable | undefined,
+): PMNode[] {
   const out: PMNode[] = [];
-  for (let i = 0; i < blocks.length; ) {
+  for (let i = 0; i < blocks.length;) {
     const block = blocks[i]!;
     if (listId(block) !== null) {
       const run: Paragraph[] = [];
-      while (i < blocks.length && listId(blocks[i]!) !== null) run.push((blocks[i++] as { value: Paragraph }).value);
+      while (i < blocks.length && listId(blocks[i]!) !== null)
+        run.push((blocks[i++] as { value: Paragraph }).value);
       out.push(...listNodes(schema, run, numbering));
       continue;
     }
@@ -284,18 +402,29 @@ export function sectionIndexes(blocks: Block[], sections: Section[], start: numb
 }
 
 /** Blocks as editor nodes, wrapped into column containers where sections have columns. */
-export function blockNodes(schema: Schema, blocks: Block[], numbering: NumberingTable | undefined, sections?: Section[], start = 0): PMNode[] {
+export function blockNodes(
+  schema: Schema,
+  blocks: Block[],
+  numbering: NumberingTable | undefined,
+  sections?: Section[],
+  start = 0,
+): PMNode[] {
   if (!sections || !sections.some(multiColumn)) return plainNodes(schema, blocks, numbering);
   const indexes = sectionIndexes(blocks, sections, start);
   const out: PMNode[] = [];
-  for (let i = 0; i < blocks.length; ) {
+  for (let i = 0; i < blocks.length;) {
     const index = indexes[i]!;
     let j = i;
     while (j < blocks.length && indexes[j] === index) j++;
     const nodes = plainNodes(schema, blocks.slice(i, j), numbering);
     const section = sections[index];
     if (section && multiColumn(section) && nodes.length) {
-      out.push(schema.nodes.columns!.create({ section: section.id, columns: normalize(section.columns) ?? null }, nodes));
+      out.push(
+        schema.nodes.columns!.create(
+          { section: section.id, columns: normalize(section.columns) ?? null },
+          nodes,
+        ),
+      );
     } else out.push(...nodes);
     i = j;
   }
@@ -306,10 +435,12 @@ function collectRefs(blocks: Block[], order: Map<number, number>): void {
   for (const block of blocks) {
     if (block.kind === 'paragraph') {
       for (const inline of block.value.inlines) {
-        if (inline.kind === 'noteRef' && !order.has(inline.value.id)) order.set(inline.value.id, order.size);
+        if (inline.kind === 'noteRef' && !order.has(inline.value.id))
+          order.set(inline.value.id, order.size);
       }
     } else if (block.kind === 'table') {
-      for (const row of block.value.rows) for (const cell of row.cells) collectRefs(cell.blocks, order);
+      for (const row of block.value.rows)
+        for (const cell of row.cells) collectRefs(cell.blocks, order);
     }
   }
 }
@@ -319,23 +450,55 @@ export function sortNotes(notes: Note[], body: Block[]): Note[] {
   const order = new Map<number, number>();
   collectRefs(body, order);
   const rank = (n: Note) => order.get(n.id) ?? Number.MAX_SAFE_INTEGER;
-  return [...notes].sort((a, b) => (a.kind === b.kind ? 0 : a.kind === 'foot' ? -1 : 1) || rank(a) - rank(b) || a.id - b.id);
+  return [...notes].sort(
+    (a, b) =>
+      (a.kind === b.kind ? 0 : a.kind === 'foot' ? -1 : 1) || rank(a) - rank(b) || a.id - b.id,
+  );
 }
 
-export function notesNode(schema: Schema, notes: Note[], body: Block[], numbering: NumberingTable | undefined): PMNode | null {
+export function notesNode(
+  schema: Schema,
+  notes: Note[],
+  body: Block[],
+  numbering: NumberingTable | undefined,
+): PMNode | null {
   if (!notes.length) return null;
   return schema.nodes.notes!.create(
     null,
     sortNotes(notes, body).map((note) => {
       const content = blockNodes(schema, note.blocks, numbering);
-      return schema.nodes.note!.create({ id: note.id, kind: note.kind }, content.length ? content : [schema.nodes.paragraph!.create()]);
+      return schema.nodes.note!.create(
+        { id: note.id, kind: note.kind },
+        content.length ? content : [schema.nodes.paragraph!.create()],
+      );
     }),
   );
 }
 
 /** The whole editor document of a model document. */
+/** Blocks per group, and groups per group of the next level. */
+export const GROUP_SIZE = 50;
+
+/** A long body's nodes nested in groups of GROUP_SIZE, level by level; a short body as it is. */
+export function groupBody(schema: Schema, nodes: PMNode[]): PMNode[] {
+  let level = nodes;
+  while (level.length > GROUP_SIZE) {
+    const next: PMNode[] = [];
+    for (let i = 0; i < level.length; i += GROUP_SIZE)
+      next.push(schema.nodes.blockGroup!.create(null, level.slice(i, i + GROUP_SIZE)));
+    level = next;
+  }
+  return level;
+}
+
 export function documentNode(schema: Schema, doc: DocumentData): PMNode {
-  const body = blockNodes(schema, doc.body ?? [], doc.numbering, doc.sections, 0);
+  const body = groupBody(
+    schema,
+    blockNodes(schema, doc.body ?? [], doc.numbering, doc.sections, 0),
+  );
   const notes = notesNode(schema, doc.notes ?? [], doc.body ?? [], doc.numbering);
-  return schema.nodes.doc!.create(null, [...(body.length ? body : [schema.nodes.paragraph!.create()]), ...(notes ? [notes] : [])]);
+  return schema.nodes.doc!.create(null, [
+    ...(body.length ? body : [schema.nodes.paragraph!.create()]),
+    ...(notes ? [notes] : []),
+  ]);
 }

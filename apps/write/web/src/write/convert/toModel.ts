@@ -1,15 +1,39 @@
 // Editor nodes back to model blocks, and positions between the two.
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { mergeRuns, normalize, optionalRecord } from '../model/canonical';
-import { isObj, type Block, type Inline, type JsonObject, type Note, type Numbering, type Paragraph, type RunProps, type Table, type TableCell, type TableRow, type Toc } from '../model/types';
-import { ID_TYPES, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import {
+  isObj,
+  type Block,
+  type Inline,
+  type JsonObject,
+  type Note,
+  type Numbering,
+  type Paragraph,
+  type RunProps,
+  type Table,
+  type TableCell,
+  type TableRow,
+  type Toc,
+} from '../model/types';
+import { GROUP, ID_TYPES, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 
 /**
  * Run properties, character style and link of a set of marks. A mark set is
  * in schema order (bold, italic, strike, underline, superscript, subscript,
  * textStyle, charStyle, link), so textStyle's extra overrides the marks before it.
  */
-export function marksToRun(marks: readonly Mark[]): { props?: RunProps; style?: string; link?: JsonObject } {
+/** The stored "off" values that a mark of the same property switches on again. */
+function overriddenByMark(key: string, value: unknown): boolean {
+  if (key === 'underline') return value === 'none';
+  if (key === 'verticalAlign') return value === 'baseline';
+  return value === false;
+}
+
+export function marksToRun(marks: readonly Mark[]): {
+  props?: RunProps;
+  style?: string;
+  link?: JsonObject;
+} {
   const props: JsonObject = {};
   let style: string | undefined;
   let link: JsonObject | undefined;
@@ -29,8 +53,13 @@ export function marksToRun(marks: readonly Mark[]): { props?: RunProps; style?: 
         props.verticalAlign = mark.type.name;
         break;
       case 'textStyle':
-        if (isObj(a.extra)) Object.assign(props, a.extra);
-        for (const key of ['font', 'size', 'color', 'highlight']) if (a[key] != null) props[key] = a[key];
+        // A mark set on text that stores the property switched off (bold false
+        // under a bold style) is what the user asked for last: it wins.
+        if (isObj(a.extra))
+          for (const [key, value] of Object.entries(a.extra))
+            if (!(key in props && overriddenByMark(key, value))) props[key] = value;
+        for (const key of ['font', 'size', 'color', 'highlight'])
+          if (a[key] != null) props[key] = a[key];
         break;
       case 'charStyle':
         if (typeof a.id === 'string' && a.id) style = a.id;
@@ -94,13 +123,21 @@ function inlinesOf(node: PMNode): Inline[] {
         const { props } = marksToRun(child.marks);
         out.push({
           kind: 'field',
-          value: { kind: a.kind, cached: String(a.cached ?? ''), ...(props ? { props } : {}), ...(a.locked === true ? { locked: true } : {}) },
+          value: {
+            kind: a.kind,
+            cached: String(a.cached ?? ''),
+            ...(props ? { props } : {}),
+            ...(a.locked === true ? { locked: true } : {}),
+          },
         });
         break;
       }
       case 'noteRef': {
         const { props } = marksToRun(child.marks);
-        out.push({ kind: 'noteRef', value: { id: a.id, kind: a.kind, ...(props ? { props } : {}) } });
+        out.push({
+          kind: 'noteRef',
+          value: { id: a.id, kind: a.kind, ...(props ? { props } : {}) },
+        });
         break;
       }
     }
@@ -151,7 +188,13 @@ function nextCellTemp(): number {
 
 function tableOf(node: PMNode): Table {
   const rows: { id: number; props?: JsonObject; cells: { col: number; cell: TableCell }[] }[] = [];
-  node.forEach((row) => rows.push({ id: row.attrs.id, ...(row.attrs.props ? { props: row.attrs.props } : {}), cells: [] }));
+  node.forEach((row) =>
+    rows.push({
+      id: row.attrs.id,
+      ...(row.attrs.props ? { props: row.attrs.props } : {}),
+      cells: [],
+    }),
+  );
   const occupied = rows.map(() => new Set<number>());
   let r = 0;
   node.forEach((row) => {
@@ -177,7 +220,11 @@ function tableOf(node: PMNode): Table {
         const known = continues[k - 1];
         const covered: TableCell = known
           ? (JSON.parse(JSON.stringify(known)) as TableCell)
-          : { id: nextCellTemp(), vMerge: 'continue', blocks: [{ kind: 'paragraph', value: { id: nextCellTemp(), inlines: [] } }] };
+          : {
+              id: nextCellTemp(),
+              vMerge: 'continue',
+              blocks: [{ kind: 'paragraph', value: { id: nextCellTemp(), inlines: [] } }],
+            };
         covered.vMerge = 'continue';
         if (span > 1) covered.gridSpan = span;
         else delete covered.gridSpan;
@@ -214,7 +261,10 @@ function listBlocks(node: PMNode, context: ListContext, out: Block[]): void {
     let first = true;
     item.forEach((child) => {
       if (first && TEXT_BLOCKS.has(child.type.name)) {
-        out.push({ kind: 'paragraph', value: textBlockToParagraph(child, { numId: context.numId, level: context.level }) });
+        out.push({
+          kind: 'paragraph',
+          value: textBlockToParagraph(child, { numId: context.numId, level: context.level }),
+        });
       } else if (LIST_TYPES.has(child.type.name)) {
         listBlocks(child, listContext(child, context), out);
       } else {
@@ -245,10 +295,58 @@ export function nodeBlocks(node: PMNode): Block[] {
     listBlocks(node, listContext(node, null), blocks);
   } else if (type === 'table') blocks = [{ kind: 'table', value: tableOf(node) }];
   else if (type === 'toc') blocks = [{ kind: 'toc', value: tocOf(node) }];
-  else if (type === 'columns') blocks = containerBlocks(node);
+  else if (type === 'columns' || type === GROUP) blocks = containerBlocks(node);
   else blocks = [];
   cache.set(node, blocks);
   return blocks;
+}
+
+export interface BodyNode {
+  node: PMNode;
+  pos: number;
+}
+
+const leafCache = new WeakMap<PMNode, BodyNode[]>();
+
+/** The nodes of a group with positions inside it, groups opened; cached, since nodes never change. */
+function groupLeaves(group: PMNode): BodyNode[] {
+  const cached = leafCache.get(group);
+  if (cached) return cached;
+  const out: BodyNode[] = [];
+  group.forEach((child, offset) => {
+    if (child.type.name !== GROUP) out.push({ node: child, pos: offset });
+    else
+      for (const leaf of groupLeaves(child))
+        out.push({ node: leaf.node, pos: offset + 1 + leaf.pos });
+  });
+  leafCache.set(group, out);
+  return out;
+}
+
+/** Nodes with display groups opened, in order. */
+export function leafNodes(nodes: PMNode[]): PMNode[] {
+  const out: PMNode[] = [];
+  for (const node of nodes) {
+    if (node.type.name !== GROUP) out.push(node);
+    else for (const leaf of groupLeaves(node)) out.push(leaf.node);
+  }
+  return out;
+}
+
+/**
+ * The body's nodes in order with their document positions, display groups
+ * opened (the notes area excluded). Unchanged groups cost one lookup.
+ */
+export function bodyNodes(doc: PMNode): BodyNode[] {
+  const out: BodyNode[] = [];
+  doc.forEach((child, offset) => {
+    if (child.type.name === 'notes') return;
+    if (child.type.name !== GROUP) out.push({ node: child, pos: offset });
+    else
+      for (const leaf of groupLeaves(child))
+        out.push({ node: leaf.node, pos: offset + 1 + leaf.pos });
+  });
+  return out;
 }
 
 /** The body blocks of an editor document (the notes area excluded). */
@@ -292,7 +390,13 @@ export function blockAt(doc: PMNode, pos: number): Block | null {
   }
   const parent = $pos.parent;
   const firstOfItem = parent.type.name === 'listItem' && $pos.index() === 0;
-  return { kind: 'paragraph', value: textBlockToParagraph(node, firstOfItem && context ? { numId: context.numId, level: context.level } : undefined) };
+  return {
+    kind: 'paragraph',
+    value: textBlockToParagraph(
+      node,
+      firstOfItem && context ? { numId: context.numId, level: context.level } : undefined,
+    ),
+  };
 }
 
 /** Model units before an editor offset in a text block: one per character, one per other inline. */

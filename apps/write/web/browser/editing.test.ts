@@ -1,0 +1,74 @@
+// Keys at the edges of lists and of the display groups of a long body, in
+// Chromium with the page's whole key handling.
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import type { DocumentData } from '../src/write/model/types';
+import { numbering, para } from '../tests/fixtures/documents';
+import { openPage, sentCommands, useBrowser } from './harness';
+
+const chromium = useBrowser();
+
+const item = (id: number, text: string) =>
+  para(id, text, { style: 'ListParagraph', numbering: { numId: 5, level: 0 } }, { listLabel: '•' });
+
+async function caretIn(page: Page, text: string, where: 'Home' | 'End'): Promise<void> {
+  const target = page.locator('p', { hasText: new RegExp(`^${text}$`) });
+  await expect.poll(() => target.count()).toBe(1);
+  await target.click();
+  await page.keyboard.press(where);
+}
+
+async function lastCommand(page: Page, count: number): Promise<Record<string, unknown>> {
+  await expect.poll(async () => (await sentCommands(page)).length).toBe(count);
+  return (await sentCommands(page))[count - 1]!;
+}
+
+describe('keys at the edges of a list', () => {
+  const doc: DocumentData = {
+    body: [para(1, 'Before'), item(2, 'One'), item(3, 'Two'), para(4, 'After')],
+    numbering,
+  };
+  const cases: [string, string, 'Home' | 'End', string][] = [
+    ['Backspace after the list', 'After', 'Home', 'Backspace'],
+    ['Delete at the end of the last item', 'Two', 'End', 'Delete'],
+  ];
+  it.each(cases)('%s joins the paragraph to the item', async (_name, text, where, key) => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: doc,
+    });
+    await caretIn(page, text, where);
+    await page.keyboard.press(key);
+    expect(await lastCommand(page, 1)).toEqual({ type: 'joinWithPrevious', block: 4 });
+    await page.close();
+  });
+});
+
+describe('keys at the edges of display groups', () => {
+  const doc: DocumentData = {
+    body: Array.from({ length: 120 }, (_, i) => para(i + 1, `Paragraph ${i + 1}`)),
+  };
+  it('joins across a group boundary with Backspace and Delete, and splits with Enter', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: doc,
+    });
+    expect(await page.locator('.fny-group').count()).toBe(3);
+    await caretIn(page, 'Paragraph 51', 'Home');
+    await page.keyboard.press('Backspace');
+    expect(await lastCommand(page, 1)).toEqual({ type: 'joinWithPrevious', block: 51 });
+    await caretIn(page, 'Paragraph 100', 'End');
+    await page.keyboard.press('Delete');
+    expect(await lastCommand(page, 2)).toEqual({ type: 'joinWithPrevious', block: 101 });
+    await caretIn(page, 'Paragraph 120', 'End');
+    await page.keyboard.press('Enter');
+    expect(await lastCommand(page, 3)).toMatchObject({
+      type: 'splitParagraph',
+      block: 120,
+      offset: 13,
+    });
+    await page.keyboard.type('z');
+    expect(await lastCommand(page, 4)).toMatchObject({ type: 'insertText', offset: 0, text: 'z' });
+    await page.close();
+  });
+});

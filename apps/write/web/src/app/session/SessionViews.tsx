@@ -1,0 +1,101 @@
+// The session's views: the unsaved-changes prompt over everything else and
+// the recovery banner at the top of the window.
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useLanguage, useTranslate } from '../i18n/react';
+import type { CloseGuard } from './closeGuard';
+import type { DocumentSession } from './documentSession';
+
+export function SavePrompt({ guard }: { guard: CloseGuard }) {
+  const t = useTranslate();
+  const prompt = useSyncExternalStore(
+    (cb) => guard.subscribe(cb),
+    () => guard.getState(),
+  );
+  const saveButton = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (prompt) saveButton.current?.focus();
+  }, [prompt]);
+  if (!prompt) return null;
+  return (
+    <div className="fny-modal-backdrop">
+      <div
+        className="fny-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="fny-unsaved-title"
+        data-testid="confirm-discard"
+        onKeyDown={(e) => {
+          if (e.key === 'Escape') {
+            e.preventDefault();
+            guard.choose('cancel');
+          }
+        }}
+      >
+        <h2 id="fny-unsaved-title">{t('unsaved.question', { name: prompt.name })}</h2>
+        <p>{t('unsaved.lost')}</p>
+        <div className="fny-dialog-buttons">
+          <button ref={saveButton} className="fny-default" onClick={() => guard.choose('save')}>
+            {t('unsaved.save')}
+          </button>
+          <button onClick={() => guard.choose('discard')}>{t('unsaved.dontSave')}</button>
+          <button onClick={() => guard.choose('cancel')}>{t('common.cancel')}</button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function timeText(ms: number, language: string): string {
+  return new Date(ms).toLocaleString(language, { dateStyle: 'medium', timeStyle: 'short' });
+}
+
+export function RecoveryBanner({ session }: { session: DocumentSession }) {
+  const t = useTranslate();
+  const language = useLanguage();
+  const state = useSyncExternalStore(
+    (cb) => session.subscribe(cb),
+    () => session.getState(),
+  );
+  const [busy, setBusy] = useState(false);
+  if (!state.recoveries.length) return null;
+  const act = (action: () => Promise<unknown>) => {
+    setBusy(true);
+    void action().finally(() => setBusy(false));
+  };
+  return (
+    <section
+      className="fny-recovery"
+      aria-label={t('recovery.region')}
+      data-testid="recovery-banner"
+    >
+      <strong>{t('recovery.title', { count: state.recoveries.length })}</strong>
+      {state.recoveries.map((r) => {
+        const name = r.name ?? t('doc.untitled');
+        return (
+          <div key={r.id} className="fny-recovery-entry" data-testid="recovery-entry">
+            <b>{name}</b> {t('recovery.autosaved', { time: timeText(r.savedAt, language) })}
+            <button
+              disabled={busy}
+              aria-label={t('recovery.restoreName', { name })}
+              onClick={() => act(() => session.restore(r.id))}
+            >
+              {t('recovery.restore')}
+            </button>
+            <button
+              disabled={busy}
+              aria-label={t('recovery.discardName', { name })}
+              onClick={() => act(() => session.discard(r.id))}
+            >
+              {t('recovery.discard')}
+            </button>
+          </div>
+        );
+      })}
+      {state.recoveries.length > 1 && (
+        <button disabled={busy} onClick={() => act(() => session.discardAll())}>
+          {t('recovery.discardAll')}
+        </button>
+      )}
+    </section>
+  );
+}

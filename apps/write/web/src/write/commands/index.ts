@@ -1,0 +1,39 @@
+// The editing commands the page sends, one union per command family (the
+// family word is the native side's too), so a wrong member fails to compile.
+import type { DrawingCommand } from './drawing';
+import type { FieldCommand } from './field';
+import type { ImageCommand } from './image';
+import type { ListCommand } from './list';
+import type { NoteCommand } from './note';
+import type { ParagraphCommand } from './paragraph';
+import type { TextCommand } from './text';
+
+export type { DrawingCommand } from './drawing';
+export type { FieldCommand } from './field';
+export type { ImageCommand } from './image';
+export type { ListCommand, ListKind } from './list';
+export type { NoteCommand } from './note';
+export type { ParagraphCommand } from './paragraph';
+export type { TextCommand } from './text';
+
+/** Applied in order as one undo step. */
+export interface CompoundCommand {
+  type: 'compound';
+  commands: WriteCommand[];
+}
+
+export type WriteCommand =
+  | TextCommand
+  | ParagraphCommand
+  | ListCommand
+  | ImageCommand
+  | DrawingCommand
+  | NoteCommand
+  | FieldCommand
+  | CompoundCommand;
+
+export function combine(commands: WriteCommand[]): WriteCommand | null {
+  if (commands.length === 0) return null;
+  if (commands.length === 1) return commands[0]!;
+  return { type: 'compound', commands };
+}

@@ -1,0 +1,9 @@
+// List commands: the quick bullet and number lists and their levels.
+export type ListKind = 'bullet' | 'decimal';
+
+export type ListCommand =
+  | { type: 'applyList'; blocks: number[]; kind: ListKind | 'none' }
+  | { type: 'indentList'; blocks: number[]; delta: number }
+  | { type: 'listBackspace'; block: number }
+  | { type: 'restartList'; block: number; start: number }
+  | { type: 'continueList'; block: number };

@@ -1,0 +1,237 @@
+// Changes of a range of sibling blocks: splits, joins, insertions, deletions,
+// one changed table cell, or a replacement when nothing finer fits.
+import { combine, type WriteCommand } from '../commands';
+import { blockKey, propsKey, normalize, stableKey } from '../model/canonical';
+import type { Block, Paragraph, Table, TableCell } from '../model/types';
+import type { MapperOptions, MapResult } from './options';
+import { paragraphMapper } from './paragraph';
+import { paragraphPropsMapper, propsOf, without } from './paragraphProps';
+import { prepareBlocks } from './prepare';
+import { unitCount, unitsKey, unitsOf } from './units';
+
+const TEXT_LEVEL = new Set([
+  'insertText',
+  'deleteText',
+  'replaceText',
+  'setRunProps',
+  'setParagraphProps',
+  'setStyle',
+  'setImageSize',
+  'setImageAlt',
+  'setImageMeta',
+  'setImageAnchor',
+  'setImageFormat',
+  'setImageLink',
+  'setDrawingProps',
+  'setDrawingText',
+]);
+
+export function textLevel(command: WriteCommand, splitJoin: boolean): boolean {
+  if (command.type === 'compound')
+    return (command.commands as WriteCommand[]).every((c) => textLevel(c, splitJoin));
+  return (
+    TEXT_LEVEL.has(command.type) ||
+    (splitJoin && (command.type === 'splitParagraph' || command.type === 'joinWithPrevious'))
+  );
+}
+
+export function isParagraph(b: Block): b is { kind: 'paragraph'; value: Paragraph } {
+  return b.kind === 'paragraph';
+}
+
+function blockId(b: Block): number {
+  return b.value.id;
+}
+
+export function trimCommon(
+  olds: Block[],
+  news: Block[],
+  oldKeys = olds.map(blockKey),
+  newKeys = news.map(blockKey),
+) {
+  let lead = 0;
+  while (lead < olds.length && lead < news.length && oldKeys[lead] === newKeys[lead]) lead++;
+  let tail = 0;
+  while (
+    tail < olds.length - lead &&
+    tail < news.length - lead &&
+    oldKeys[olds.length - 1 - tail] === newKeys[news.length - 1 - tail]
+  )
+    tail++;
+  return {
+    lead,
+    tail,
+    oldRest: olds.slice(lead, olds.length - tail),
+    newRest: news.slice(lead, news.length - tail),
+  };
+}
+
+function replace(olds: Block[], news: Block[]): MapResult {
+  if (!news.length) return { command: { type: 'deleteBlocks', ids: olds.map(blockId) } };
+  const prepared = prepareBlocks(news);
+  return {
+    command: { type: 'replaceBlocks', ids: olds.map(blockId), blocks: prepared.blocks },
+    ...(prepared.followUp ? { followUp: prepared.followUp } : {}),
+  };
+}
+
+function structureKey(props: unknown, span?: number, vMerge?: string): string {
+  return stableKey(
+    normalize({
+      props,
+      span: span !== undefined && span > 1 ? span : null,
+      vMerge: vMerge ?? null,
+    }),
+  );
+}
+
+function cellsKey(cell: TableCell): string {
+  return JSON.stringify(cell.blocks.map(blockKey));
+}
+
+function tableMapper(a: Table, b: Table, options: MapperOptions): MapResult | null {
+  if (
+    a.id !== b.id ||
+    structureKey(a.props) !== structureKey(b.props) ||
+    a.rows.length !== b.rows.length
+  )
+    return null;
+  let changed: [TableCell, TableCell] | null = null;
+  for (let r = 0; r < a.rows.length; r++) {
+    const ra = a.rows[r]!;
+    const rb = b.rows[r]!;
+    if (
+      ra.id !== rb.id ||
+      structureKey(ra.props) !== structureKey(rb.props) ||
+      ra.cells.length !== rb.cells.length
+    )
+      return null;
+    for (let c = 0; c < ra.cells.length; c++) {
+      const ca = ra.cells[c]!;
+      const cb = rb.cells[c]!;
+      if (
+        ca.id !== cb.id ||
+        structureKey(ca.props, ca.gridSpan, ca.vMerge) !==
+          structureKey(cb.props, cb.gridSpan, cb.vMerge)
+      )
+        return null;
+      if (cellsKey(ca) !== cellsKey(cb)) {
+        if (changed) return null;
+        changed = [ca, cb];
+      }
+    }
+  }
+  if (!changed) return null;
+  const [ca, cb] = changed;
+  const { lead, oldRest, newRest } = trimCommon(ca.blocks, cb.blocks);
+  if (
+    !oldRest.length ||
+    oldRest.length !== newRest.length ||
+    !oldRest.every(isParagraph) ||
+    !newRest.every(isParagraph)
+  )
+    return null;
+  const result = blockRange(oldRest, newRest, lead > 0 ? ca.blocks[lead - 1]! : null, options);
+  return result && !result.followUp && textLevel(result.command, false) ? result : null;
+}
+
+function propsWithoutStyle(p: Paragraph): string {
+  return propsKey(without(propsOf(p), 'style'));
+}
+
+/** Maps a changed range of sibling blocks to one command. */
+export function blockRange(
+  olds: Block[],
+  news: Block[],
+  before: Block | null,
+  options: MapperOptions,
+): MapResult | null {
+  if (!olds.length && !news.length) return null;
+  if (!olds.length && news.length === 1 && before && isParagraph(before)) {
+    const n = news[0]!;
+    if (
+      isParagraph(n) &&
+      n.value.inlines.length === 0 &&
+      n.value.id < 0 &&
+      propsWithoutStyle(n.value) === propsWithoutStyle(before.value)
+    ) {
+      return {
+        command: {
+          type: 'splitParagraph',
+          block: before.value.id,
+          offset: unitCount(before.value),
+          newId: n.value.id,
+        },
+      };
+    }
+  }
+  if (!olds.length) {
+    const prepared = prepareBlocks(news);
+    return {
+      command: {
+        type: 'insertBlocks',
+        after: before ? blockId(before) : null,
+        blocks: prepared.blocks,
+      },
+      ...(prepared.followUp ? { followUp: prepared.followUp } : {}),
+    };
+  }
+  if (!news.length) return { command: { type: 'deleteBlocks', ids: olds.map(blockId) } };
+  if (olds.every(isParagraph) && news.every(isParagraph)) {
+    const o = olds.map((b) => b.value);
+    const n = news.map((b) => b.value);
+    if (o.length === n.length && o.every((p, i) => p.id === n[i]!.id)) {
+      const changed = o.map(
+        (p, i) => unitsKey(unitsOf(p.inlines)) !== unitsKey(unitsOf(n[i]!.inlines)),
+      );
+      const count = changed.filter(Boolean).length;
+      if (count > 1) return replace(olds, news);
+      const commands = paragraphPropsMapper(o, n, options);
+      if (!commands) return replace(olds, news);
+      if (count === 1) {
+        const i = changed.indexOf(true);
+        const text = paragraphMapper(n[i]!.id, o[i]!.inlines, n[i]!.inlines, options);
+        if (text === null) return replace(olds, news);
+        if (text) commands.push(text);
+      }
+      const command = combine(commands);
+      return command ? { command } : null;
+    }
+    if (o.length === 1 && n.length === 2 && n[0]!.id === o[0]!.id && n[1]!.id !== o[0]!.id) {
+      const units = unitsOf(o[0]!.inlines);
+      const first = unitsOf(n[0]!.inlines);
+      if (
+        propsKey(n[0]!.props) === propsKey(o[0]!.props) &&
+        unitsKey([...first, ...unitsOf(n[1]!.inlines)]) === unitsKey(units)
+      ) {
+        return {
+          command: {
+            type: 'splitParagraph',
+            block: n[0]!.id,
+            offset: first.length,
+            newId: n[1]!.id,
+          },
+        };
+      }
+    }
+    if (o.length === 2 && n.length === 1 && n[0]!.id === o[0]!.id) {
+      if (
+        propsKey(n[0]!.props) === propsKey(o[0]!.props) &&
+        unitsKey(unitsOf(n[0]!.inlines)) ===
+          unitsKey([...unitsOf(o[0]!.inlines), ...unitsOf(o[1]!.inlines)])
+      ) {
+        return { command: { type: 'joinWithPrevious', block: o[1]!.id } };
+      }
+    }
+  }
+  if (
+    olds.length === 1 &&
+    news.length === 1 &&
+    olds[0]!.kind === 'table' &&
+    news[0]!.kind === 'table'
+  ) {
+    const result = tableMapper(olds[0]!.value as Table, news[0]!.value as Table, options);
+    if (result) return result;
+  }
+  return replace(olds, news);
+}

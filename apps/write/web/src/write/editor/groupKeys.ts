@@ -1,0 +1,58 @@
+// Backspace and Delete across the display groups of a long body. Groups are
+// not part of the document, so a paragraph at the start of a group must join
+// the paragraph before it as if the two were siblings. The boundary between
+// the groups goes first, in its own transaction, which changes nothing in the
+// model; the ordinary keys then see the two blocks side by side.
+import { Extension } from '@tiptap/core';
+import type { ResolvedPos } from '@tiptap/pm/model';
+import { TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
+import { GROUP } from '../schema/extensions';
+
+/** The position between two groups that the cursor's block sits right after or before, if any. */
+function groupBoundary($pos: ResolvedPos, backward: boolean): number | null {
+  for (let d = $pos.depth - 1; d >= 0; d--) {
+    const index = $pos.index(d);
+    const parent = $pos.node(d);
+    const atEdge = backward ? index === 0 : index === parent.childCount - 1;
+    if (atEdge) continue;
+    const here = parent.child(index);
+    const other = parent.child(backward ? index - 1 : index + 1);
+    if (here.type.name !== GROUP || other.type.name !== GROUP) return null;
+    return backward ? $pos.before(d + 1) : $pos.after(d + 1);
+  }
+  return null;
+}
+
+/** Joins the groups on the cursor's side, level by level; null when there are none. */
+export function joinGroups(state: EditorState, backward: boolean): Transaction | null {
+  const selection = state.selection;
+  if (!(selection instanceof TextSelection) || !selection.$cursor) return null;
+  const $cursor = selection.$cursor;
+  const atEdge = backward
+    ? $cursor.parentOffset === 0
+    : $cursor.parentOffset === $cursor.parent.content.size;
+  if (!atEdge) return null;
+  const tr = state.tr;
+  let pos = $cursor.pos;
+  // Each join removes one level of boundary; the levels are few.
+  for (let boundary = groupBoundary(tr.doc.resolve(pos), backward); boundary !== null;) {
+    tr.join(boundary);
+    pos = tr.mapping.map($cursor.pos);
+    boundary = groupBoundary(tr.doc.resolve(pos), backward);
+  }
+  return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
+}
+
+export const groupKeys = Extension.create({
+  name: 'fennoryGroupKeys',
+  // Before every other Backspace and Delete handling, which then sees siblings.
+  priority: 1000,
+  addKeyboardShortcuts() {
+    const join = (backward: boolean) => () => {
+      const tr = joinGroups(this.editor.state, backward);
+      if (tr) this.editor.view.dispatch(tr);
+      return false;
+    };
+    return { Backspace: join(true), Delete: join(false) };
+  },
+});

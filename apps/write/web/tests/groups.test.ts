@@ -1,0 +1,191 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import type { Editor } from '@tiptap/core';
+import { TextSelection } from '@tiptap/pm/state';
+import { GROUP_SIZE } from '../src/write/convert/toEditor';
+import { documentBlocks } from '../src/write/convert/toModel';
+import { mapDocument } from '../src/write/diff/document';
+import type { MapperOptions } from '../src/write/diff/options';
+import type { Block, DocumentData } from '../src/write/model/types';
+import { numbering, para } from './fixtures/documents';
+import { at, editorWith, pressKey } from './editorHarness';
+import { connected, paragraphBlock } from './syncHarness';
+
+const options: MapperOptions = { defaultStyle: 'Normal', listKindOf: () => 'bullet' };
+const body = (count: number): Block[] =>
+  Array.from({ length: count }, (_, i) => para(i + 1, 'Paragraph ' + (i + 1)));
+
+let editor: Editor | null = null;
+afterEach(() => {
+  editor?.destroy();
+  editor = null;
+});
+
+function depthOf(e: Editor, id: number): number {
+  return e.state.doc.resolve(at(e, id)).depth;
+}
+
+function place(e: Editor, pos: number): void {
+  e.view.dispatch(e.state.tr.setSelection(TextSelection.create(e.state.doc, pos)));
+}
+
+describe('display groups of a long body', () => {
+  it('nest a long body level by level and keep a short one flat', () => {
+    editor = editorWith({ body: body(GROUP_SIZE) });
+    expect(depthOf(editor, 1)).toBe(1);
+    editor.destroy();
+    editor = editorWith({ body: body(GROUP_SIZE + 1) });
+    expect(depthOf(editor, GROUP_SIZE + 1)).toBe(2);
+    expect(editor.state.doc.childCount).toBe(2);
+    editor.destroy();
+    editor = editorWith({ body: body(GROUP_SIZE * GROUP_SIZE + 1) });
+    expect(depthOf(editor, 1)).toBe(3);
+    expect(documentBlocks(editor.state.doc)).toEqual(body(GROUP_SIZE * GROUP_SIZE + 1));
+  });
+
+  const edits: [string, number, (e: Editor) => void, unknown][] = [
+    [
+      'typing in a paragraph of a later group',
+      120,
+      (e) => e.view.dispatch(e.state.tr.insertText('x', at(e, 80, 2))),
+      { type: 'insertText', block: 80, offset: 2, text: 'x', props: {} },
+    ],
+    [
+      'typing in a two-level body',
+      2600,
+      (e) => e.view.dispatch(e.state.tr.insertText('x', at(e, 2555, 0))),
+      { type: 'insertText', block: 2555, offset: 0, text: 'x', props: {} },
+    ],
+    [
+      'Enter at the end of a group',
+      120,
+      (e) => {
+        place(e, at(e, 50, 'Paragraph 50'.length));
+        pressKey(e, 'Enter');
+      },
+      { type: 'splitParagraph', block: 50, offset: 12, newId: expect.any(Number) },
+    ],
+    [
+      'Backspace at the start of a group',
+      120,
+      (e) => {
+        place(e, at(e, 51));
+        pressKey(e, 'Backspace');
+      },
+      { type: 'joinWithPrevious', block: 51 },
+    ],
+    [
+      'Backspace at the start of a group of groups',
+      2600,
+      (e) => {
+        place(e, at(e, 2501));
+        pressKey(e, 'Backspace');
+      },
+      { type: 'joinWithPrevious', block: 2501 },
+    ],
+    [
+      'Delete at the end of a group',
+      120,
+      (e) => {
+        place(e, at(e, 100, 'Paragraph 100'.length));
+        pressKey(e, 'Delete');
+      },
+      { type: 'joinWithPrevious', block: 101 },
+    ],
+    [
+      'deleting across three groups',
+      120,
+      (e) => e.view.dispatch(e.state.tr.delete(at(e, 40, 3), at(e, 110, 3))),
+      expect.objectContaining({ type: 'replaceBlocks' }),
+    ],
+  ];
+  it.each(edits)('map %s to one command', (_name, count, change, expected) => {
+    editor = editorWith({ body: body(count) });
+    const before = editor.state.doc;
+    change(editor);
+    expect(mapDocument(before, editor.state.doc, options)?.command).toEqual(expected);
+  });
+
+  it('join a paragraph after a list at a group boundary into the last item', () => {
+    const blocks = body(51).map((b, i) =>
+      i >= 45 && i < 50
+        ? para(i + 1, 'Item ' + (i + 1), {
+            style: 'ListParagraph',
+            numbering: { numId: 5, level: 0 },
+          })
+        : b,
+    );
+    const doc: DocumentData = { body: blocks, numbering };
+    editor = editorWith(doc);
+    const before = editor.state.doc;
+    place(editor, at(editor, 51));
+    pressKey(editor, 'Backspace');
+    expect(mapDocument(before, editor.state.doc, options)?.command).toEqual({
+      type: 'joinWithPrevious',
+      block: 51,
+    });
+  });
+});
+
+describe('replies over display groups', () => {
+  it('rebuild a replaced block of a later group and keep the cursor', async () => {
+    const { backend, controller, editor: e } = await connected({ body: body(120) });
+    editor = e;
+    place(e, at(e, 81, 3));
+    backend.patch({ replaced: [paragraphBlock(80, 'Changed eighty')] });
+    await controller.run({ type: 'setStyle', blocks: [80], style: 'Normal' });
+    expect(e.state.doc.nodeAt(at(e, 80) - 1)?.textContent).toBe('Changed eighty');
+    expect(e.state.selection.from).toBe(at(e, 81, 3));
+    expect(documentBlocks(e.state.doc)).toHaveLength(120);
+  });
+
+  it('insert and delete blocks across group boundaries', async () => {
+    const { backend, controller, editor: e } = await connected({ body: body(120) });
+    editor = e;
+    backend.patch({
+      deleted: [50, 51],
+      inserted: [{ after: 100, parent: null, block: paragraphBlock(500, 'New') }],
+    });
+    await controller.run({ type: 'deleteBlocks', ids: [50, 51] });
+    const ids = documentBlocks(e.state.doc).map((b) => b.value.id);
+    expect(ids).toHaveLength(119);
+    expect(ids.slice(47, 50)).toEqual([48, 49, 52]);
+    expect(ids.slice(97, 100)).toEqual([100, 500, 101]);
+    expect(controller.getState().toasts).toEqual([]);
+  });
+
+  it('reload keeps the nodes that did not change, so later updates compare them by identity', async () => {
+    const { backend, controller, editor: e } = await connected({ body: body(120) });
+    editor = e;
+    place(e, at(e, 90, 4));
+    const before = e.state.doc;
+    backend.document = {
+      body: body(120).map((b, i) => (i === 89 ? paragraphBlock(90, 'Other') : b)),
+    };
+    await controller.reload();
+    const after = e.state.doc;
+    expect(after.child(0)).toBe(before.child(0));
+    expect(after.child(1)).not.toBe(before.child(1));
+    expect(after.child(1).child(0)).toBe(before.child(1).child(0));
+    expect(e.state.doc.nodeAt(at(e, 90) - 1)?.textContent).toBe('Other');
+    expect(e.state.selection.from).toBe(at(e, 90, 4));
+  });
+
+  it('delete a whole group, and group a body rebuilt by one step afresh', async () => {
+    const { backend, controller, editor: e } = await connected({ body: body(120) });
+    editor = e;
+    const last = Array.from({ length: 20 }, (_, i) => 101 + i);
+    backend.patch({ deleted: last });
+    await controller.run({ type: 'deleteBlocks', ids: last });
+    expect(documentBlocks(e.state.doc)).toHaveLength(100);
+    expect(e.state.doc.childCount).toBe(2);
+    const replaced = body(100).map((b) => paragraphBlock(b.value.id, 'New ' + b.value.id));
+    backend.patch({ replaced });
+    await controller.run({ type: 'compound', commands: [] });
+    expect(documentBlocks(e.state.doc).map((b) => b.value.id)).toEqual(
+      body(100).map((b) => b.value.id),
+    );
+    expect(e.state.doc.childCount).toBe(2);
+    expect(depthOf(e, 100)).toBe(2);
+    expect(controller.getState().toasts).toEqual([]);
+  });
+});
