@@ -1,9 +1,9 @@
 // Labelling the lists of a long document: the pass must stay linear in the
 // number of paragraphs, each distinct style resolved once.
 
-#include "fennory/model/list_labels.hpp"
-#include "fennory/model/list_presets.hpp"
-#include "fennory/model/style_catalogue.hpp"
+#include "fennory/model/numbering/list_labels.hpp"
+#include "fennory/model/numbering/list_presets.hpp"
+#include "fennory/model/styles/style_catalogue.hpp"
 
 #include <benchmark/benchmark.h>
 

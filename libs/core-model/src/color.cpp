@@ -1,5 +1,7 @@
 #include "fennory/core/color.hpp"
 
+#include "fennory/text.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -7,12 +9,7 @@
 namespace fennory::core {
 namespace {
 
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+using fennory::text::hex_digit_value;
 
 std::uint8_t hex_pair(std::string_view digits, std::size_t at) {
     return static_cast<std::uint8_t>(hex_digit_value(digits[at]) * 16 +

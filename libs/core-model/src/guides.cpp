@@ -1,6 +1,6 @@
 #include "fennory/core/guides.hpp"
 
-#include "decimal.hpp"
+#include "fennory/text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +34,7 @@ double builtin_value(std::string_view name, double w, double h) {
         {"ssd", std::min(w, h)}, {"wd", w}, {"hd", h}};
     for (const auto& [prefix, whole] : fractions) {
         if (name.starts_with(prefix)) {
-            const auto divisor = read_decimal(name.substr(prefix.size()));
+            const auto divisor = fennory::text::read_decimal(name.substr(prefix.size()));
             return divisor ? whole / *divisor : 0.0;
         }
     }
@@ -71,7 +71,7 @@ double evaluate_formula(std::string_view op, std::span<const double> operands) {
 double resolve_guide_operand(const GuideValues& values, double w, double h,
                              std::string_view operand) {
     if (const auto found = values.find(operand); found != values.end()) return found->second;
-    if (const auto number = read_decimal(operand)) return *number;
+    if (const auto number = fennory::text::read_decimal(operand)) return *number;
     return builtin_value(operand, w, h);
 }
 

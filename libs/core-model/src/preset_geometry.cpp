@@ -1,6 +1,6 @@
 #include "fennory/core/preset_geometry.hpp"
 
-#include "decimal.hpp"
+#include "fennory/text.hpp"
 #include "generated/preset_text.hpp"
 #include "preset_parser.hpp"
 
@@ -45,7 +45,7 @@ public:
         const std::string_view kind = tokens[0];
         const auto at = [&](std::size_t i) { return token_or_absent(tokens, i); };
         if (kind == "v") {
-            current_.adjust_defaults.push_back({at(1), read_decimal_integer(at(2)).value_or(0)});
+            current_.adjust_defaults.push_back({at(1), fennory::text::read_decimal_integer(at(2)).value_or(0)});
         } else if (kind == "g") {
             Guide guide{at(1), {}};
             if (tokens.size() > 2) guide.formula.assign(tokens.begin() + 2, tokens.end());
@@ -58,8 +58,8 @@ public:
         } else if (kind == "r") {
             current_.text_rect = TextRect{at(1), at(2), at(3), at(4)};
         } else if (kind == "P") {
-            current_.paths.push_back(PresetPath{read_decimal(at(1)).value_or(0),
-                                                read_decimal(at(2)).value_or(0),
+            current_.paths.push_back(PresetPath{fennory::text::read_decimal(at(1)).value_or(0),
+                                                fennory::text::read_decimal(at(2)).value_or(0),
                                                 at(3),
                                                 at(4) == "1",
                                                 {}});

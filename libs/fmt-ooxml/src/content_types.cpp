@@ -1,8 +1,8 @@
 #include "fennory/ooxml/content_types.hpp"
 
-#include "ascii.hpp"
 #include "content_type_index.hpp"
 #include "fennory/ooxml/package.hpp"
+#include "fennory/text.hpp"
 #include "xml_escape.hpp"
 #include "xml_tokenizer.hpp"
 
@@ -49,7 +49,7 @@ std::expected<ContentTypes, PackageError> read_content_types(std::span<const std
 std::optional<std::string_view> find_default_content_type(const ContentTypes& content_types,
                                                           std::string_view extension) {
     for (const ContentTypeDefault& entry : content_types.defaults)
-        if (detail::equals_ignoring_ascii_case(entry.extension, extension))
+        if (fennory::text::equals_ignoring_ascii_case(entry.extension, extension))
             return entry.content_type;
     return std::nullopt;
 }
@@ -111,7 +111,7 @@ namespace {
 std::string folded(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        c = fold_ascii(c);
+        c = fennory::text::fold_ascii(c);
     return out;
 }
 

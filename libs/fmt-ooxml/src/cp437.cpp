@@ -1,6 +1,6 @@
 #include "fennory/ooxml/cp437.hpp"
 
-#include "utf8.hpp"
+#include "fennory/text.hpp"
 
 #include <array>
 #include <cstdint>
@@ -35,7 +35,7 @@ std::string decode_cp437(std::string_view bytes) {
     for (const char ch : bytes) {
         const auto b = static_cast<std::uint8_t>(ch);
         if (b < 0x80) out.push_back(ch);
-        else detail::append_utf8(out, upper_half[b - 0x80]);
+        else fennory::text::append_utf8(out, upper_half[b - 0x80]);
     }
     return out;
 }

@@ -1,9 +1,8 @@
 #include "fennory/ooxml/package.hpp"
 
-#include "ascii.hpp"
 #include "content_type_index.hpp"
 #include "fennory/ooxml/cp437.hpp"
-#include "utf8.hpp"
+#include "fennory/text.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -188,7 +187,7 @@ std::expected<Package, PackageError> read_package(std::span<const std::uint8_t> 
         EntryInfo& entry = entries.emplace_back();
         entry.index = i;
         entry.name =
-            detail::is_valid_utf8(raw_name) ? std::string(raw_name) : decode_cp437(raw_name);
+            fennory::text::is_valid_utf8(raw_name) ? std::string(raw_name) : decode_cp437(raw_name);
         entry.declared = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
         if (auto declared = guard.declare(entry); !declared)
             return std::unexpected(std::move(declared.error()));
@@ -200,7 +199,7 @@ std::expected<Package, PackageError> read_package(std::span<const std::uint8_t> 
     for (EntryInfo& entry : entries) {
         auto data = guard.read(archive.get(), entry);
         if (!data) return std::unexpected(std::move(data.error()));
-        if (detail::equals_ignoring_ascii_case(entry.name, "[Content_Types].xml")) {
+        if (fennory::text::equals_ignoring_ascii_case(entry.name, "[Content_Types].xml")) {
             auto read = read_content_types(*data);
             if (!read) return std::unexpected(std::move(read.error()));
             content_types = std::move(*read);

@@ -1,6 +1,6 @@
 #include "fennory/ooxml/part_name.hpp"
 
-#include "ascii.hpp"
+#include "fennory/text.hpp"
 
 #include <functional>
 #include <vector>
@@ -32,11 +32,11 @@ const char* broken_rule(std::string_view text) {
 } // namespace
 
 bool operator==(const PartName& a, const PartName& b) {
-    return detail::equals_ignoring_ascii_case(a.text_, b.text_);
+    return fennory::text::equals_ignoring_ascii_case(a.text_, b.text_);
 }
 
 std::weak_ordering operator<=>(const PartName& a, const PartName& b) {
-    return detail::compare_ignoring_ascii_case(a.text_, b.text_);
+    return fennory::text::compare_ignoring_ascii_case(a.text_, b.text_);
 }
 
 std::expected<PartName, PackageError> part_name_from_string(std::string text) {
@@ -60,7 +60,7 @@ std::size_t PartNameHash::operator()(const PartName& name) const {
     // FNV-1a over the folded bytes.
     std::size_t hash = 14695981039346656037ULL;
     for (const char c : name.str()) {
-        hash ^= static_cast<unsigned char>(detail::fold_ascii(c));
+        hash ^= static_cast<unsigned char>(fennory::text::fold_ascii(c));
         hash *= 1099511628211ULL;
     }
     return hash;
@@ -96,11 +96,11 @@ RelsSource rels_source_part(const PartName& name) {
     const std::size_t slash = text.rfind('/');
     const std::string_view directory = text.substr(0, slash);
     const std::string_view file = text.substr(slash + 1);
-    if (!detail::ends_with_ignoring_ascii_case(file, ".rels") ||
-        !detail::ends_with_ignoring_ascii_case(directory, "_rels"))
+    if (!fennory::text::ends_with_ignoring_ascii_case(file, ".rels") ||
+        !fennory::text::ends_with_ignoring_ascii_case(directory, "_rels"))
         return NotRelationshipsPart{};
     if (file.size() == 5) {
-        if (detail::equals_ignoring_ascii_case(text, "/_rels/.rels"))
+        if (fennory::text::equals_ignoring_ascii_case(text, "/_rels/.rels"))
             return PackageRelationshipsPart{};
         return NotRelationshipsPart{};
     }

@@ -1,6 +1,6 @@
 #include "fennory/ooxml/xml.hpp"
 
-#include "utf8.hpp"
+#include "fennory/text.hpp"
 #include "xml_tokenizer.hpp"
 
 #include <algorithm>
@@ -70,15 +70,15 @@ namespace {
 // Tag and attribute names keep their bytes; malformed UTF-8 becomes U+FFFD.
 // Out of line, so that the common check below stays small.
 [[gnu::noinline]] std::string_view mend_utf8(std::string_view name, detail::XmlStorage& storage) {
-    if (detail::is_valid_utf8(name)) return name;
+    if (fennory::text::is_valid_utf8(name)) return name;
     std::string out;
     const auto* p = reinterpret_cast<const unsigned char*>(name.data());
     const auto* const end = p + name.size();
     while (p < end) {
         char32_t code_point = 0;
-        const std::size_t length = detail::decode_utf8(p, end, code_point);
+        const std::size_t length = fennory::text::decode_utf8(p, end, code_point);
         if (length == 0) {
-            detail::append_utf8(out, 0xFFFD);
+            fennory::text::append_utf8(out, 0xFFFD);
             ++p;
         } else {
             out.append(reinterpret_cast<const char*>(p), length);
@@ -112,7 +112,8 @@ void copy_tag(const XmlElement& from, XmlElement& to, detail::XmlStorage& storag
     auto* const attributes = storage.allocate<XmlAttribute>(from.attributes.size());
     for (std::size_t i = 0; i < from.attributes.size(); ++i)
         new (attributes + i) XmlAttribute{storage.copy(from.attributes[i].name),
-                                          storage.copy(from.attributes[i].value)};
+                                          storage.copy(from.attributes[i].value),
+                                          storage.copy(from.attributes[i].prefix)};
     to.attributes = {attributes, from.attributes.size()};
 }
 
@@ -144,7 +145,7 @@ public:
             case XmlTokenKind::Empty: {
                 if (open_.size() >= max_xml_depth) return too_deep();
                 XmlElement& element = new_element();
-                fill_element(element, token);
+                fill_element(element, token, tokenizer.attributes());
                 if (token.kind == XmlTokenKind::Start) open_.push_back({&element, pending_.size()});
                 break;
             }
@@ -205,7 +206,8 @@ private:
         return dropped_;
     }
 
-    void fill_element(XmlElement& element, const XmlToken& token) {
+    void fill_element(XmlElement& element, const XmlToken& token,
+                      const std::vector<RawAttribute>& raw_attributes) {
         // Mending never adds or moves a ':', so the name splits the same after.
         const std::string_view qualified = mended_name(token.name, *storage_);
         const std::size_t colon = qualified.rfind(':');
@@ -215,17 +217,19 @@ private:
             element.prefix = qualified.substr(0, colon);
             element.name = qualified.substr(colon + 1);
         }
-        if (token.body.empty()) return;
+        if (raw_attributes.empty()) return;
         attributes_.clear();
-        AttributeCursor cursor(token.body);
-        RawAttribute raw;
-        while (cursor.next(raw)) {
+        for (const RawAttribute& raw : raw_attributes) {
             if (raw.faulty) continue;
             char* const value = writable(raw.value.data());
-            const char* const end = unescape_attribute_value(raw.value, value);
+            const char* const end =
+                raw.plain ? value + raw.value.size() : unescape_attribute_value(raw.value, value);
             if (end == nullptr) continue;
             XmlAttribute& attribute = attributes_.emplace_back();
-            attribute.name = local_name(mended_name(raw.name, *storage_));
+            const std::string_view qualified = mended_name(raw.name, *storage_);
+            attribute.name = local_name(qualified);
+            if (attribute.name.size() < qualified.size())
+                attribute.prefix = qualified.substr(0, qualified.size() - attribute.name.size() - 1);
             attribute.value = std::string_view(value, end);
         }
         element.attributes = copy_list<XmlAttribute>(attributes_, *storage_);

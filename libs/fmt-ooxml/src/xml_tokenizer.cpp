@@ -1,6 +1,6 @@
 #include "xml_tokenizer.hpp"
 
-#include "utf8.hpp"
+#include "fennory/text.hpp"
 
 #include <array>
 #include <charconv>
@@ -9,6 +9,10 @@
 
 namespace fennory::ooxml::detail {
 namespace {
+
+using fennory::text::is_valid_utf8;
+using fennory::text::encode_utf8;
+
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -26,6 +30,9 @@ constexpr ByteSet byte_set(std::string_view bytes) {
 constexpr ByteSet ends_tag_name = byte_set(">/< \t\n\r");
 constexpr ByteSet matters_in_tag = byte_set("\"'<>");
 constexpr ByteSet ends_attribute_name = byte_set("= \t\n\r");
+// Where an attribute name ends in a tag read in one pass; anything but "="
+// after it sends the tag to the careful reading.
+constexpr ByteSet ends_attribute_name_in_tag = byte_set("= \t\n\r<>/\"'");
 // What an attribute value needs beyond a plain copy: references, white
 // space to normalise and bytes to check as UTF-8.
 constexpr ByteSet needs_unescaping = [] {
@@ -62,6 +69,10 @@ XmlToken XmlTokenizer::next() {
     while (pos_ < size) {
         const char c = data[pos_];
         if (c == '<') {
+            // Most markup is a tag: decide on the next byte alone.
+            const char kind = pos_ + 1 < size ? data[pos_ + 1] : '\0';
+            if (kind == '/') return end_tag();
+            if (kind != '?' && kind != '!') return start_tag();
             const std::string_view rest = input_.substr(pos_);
             if (rest.starts_with("<?")) {
                 if (!skip_past("?>")) return fail("unclosed processing instruction");
@@ -186,6 +197,20 @@ XmlToken XmlTokenizer::start_tag() {
     if (p == name_start) return fail("invalid tag name");
     const std::string_view name = input_.substr(name_start, p - name_start);
     const std::size_t region_start = p;
+    attributes_.clear();
+    many_names_.reset();
+    if (split_attributes(p)) {
+        const bool empty = data[p] == '/';
+        const std::string_view region = input_.substr(region_start, p - region_start);
+        pos_ = p + (empty ? 2 : 1);
+        if (empty) return {XmlTokenKind::Empty, name, region};
+        open_.push_back(name);
+        return {XmlTokenKind::Start, name, region};
+    }
+    // Something unusual (a faulty attribute, an unclosed tag): find the end
+    // the careful way, then split what lies before it.
+    attributes_.clear();
+    p = region_start;
     // Outside quotes only quotes, "<" and ">" matter; a quoted value is
     // skipped whole.
     for (;;) {
@@ -203,9 +228,64 @@ XmlToken XmlTokenizer::start_tag() {
     const std::size_t region_end = empty ? p - 1 : p;
     const std::string_view region = input_.substr(region_start, region_end - region_start);
     pos_ = p + 1;
+    AttributeCursor cursor(region);
+    RawAttribute attribute;
+    while (cursor.next(attribute))
+        attributes_.push_back(attribute);
     if (empty) return {XmlTokenKind::Empty, name, region};
     open_.push_back(name);
     return {XmlTokenKind::Start, name, region};
+}
+
+bool XmlTokenizer::split_attributes(std::size_t& p) {
+    const char* const data = input_.data();
+    const std::size_t size = input_.size();
+    for (;;) {
+        while (p < size && is_space(data[p]))
+            ++p;
+        if (p >= size) return false;
+        if (data[p] == '>') return true;
+        if (data[p] == '/') return p + 1 < size && data[p + 1] == '>';
+        const std::size_t name_start = p;
+        while (p < size && !ends_attribute_name_in_tag[static_cast<unsigned char>(data[p])])
+            ++p;
+        const std::size_t name_end = p;
+        while (p < size && is_space(data[p]))
+            ++p;
+        if (p >= size || data[p] != '=' || name_end == name_start) return false;
+        ++p;
+        while (p < size && is_space(data[p]))
+            ++p;
+        if (p >= size || (data[p] != '"' && data[p] != '\'')) return false;
+        const char quote = data[p];
+        const std::size_t value_start = ++p;
+        bool special = false;
+        while (p < size && data[p] != quote)
+            special |= needs_unescaping[static_cast<unsigned char>(data[p++])];
+        if (p >= size) return false;
+        const std::string_view name = input_.substr(name_start, name_end - name_start);
+        attributes_.push_back({name, input_.substr(value_start, p - value_start),
+                               repeated_name(name), !special});
+        ++p;
+    }
+}
+
+bool XmlTokenizer::repeated_name(std::string_view name) {
+    // A tag may carry any number of attributes: past a few, a hash set keeps
+    // the repeat test linear.
+    constexpr std::size_t few = 16;
+    const std::size_t earlier = attributes_.size();
+    if (earlier < few) {
+        for (std::size_t i = 0; i < earlier; ++i)
+            if (attributes_[i].name == name) return true;
+        return false;
+    }
+    if (!many_names_) {
+        many_names_.emplace();
+        for (const RawAttribute& attribute : attributes_)
+            many_names_->insert(attribute.name);
+    }
+    return !many_names_->insert(name).second;
 }
 
 bool AttributeCursor::next(RawAttribute& attribute) {

@@ -29,32 +29,6 @@ struct XmlToken {
     std::string_view body; // Start/Empty: the attribute region; Text/CData: the characters
 };
 
-// A pull tokenizer over UTF-8 bytes. End tags must match the open element;
-// comments, processing instructions, the declaration and a document type
-// declaration are skipped (a DTD is never read, so nothing is expanded or
-// fetched). It keeps only the names of the open elements.
-class XmlTokenizer {
-public:
-    explicit XmlTokenizer(std::string_view input) : input_(input) {}
-
-    XmlToken next();
-    const std::string& error() const { return error_; }
-
-private:
-    XmlToken fail(std::string message);
-    XmlToken markup();
-    XmlToken end_tag();
-    XmlToken start_tag();
-    bool skip_past(std::string_view terminator);
-    bool skip_doctype();
-
-    std::string_view input_;
-    std::size_t pos_ = 0;
-    std::size_t next_lt_ = 0; // the first "<" after pos_, while it lies beyond pos_
-    std::vector<std::string_view> open_;
-    std::string error_;
-};
-
 // One attribute of a start tag as the tokenizer sees it. A faulty attribute
 // (a repeated name, no value, no quotes) is reported, not skipped, so that
 // readers decide.
@@ -62,6 +36,44 @@ struct RawAttribute {
     std::string_view name;
     std::string_view value; // between the quotes, nothing resolved yet
     bool faulty = false;
+    // The value holds no reference, no white space to normalise and no byte
+    // to check as UTF-8: it stands as it is.
+    bool plain = false;
+};
+
+// A pull tokenizer over UTF-8 bytes. End tags must match the open element;
+// comments, processing instructions, the declaration and a document type
+// declaration are skipped (a DTD is never read, so nothing is expanded or
+// fetched). It keeps only the names of the open elements.
+//
+// A start tag's attributes are split while its end is looked for, so that
+// the region is read once; attributes() holds them until the next token.
+class XmlTokenizer {
+public:
+    explicit XmlTokenizer(std::string_view input) : input_(input) {}
+
+    XmlToken next();
+    const std::string& error() const { return error_; }
+    // The attributes of the start or empty-element tag just returned.
+    const std::vector<RawAttribute>& attributes() const { return attributes_; }
+
+private:
+    XmlToken fail(std::string message);
+    XmlToken markup();
+    XmlToken end_tag();
+    XmlToken start_tag();
+    bool split_attributes(std::size_t& p);
+    bool repeated_name(std::string_view name);
+    bool skip_past(std::string_view terminator);
+    bool skip_doctype();
+
+    std::string_view input_;
+    std::size_t pos_ = 0;
+    std::size_t next_lt_ = 0; // the first "<" after pos_, while it lies beyond pos_
+    std::vector<std::string_view> open_;
+    std::vector<RawAttribute> attributes_;
+    std::optional<std::unordered_set<std::string_view>> many_names_; // made only when needed
+    std::string error_;
 };
 
 // Walks the attribute region of a start tag.

@@ -42,6 +42,9 @@ TEST(ParseDecimalU32, Cases) {
         {"+-1", std::nullopt},
         {"1e", std::nullopt},
         {"-0.4", std::nullopt},
+        {"1e-400", 0u},
+        {"-1e-400", 0u},
+        {"1e400", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_decimal_u32(c.text), c.value) << c.text;
@@ -64,6 +67,9 @@ TEST(ParseDecimalI64, Cases) {
         {"", std::nullopt},
         {"-", std::nullopt},
         {"x1", std::nullopt},
+        {"1e-400", 0},
+        {"-1e-400", 0},
+        {"1e400", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_decimal_i64(c.text), c.value) << c.text;

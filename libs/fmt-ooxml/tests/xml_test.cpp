@@ -68,6 +68,11 @@ TEST(ParseXmlPart, AttributeCases) {
 
     const XmlElement ns = parse("<w:x xmlns:w=\"urn:w\" xmlns=\"urn:d\" w:val=\"on\"/>");
     EXPECT_EQ(xml_attribute(ns, "w"), "urn:w");
+    EXPECT_EQ(ns.attributes[0].prefix, "xmlns");
+    EXPECT_EQ(ns.attributes[1].prefix, "");
+    EXPECT_EQ(ns.attributes[1].name, "xmlns");
+    EXPECT_EQ(ns.attributes[2].prefix, "w");
+    EXPECT_EQ(XmlElement(ns).attributes[0].prefix, "xmlns");
     EXPECT_EQ(xml_attribute(ns, "xmlns"), "urn:d");
     EXPECT_EQ(xml_val_attribute(ns), "on");
     EXPECT_EQ(xml_attribute(ns, "Val"), std::nullopt);

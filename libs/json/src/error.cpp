@@ -76,6 +76,12 @@ std::string Error::text() const {
     return out;
 }
 
+std::string quoted(std::string_view text) {
+    std::string out;
+    append_quoted(out, text);
+    return out;
+}
+
 std::string describe(const Unexpected& found) {
     std::string out;
     char buffer[32];

@@ -3,6 +3,8 @@
 #include "fennory/json/record.hpp"
 #include "fennory/json/tagged.hpp"
 
+#include <cmath>
+
 namespace fennory::json {
 
 namespace detail {
@@ -172,6 +174,10 @@ Status Reader<double>::read(const Value& in, double& out) {
         out = static_cast<double>(in.as_signed());
         return {};
     case Kind::floating:
+        // Text never holds them, but a value built in memory may: a
+        // non-finite number would be written as null and never read back.
+        if (!std::isfinite(in.as_double()))
+            return std::unexpected(invalid_value(in.unexpected(), "a finite f64"));
         out = in.as_double();
         return {};
     default:

@@ -1,6 +1,7 @@
 #include "fennory/json/text_reader.hpp"
 
 #include "bytes.hpp"
+#include "fennory/text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -22,31 +23,6 @@ Position position_of(std::string_view text, std::size_t consumed) {
 
 inline bool is_digit(int c) {
     return c >= '0' && c <= '9';
-}
-
-inline int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 } // namespace
@@ -128,45 +104,31 @@ Status TextReader::read_string(std::string_view& out) {
 }
 
 Status TextReader::scan_utf8() {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
-    const unsigned char lead = byte(pos_);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
+    const int length = text::utf8_sequence(text_, pos_);
+    if (length > 0) {
+        pos_ += static_cast<std::size_t>(length);
+        return {};
+    }
+    // The error sits on the byte that broke the sequence: the lead itself,
+    // or the first byte after the maximal ill-formed subpart.
+    const auto subpart = static_cast<std::size_t>(-length);
+    if (!text::is_utf8_lead(static_cast<unsigned char>(text_[pos_]))) {
         ++pos_;
         return std::unexpected(error(syntax::invalid_code_point));
     }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (pos_ + i >= text_.size()) {
-            pos_ = text_.size();
-            return std::unexpected(error(syntax::eof_string));
-        }
-        const unsigned char c = byte(pos_ + i);
-        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) {
-            pos_ += i + 1;
-            return std::unexpected(error(syntax::invalid_code_point));
-        }
+    if (pos_ + subpart >= text_.size()) {
+        pos_ = text_.size();
+        return std::unexpected(error(syntax::eof_string));
     }
-    pos_ += length;
-    return {};
+    pos_ += subpart + 1;
+    return std::unexpected(error(syntax::invalid_code_point));
 }
 
 Status TextReader::read_hex4(std::uint32_t& out) {
     out = 0;
     for (int i = 0; i < 4; ++i) {
         if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
-        const int digit = hex_value(text_[pos_++]);
+        const int digit = text::hex_digit_value(text_[pos_++]);
         if (digit < 0) return std::unexpected(error(syntax::invalid_escape));
         out = out * 16 + static_cast<std::uint32_t>(digit);
     }
@@ -199,7 +161,7 @@ Status TextReader::read_escape() {
             return std::unexpected(error(syntax::lone_leading_surrogate));
         unit = 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00);
     }
-    append_utf8(scratch_, unit);
+    text::append_utf8(scratch_, unit);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "test_records.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace fennory::json::test {
@@ -320,6 +321,21 @@ TEST(Tuple, PairsAndTriplesOnBothPaths) {
               "invalid length 4, expected 3 elements in sequence");
     EXPECT_EQ(from_value<std::vector<Pair>>("[[1,2],{}]"),
               "invalid type: map, expected a tuple of size 2");
+}
+
+TEST(Record, BuiltValuesOfNonFiniteDoublesAreRefused) {
+    // Text cannot hold them ("number out of range"); a value built in memory can.
+    for (const double bad : {std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        double out = 0;
+        const auto result = read(Value::of_double(bad), out);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().text(), "invalid value: floating point `null`, expected a finite f64");
+    }
+    double out = 0;
+    EXPECT_TRUE(read(Value::of_double(-0.0), out));
+    EXPECT_FALSE(read_json<double>("1e400"));
 }
 
 TEST(Record, KeyMatcherIsExact) {

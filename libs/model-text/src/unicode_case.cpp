@@ -1,12 +1,16 @@
 #include "unicode_case.hpp"
 
-#include "fennory/model/text.hpp"
+#include "fennory/text.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 namespace fennory::model {
+
+using fennory::text::append_utf8;
+using fennory::text::decode_utf8;
+using fennory::text::fold_ascii;
+using fennory::text::is_white_space;
 namespace {
 
 struct LowerRun {
@@ -38,50 +42,11 @@ struct Decoded {
 };
 
 Decoded decode_at(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) return {lead, 1, true};
-    std::size_t length = 0;
+    const auto* const data = reinterpret_cast<const unsigned char*>(s.data());
     char32_t scalar = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        scalar = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        scalar = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        scalar = lead & 0x07;
-    } else {
-        return {0, 1, false};
-    }
-    if (i + length > s.size()) return {0, 1, false};
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return {0, 1, false};
-        scalar = (scalar << 6) | (byte(i + k) & 0x3F);
-    }
-    constexpr std::array<char32_t, 5> least = {0, 0, 0x80, 0x800, 0x10000};
-    if (scalar < least[length] || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar < 0xE000))
-        return {0, 1, false};
+    const std::size_t length = decode_utf8(data + i, data + s.size(), scalar);
+    if (length == 0) return {0, 1, false};
     return {scalar, length, true};
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // The last entry whose `first` is not above `c`, or null.
@@ -115,7 +80,7 @@ std::string unicode_lowercase(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            out += static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead + 32 : lead);
+            out += fold_ascii(static_cast<char>(lead));
             ++i;
             continue;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Unicode character properties the document operations need beyond text.hpp.
+// Unicode character properties the document operations need beyond libs/text.
 
 #include <cstddef>
 #include <string>

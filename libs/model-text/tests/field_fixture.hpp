@@ -3,7 +3,7 @@
 // A small numbered document for the field and table-of-contents tests.
 
 #include "builders.hpp"
-#include "fennory/model/settle.hpp"
+#include "fennory/model/upkeep/settle.hpp"
 
 namespace fennory::model::testing {
 

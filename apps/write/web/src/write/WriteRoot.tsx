@@ -14,6 +14,7 @@ import { syncExtension } from './editor/syncExtension';
 import { listKeys } from './editor/listKeys';
 import { groupKeys } from './editor/groupKeys';
 import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
+import { AppFrame } from './frame/AppFrame';
 
 declare global {
   interface Window {
@@ -132,11 +133,21 @@ export function WriteRoot({ platform }: { platform: Platform }) {
     };
   }, [editor, controller, session]);
   return (
-    <div className="fny-write">
-      <RecoveryBanner session={session} />
-      <EditorContent editor={editor} />
-      <Toasts controller={controller} />
-      <SavePrompt guard={guard} />
-    </div>
+    <AppFrame
+      platform={platform}
+      controller={controller}
+      editor={editor}
+      banner={<RecoveryBanner session={session} />}
+      overlays={
+        <>
+          <Toasts controller={controller} />
+          <SavePrompt guard={guard} />
+        </>
+      }
+    >
+      <div className="fny-write">
+        <EditorContent editor={editor} />
+      </div>
+    </AppFrame>
   );
 }

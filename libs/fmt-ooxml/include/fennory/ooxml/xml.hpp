@@ -19,6 +19,9 @@ inline constexpr std::size_t max_xml_depth = 4096;
 struct XmlAttribute {
     std::string_view name;  // local name: "w:val" is "val", "xmlns:w" is "w"
     std::string_view value; // normalised, references resolved
+    // "w" for "w:val", "xmlns" for "xmlns:w"; empty without one. Kept so a
+    // kept element can be written back without its namespace declarations.
+    std::string_view prefix = {};
     bool operator==(const XmlAttribute&) const = default;
 };
 

@@ -71,6 +71,10 @@ struct Unexpected {
 // "string \"x\"", "sequence", "map".
 std::string describe(const Unexpected& found);
 
+// The text between quotation marks as messages quote it ("a\"b", "\u{1b}"),
+// for messages of other readers that quote what they were given.
+std::string quoted(std::string_view text);
+
 Error invalid_type(const Unexpected& found, std::string_view expected);
 Error invalid_value(const Unexpected& found, std::string_view expected);
 Error invalid_length(std::size_t length, std::string_view expected);

@@ -117,7 +117,9 @@ std::size_t match_key(std::string_view key, std::span<const std::string_view> ke
 // Whether a writer leaves a member out when it equals the member of a
 // value-initialised record (a false flag, an empty list, a record that sets
 // nothing). Absent std::optional members are always left out.
-enum class Write : std::uint8_t { always, unless_default };
+// Write::null_when_absent writes an absent std::optional member as null
+// instead of leaving it out (records whose readers expect every key).
+enum class Write : std::uint8_t { always, unless_default, null_when_absent };
 
 template <auto Pointer, typename Read = void>
 struct MemberSpec {
@@ -350,7 +352,11 @@ private:
             if (member == detail::record_defaults<T>.*Spec::pointer) return;
         }
         if constexpr (detail::is_optional<typename Spec::type>::value) {
-            if (member) detail::write_with<typename Spec::reader>(object.key(spec.key), *member);
+            if (member) {
+                detail::write_with<typename Spec::reader>(object.key(spec.key), *member);
+            } else if constexpr (spec.write == Write::null_when_absent) {
+                write_null(object.key(spec.key));
+            }
         } else {
             detail::write_with<typename Spec::reader>(object.key(spec.key), member);
         }

@@ -1,0 +1,92 @@
+#pragma once
+
+// The editing state of one open document: the document itself and what
+// belongs to editing it (undo grouping, the file name, the user, the list
+// labels last sent). One state per window; the engine changes it only
+// inside its operations and keeps no reference into it between calls.
+//
+// Every node id (block, row, cell, drawing, the blocks in text boxes) is
+// unique across all stories: loading refuses a document that breaks this,
+// and the engine's id allocation keeps it. The block index relies on it.
+
+#include "fennory/write/engine_error.hpp"
+
+#include <fennory/model.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fennory::write {
+
+// How a step may join the previous undo group.
+struct UndoMergeKey {
+    enum class Kind : std::uint32_t { Typing = 0, Deleting = 1, None = 2 };
+
+    Kind kind = Kind::None;
+    // Typing: just after the inserted text; deleting: the start of the range.
+    std::uint32_t offset = 0;
+    // The paragraph the step worked in.
+    std::uint64_t block = 0;
+
+    bool operator==(const UndoMergeKey&) const = default;
+};
+
+// Sizes of the groups of the undo and redo stacks, oldest first; every
+// count is at least 1 and the counts describe the stack from the bottom.
+struct UndoGroups {
+    std::vector<std::uint64_t> undo_sizes{};
+    std::vector<std::uint64_t> redo_sizes{};
+    UndoMergeKey last_key{};
+
+    bool operator==(const UndoGroups&) const = default;
+};
+
+// The person who edits, for new comments and document properties.
+struct EditingUser {
+    std::string name{};
+    std::string initials{};
+
+    bool operator==(const EditingUser&) const = default;
+};
+
+// Where each node of the document was last seen: the top-level block that
+// holds it and where that block stands. It is a cache, never the truth:
+// every answer is checked against the document, and a stale entry only
+// costs a rebuild, so a handler that changes blocks without telling the
+// index stays correct. Typing finds its paragraph without a walk.
+struct BlockIndex {
+    struct Top {
+        // Ordinal of the story in story order (0 = the body).
+        std::uint32_t story = 0;
+        std::uint32_t position = 0;
+    };
+    // Node id -> id of the top-level block holding it (itself for one).
+    std::unordered_map<std::uint64_t, std::uint64_t> owner{};
+    // Top-level block id -> its place.
+    std::unordered_map<std::uint64_t, Top> top{};
+    bool built = false;
+};
+
+struct DocState {
+    model::Document document{};
+    UndoGroups undo_groups{};
+    // The name of the file the document came from, as the request named it.
+    std::optional<std::string> file_name{};
+    std::optional<EditingUser> user{};
+    // Paragraph id -> the list label it shows; only labelled paragraphs.
+    std::unordered_map<std::uint64_t, std::string> list_labels{};
+    BlockIndex index{};
+};
+
+// A blank document with nothing remembered.
+DocState new_doc_state();
+
+// Takes a document that was just read: refuses a repeated node id
+// ("node id {} is used twice"), settles the document and labels its lists.
+[[nodiscard]] std::expected<DocState, EngineError> load_doc_state(model::Document document);
+
+} // namespace fennory::write

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the page receives after each step so that it redraws only what
+// changed: blocks to replace, new top-level blocks with their place, blocks
+// to delete, the real ids given for its temporary ones, and every
+// document-wide part that changed, whole. Blocks carry their list labels.
+// Members are in the order the reply writes them. An empty patch means
+// nothing needs redrawing.
+
+#include <fennory/model.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fennory::write {
+
+struct InsertedBlock {
+    // The block before it in the body; absent: the first block.
+    std::optional<std::uint64_t> after{};
+    // Always absent here: blocks new in a cell or text box reach the page
+    // through the block that encloses them.
+    std::optional<std::uint64_t> parent{};
+    model::Block block{};
+
+    bool operator==(const InsertedBlock&) const = default;
+};
+
+struct Patch {
+    std::vector<model::Block> replaced{};
+    std::vector<InsertedBlock> inserted{};
+    std::vector<std::uint64_t> deleted{};
+    std::vector<std::pair<std::int64_t, std::uint64_t>> idMap{};
+    std::optional<model::StyleSheet> styles{};
+    std::optional<model::Numbering> numbering{};
+    std::optional<model::PageSetup> page{};
+    std::optional<std::vector<model::Section>> sections{};
+    std::optional<std::vector<model::Note>> notes{};
+    std::optional<std::vector<model::Comment>> comments{};
+    std::optional<model::CoreProperties> properties{};
+    std::optional<model::DocumentSettings> settings{};
+    std::optional<model::NoteSeparators> separators{};
+    std::optional<std::string> info{};
+
+    bool operator==(const Patch&) const = default;
+};
+
+// Folds the patch of a later step into the accumulated one, so that one
+// undo or redo of several steps sends one patch.
+void merge_patches(Patch& acc, Patch later);
+
+} // namespace fennory::write

@@ -1,0 +1,10 @@
+// The comparison of a compound, whose list holds commands, a type still
+// incomplete where the compound is declared.
+
+#include <fennory/write/write_command.hpp>
+
+namespace fennory::write {
+
+bool Compound::operator==(const Compound&) const = default;
+
+} // namespace fennory::write

@@ -1,0 +1,57 @@
+#pragma once
+
+// JSON tables of the list commands.
+
+#include "decode/values.hpp"
+
+#include <fennory/write/commands/list.hpp>
+
+namespace fennory::write {
+
+constexpr auto json_names(json::tag<ListKind>) {
+    return json::names("bullet", "decimal", "none");
+}
+
+constexpr auto json_record(json::tag<ApplyList>) {
+    using json::member, decode::Id, decode::ListOf;
+    return json::record<ApplyList>("applyList", member<&ApplyList::blocks, ListOf<Id>>("blocks"),
+                                   member<&ApplyList::kind>("kind"));
+}
+
+constexpr auto json_record(json::tag<ListBackspace>) {
+    using json::member, decode::Id;
+    return json::record<ListBackspace>("listBackspace",
+                                       member<&ListBackspace::block, Id>("block"));
+}
+
+constexpr auto json_record(json::tag<IndentList>) {
+    using json::member, decode::Id, decode::ListOf;
+    return json::record<IndentList>("indentList",
+                                    member<&IndentList::blocks, ListOf<Id>>("blocks"),
+                                    member<&IndentList::delta>("delta"));
+}
+
+constexpr auto json_record(json::tag<RestartList>) {
+    using json::member, decode::Id;
+    using enum json::Presence;
+    return json::record<RestartList>("restartList", member<&RestartList::block, Id>("block"),
+                                     member<&RestartList::start>("start", defaulted));
+}
+
+constexpr auto json_record(json::tag<ContinueList>) {
+    using json::member, decode::Id;
+    return json::record<ContinueList>("continueList", member<&ContinueList::block, Id>("block"));
+}
+
+constexpr auto json_record(json::tag<ApplyNumbering>) {
+    using json::member, decode::Id, decode::ListOf, decode::Model, decode::Plain,
+        decode::TupleOf;
+    using enum json::Presence;
+    return json::record<ApplyNumbering>(
+        "applyNumbering", member<&ApplyNumbering::levels, Model>("levels", defaulted),
+        member<&ApplyNumbering::preset, Model>("preset", defaulted),
+        member<&ApplyNumbering::format, Model>("format", defaulted),
+        member<&ApplyNumbering::items, ListOf<TupleOf<Id, Plain>>>("items"));
+}
+
+} // namespace fennory::write

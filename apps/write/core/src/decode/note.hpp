@@ -1,0 +1,46 @@
+#pragma once
+
+// JSON tables of the note commands.
+
+#include "decode/block.hpp"
+#include "decode/values.hpp"
+
+#include <fennory/write/commands/note.hpp>
+
+namespace fennory::write {
+
+constexpr auto json_record(json::tag<InsertFootnote>) {
+    using json::member, decode::Id, decode::Model;
+    using enum json::Presence;
+    return json::record<InsertFootnote>(
+        "insertFootnote", member<&InsertFootnote::block, Id>("block"),
+        member<&InsertFootnote::offset>("offset"), member<&InsertFootnote::text>("text"),
+        member<&InsertFootnote::kind, Model>("kind", defaulted));
+}
+
+constexpr auto json_record(json::tag<DeleteFootnote>) {
+    using json::member;
+    return json::record<DeleteFootnote>("deleteFootnote", member<&DeleteFootnote::id>("id"));
+}
+
+constexpr auto json_record(json::tag<ReplaceNote>) {
+    using json::member;
+    return json::record<ReplaceNote>("replaceNote", member<&ReplaceNote::id>("id"),
+                                     member<&ReplaceNote::blocks>("blocks"));
+}
+
+constexpr auto json_record(json::tag<ConvertNotes>) {
+    using json::member, decode::Model;
+    using enum json::Presence;
+    return json::record<ConvertNotes>("convertNotes",
+                                      member<&ConvertNotes::ids>("ids", defaulted),
+                                      member<&ConvertNotes::to, Model>("to"));
+}
+
+constexpr auto json_record(json::tag<SetNoteSeparators>) {
+    using json::member, decode::Model;
+    return json::record<SetNoteSeparators>(
+        "setNoteSeparators", member<&SetNoteSeparators::separators, Model>("separators"));
+}
+
+} // namespace fennory::write

@@ -1,0 +1,113 @@
+// The kind index, the decoder of a whole command and its writer. Every kind
+// is read by its own member table; the table's name is the kind's "type" tag.
+
+#include "decode/tables.hpp"
+
+#include <fennory/write/write_command.hpp>
+
+#include <array>
+#include <utility>
+
+namespace fennory::write {
+
+namespace {
+
+template <std::size_t I>
+using Kind = std::variant_alternative_t<I, WriteCommandVariant>;
+
+template <std::size_t... I>
+constexpr auto names_of(std::index_sequence<I...>) {
+    return std::array<std::string_view, sizeof...(I)>{json::record_table<Kind<I>>.name...};
+}
+
+template <std::size_t I>
+json::Status read_kind(const json::Value& in, WriteCommand& out) {
+    static constexpr json::RecordNaming naming{"struct variant", "WriteCommand",
+                                               json::record_table<Kind<I>>.name, true};
+    return json::read_record(in, out.emplace<I>(), naming);
+}
+
+template <std::size_t I>
+void write_kind(std::string& out, const WriteCommand& command) {
+    const std::size_t start = out.size();
+    json::write(out, std::get<I>(command));
+    // The record's object gets the tag as its first member.
+    std::string tag = "\"type\":";
+    json::write_string(tag, json::record_table<Kind<I>>.name);
+    if (out.size() - start > 2) tag.push_back(',');
+    out.insert(start + 1, tag);
+}
+
+template <std::size_t... I>
+constexpr auto readers_of(std::index_sequence<I...>) {
+    return std::array<json::Status (*)(const json::Value&, WriteCommand&), sizeof...(I)>{
+        &read_kind<I>...};
+}
+
+template <std::size_t... I>
+constexpr auto writers_of(std::index_sequence<I...>) {
+    return std::array<void (*)(std::string&, const WriteCommand&), sizeof...(I)>{
+        &write_kind<I>...};
+}
+
+constexpr auto kinds = std::make_index_sequence<write_command_kind_count>{};
+constexpr auto kind_readers = readers_of(kinds);
+constexpr auto kind_writers = writers_of(kinds);
+
+json::Status read_command(const json::Value& in, WriteCommand& out) {
+    const json::Value* tag = nullptr;
+    json::Value fields;
+    if (in.kind() == json::Kind::object) {
+        for (const json::Member& member : in.members()) {
+            if (member.key != "type") continue;
+            if (tag) return std::unexpected(json::duplicate_field("type"));
+            tag = &member.value;
+        }
+        // The kinds have no member "type", so their tables skip the tag.
+        fields = in;
+    } else if (in.kind() == json::Kind::array) {
+        const auto items = in.items();
+        if (!items.empty()) {
+            tag = &items.front();
+            fields = json::Value::of_items(items.subspan(1));
+        }
+    } else {
+        return std::unexpected(
+            json::invalid_type(in.unexpected(), "internally tagged enum WriteCommand"));
+    }
+    if (!tag) return std::unexpected(json::missing_field("type"));
+    auto index = json::read_identifier(*tag, write_command_names);
+    if (!index) return std::unexpected(std::move(index.error()));
+    return kind_readers[*index](fields, out);
+}
+
+} // namespace
+
+const std::array<std::string_view, write_command_kind_count> write_command_names = names_of(kinds);
+
+std::expected<WriteCommand, json::Error> decode_write_command(const json::Value& in) {
+    WriteCommand command;
+    if (auto result = read_command(in, command); !result)
+        return std::unexpected(std::move(result.error()));
+    return command;
+}
+
+void write_write_command(std::string& out, const WriteCommand& command) {
+    kind_writers[command.index()](out, command);
+}
+
+} // namespace fennory::write
+
+namespace fennory::json {
+
+Status Reader<write::WriteCommand>::read(TextReader& in, write::WriteCommand& out) {
+    auto buffered = BufferedJson::parse(in);
+    if (!buffered) return std::unexpected(std::move(buffered.error()));
+    return write::read_command(buffered->root(), out);
+}
+
+Status Reader<write::WriteCommand>::read(const Value& in, write::WriteCommand& out) {
+    return write::read_command(in, out);
+}
+
+} // namespace fennory::json

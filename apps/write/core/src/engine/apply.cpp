@@ -1,0 +1,117 @@
+#include "fennory/write/engine.hpp"
+
+#include "engine/block_tree.hpp"
+#include "engine/inline_range.hpp"
+#include "engine/patch_assembly.hpp"
+#include "engine/run_command.hpp"
+#include "engine/snapshot.hpp"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fennory::write {
+namespace {
+
+WriteCommand compound_of(WriteCommand first, WriteCommand second) {
+    Compound compound;
+    compound.commands.reserve(2);
+    compound.commands.push_back(std::move(first));
+    compound.commands.push_back(std::move(second));
+    return compound;
+}
+
+// Every container whose list changed ends with a paragraph; the added
+// paragraphs are deleted again on undo, after the handler's own inverse.
+void add_trailing_paragraphs(DocState& state, ChangeSet& changes, WriteCommand& inverse) {
+    const std::vector<ContainerRef> containers = std::move(changes.containers);
+    changes.containers.clear();
+    std::unordered_set<std::uint64_t> seen_ids;
+    bool seen_body = false;
+    DeleteBlocks added;
+    for (const ContainerRef& container : containers) {
+        if (container ? !seen_ids.insert(*container).second : std::exchange(seen_body, true)) continue;
+        std::vector<model::Block>* blocks = container_blocks_mut(state, container);
+        if (!blocks) continue;
+        if (!blocks->empty() && std::holds_alternative<model::Paragraph>(blocks->back())) continue;
+        const auto id = model::take_block_id(state.document);
+        if (!id) continue;
+        blocks->push_back(model::Paragraph{.id = *id, .props = {}, .inlines = {}, .listLabel = std::nullopt});
+        const std::uint64_t ids[] = {*id};
+        record_inserted_blocks(changes, state, container, ids, {});
+        added.ids.push_back(*id);
+    }
+    if (!added.ids.empty()) inverse = compound_of(std::move(inverse), std::move(added));
+}
+
+// Comment and bookmark marks pair up again; on undo the marks come back
+// before the handler's own inverse runs.
+void repair_anchors(DocState& state, const WriteCommand& command, ChangeSet& changes, WriteCommand& inverse) {
+    model::Document& document = state.document;
+    if (!may_move_anchors(command)) return;
+    if (document.comments.empty() && !may_add_anchors(command) && !has_bookmark_marks(document)) return;
+    model::CommentRepair comments = model::repair_comment_anchors(document);
+    std::vector<model::ParagraphChange> bookmarks = model::repair_bookmarks(document);
+    if (comments.paragraphs.empty() && !comments.previousComments && bookmarks.empty()) return;
+
+    std::vector<model::ParagraphChange> merged = std::move(comments.paragraphs);
+    std::unordered_set<std::uint64_t> present;
+    for (const auto& change : merged)
+        present.insert(change.paragraph);
+    for (auto& change : bookmarks)
+        if (present.insert(change.paragraph).second) merged.push_back(std::move(change));
+
+    Compound restores;
+    for (auto& change : merged) {
+        changes.mark_changed(change.paragraph);
+        const model::Paragraph* paragraph = find_paragraph(state, change.paragraph);
+        restores.commands.push_back(RestoreInlines{
+            .block = change.paragraph,
+            .from = 0,
+            .to = paragraph ? cap_offset(model::paragraph_length(*paragraph)) : 0,
+            .inlines = std::move(change.previous),
+        });
+    }
+    if (comments.previousComments) {
+        changes.comments = true;
+        restores.commands.push_back(RestoreComments{.comments = std::move(*comments.previousComments)});
+    }
+    inverse = compound_of(std::move(restores), std::move(inverse));
+}
+
+void refresh_list_labels(DocState& state, ChangeSet& changes) {
+    std::unordered_map<std::uint64_t, std::string> labels;
+    for (auto& entry : model::compute_list_labels(state.document))
+        labels.insert_or_assign(entry.blockId, std::move(entry.label));
+    for (const auto& [id, label] : labels)
+        if (const auto old = state.list_labels.find(id); old == state.list_labels.end() || old->second != label)
+            changes.mark_changed(id);
+    for (const auto& [id, label] : state.list_labels)
+        if (!labels.contains(id) && find_paragraph(state, id)) changes.mark_changed(id);
+    state.list_labels = std::move(labels);
+}
+
+} // namespace
+
+std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCommand& command) {
+    Snapshot snapshot = take_snapshot(state, command);
+    ChangeSet changes;
+    auto handled = run_command(state, command, changes);
+    if (!handled) {
+        restore_snapshot(state, snapshot);
+        return std::unexpected(std::move(handled.error()));
+    }
+    WriteCommand inverse = std::move(*handled);
+
+    add_trailing_paragraphs(state, changes, inverse);
+    if (snapshot.check_sections && model::normalize_sections(state.document)) {
+        changes.page = true;
+        changes.sections = true;
+        inverse = compound_of(std::move(inverse),
+                              RestoreSections{.sections = std::move(*snapshot.sections), .page = std::move(*snapshot.page)});
+    }
+    repair_anchors(state, command, changes, inverse);
+    if (changes_list_labels(command)) refresh_list_labels(state, changes);
+    return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};
+}
+
+} // namespace fennory::write

@@ -1,0 +1,19 @@
+#include "engine/change_set.hpp"
+
+namespace fennory::write {
+
+void record_inserted_blocks(ChangeSet& changes, DocState& state, ContainerRef container,
+                            std::span<const std::uint64_t> inserted,
+                            std::span<const std::uint64_t> removed) {
+    changes.containers.push_back(container);
+    if (!container) {
+        for (const std::uint64_t id : removed)
+            changes.body_changes.push_back({.kind = BodyChange::Kind::Removed, .id = id});
+        for (const std::uint64_t id : inserted)
+            changes.body_changes.push_back({.kind = BodyChange::Kind::Inserted, .id = id});
+        return;
+    }
+    changes.mark_changed(top_level_owner(state, *container).value_or(*container));
+}
+
+} // namespace fennory::write

@@ -1,0 +1,59 @@
+#pragma once
+
+// What one editing step touched, filled by the handlers and read once by
+// the apply pipeline to repair invariants and build the patch. Handlers
+// change it only through the words below: record blocks inserted into or
+// removed from a container, mark a block changed, map a temporary id, set
+// the info text, set a part flag. Flags are never reset within a step.
+
+#include "engine/block_tree.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fennory::write {
+
+struct BodyChange {
+    enum class Kind : std::uint8_t { Inserted = 0, Removed = 1 };
+    Kind kind = Kind::Inserted;
+    std::uint64_t id = 0;
+
+    bool operator==(const BodyChange&) const = default;
+};
+
+struct ChangeSet {
+    // Top-level blocks of the body inserted or removed, in recorded order.
+    std::vector<BodyChange> body_changes{};
+    // Blocks the page must receive again; a drawing, or a block in its text
+    // box, stands for the paragraph holding the drawing. Duplicates allowed.
+    std::vector<std::uint64_t> changed{};
+    // Containers whose block list changed; drives the trailing paragraph.
+    std::vector<ContainerRef> containers{};
+    // Temporary ids of the page and the real ids they were given.
+    std::vector<std::pair<std::int64_t, std::uint64_t>> id_map{};
+    std::optional<std::string> info{};
+    // The document-wide parts that changed and are sent whole.
+    bool styles = false;
+    bool numbering = false;
+    bool page = false;
+    bool sections = false;
+    bool notes = false;
+    bool comments = false;
+    bool properties = false;
+    bool settings = false;
+    bool separators = false;
+
+    void mark_changed(std::uint64_t id) { changed.push_back(id); }
+};
+
+// Records blocks inserted into or removed from a container: the body lists
+// each block, a cell or text box sends the block that encloses it again.
+void record_inserted_blocks(ChangeSet& changes, DocState& state, ContainerRef container,
+                            std::span<const std::uint64_t> inserted,
+                            std::span<const std::uint64_t> removed);
+
+} // namespace fennory::write

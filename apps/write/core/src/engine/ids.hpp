@@ -1,0 +1,48 @@
+#pragma once
+
+// Ids of new nodes within one command. Negative ids are the page's
+// temporary ids, exchanged for fresh ones from the document's counter and
+// reported in the patch; a non-negative id is kept when no node uses it.
+
+#include "engine/change_set.hpp"
+#include "fennory/write/engine_error.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace fennory::write {
+
+// The ids in use are gathered only when a command asks for a given id:
+// fresh and temporary ids need no walk of the document.
+struct IdAllocator {
+    std::vector<std::uint64_t> released;
+    std::optional<std::unordered_set<std::uint64_t>> in_use;
+    std::unordered_set<std::uint64_t> handed_out;
+    std::unordered_map<std::int64_t, std::uint64_t> temporary;
+};
+
+// Every node id of the document counts as in use, except the released ones
+// (the ids of blocks the new ones replace).
+IdAllocator new_id_allocator(std::span<const std::uint64_t> released);
+
+// The id for a node that asks for `requested`: none, the next id; negative,
+// the next id mapped from it ("temporary id {} used twice" when it was
+// mapped already); non-negative, the id itself unless it is taken ("id {} is
+// already in use").
+[[nodiscard]] std::expected<std::uint64_t, EngineError>
+assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
+               std::optional<std::int64_t> requested);
+
+// A fresh id from the counter; the counter never wraps (a document that
+// has used the whole range refuses new nodes).
+[[nodiscard]] std::expected<std::uint64_t, EngineError> take_fresh_id(model::Document& document);
+
+// Raises the counter above every id of the blocks.
+void raise_next_id(model::Document& document, std::span<const model::Block> blocks);
+
+} // namespace fennory::write

@@ -1,0 +1,135 @@
+#include "engine/patch_assembly.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fennory::write {
+namespace {
+
+using model::Block;
+
+// The paragraph holding the drawing that is the node or whose text box
+// holds it; the node itself when no drawing does.
+std::uint64_t sent_block_for(DocState& state, std::uint64_t id) {
+    const auto place = find_top_place(state, id);
+    if (!place) return id;
+    Block& top = (*place->story)[place->position];
+    if (model::block_id(top) == id) return id;
+    model::BlockCursor<Block> cursor(std::span<Block>(&top, 1), model::TextBoxes::skip);
+    while (Block* current = cursor.next()) {
+        const auto* paragraph = std::get_if<model::Paragraph>(current);
+        if (!paragraph) continue;
+        for (const auto& item : paragraph->inlines) {
+            const auto* boxed = std::get_if<model::Box<model::Drawing>>(&item);
+            if (!boxed || !boxed->get()) continue;
+            const model::Drawing& drawing = **boxed;
+            if (drawing.id == id || (drawing.text && model::blocks_contain_block(drawing.text->blocks, id)))
+                return paragraph->id;
+        }
+    }
+    return id;
+}
+
+Block sent_copy(Block& block, const DocState& state) {
+    normalize_block_runs(block);
+    Block copy = block;
+    apply_list_labels(copy, state.list_labels);
+    return copy;
+}
+
+} // namespace
+
+Patch build_patch(DocState& state, ChangeSet changes) {
+    Patch patch;
+    model::Document& document = state.document;
+
+    // Body changes: distinct ids in order of their first record.
+    std::vector<std::uint64_t> order;
+    std::unordered_map<std::uint64_t, BodyChange::Kind> first_kind;
+    std::unordered_set<std::uint64_t> ever_inserted;
+    for (const BodyChange& change : changes.body_changes) {
+        if (first_kind.try_emplace(change.id, change.kind).second) order.push_back(change.id);
+        if (change.kind == BodyChange::Kind::Inserted) ever_inserted.insert(change.id);
+    }
+
+    std::vector<std::pair<std::size_t, std::uint64_t>> new_blocks;
+    std::unordered_set<std::uint64_t> inserted_ids;
+    if (!order.empty()) {
+        std::unordered_map<std::uint64_t, std::size_t> positions;
+        positions.reserve(document.body.size());
+        for (std::size_t i = 0; i < document.body.size(); ++i)
+            positions[model::block_id(document.body[i])] = i;
+        for (const std::uint64_t id : order) {
+            if (first_kind[id] == BodyChange::Kind::Removed) patch.deleted.push_back(id);
+            if (!ever_inserted.contains(id)) continue;
+            if (const auto at = positions.find(id); at != positions.end()) new_blocks.emplace_back(at->second, id);
+        }
+        std::ranges::sort(new_blocks);
+        for (const auto& [position, id] : new_blocks)
+            inserted_ids.insert(id);
+    }
+
+    // Replacement candidates with where they lie in the body.
+    struct Candidate {
+        std::uint64_t id;
+        std::vector<std::uint64_t> path;
+    };
+    std::vector<Candidate> candidates;
+    std::unordered_set<std::uint64_t> seen;
+    std::vector<std::uint64_t> path;
+    for (const std::uint64_t changed : changes.changed) {
+        const std::uint64_t id = sent_block_for(state, changed);
+        if (!seen.insert(id).second || inserted_ids.contains(id)) continue;
+        if (body_block_path(state, id, path)) {
+            candidates.push_back({.id = id, .path = path});
+            continue;
+        }
+        const bool in_note = model::note_containing_block(document, id) != nullptr;
+        const bool in_story = !in_note && model::section_of_header_footer_block(document, id).has_value();
+        if (in_note) changes.notes = true;
+        if (in_story) changes.sections = true;
+        if (in_note || in_story)
+            if (Block* block = find_block(state, id)) normalize_block_runs(*block);
+    }
+
+    // A block inside one that is sent whole is not sent by itself.
+    std::unordered_set<std::uint64_t> enclosers = inserted_ids;
+    for (const Candidate& candidate : candidates)
+        enclosers.insert(candidate.id);
+    std::vector<std::uint64_t> reindexed;
+    for (const Candidate& candidate : candidates) {
+        if (std::ranges::any_of(candidate.path, [&](std::uint64_t id) { return enclosers.contains(id); }))
+            continue;
+        Block* block = find_block(state, candidate.id);
+        if (!block) continue;
+        patch.replaced.push_back(sent_copy(*block, state));
+        reindexed.push_back(candidate.path.empty() ? candidate.id : candidate.path.front());
+    }
+
+    for (const auto& [position, id] : new_blocks) {
+        Block& block = document.body[position];
+        patch.inserted.push_back({
+            .after = position > 0 ? std::optional(model::block_id(document.body[position - 1])) : std::nullopt,
+            .parent = std::nullopt,
+            .block = sent_copy(block, state),
+        });
+        reindexed.push_back(id);
+    }
+    reindex_body(state, reindexed, !order.empty());
+
+    patch.idMap = std::move(changes.id_map);
+    if (changes.styles) patch.styles = document.styles;
+    if (changes.numbering) patch.numbering = document.numbering;
+    if (changes.page) patch.page = document.page;
+    if (changes.sections) patch.sections = document.sections;
+    if (changes.notes) patch.notes = document.notes;
+    if (changes.comments) patch.comments = document.comments;
+    if (changes.properties) patch.properties = document.properties;
+    if (changes.settings) patch.settings = document.settings;
+    if (changes.separators) patch.separators = document.separators;
+    patch.info = std::move(changes.info);
+    return patch;
+}
+
+} // namespace fennory::write

@@ -1,0 +1,43 @@
+#include "support/fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace fennory::write::fixtures {
+
+DocState load(model::Document document) {
+    auto state = load_doc_state(std::move(document));
+    if (!state) {
+        ADD_FAILURE() << "fixture refused: " << state.error().text();
+        return new_doc_state();
+    }
+    return std::move(*state);
+}
+
+model::Document long_document(std::size_t paragraphs) {
+    std::vector<model::Block> body;
+    body.reserve(paragraphs);
+    for (std::size_t i = 1; i <= paragraphs; ++i)
+        body.push_back(text_paragraph(i, "Paragraph " + std::to_string(i) + " holds a short sentence of text."));
+    model::Document document = document_with(std::move(body));
+    document.nextBlockId = paragraphs + 1;
+    return document;
+}
+
+model::Document rich_document() {
+    std::vector<model::Block> body;
+    body.push_back(text_paragraph(1, "Intro"));
+    body.push_back(table(10, {row(11, {cell(12, {text_paragraph(13, "In a cell")}),
+                                       cell(14, {text_paragraph(15, "Other cell")})})}));
+    body.push_back(paragraph(2, {run("Box here"), text_box(20, {text_paragraph(21, "In a box")})}));
+    body.push_back(paragraph(3, {run("Noted"), model::NoteRef{.id = 7, .kind = model::NoteKind::foot, .props = {}}}));
+    body.push_back(table(30, {row(31, {cell(32, {text_paragraph(33, "Last")})})}));
+    model::Document document = document_with(std::move(body));
+    document.notes.push_back(note(7, {text_paragraph(40, "The note")}));
+    model::normalize_sections(document);
+    document.sections.back().headers.default_ = std::vector<model::Block>{text_paragraph(50, "Header text")};
+    document.nextBlockId = 100;
+    model::normalize_sections(document);
+    return document;
+}
+
+} // namespace fennory::write::fixtures

@@ -1,0 +1,152 @@
+#include "support/harness.hpp"
+
+#include <fennory/core.hpp>
+#include <fennory/json.hpp>
+
+#include <string>
+
+namespace fennory::write::fixtures {
+namespace {
+
+// Where two documents first differ, for the failure message.
+std::string first_difference(const model::Document& a, const model::Document& b) {
+    if (a.body.size() != b.body.size())
+        return "body has " + std::to_string(a.body.size()) + " blocks, not " + std::to_string(b.body.size());
+    for (std::size_t i = 0; i < a.body.size(); ++i)
+        if (a.body[i] != b.body[i]) return "body block " + std::to_string(i) + " (id " +
+                                           std::to_string(model::block_id(a.body[i])) + ")";
+    if (a.styles != b.styles) return "styles";
+    if (a.numbering != b.numbering) return "numbering";
+    if (a.page != b.page) return "page";
+    if (a.sections != b.sections) return "sections";
+    if (a.notes != b.notes) return "notes";
+    if (a.comments != b.comments) return "comments";
+    if (a.people != b.people) return "people";
+    if (a.properties != b.properties) return "properties";
+    if (a.settings != b.settings) return "settings";
+    if (a.separators != b.separators) return "separators";
+    // Media ids are not handed out again, so the stores' counters may
+    // differ; their entries may not.
+    const auto ids = core::sorted_media_ids(a.media);
+    if (ids != core::sorted_media_ids(b.media)) return "media ids";
+    for (const auto id : ids)
+        if (*core::media_get(a.media, id) != *core::media_get(b.media, id)) return "media " + std::to_string(id);
+    return {};
+}
+
+// Each block a patch sends is the document's block with its labels.
+void expect_patch_shows(DocState& state, const Patch& patch) {
+    DocState copy = state;
+    const auto check = [&](const model::Block& sent) {
+        const std::uint64_t id = model::block_id(sent);
+        const model::Block* block = model::find_block(copy.document, id);
+        if (!block) {
+            ADD_FAILURE() << "the patch sends block " << id << ", which the document lacks";
+            return;
+        }
+        model::Block expected = *block;
+        model::BlockCursor<model::Block> cursor(std::span<model::Block>(&expected, 1), model::TextBoxes::enter);
+        while (model::Block* current = cursor.next())
+            if (auto* paragraph = std::get_if<model::Paragraph>(current)) {
+                const auto label = copy.list_labels.find(paragraph->id);
+                paragraph->listLabel =
+                    label == copy.list_labels.end() ? std::nullopt : std::optional(label->second);
+            }
+        EXPECT_EQ(sent, expected) << "block " << id << " of the patch differs from the document's";
+    };
+    for (const auto& block : patch.replaced)
+        check(block);
+    for (const auto& entry : patch.inserted)
+        check(entry.block);
+}
+
+} // namespace
+
+::testing::AssertionResult same_content(const model::Document& a, const model::Document& b) {
+    const std::string difference = first_difference(a, b);
+    if (difference.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "documents differ in " << difference;
+}
+
+std::optional<Applied> expect_undoable(DocState& state, const WriteCommand& command) {
+    const model::Document before = state.document;
+    auto applied = apply_command(state, command);
+    if (!applied) {
+        ADD_FAILURE() << "command refused: " << applied.error().text();
+        return std::nullopt;
+    }
+    expect_patch_shows(state, applied->patch);
+    const model::Document after = state.document;
+
+    auto undone = apply_command(state, applied->inverse);
+    if (!undone) {
+        ADD_FAILURE() << "inverse refused: " << undone.error().text();
+        return std::move(*applied);
+    }
+    EXPECT_TRUE(same_content(state.document, before)) << "after undo";
+    expect_patch_shows(state, undone->patch);
+
+    auto redone = apply_command(state, undone->inverse);
+    if (!redone) {
+        ADD_FAILURE() << "inverse of the inverse refused: " << redone.error().text();
+        return std::move(*applied);
+    }
+    EXPECT_TRUE(same_content(state.document, after)) << "after redo";
+    return std::move(*applied);
+}
+
+void expect_refused(DocState& state, const WriteCommand& command, std::string_view text) {
+    const DocState before = state;
+    auto applied = apply_command(state, command);
+    if (applied) {
+        ADD_FAILURE() << "command applied; expected: " << text;
+        return;
+    }
+    EXPECT_EQ(applied.error().text(), text);
+    EXPECT_TRUE(same_content(state.document, before.document)) << "after the refusal";
+    EXPECT_EQ(state.document.nextBlockId, before.document.nextBlockId);
+    EXPECT_EQ(state.list_labels, before.list_labels);
+}
+
+void expect_json_round_trip(const WriteCommand& command) {
+    std::string text;
+    write_write_command(text, command);
+    auto parsed = json::parse_buffered(text);
+    ASSERT_TRUE(parsed) << parsed.error().text() << " in " << text;
+    auto decoded = decode_write_command(parsed->root());
+    ASSERT_TRUE(decoded) << decoded.error().text() << " in " << text;
+    EXPECT_EQ(*decoded, command) << text;
+}
+
+void expect_sequence_undoes(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next) {
+    const model::Document start = state.document;
+    std::vector<WriteCommand> inverses;
+    for (std::size_t i = 0; i < steps; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const WriteCommand command = next(state);
+        const DocState before = state;
+        auto applied = apply_command(state, command);
+        if (applied) {
+            inverses.push_back(std::move(applied->inverse));
+        } else {
+            EXPECT_TRUE(same_content(state.document, before.document)) << "after the refusal " << applied.error().text();
+        }
+    }
+    while (!inverses.empty()) {
+        auto undone = apply_command(state, inverses.back());
+        ASSERT_TRUE(undone) << "undo of step " << inverses.size() - 1 << " refused: " << undone.error().text();
+        inverses.pop_back();
+    }
+    EXPECT_TRUE(same_content(state.document, start)) << "after undoing every step";
+}
+
+std::vector<std::uint64_t> sent_ids(const Patch& patch) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& block : patch.replaced)
+        ids.push_back(model::block_id(block));
+    for (const auto& entry : patch.inserted)
+        ids.push_back(model::block_id(entry.block));
+    return ids;
+}
+
+} // namespace fennory::write::fixtures

@@ -1,0 +1,49 @@
+#pragma once
+
+// The undo contract every engine and handler test checks, one helper per
+// kind of check:
+//
+//   expect_undoable(state, command)  applies the command and requires that
+//       the patch shows the document as it now is, that applying the
+//       inverse gives back the document as it was, and that the inverse of
+//       the inverse gives the result again. `state` is left holding the
+//       result; the step's patch and inverse come back for the case's own
+//       checks (none, after a test failure, when the command failed).
+//   expect_refused(state, command, text)  requires the failure with that
+//       error text and a state equal to the one before.
+//   same_content(a, b)  documents equal in every member except the id
+//       counters of blocks and media, which never go back.
+//   expect_json_round_trip(command)  the command written as JSON reads
+//       back equal.
+//
+// Tests name their case with SCOPED_TRACE so that a failure says which.
+
+#include "fennory/write/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace fennory::write::fixtures {
+
+::testing::AssertionResult same_content(const model::Document& a, const model::Document& b);
+
+std::optional<Applied> expect_undoable(DocState& state, const WriteCommand& command);
+
+void expect_refused(DocState& state, const WriteCommand& command, std::string_view text);
+
+void expect_json_round_trip(const WriteCommand& command);
+
+// Applies `steps` commands, each made by `next` from the state as it is
+// then (a refused one must leave the state equal), then undoes every
+// applied one, last first, and requires the document it started from.
+void expect_sequence_undoes(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next);
+
+// The ids of the blocks a patch sends, in order: replaced, then inserted.
+std::vector<std::uint64_t> sent_ids(const Patch& patch);
+
+} // namespace fennory::write::fixtures

@@ -1,0 +1,506 @@
+#include "gtk/gtk_host.hpp"
+
+#include <fennory/app.hpp>
+#include <fennory/shell/assets/assets.hpp>
+#include <future>
+
+namespace fennory::shell {
+
+namespace {
+
+constexpr std::string_view scheme = "fennory";
+constexpr std::string_view origin = "fennory://app/";
+
+// The bridge the page's code expects (window.__FENNORY_BRIDGE__), over the
+// one message handler. Event listeners live here, in the page: the native
+// side only calls __FENNORY_EVENT__ with the event's name and payload.
+constexpr std::string_view bridge_script = R"js((() => {
+  if (window.__FENNORY_BRIDGE__ || !window.webkit || !window.webkit.messageHandlers.fennory) return;
+  const label = __LABEL__;
+  const channel = window.webkit.messageHandlers.fennory;
+  const callbacks = new Map();
+  const listeners = new Map();
+  let nextCallback = 1;
+  let nextListener = 1;
+  async function invoke(command, args) {
+    args = args ?? {};
+    if (command === 'plugin:event|listen') {
+      const id = nextListener++;
+      listeners.set(id, { event: args.event, target: args.target, handler: args.handler });
+      return id;
+    }
+    if (command === 'plugin:event|unlisten') {
+      listeners.delete(args.eventId);
+      return null;
+    }
+    const answer = JSON.parse(await channel.postMessage(String(command) + '\n' + JSON.stringify(args)));
+    if (answer.ok) return answer.value;
+    throw answer.value;
+  }
+  Object.defineProperty(window, '__FENNORY_BRIDGE__', {
+    value: Object.freeze({
+      invoke,
+      transformCallback(callback) {
+        const id = nextCallback++;
+        callbacks.set(id, callback);
+        return id;
+      },
+      unregisterCallback(id) {
+        callbacks.delete(id);
+      },
+      metadata: Object.freeze({ currentWindow: Object.freeze({ label }) }),
+    }),
+  });
+  Object.defineProperty(window, '__FENNORY_EVENT__', {
+    value(event, payload) {
+      for (const [id, listener] of listeners) {
+        if (listener.event !== event) continue;
+        const target = listener.target;
+        if (target && target.kind === 'AnyLabel' && target.label !== label) continue;
+        const callback = callbacks.get(listener.handler);
+        if (callback) callback({ event, id, payload });
+      }
+    },
+  });
+})();)js";
+
+std::string js_string(std::string_view text) {
+    std::string out;
+    json::write_string(out, text);
+    // A JSON string is a script string too, except for these two.
+    std::string safe;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out.compare(i, 3, "\xE2\x80\xA8") == 0) {
+            safe += "\\u2028";
+            i += 2;
+        } else if (out.compare(i, 3, "\xE2\x80\xA9") == 0) {
+            safe += "\\u2029";
+            i += 2;
+        } else
+            safe += out[i];
+    }
+    return safe;
+}
+
+bool our_page(WebKitWebView* view) {
+    const char* uri = webkit_web_view_get_uri(view);
+    return uri && std::string_view(uri).starts_with(origin);
+}
+
+void serve_request(WebKitURISchemeRequest* request, gpointer) {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    if (!uri || !std::string_view(uri).starts_with(origin)) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    AssetResponse response = serve_asset(embedded_assets(), path ? path : "/");
+    auto* bytes = new std::vector<std::uint8_t>(std::move(response.body));
+    GBytes* data = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(),
+        [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, bytes);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    WebKitURISchemeResponse* answer =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+    webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
+    webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    if (!response.content_security_policy.empty())
+        soup_message_headers_append(headers, "Content-Security-Policy",
+                                    response.content_security_policy.c_str());
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", "fennory://app");
+    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    webkit_uri_scheme_response_set_http_headers(answer, headers);
+    webkit_uri_scheme_request_finish_with_response(request, answer);
+    g_object_unref(answer);
+    g_object_unref(stream);
+    g_bytes_unref(data);
+}
+
+// Runs a posted task once on the main loop.
+gboolean run_task(gpointer data) {
+    auto* task = static_cast<std::function<void()>*>(data);
+    (*task)();
+    delete task;
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+struct GtkCallbacks {
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                               WebKitScriptMessageReply* reply, gpointer data) {
+        auto* window = static_cast<GtkHost::Window*>(data);
+        GtkHost* host = window->host;
+        char* text = jsc_value_to_string(value);
+        std::string message = text ? text : "";
+        g_free(text);
+        const std::size_t split = message.find('\n');
+        webkit_script_message_reply_ref(reply);
+        JSCContext* context = jsc_value_get_context(value);
+        g_object_ref(context);
+        Call call{.command = message.substr(0, split),
+                  .args = split == std::string::npos ? "{}" : message.substr(split + 1),
+                  .label = window->label,
+                  .own_page = our_page(window->view),
+                  .respond = [host, reply, context](Answer answer) {
+                      std::string envelope =
+                          answer.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"value":)";
+                      envelope += answer.json;
+                      envelope += "}";
+                      host->post([reply, context, envelope = std::move(envelope)] {
+                          JSCValue* result = jsc_value_new_string(context, envelope.c_str());
+                          webkit_script_message_reply_return_value(reply, result);
+                          g_object_unref(result);
+                          webkit_script_message_reply_unref(reply);
+                          g_object_unref(context);
+                      });
+                  }};
+        host->shell_->invoke(std::move(call));
+        return TRUE;
+    }
+
+    static gboolean on_decide(WebKitWebView* view, WebKitPolicyDecision* decision,
+                              WebKitPolicyDecisionType type, gpointer data) {
+        auto* window = static_cast<GtkHost::Window*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const std::string uri = webkit_uri_request_get_uri(request);
+        if (std::string_view(uri).starts_with(origin)) return FALSE; // our own page
+        webkit_policy_decision_ignore(decision);
+        if (uri.starts_with("file://")) {
+            // A file dropped on the window: the shell decides where it opens.
+            if (char* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr)) {
+                window->host->shell_->on_files_dropped(window->label, {fs::path(path)});
+                g_free(path);
+            }
+        } else if ((uri.starts_with("https://") || uri.starts_with("http://") ||
+                    uri.starts_with("mailto:")) &&
+                   webkit_navigation_action_is_user_gesture(action)) {
+            gtk_show_uri_on_window(GTK_WINDOW(window->window), uri.c_str(), GDK_CURRENT_TIME,
+                                   nullptr);
+        }
+        (void)view;
+        return TRUE;
+    }
+
+    static void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* window = static_cast<GtkHost::Window*>(data);
+        if (event == WEBKIT_LOAD_FINISHED) window->host->shell_->on_page_load(window->label);
+    }
+
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* window = static_cast<GtkHost::Window*>(data);
+        (void)window->host->request_close(window->label);
+        return TRUE; // the shell destroys the window when it may close
+    }
+
+    static gboolean on_focus(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* window = static_cast<GtkHost::Window*>(data);
+        window->host->shell_->on_focused(window->label);
+        return FALSE;
+    }
+
+    static void on_destroy(GtkWidget*, gpointer data) {
+        auto* window = static_cast<GtkHost::Window*>(data);
+        GtkHost* host = window->host;
+        const std::string label = window->label;
+        std::erase_if(host->windows_, [&](const auto& w) { return w.get() == window; });
+        host->shell_->on_destroyed(label);
+    }
+
+    static gboolean on_web_process_gone(WebKitWebView* view, WebKitWebProcessTerminationReason,
+                                        gpointer) {
+        // The page's renderer died: load the page again rather than show a blank window.
+        webkit_web_view_reload(view);
+        return FALSE;
+    }
+};
+
+GtkHost::GtkHost(GtkApplication* app) : app_(app) {
+    context_ = webkit_web_context_new_ephemeral();
+    webkit_web_context_register_uri_scheme(context_, scheme.data(), serve_request, nullptr,
+                                           nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.data());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.data());
+}
+
+GtkHost::~GtkHost() {
+    // The windows outlive the loop; their signals must not reach a shell that is gone.
+    for (auto& window : windows_) {
+        g_signal_handlers_disconnect_by_data(window->window, window.get());
+        g_signal_handlers_disconnect_by_data(window->view, window.get());
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(window->view),
+                                             window.get());
+        gtk_widget_destroy(window->window);
+    }
+    windows_.clear();
+    g_object_unref(context_);
+}
+
+GtkHost::Window* GtkHost::find(std::string_view label) const {
+    for (const auto& window : windows_)
+        if (window->label == label) return window.get();
+    return nullptr;
+}
+
+GtkWidget* GtkHost::build_menu(Window& window) {
+    const MenuTexts defaults{};
+    auto with_app = [](std::string text) {
+        if (auto at = text.find("{app}"); at != std::string::npos)
+            text.replace(at, 5, product_name);
+        return text;
+    };
+    GtkWidget* bar = gtk_menu_bar_new();
+    GtkWidget* file = gtk_menu_item_new_with_mnemonic(("_" + defaults.file).c_str());
+    GtkWidget* menu = gtk_menu_new();
+    struct Item {
+        std::string text;
+        const char* id;
+    };
+    const Item items[] = {{defaults.newWindow + " Window", "fennory-new-window"},
+                          {defaults.closeWindow, "fennory-close-window"},
+                          {with_app(defaults.quit), "fennory-quit"}};
+    for (const Item& item : items) {
+        GtkWidget* entry = gtk_menu_item_new_with_label(item.text.c_str());
+        g_object_set_data_full(G_OBJECT(entry), "fennory-id", g_strdup(item.id), g_free);
+        g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkMenuItem* source, gpointer data) {
+                             auto* window = static_cast<Window*>(data);
+                             const char* id = static_cast<const char*>(
+                                 g_object_get_data(G_OBJECT(source), "fennory-id"));
+                             if (std::string_view(id) == "fennory-close-window") {
+                                 (void)window->host->request_close(window->label);
+                             } else {
+                                 window->host->shell_->on_menu_event(id);
+                             }
+                         }),
+                         &window);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
+    }
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(file), menu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), file);
+    return bar;
+}
+
+std::expected<void, std::string> GtkHost::create_window(const WindowSpec& spec) {
+    if (find(spec.label))
+        return std::unexpected("a window labelled " + spec.label + " already exists");
+    auto owned = std::make_unique<Window>();
+    Window& window = *owned;
+    window.label = spec.label;
+    window.host = this;
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    std::string bridge(bridge_script);
+    bridge.replace(bridge.find("__LABEL__"), 9, js_string(spec.label));
+    WebKitUserScript* script =
+        webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    g_signal_connect(content, "script-message-with-reply-received::fennory",
+                     G_CALLBACK(GtkCallbacks::on_message), &window);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, "fennory",
+                                                                                nullptr)) {
+        g_object_unref(content);
+        return std::unexpected(std::string("the web view refused the message handler"));
+    }
+    window.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                               "user-content-manager", content, nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(window.view);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+
+    window.window = gtk_application_window_new(app_);
+    gtk_window_set_title(GTK_WINDOW(window.window), spec.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window.window), spec.width, spec.height);
+    GdkGeometry hints{};
+    hints.min_width = spec.min_width;
+    hints.min_height = spec.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    if (spec.position)
+        gtk_window_move(GTK_WINDOW(window.window), spec.position->first, spec.position->second);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), build_menu(window), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(window.view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window.window), box);
+
+    g_signal_connect(window.view, "decide-policy", G_CALLBACK(GtkCallbacks::on_decide), &window);
+    g_signal_connect(window.view, "load-changed", G_CALLBACK(GtkCallbacks::on_load), &window);
+    g_signal_connect(window.view, "web-process-terminated",
+                     G_CALLBACK(GtkCallbacks::on_web_process_gone), &window);
+    g_signal_connect(window.window, "delete-event", G_CALLBACK(GtkCallbacks::on_delete), &window);
+    g_signal_connect(window.window, "focus-in-event", G_CALLBACK(GtkCallbacks::on_focus), &window);
+    g_signal_connect(window.window, "destroy", G_CALLBACK(GtkCallbacks::on_destroy), &window);
+
+    windows_.push_back(std::move(owned));
+    webkit_web_view_load_uri(window.view, (std::string(origin) + "index.html").c_str());
+    gtk_widget_show_all(window.window);
+    return {};
+}
+
+std::vector<std::string> GtkHost::windows() const {
+    std::vector<std::string> labels;
+    for (const auto& window : windows_)
+        labels.push_back(window->label);
+    return labels;
+}
+
+bool GtkHost::has_window(std::string_view label) const {
+    return find(label) != nullptr;
+}
+
+std::optional<std::string> GtkHost::title(std::string_view label) const {
+    Window* window = find(label);
+    if (!window) return std::nullopt;
+    const char* title = gtk_window_get_title(GTK_WINDOW(window->window));
+    return title ? std::string(title) : std::string();
+}
+
+void GtkHost::set_title(std::string_view label, std::string_view title) {
+    if (Window* window = find(label))
+        gtk_window_set_title(GTK_WINDOW(window->window), std::string(title).c_str());
+}
+
+std::optional<WindowGeometry> GtkHost::geometry(std::string_view label) const {
+    Window* window = find(label);
+    if (!window) return std::nullopt;
+    const double scale = gtk_widget_get_scale_factor(window->window);
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(GTK_WINDOW(window->window), &x, &y);
+    gtk_window_get_size(GTK_WINDOW(window->window), &width, &height);
+    WindowGeometry geometry{.scale = scale,
+                            .outer_x = x * scale,
+                            .outer_y = y * scale,
+                            .inner_width = width * scale,
+                            .inner_height = height * scale,
+                            .monitor = std::nullopt,
+                            .monitor_scale = scale};
+    if (GdkWindow* gdk = gtk_widget_get_window(window->window)) {
+        if (GdkMonitor* monitor =
+                gdk_display_get_monitor_at_window(gdk_window_get_display(gdk), gdk)) {
+            GdkRectangle area;
+            gdk_monitor_get_geometry(monitor, &area);
+            const double monitor_scale = gdk_monitor_get_scale_factor(monitor);
+            geometry.monitor = Rect{area.x * monitor_scale, area.y * monitor_scale,
+                                    area.width * monitor_scale, area.height * monitor_scale};
+            geometry.monitor_scale = monitor_scale;
+        }
+    }
+    return geometry;
+}
+
+void GtkHost::bring_forward(std::string_view label) {
+    if (Window* window = find(label)) {
+        gtk_window_deiconify(GTK_WINDOW(window->window));
+        gtk_widget_show(window->window);
+        gtk_window_present(GTK_WINDOW(window->window));
+    }
+}
+
+std::expected<void, std::string> GtkHost::request_close(std::string_view label) {
+    if (!find(label)) return std::unexpected("window not found: " + std::string(label));
+    const std::string l(label);
+    shell_->on_close_requested(l, [this, l] { destroy(l); });
+    return {};
+}
+
+void GtkHost::destroy(std::string_view label) {
+    if (Window* window = find(label)) gtk_widget_destroy(window->window);
+}
+
+void GtkHost::emit(std::string_view label, std::string_view event) {
+    const std::string script =
+        "window.__FENNORY_EVENT__ && window.__FENNORY_EVENT__(" + js_string(event) + ", null);";
+    (void)evaluate_script(label, script);
+}
+
+std::expected<void, std::string> GtkHost::evaluate_script(std::string_view label,
+                                                          std::string_view script) {
+    Window* window = find(label);
+    if (!window) return std::unexpected("window not found: " + std::string(label));
+    webkit_web_view_evaluate_javascript(window->view, script.data(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    return {};
+}
+
+std::expected<void, std::string> GtkHost::print(std::string_view label) {
+    if (!find(label)) return std::unexpected("window not found: " + std::string(label));
+    // The dialog runs after the command has answered; the page does not wait for it.
+    post([this, l = std::string(label)] {
+        if (Window* window = find(l)) {
+            WebKitPrintOperation* operation = webkit_print_operation_new(window->view);
+            webkit_print_operation_run_dialog(operation, GTK_WINDOW(window->window));
+            g_object_unref(operation);
+        }
+    });
+    return {};
+}
+
+void GtkHost::exit(int status) {
+    exit_status_ = status;
+    for (auto& window : windows_)
+        gtk_widget_hide(window->window);
+    g_application_quit(G_APPLICATION(app_));
+}
+
+void GtkHost::post(std::function<void()> task) {
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task,
+                               new std::function<void()>(std::move(task)), nullptr);
+}
+
+std::optional<std::string> GtkHost::run_dialog(const FileDialog& dialog, bool save) {
+    std::promise<std::optional<std::string>> answer;
+    auto future = answer.get_future();
+    post([&] {
+        Window* owner = find(dialog.owner);
+        const std::string title = dialog.title.value_or(save ? "Save" : "Open");
+        GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+            title.c_str(), owner ? GTK_WINDOW(owner->window) : nullptr,
+            save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, dialog.filter_name.c_str());
+        for (const std::string& extension : dialog.extensions)
+            gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+        if (save) {
+            gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+            if (!dialog.file_name.empty())
+                gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser),
+                                                  dialog.file_name.c_str());
+        }
+        if (dialog.folder)
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dialog.folder->c_str());
+        std::optional<std::string> chosen;
+        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+            if (char* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+                chosen = file;
+                g_free(file);
+            } else if (char* uri = gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(chooser))) {
+                chosen = uri;
+                g_free(uri);
+            }
+        }
+        g_object_unref(chooser);
+        answer.set_value(std::move(chosen));
+    });
+    return future.get();
+}
+
+std::optional<std::string> GtkHost::open_dialog(const FileDialog& dialog) {
+    return run_dialog(dialog, false);
+}
+std::optional<std::string> GtkHost::save_dialog(const FileDialog& dialog) {
+    return run_dialog(dialog, true);
+}
+
+} // namespace fennory::shell

@@ -1,0 +1,70 @@
+#pragma once
+
+// The desktop host: one GTK window per document with a WebKitGTK web view.
+//
+// The page comes only from our own scheme (fennory://app/), served from the
+// embedded assets with their content-security policy; navigations anywhere
+// else are refused and links open in the user's browser. The page reaches
+// the shell through one script message handler whose every call gets one
+// reply; calls are accepted only while the view shows our own page. The
+// bridge object the page expects is injected at document start into the
+// top frame only.
+
+#include <fennory/shell/host/host.hpp>
+#include <fennory/shell/lib/shell.hpp>
+#include <gtk/gtk.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace fennory::shell {
+
+class GtkHost final : public Host {
+public:
+    explicit GtkHost(GtkApplication* app);
+    ~GtkHost() override;
+
+    void attach(Shell& shell) { shell_ = &shell; }
+    int exit_status() const { return exit_status_; }
+
+    std::expected<void, std::string> create_window(const WindowSpec& spec) override;
+    std::vector<std::string> windows() const override;
+    bool has_window(std::string_view label) const override;
+    std::optional<std::string> title(std::string_view label) const override;
+    void set_title(std::string_view label, std::string_view title) override;
+    std::optional<WindowGeometry> geometry(std::string_view label) const override;
+    void bring_forward(std::string_view label) override;
+    std::expected<void, std::string> request_close(std::string_view label) override;
+    void destroy(std::string_view label) override;
+    void emit(std::string_view label, std::string_view event) override;
+    std::expected<void, std::string> evaluate_script(std::string_view label,
+                                                     std::string_view script) override;
+    std::expected<void, std::string> print(std::string_view label) override;
+    void exit(int status) override;
+    void post(std::function<void()> task) override;
+    std::optional<std::string> open_dialog(const FileDialog& dialog) override;
+    std::optional<std::string> save_dialog(const FileDialog& dialog) override;
+
+    struct Window {
+        std::string label;
+        GtkWidget* window = nullptr;
+        WebKitWebView* view = nullptr;
+        GtkHost* host = nullptr;
+    };
+
+private:
+    Window* find(std::string_view label) const;
+    std::optional<std::string> run_dialog(const FileDialog& dialog, bool save);
+    GtkWidget* build_menu(Window& window);
+
+    GtkApplication* app_;
+    WebKitWebContext* context_ = nullptr;
+    Shell* shell_ = nullptr;
+    std::vector<std::unique_ptr<Window>> windows_; // in creation order
+    int exit_status_ = 0;
+
+    friend struct GtkCallbacks;
+};
+
+} // namespace fennory::shell

@@ -1,0 +1,263 @@
+#include "impl.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fennory/core.hpp>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fennory::shell {
+namespace {
+
+CommandError io_error(int error) {
+    return {CommandError::Io{std::strerror(error)}};
+}
+
+// Writes the whole buffer, resuming writes the system interrupts.
+bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+std::expected<std::vector<std::uint8_t>, CommandError> decode_base64(std::string_view text) {
+    auto bytes = core::base64_decode(text);
+    if (!bytes)
+        return std::unexpected(
+            CommandError{CommandError::Base64{core::display_base64_error(bytes.error())}});
+    return std::move(*bytes);
+}
+
+std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(io_error(errno ? errno : ENOENT));
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) return std::unexpected(io_error(errno ? errno : EIO));
+    return OpenedFile{.path = app::path_text(path),
+                      .name = app::file_name_text(path),
+                      .bytesBase64 = core::base64_encode(bytes)};
+}
+
+SavedFile saved_file_info(const fs::path& path) {
+    return {.path = app::path_text(path), .name = app::file_name_text(path)};
+}
+
+std::expected<fs::path, CommandError> dialog_result_path(const std::string& answer) {
+    if (!answer.starts_with("file:") && answer.find("://") == std::string::npos)
+        return fs::path(answer);
+    if (auto path = file_url_to_path(answer)) return *path;
+    return std::unexpected(CommandError{CommandError::NonFilePath{}});
+}
+
+FileDialog build_file_dialog(const std::string& owner, const std::optional<DialogText>& dialog) {
+    return {.owner = owner,
+            .title = dialog ? dialog->title : std::nullopt,
+            .filter_name = dialog && dialog->filterName ? *dialog->filterName : "Word document",
+            .extensions = {"docx", "dotx"},
+            .file_name = {},
+            .folder = std::nullopt};
+}
+
+std::expected<void, CommandError> write_file_atomically(const fs::path& target,
+                                                        std::span<const std::uint8_t> bytes) {
+    // The temporary file lives beside the target so the rename stays on one
+    // file system; until the rename the old file is untouched.
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return std::unexpected(io_error(errno));
+    // Keep the permissions of a file that is replaced; new files get the usual 0666 & ~umask.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+    const int write_error = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temp.c_str());
+        return std::unexpected(io_error(written ? errno : write_error));
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return std::unexpected(io_error(error));
+    }
+    // The rename is durable once the folder's entry is on disk.
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
+std::expected<std::vector<app::RecentEntry>, app::SessionError>
+Shell::Impl::remember_opened_file(const fs::path& path) {
+    return app::remember_recent_file(shell.sessions_, path);
+}
+
+std::expected<std::optional<OpenedFile>, CommandError>
+Shell::Impl::open_file_dialog(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
+                              const std::optional<DialogText>& dialog) {
+    auto answer = shell.host_.open_dialog(build_file_dialog(label, dialog));
+    if (!answer) return std::optional<OpenedFile>{};
+    auto path = dialog_result_path(*answer);
+    if (!path) return std::unexpected(path.error());
+    if (!open_for_command(label, *path)) return std::optional<OpenedFile>{};
+    auto file = read_opened_file(*path);
+    if (!file) return std::unexpected(file.error());
+    (void)remember_opened_file(file->path);
+    entry->set_pending_path(file->path);
+    return std::optional<OpenedFile>(std::move(*file));
+}
+
+std::expected<std::optional<SavedFile>, CommandError>
+Shell::Impl::save_file(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
+                       const std::string& suggested_name, const std::string& bytes_base64,
+                       bool save_as, const std::optional<DialogText>& dialog) {
+    std::optional<fs::path> target;
+    const auto current = entry->current_path();
+    if (!save_as && current) {
+        target = current;
+    } else {
+        FileDialog spec = build_file_dialog(label, dialog);
+        spec.file_name = suggested_name;
+        if (current && current->has_parent_path()) spec.folder = current->parent_path();
+        auto answer = shell.host_.save_dialog(spec);
+        if (!answer) return std::optional<SavedFile>{};
+        auto path = dialog_result_path(*answer);
+        if (!path) return std::unexpected(path.error());
+        target = std::move(*path);
+    }
+    auto bytes = decode_base64(bytes_base64);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (auto written = write_file_atomically(*target, *bytes); !written)
+        return std::unexpected(written.error());
+    entry->set_current_path(*target);
+    SavedFile saved = saved_file_info(*target);
+    (void)remember_opened_file(saved.path);
+    return std::optional<SavedFile>(std::move(saved));
+}
+
+std::expected<std::optional<OpenedFile>, CommandError>
+Shell::Impl::recent_open(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
+                         const std::string& path) {
+    auto on_list = [&]() -> std::expected<void, CommandError> {
+        auto list = app::recent_list(shell.sessions_);
+        if (!list) return std::unexpected(CommandError{CommandError::Session{list.error().text()}});
+        for (const app::RecentEntry& recent : *list)
+            if (recent.path && *recent.path == path) return {};
+        return std::unexpected(CommandError{CommandError::NotRecent{path}});
+    };
+    if (auto listed = on_list(); !listed) return std::unexpected(listed.error());
+    std::error_code error;
+    if (fs::exists(path, error) && !open_for_command(label, path))
+        return std::optional<OpenedFile>{};
+    if (auto listed = on_list(); !listed) return std::unexpected(listed.error());
+    auto file = read_opened_file(path);
+    if (!file) {
+        if (!fs::exists(path, error)) {
+            if (auto forgot = app::forget_recent_file(shell.sessions_, path); !forgot)
+                return std::unexpected(CommandError{CommandError::Session{forgot.error().text()}});
+        }
+        return std::unexpected(file.error());
+    }
+    if (auto remembered = remember_opened_file(path); !remembered)
+        return std::unexpected(CommandError{CommandError::Session{remembered.error().text()}});
+    entry->set_pending_path(file->path);
+    return std::optional<OpenedFile>(std::move(*file));
+}
+
+std::expected<LaunchResult, CommandError>
+Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntry>& entry) {
+    DocumentEntry::Drained drained = entry->drain_launch_queue(open);
+    for (const fs::path& path : drained.not_opened)
+        (void)remember_opened_file(path);
+    LaunchResult result;
+    if (drained.to_open) {
+        auto file = read_opened_file(*drained.to_open);
+        if (!file) return std::unexpected(file.error());
+        (void)remember_opened_file(*drained.to_open);
+        entry->set_pending_path(*drained.to_open);
+        result.file = std::move(*file);
+    }
+    for (const fs::path& path : drained.not_opened)
+        result.notOpened.push_back(app::file_name_text(path));
+    for (const fs::path& path : drained.unsupported)
+        result.unsupported.push_back(app::file_name_text(path));
+    return result;
+}
+
+std::string pdf_file_name(std::string_view suggested) {
+    // Unicode white space at both ends: ASCII and the common wide spaces.
+    auto is_space_at = [&](std::string_view s, bool front) -> std::size_t {
+        static constexpr std::string_view wide[] = {
+            "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+            "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+            "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+            "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+        if (s.empty()) return 0;
+        const char c = front ? s.front() : s.back();
+        if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+        for (std::string_view w : wide)
+            if (front ? s.starts_with(w) : s.ends_with(w)) return w.size();
+        return 0;
+    };
+    while (std::size_t n = is_space_at(suggested, true))
+        suggested.remove_prefix(n);
+    while (std::size_t n = is_space_at(suggested, false))
+        suggested.remove_suffix(n);
+    std::string name(suggested);
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    if (name.empty()) name = "document";
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const bool has_pdf = name.size() >= 4 && name[name.size() - 4] == '.' &&
+                         lower(name[name.size() - 3]) == 'p' &&
+                         lower(name[name.size() - 2]) == 'd' && lower(name[name.size() - 1]) == 'f';
+    return has_pdf ? name : name + ".pdf";
+}
+
+std::string plain_number(double value) {
+    // The shortest round-trip digits, without exponent and without ".0".
+    char buffer[64];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        if (std::strtod(buffer, nullptr) == value) break;
+    }
+    std::string text = buffer;
+    if (text.find('e') == std::string::npos) return text;
+    std::snprintf(buffer, sizeof buffer, "%.17f", value);
+    text = buffer;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+std::expected<Paper, CommandError> check_paper(const Paper& paper) {
+    auto fits = [](double mm) { return std::isfinite(mm) && mm > 1 && mm <= 5000; };
+    if (fits(paper.widthMm) && fits(paper.heightMm)) return paper;
+    return std::unexpected(
+        CommandError{CommandError::Message{"invalid paper size " + plain_number(paper.widthMm) +
+                                           " \xC3\x97 " + plain_number(paper.heightMm) + " mm"}});
+}
+
+} // namespace fennory::shell

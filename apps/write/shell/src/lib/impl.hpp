@@ -1,0 +1,201 @@
+#pragma once
+
+// The shell's private parts: the worker pool of the asynchronous commands
+// and the command bodies, which share the shell's state.
+
+#include "fennory/shell/lib/errors.hpp"
+#include "fennory/shell/lib/shell.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fennory::shell {
+
+// A fixed set of worker threads. Blocking work (dialogs, file reads and
+// writes, the self-test's waits) runs on them directly, so the pool is sized
+// for a few of those at once.
+class TaskPool {
+public:
+    explicit TaskPool(unsigned threads);
+    ~TaskPool();
+    void spawn(std::function<void()> task);
+
+private:
+    void work(std::stop_token stop);
+    std::mutex mutex_;
+    std::condition_variable_any ready_;
+    std::deque<std::function<void()>> tasks_;
+    std::vector<std::jthread> threads_;
+};
+
+// The 38 application commands, in the router's table order.
+enum class Command {
+    ping,
+    dispatch,
+    recent_list,
+    recovery_list,
+    recovery_get,
+    recovery_put,
+    recovery_remove,
+    set_close_guard,
+    launch_pending,
+    close_cancelled,
+    print_webview,
+    menu_texts,
+    open_file_dialog,
+    save_file,
+    recent_open,
+    take_launch_documents,
+    window_new,
+    smoke_report,
+    export_pdf,
+    print_pdf,
+    share_pdf,
+    open_document,
+    save_document,
+    share_document,
+    export_document,
+    take_launch_document,
+    connector_list,
+    connector_stat,
+    connector_read,
+    connector_write,
+    connector_mkdir,
+    connector_delete,
+    connector_rename,
+    connector_store_load,
+    connector_store_save,
+    connector_secret_get,
+    connector_secret_set,
+    connector_secret_delete,
+};
+
+// By length first, then by content: a few comparisons per name.
+std::optional<Command> match_command(std::string_view name);
+std::string_view command_name(Command command);
+
+Answer ok_json(std::string json);
+Answer reject(std::string_view text);
+inline Answer ok_null() {
+    return {true, "null"};
+}
+
+// Arguments of one call, read in the command table's order; every failure
+// is the router's "invalid args" text.
+class Args {
+public:
+    Args(const ArgTree& tree, std::string_view command) : tree_(tree), command_(command) {}
+
+    template <typename T>
+    std::expected<T, std::string> required(std::string_view key) const {
+        const json::Value* value = tree_.find(key);
+        if (!value)
+            return std::unexpected(invalid(key, "command " + std::string(command_) +
+                                                    " missing required key " + std::string(key)));
+        return read<T>(key, *value);
+    }
+
+    template <typename T>
+    std::expected<std::optional<T>, std::string> optional(std::string_view key) const {
+        const json::Value* value = tree_.find(key);
+        if (!value || value->is_null()) return std::optional<T>{};
+        auto read_one = read<T>(key, *value);
+        if (!read_one) return std::unexpected(read_one.error());
+        return std::optional<T>(std::move(*read_one));
+    }
+
+    const json::Value* raw(std::string_view key) const { return tree_.find(key); }
+
+    // A record given as an array with elements beyond its members names the
+    // surplus the way every IPC argument reports it.
+    template <typename T>
+    std::expected<T, std::string> read(std::string_view key, const json::Value& value) const {
+        if constexpr (json::HasRecordTable<T>) {
+            const std::size_t members = json::record_keys<T>.size();
+            if (value.kind() == json::Kind::array && value.items().size() > members)
+                return std::unexpected(invalid(key, "invalid length " +
+                                                        std::to_string(value.items().size()) +
+                                                        ", expected fewer elements in array"));
+        }
+        auto read = json::read_value<T>(value);
+        if (!read) return std::unexpected(invalid(key, read.error().message));
+        return std::move(*read);
+    }
+    std::string invalid(std::string_view key, std::string_view message) const;
+
+private:
+    const ArgTree& tree_;
+    std::string_view command_;
+};
+
+struct Shell::Impl {
+    explicit Impl(Shell& shell) : shell(shell) {}
+
+    Shell& shell;
+    TaskPool pool{6};
+
+    void route(Call call);
+    Answer run_sync(Command command, const Args& args, const Call& call);
+    Answer run_async(Command command, const Args& args, const Call& call);
+    Answer run_connector(Command command, const Args& args);
+    Answer plugin(const Call& call, const ArgTree& tree);
+
+    // File commands.
+    std::expected<std::optional<OpenedFile>, CommandError>
+    open_file_dialog(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
+                     const std::optional<DialogText>& dialog);
+    std::expected<std::optional<SavedFile>, CommandError>
+    save_file(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
+              const std::string& suggested_name, const std::string& bytes_base64, bool save_as,
+              const std::optional<DialogText>& dialog);
+    std::expected<std::optional<OpenedFile>, CommandError>
+    recent_open(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
+                const std::string& path);
+    std::expected<LaunchResult, CommandError>
+    take_launch_documents(bool open, const std::shared_ptr<DocumentEntry>& entry);
+    std::expected<std::vector<app::RecentEntry>, app::SessionError>
+    remember_opened_file(const fs::path& path);
+    // True when the calling window is to load the file itself (workers only).
+    bool open_for_command(const std::string& label, const fs::path& path);
+
+    // Windows.
+    void open_in_window(const std::string& label, const std::vector<fs::path>& paths);
+    void ask_next_or_exit(std::optional<std::string> label);
+    void continue_quit(std::variant<app::QuitIdle, app::QuitNext> next);
+    void on_second_launch();
+
+    // Self-test.
+    void inject_smoke_script();
+    void smoke_report(Report report, const std::string& label,
+                      const std::shared_ptr<DocumentEntry>& entry);
+    [[noreturn]] void finish_smoke(const std::string& title, const Report& report);
+    [[noreturn]] void fail_smoke(int status, const std::string& message);
+    std::expected<std::string, std::string> check_document_windows();
+    std::expected<std::string, std::string> window_for_document(const fs::path& path);
+    std::vector<std::string> document_windows(); // workers: asks the main thread
+    void sleep_step();
+};
+
+// Decoders shared by several commands.
+std::expected<std::vector<std::uint8_t>, CommandError> decode_base64(std::string_view text);
+std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path);
+SavedFile saved_file_info(const fs::path& path);
+std::expected<fs::path, CommandError> dialog_result_path(const std::string& answer);
+FileDialog build_file_dialog(const std::string& owner, const std::optional<DialogText>& dialog);
+// Writes through a temporary file in the target's folder and a rename.
+std::expected<void, CommandError> write_file_atomically(const fs::path& target,
+                                                        std::span<const std::uint8_t> bytes);
+
+// Mobile host and PDF output: no host on this platform.
+std::string pdf_file_name(std::string_view suggested);
+std::expected<Paper, CommandError> check_paper(const Paper& paper);
+std::string plain_number(double value);
+
+// The IPC bridge and self-test scripts the host injects.
+extern const std::string_view smoke_script;
+
+} // namespace fennory::shell

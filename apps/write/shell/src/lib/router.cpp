@@ -1,0 +1,450 @@
+#include "fennory/shell/lib/capability.hpp"
+#include "impl.hpp"
+
+#include <array>
+#include <utility>
+
+namespace fennory::shell {
+namespace {
+
+constexpr std::array<std::string_view, 38> names = {
+    "ping",
+    "dispatch",
+    "recent_list",
+    "recovery_list",
+    "recovery_get",
+    "recovery_put",
+    "recovery_remove",
+    "set_close_guard",
+    "launch_pending",
+    "close_cancelled",
+    "print_webview",
+    "menu_texts",
+    "open_file_dialog",
+    "save_file",
+    "recent_open",
+    "take_launch_documents",
+    "window_new",
+    "smoke_report",
+    "export_pdf",
+    "print_pdf",
+    "share_pdf",
+    "open_document",
+    "save_document",
+    "share_document",
+    "export_document",
+    "take_launch_document",
+    "connector_list",
+    "connector_stat",
+    "connector_read",
+    "connector_write",
+    "connector_mkdir",
+    "connector_delete",
+    "connector_rename",
+    "connector_store_load",
+    "connector_store_save",
+    "connector_secret_get",
+    "connector_secret_set",
+    "connector_secret_delete",
+};
+
+std::optional<Command> first_of(std::string_view name, std::initializer_list<Command> candidates) {
+    for (Command c : candidates)
+        if (names[std::to_underlying(c)] == name) return c;
+    return std::nullopt;
+}
+
+std::string json_string(std::string_view text) {
+    std::string out;
+    json::write_string(out, text);
+    return out;
+}
+
+template <typename T>
+std::string json_of(const T& value) {
+    return json::write_json(value);
+}
+
+template <typename T>
+std::string json_of_optional(const std::optional<T>& value) {
+    return value ? json::write_json(*value) : std::string("null");
+}
+
+} // namespace
+
+std::string_view command_name(Command command) {
+    return names[std::to_underlying(command)];
+}
+
+std::optional<Command> match_command(std::string_view name) {
+    using enum Command;
+    switch (name.size()) {
+    case 4:
+        return first_of(name, {ping});
+    case 8:
+        return first_of(name, {dispatch});
+    case 9:
+        return first_of(name, {save_file, print_pdf, share_pdf});
+    case 10:
+        return first_of(name, {window_new, menu_texts, export_pdf});
+    case 11:
+        return first_of(name, {recent_list, recent_open});
+    case 12:
+        return first_of(name, {smoke_report, recovery_get, recovery_put});
+    case 13:
+        return first_of(name, {recovery_list, open_document, save_document, print_webview});
+    case 14:
+        return first_of(
+            name, {share_document, launch_pending, connector_list, connector_stat, connector_read});
+    case 15:
+        return first_of(name, {recovery_remove, set_close_guard, close_cancelled, export_document,
+                               connector_write, connector_mkdir});
+    case 16:
+        return first_of(name, {open_file_dialog, connector_delete, connector_rename});
+    case 20:
+        return first_of(name, {take_launch_document, connector_store_load, connector_store_save,
+                               connector_secret_get, connector_secret_set});
+    case 21:
+        return first_of(name, {take_launch_documents});
+    case 23:
+        return first_of(name, {connector_secret_delete});
+    default:
+        return std::nullopt;
+    }
+}
+
+Answer ok_json(std::string json) {
+    return {true, std::move(json)};
+}
+Answer reject(std::string_view text) {
+    return {false, json_string(text)};
+}
+
+std::string Args::invalid(std::string_view key, std::string_view message) const {
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command_) +
+           "`: " + std::string(message);
+}
+
+void Shell::Impl::route(Call call) {
+    if (call.command.starts_with("plugin:")) {
+        auto tree = ArgTree::parse(call.args);
+        call.respond(tree ? plugin(call, *tree) : reject(tree.error().text()));
+        return;
+    }
+    const auto command = match_command(call.command);
+    if (!command) {
+        call.respond(reject("Command " + call.command + " not found"));
+        return;
+    }
+    // Application commands serve our own pages in our own windows only.
+    if (!call.own_page || !app::is_document_label(call.label)) {
+        call.respond(reject("command " + call.command + " is not allowed for this page"));
+        return;
+    }
+    auto tree = ArgTree::parse(call.args);
+    if (!tree) {
+        call.respond(
+            reject("invalid args for command `" + call.command + "`: " + tree.error().text()));
+        return;
+    }
+    if (std::to_underlying(*command) <= std::to_underlying(Command::menu_texts)) {
+        const Args args(*tree, command_name(*command));
+        call.respond(run_sync(*command, args, call));
+        return;
+    }
+    pool.spawn([this, command = *command, tree = std::move(*tree), call = std::move(call)] {
+        Answer answer;
+        try {
+            const Args args(tree, command_name(command));
+            answer = run_async(command, args, call);
+        } catch (const std::exception& failure) {
+            answer = reject(CommandError{CommandError::Dialog{failure.what()}}.text());
+        }
+        call.respond(std::move(answer));
+    });
+}
+
+Answer Shell::Impl::plugin(const Call& call, const ArgTree& tree) {
+    const std::string& key = call.command;
+    if (!call.own_page || !plugin_allowed(key, call.label))
+        return reject(key + " not allowed for window " + call.label);
+    // The named window, else the caller; only document windows are reachable.
+    std::string target = call.label;
+    if (const json::Value* label = tree.find("label"); label && label->kind() == json::Kind::string)
+        target = std::string(label->as_string());
+    if (key == "plugin:window|set_title") {
+        const json::Value* value = tree.find("value");
+        if (!value || value->kind() != json::Kind::string)
+            return reject("invalid args `value` for command `set_title`: expected a string");
+        if (!app::is_document_label(target) || !shell.host_.has_window(target))
+            return reject("window not found");
+        shell.host_.set_title(target, value->as_string());
+        return ok_null();
+    }
+    if (key == "plugin:window|close") {
+        if (!app::is_document_label(target) || !shell.host_.has_window(target))
+            return reject("window not found");
+        auto closed = shell.host_.request_close(target);
+        return closed ? ok_null() : reject(closed.error());
+    }
+    return reject(key + " is not available in this shell");
+}
+
+Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call) {
+    Docs& docs = shell.docs_;
+    switch (command) {
+    case Command::ping:
+        return ok_json(json_string(std::string(product_name) + " " + std::string(product_version)));
+    case Command::dispatch: {
+        auto request = args.required<std::string>("request");
+        if (!request) return reject(request.error());
+        auto entry = docs.get_or_insert_entry(call.label);
+        EditingCore& core = *shell.options_.core;
+        std::string reply = entry->with_session(
+            [&](EditingSession& session) { return core.handle_request(*request, session); });
+        entry->after_dispatch(*request, reply);
+        return ok_json(json_string(reply));
+    }
+    case Command::recent_list: {
+        auto list = app::recent_list(shell.sessions_);
+        return list ? ok_json(json_of(*list)) : reject(list.error().text());
+    }
+    case Command::recovery_list: {
+        const auto others = docs.recovery_ids_of_other_windows(call.label);
+        auto list = app::recovery_list(shell.sessions_, others);
+        return list ? ok_json(json_of(*list)) : reject(list.error().text());
+    }
+    case Command::recovery_get: {
+        auto id = args.required<std::string>("id");
+        if (!id) return reject(id.error());
+        auto entry = app::recovery_get(shell.sessions_, *id);
+        return entry ? ok_json(json_of_optional(*entry)) : reject(entry.error().text());
+    }
+    case Command::recovery_put: {
+        auto entry = args.required<app::RecoveryEntry>("entry");
+        if (!entry) return reject(entry.error());
+        // The claim comes first, whatever the write does.
+        docs.claim_recovery(entry->id, call.label);
+        auto put = app::recovery_put(shell.sessions_, *entry);
+        return put ? ok_null() : reject(put.error().text());
+    }
+    case Command::recovery_remove: {
+        auto id = args.required<std::string>("id");
+        if (!id) return reject(id.error());
+        auto removed = app::recovery_remove(shell.sessions_, *id);
+        return removed ? ok_null() : reject(removed.error().text());
+    }
+    case Command::set_close_guard: {
+        auto on = args.required<bool>("on");
+        if (!on) return reject(on.error());
+        docs.get_or_insert_entry(call.label)->close_guard.exchange(*on);
+        return ok_null();
+    }
+    case Command::launch_pending:
+        return ok_json(docs.get_or_insert_entry(call.label)->has_pending_supported() ? "true"
+                                                                                     : "false");
+    case Command::close_cancelled:
+        docs.cancel_quit(call.label);
+        return ok_null();
+    case Command::print_webview: {
+        auto printed = shell.host_.print(call.label);
+        return printed ? ok_null() : reject(printed.error());
+    }
+    case Command::menu_texts: {
+        auto texts = args.required<MenuTexts>("texts");
+        if (!texts) return reject(texts.error());
+        std::lock_guard lock(shell.menu_mutex_);
+        if (shell.menu_texts_ != *texts) shell.menu_texts_ = std::move(*texts);
+        return ok_null();
+    }
+    default:
+        return reject("Command " + call.command + " not found");
+    }
+}
+
+Answer Shell::Impl::run_async(Command command, const Args& args, const Call& call) {
+    Docs& docs = shell.docs_;
+    auto command_result = [](auto result, auto to_json) {
+        return result ? ok_json(to_json(*result)) : reject(result.error().text());
+    };
+    const auto unsupported = reject(CommandError{CommandError::Unsupported{}}.text());
+    switch (command) {
+    case Command::open_file_dialog: {
+        auto entry = docs.get_or_insert_entry(call.label);
+        auto dialog = args.optional<DialogText>("dialog");
+        if (!dialog) return reject(dialog.error());
+        return command_result(open_file_dialog(call.label, entry, *dialog),
+                              [](const auto& file) { return json_of_optional(file); });
+    }
+    case Command::save_file: {
+        auto entry = docs.get_or_insert_entry(call.label);
+        auto name = args.required<std::string>("suggestedName");
+        if (!name) return reject(name.error());
+        auto bytes = args.required<std::string>("bytesBase64");
+        if (!bytes) return reject(bytes.error());
+        auto save_as = args.required<bool>("saveAs");
+        if (!save_as) return reject(save_as.error());
+        auto dialog = args.optional<DialogText>("dialog");
+        if (!dialog) return reject(dialog.error());
+        return command_result(save_file(call.label, entry, *name, *bytes, *save_as, *dialog),
+                              [](const auto& file) { return json_of_optional(file); });
+    }
+    case Command::recent_open: {
+        auto path = args.required<std::string>("path");
+        if (!path) return reject(path.error());
+        auto entry = docs.get_or_insert_entry(call.label);
+        return command_result(recent_open(call.label, entry, *path),
+                              [](const auto& file) { return json_of_optional(file); });
+    }
+    case Command::take_launch_documents: {
+        auto open = args.required<bool>("open");
+        if (!open) return reject(open.error());
+        auto entry = docs.get_or_insert_entry(call.label);
+        return command_result(take_launch_documents(*open, entry),
+                              [](const auto& result) { return json_of(result); });
+    }
+    case Command::window_new: {
+        auto made = shell.on_main([&] { return shell.create_document_window({}); });
+        return made ? ok_null() : reject(made.error());
+    }
+    case Command::smoke_report: {
+        auto entry = docs.get_or_insert_entry(call.label);
+        auto report = args.required<Report>("report");
+        if (!report) return reject(report.error());
+        if (!shell.smoke_.enabled) return ok_null();
+        smoke_report(std::move(*report), call.label, entry); // ends the process
+        return ok_null();
+    }
+    case Command::export_pdf: {
+        auto name = args.required<std::string>("suggestedName");
+        if (!name) return reject(name.error());
+        auto paper = args.required<Paper>("paper");
+        if (!paper) return reject(paper.error());
+        auto dialog = args.optional<DialogText>("dialog");
+        if (!dialog) return reject(dialog.error());
+        return unsupported;
+    }
+    case Command::print_pdf:
+    case Command::share_pdf: {
+        auto name = args.required<std::string>("suggestedName");
+        if (!name) return reject(name.error());
+        auto paper = args.required<Paper>("paper");
+        if (!paper) return reject(paper.error());
+        (void)pdf_file_name(*name);
+        if (auto checked = check_paper(*paper); !checked) return reject(checked.error().text());
+        return unsupported;
+    }
+    case Command::open_document:
+    case Command::take_launch_document:
+        (void)docs.get_or_insert_entry(call.label);
+        return unsupported;
+    case Command::save_document: {
+        (void)docs.get_or_insert_entry(call.label);
+        auto name = args.required<std::string>("suggestedName");
+        if (!name) return reject(name.error());
+        auto bytes = args.required<std::string>("bytesBase64");
+        if (!bytes) return reject(bytes.error());
+        auto save_as = args.required<bool>("saveAs");
+        if (!save_as) return reject(save_as.error());
+        return unsupported;
+    }
+    case Command::share_document:
+    case Command::export_document: {
+        auto name = args.required<std::string>("suggestedName");
+        if (!name) return reject(name.error());
+        auto bytes = args.required<std::string>("bytesBase64");
+        if (!bytes) return reject(bytes.error());
+        return unsupported;
+    }
+    default:
+        return run_connector(command, args);
+    }
+}
+
+Answer Shell::Impl::run_connector(Command command, const Args& args) {
+    app::ConnectorState& state = shell.connectors_;
+    auto failed = [](const app::ConnectorError& error) {
+        return Answer{false, app::connector_error_to_json(error)};
+    };
+    auto answer = [&](auto result, auto to_json) {
+        return result ? ok_json(to_json(*result)) : failed(result.error());
+    };
+    auto done = [&](const std::expected<void, app::ConnectorError>& result) {
+        return result ? ok_null() : failed(result.error());
+    };
+    auto optional_text = [](const std::optional<std::string>& text) {
+        return json_of_optional(text);
+    };
+    switch (command) {
+    case Command::connector_store_load:
+        return answer(app::connector_store_load(state), optional_text);
+    case Command::connector_store_save: {
+        auto text = args.required<std::string>("json");
+        if (!text) return reject(text.error());
+        return done(app::connector_store_save(state, *text));
+    }
+    case Command::connector_secret_get: {
+        auto id = args.required<std::string>("id");
+        if (!id) return reject(id.error());
+        return answer(app::connector_secret_get(*id), optional_text);
+    }
+    case Command::connector_secret_set: {
+        auto id = args.required<std::string>("id");
+        if (!id) return reject(id.error());
+        auto secret = args.required<std::string>("secret");
+        if (!secret) return reject(secret.error());
+        return done(app::connector_secret_set(*id, *secret));
+    }
+    case Command::connector_secret_delete: {
+        auto id = args.required<std::string>("id");
+        if (!id) return reject(id.error());
+        return done(app::connector_secret_delete(*id));
+    }
+    default:
+        break;
+    }
+    // The remote-folder commands: a target first, then a path or two.
+    auto target = args.required<app::ConnectorTarget>("target");
+    if (!target) return reject(target.error());
+    if (command == Command::connector_rename) {
+        auto from = args.required<std::string>("from");
+        if (!from) return reject(from.error());
+        auto to = args.required<std::string>("to");
+        if (!to) return reject(to.error());
+        auto overwrite = args.optional<bool>("overwrite");
+        if (!overwrite) return reject(overwrite.error());
+        return done(app::connector_rename(state, *target, *from, *to, *overwrite));
+    }
+    auto path = args.required<std::string>("path");
+    if (!path) return reject(path.error());
+    switch (command) {
+    case Command::connector_list:
+        return answer(app::connector_list(state, *target, *path),
+                      [](const auto& v) { return json_of(v); });
+    case Command::connector_stat:
+        return answer(app::connector_stat(state, *target, *path),
+                      [](const auto& v) { return json_of(v); });
+    case Command::connector_read:
+        return answer(app::connector_read(state, *target, *path),
+                      [](const auto& v) { return json_of(v); });
+    case Command::connector_write: {
+        auto bytes = args.required<std::string>("bytesBase64");
+        if (!bytes) return reject(bytes.error());
+        auto if_match = args.optional<std::string>("ifMatch");
+        if (!if_match) return reject(if_match.error());
+        auto if_none_match = args.optional<bool>("ifNoneMatch");
+        if (!if_none_match) return reject(if_none_match.error());
+        return answer(
+            app::connector_write(state, *target, *path, *bytes, *if_match, *if_none_match),
+            optional_text);
+    }
+    case Command::connector_mkdir:
+        return done(app::connector_mkdir(state, *target, *path));
+    case Command::connector_delete:
+        return done(app::connector_delete(state, *target, *path));
+    default:
+        return reject("Command " + std::string(command_name(command)) + " not found");
+    }
+}
+
+} // namespace fennory::shell

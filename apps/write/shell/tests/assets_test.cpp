@@ -1,0 +1,144 @@
+#include <algorithm>
+#include <brotli/encode.h>
+#include <fennory/core.hpp>
+#include <fennory/shell/assets/assets.hpp>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace fennory::shell {
+namespace {
+
+std::string text(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> brotli(std::string_view bytes) {
+    std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16);
+    std::size_t size = out.size();
+    EXPECT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+                                      reinterpret_cast<const std::uint8_t*>(bytes.data()), &size,
+                                      out.data()));
+    out.resize(size);
+    return out;
+}
+
+// A small set built the way the generator builds one.
+struct SmallSet {
+    SmallSet() {
+        for (const auto& [path, body] : files)
+            packed.push_back(brotli(body));
+        for (std::size_t i = 0; i < files.size(); ++i)
+            assets.push_back({files[i].first, packed[i], i == 0 ? "'sha256-inline'" : ""});
+        for (seed = 0;; ++seed) {
+            slots.assign(64, 0xFFFF);
+            bool clash = false;
+            for (std::size_t i = 0; i < assets.size() && !clash; ++i) {
+                auto& slot = slots[asset_hash(assets[i].path, seed) % slots.size()];
+                clash = slot != 0xFFFF;
+                slot = static_cast<std::uint16_t>(i);
+            }
+            if (!clash) break;
+        }
+        set = {.assets = assets, .script_hashes = hashes, .seed = seed, .slots = slots};
+    }
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"/index.html", "<html>page</html>"},
+        {"/assets/app.js", "console.log(1)"},
+        {"/assets/site.css", "body{}"},
+        {"/templates/letter.dotx", "PK\x03\x04"},
+        {"/help/index.html", "<html>help</html>"},
+    };
+    std::vector<std::vector<std::uint8_t>> packed;
+    std::vector<EmbeddedAsset> assets;
+    std::vector<std::string_view> hashes = {"'sha256-a'", "'sha256-b'"};
+    std::vector<std::uint16_t> slots;
+    std::uint64_t seed = 0;
+    AssetSet set;
+};
+
+TEST(AssetServing, ExactLookupThenPageFallbacksOnlyForNavigations) {
+    const SmallSet small;
+    struct Case {
+        const char* request;
+        int status;
+        const char* body;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"/", 200, "<html>page</html>", "text/html"},
+        {"/index.html?x=1#top", 200, "<html>page</html>", "text/html"},
+        {"/assets/app.js", 200, "console.log(1)", "text/javascript"},
+        {"/assets/site.css", 200, "body{}", "text/css"},
+        {"/help/", 200, "<html>help</html>", "text/html"},
+        {"/help", 200, "<html>help</html>", "text/html"},
+        {"/documents/recent", 200, "<html>page</html>", "text/html"},
+        {"/assets/missing.js", 404, "asset not found: /assets/missing.js",
+         "text/plain; charset=utf-8"},
+        {"/templates/memo.dotx", 404, "asset not found: /templates/memo.dotx",
+         "text/plain; charset=utf-8"},
+        {"/favicon.ico", 404, "asset not found: /favicon.ico", "text/plain; charset=utf-8"},
+        {"/ASSETS/app.js", 404, "asset not found: /ASSETS/app.js", "text/plain; charset=utf-8"},
+    };
+    for (const Case& c : cases) {
+        const AssetResponse response = serve_asset(small.set, c.request);
+        EXPECT_EQ(response.status, c.status) << c.request;
+        EXPECT_EQ(text(response.body), c.body) << c.request;
+        EXPECT_EQ(response.content_type, c.type) << c.request;
+    }
+}
+
+TEST(AssetServing, PagesCarryTheScriptPolicyAndOtherFilesNone) {
+    const SmallSet small;
+    EXPECT_EQ(serve_asset(small.set, "/").content_security_policy,
+              "script-src 'self' 'sha256-a' 'sha256-b' 'sha256-inline'; object-src 'none'; "
+              "base-uri 'none'");
+    EXPECT_EQ(serve_asset(small.set, "/assets/app.js").content_security_policy, "");
+    EXPECT_EQ(serve_asset(small.set, "/help").content_security_policy,
+              "script-src 'self' 'sha256-a' 'sha256-b'; object-src 'none'; base-uri 'none'");
+}
+
+TEST(AssetServing, ADamagedStreamIsAServerError) {
+    SmallSet small;
+    const std::uint8_t junk[] = {0xFF, 0x00, 0x13};
+    small.assets[1].brotli = junk;
+    EXPECT_EQ(serve_asset(small.set, "/assets/app.js").status, 500);
+    EXPECT_EQ(decompress(std::span<const std::uint8_t>{}), std::nullopt);
+}
+
+// The set built into this program from the page's build.
+TEST(EmbeddedPage, EveryScriptHasItsHashAndEveryPathIsFound) {
+    const AssetSet& set = embedded_assets();
+    if (set.assets.empty()) GTEST_SKIP() << "the page was not built before the native build";
+    ASSERT_NE(find_asset(set, "/index.html"), nullptr);
+    std::vector<std::string> computed;
+    for (const EmbeddedAsset& asset : set.assets) {
+        EXPECT_EQ(find_asset(set, asset.path), &asset) << asset.path;
+        auto body = decompress(asset.brotli);
+        ASSERT_TRUE(body) << asset.path;
+        if (!asset.path.ends_with(".js")) continue;
+        std::vector<std::uint8_t> digest(32);
+        gsize length = digest.size();
+        GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+        g_checksum_update(checksum, body->data(), static_cast<gssize>(body->size()));
+        g_checksum_get_digest(checksum, digest.data(), &length);
+        g_checksum_free(checksum);
+        computed.push_back("'sha256-" + core::base64_encode(digest) + "'");
+    }
+    std::sort(computed.begin(), computed.end());
+    EXPECT_TRUE(std::equal(computed.begin(), computed.end(), set.script_hashes.begin(),
+                           set.script_hashes.end()));
+    EXPECT_TRUE(std::is_sorted(set.script_hashes.begin(), set.script_hashes.end()));
+    for (std::string_view hash : set.script_hashes) {
+        EXPECT_EQ(hash.size(), 53u) << hash;
+        EXPECT_TRUE(hash.starts_with("'sha256-") && hash.ends_with("'")) << hash;
+    }
+    const AssetResponse page = serve_asset(set, "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(text(page.body).find("<div id=\"root\"></div>"), std::string::npos);
+    EXPECT_TRUE(page.content_security_policy.starts_with("script-src 'self' 'sha256-"));
+    EXPECT_EQ(find_asset(set, "/Index.html"), nullptr);
+}
+
+} // namespace
+} // namespace fennory::shell

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A second launch hands its documents to the running instance over the
+# user's session bus and ends; the running instance opens them.
+#   second_launch.sh <fennory-write> <folder> <document> <document>
+set -euo pipefail
+program=$1
+folder=$2
+mkdir -p "$folder"
+export XDG_DATA_HOME=$folder/data
+command -v xwininfo >/dev/null || { echo "second_launch.sh: xwininfo (x11-utils) is missing" >&2; exit 1; }
+exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+set -euo pipefail
+program=$1 first=$2 second=$3
+# Document windows carry the product name in their title (GTK adds a hidden leader window).
+windows() { xwininfo -root -tree | grep -c "Fennory Write\": (\"fennory-write\"" || true; }
+wait_for() {  # wait_for <count> <seconds>
+    for _ in $(seq $(( $2 * 10 ))); do [[ $(windows) -eq $1 ]] && return 0; sleep 0.1; done
+    echo "expected $1 windows, found $(windows)" >&2
+    return 1
+}
+"$program" & running=$!
+trap "kill $running 2>/dev/null || true" EXIT
+wait_for 1 30
+# The second process must hand over and end at once, not open windows of its own.
+timeout 20 "$program" "$first" "$second"
+kill -0 $running
+# The first document replaces the blank document of "main", the second gets a window.
+wait_for 2 30
+[[ $(pgrep -c -f "^$program") -eq 1 ]] || { echo "more than one instance runs" >&2; exit 1; }
+echo "second launch handed over: $(windows) windows in the running instance"
+' _ "$program" "$3" "$4"

@@ -1,0 +1,94 @@
+#include "fixtures.hpp"
+
+namespace fennory::shell {
+namespace {
+
+TEST(FileUrls, LocalFileUrlsBecomePaths) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"file:///home/u/My%20Letter.docx", "/home/u/My Letter.docx"},
+        {"file://localhost/home/u/a.docx", "/home/u/a.docx"},
+        {"FILE:///a.docx", "/a.docx"},
+        {"File:///a.docx", std::nullopt},
+        {"file://server/a.docx", std::nullopt},
+        {"file:///a%2.docx", std::nullopt},
+        {"file:///a%", std::nullopt},
+        {"file:///a%ff.docx", std::nullopt},
+        {"file:///caf%C3%A9+x.docx", "/café+x.docx"},
+        {"file://", std::nullopt},
+        {"file://localhost", std::nullopt},
+        {"/plain/path.docx", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto path = file_url_to_path(c.text);
+        EXPECT_EQ(path ? std::optional(path->string()) : std::nullopt, c.path) << c.text;
+    }
+}
+
+TEST(LaunchArguments, OnlyExistingRegularFilesAndNoOptions) {
+    fixtures::Folder folder;
+    const auto doc = folder.file("a.docx");
+    folder.file("notes.txt");
+    std::filesystem::create_directories(folder.path() / "dir.docx");
+    struct Case {
+        std::string argument;
+        std::optional<std::filesystem::path> path;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"-x", std::nullopt},
+        {"--smoke", std::nullopt},
+        {"a.docx", folder.path() / "a.docx"},
+        {"notes.txt", folder.path() / "notes.txt"},
+        {"dir.docx", std::nullopt},
+        {"missing.docx", std::nullopt},
+        {"file://" + doc.string(), doc},
+        {"file://elsewhere" + doc.string(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(launch_arg_filter(folder.path(), c.argument), c.path) << c.argument;
+}
+
+TEST(SmokeSwitch, ExactlyDoubleHyphenSmokeAnywhereAfterTheProgram) {
+    EXPECT_TRUE(has_smoke_switch({"p", "a.docx", "--smoke"}));
+    EXPECT_TRUE(has_smoke_switch({"p", "--smoke", "--smoke"}));
+    EXPECT_FALSE(has_smoke_switch({"p", "--Smoke"}));
+    EXPECT_FALSE(has_smoke_switch({"p", "-smoke"}));
+    EXPECT_FALSE(has_smoke_switch({"p", "--smoke=1"}));
+}
+
+TEST(TakeLaunchDocuments, OpensTheFirstDocumentAndNamesTheRest) {
+    fixtures::Harness h;
+    const auto a = h.folder.file("A.docx", "AAA");
+    const auto b = h.folder.file("B.txt");
+    const auto c = h.folder.file("C.dotx");
+    auto entry = h.shell->docs().get_or_insert_entry("doc-5");
+    entry->enqueue({a, b, c});
+    const Answer taken = h.call("take_launch_documents", R"({"open":true})", "doc-5");
+    ASSERT_TRUE(taken.ok) << taken.json;
+    EXPECT_EQ(
+        taken.json,
+        R"({"file":{"path":")" + a.string() +
+            R"(","name":"A.docx","bytesBase64":"QUFB"},"notOpened":["C.dotx"],"unsupported":["B.txt"]})");
+    EXPECT_EQ(entry->path_state().pending, a);
+    EXPECT_EQ(h.recent(), (std::vector<std::string>{a.string(), c.string()}));
+
+    entry->enqueue({a, b, c});
+    EXPECT_EQ(h.call("take_launch_documents", R"({"open":false})", "doc-5").json,
+              R"({"file":null,"notOpened":[],"unsupported":["B.txt"]})");
+    EXPECT_TRUE(entry->queue_is_empty());
+
+    const auto gone = h.folder.file("gone.docx");
+    entry->enqueue({gone});
+    std::filesystem::remove(gone);
+    const Answer failed = h.call("take_launch_documents", R"({"open":true})", "doc-5");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.json.starts_with(R"("i/o error: )")) << failed.json;
+    EXPECT_TRUE(entry->queue_is_empty());
+}
+
+} // namespace
+} // namespace fennory::shell

@@ -1,0 +1,178 @@
+#include "fixtures.hpp"
+#include "lib/impl.hpp"
+
+namespace fennory::shell {
+namespace {
+
+using fixtures::Harness;
+
+std::string text_of(const Answer& answer) {
+    return json::read_json<std::string>(answer.json)
+        .value_or("<not a string: " + answer.json + ">");
+}
+
+TEST(CommandNames, EveryNameMatchesItselfAndNoNearMiss) {
+    for (int i = 0; i <= static_cast<int>(Command::connector_secret_delete); ++i) {
+        const auto command = static_cast<Command>(i);
+        const std::string name(command_name(command));
+        EXPECT_EQ(match_command(name), command) << name;
+        std::string capital = name;
+        capital[0] = static_cast<char>(capital[0] - 32);
+        EXPECT_EQ(match_command(capital), std::nullopt) << capital;
+        EXPECT_EQ(match_command(name + " "), std::nullopt) << name;
+        // "take_launch_documents" less its last letter is another command.
+        const auto shorter = match_command(name.substr(0, name.size() - 1));
+        EXPECT_TRUE(!shorter || command_name(*shorter) == name.substr(0, name.size() - 1)) << name;
+    }
+    for (std::size_t length : {17u, 18u, 19u, 22u})
+        EXPECT_EQ(match_command(std::string(length, 'a')), std::nullopt);
+}
+
+TEST(Router, UnknownNamesAndArgumentFaultsReject) {
+    Harness h;
+    struct Case {
+        const char* command;
+        const char* args;
+        const char* rejection;
+    };
+    const Case cases[] = {
+        {"Dispatch", "{}", "Command Dispatch not found"},
+        {"dispatch ", "{}", "Command dispatch  not found"},
+        {"dispatch", "{}",
+         "invalid args `request` for command `dispatch`: command dispatch missing required key "
+         "request"},
+        {"dispatch", R"({"request":5})",
+         "invalid args `request` for command `dispatch`: invalid type: integer `5`, expected a "
+         "string"},
+        {"set_close_guard", R"({"on":"yes"})",
+         "invalid args `on` for command `set_close_guard`: invalid type: string \"yes\", expected "
+         "a boolean"},
+        {"export_pdf", R"({"suggestedName":"a"})",
+         "invalid args `paper` for command `export_pdf`: command export_pdf missing required key "
+         "paper"},
+        {"export_pdf", R"({"suggestedName":"a","paper":{"heightMm":297}})",
+         "invalid args `paper` for command `export_pdf`: missing field `widthMm`"},
+        {"export_pdf", R"({"suggestedName":"a","paper":[210,297]})",
+         "not supported on this platform"},
+        {"print_pdf", R"({"suggestedName":"a","paper":{"widthMm":0,"heightMm":297}})",
+         "invalid paper size 0 \xC3\x97 297 mm"},
+        {"print_pdf", R"({"suggestedName":"a","paper":{"widthMm":5000.5,"heightMm":297}})",
+         "invalid paper size 5000.5 \xC3\x97 297 mm"},
+        {"share_pdf", R"({"suggestedName":"a","paper":{"widthMm":210,"heightMm":297}})",
+         "not supported on this platform"},
+        {"save_document", R"({"suggestedName":"a","bytesBase64":"","saveAs":true})",
+         "not supported on this platform"},
+        {"open_document", "{}", "not supported on this platform"},
+        {"menu_texts", R"({"texts":{"undo":3}})",
+         "invalid args `texts` for command `menu_texts`: invalid type: integer `3`, expected a "
+         "string"},
+        {"recovery_put", "{}",
+         "invalid args `entry` for command `recovery_put`: command recovery_put missing required "
+         "key entry"},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = h.call(c.command, c.args);
+        EXPECT_FALSE(answer.ok) << c.command << " " << c.args;
+        EXPECT_EQ(text_of(answer), c.rejection) << c.command << " " << c.args;
+    }
+}
+
+TEST(Router, PingAndDispatchAnswerWithTheirValues) {
+    Harness h;
+    EXPECT_EQ(h.call("ping", R"({"any":[1]})").json, R"("Fennory Write 3.14159.0")");
+    const Answer applied =
+        h.call("dispatch", fixtures::string_arg("request", R"({"type":"apply"})"));
+    ASSERT_TRUE(applied.ok);
+    EXPECT_EQ(text_of(applied), R"({"ok":{"type":"documentState","revision":1,"dirty":true}})");
+    // A failed request is an answer, not a rejection.
+    const Answer failed = h.call("dispatch", fixtures::string_arg("request", R"({"type":"fail"})"));
+    EXPECT_TRUE(failed.ok);
+    EXPECT_TRUE(text_of(failed).starts_with(R"({"err")"));
+    // A window that had no entry works on a new one.
+    EXPECT_EQ(text_of(h.call("dispatch", fixtures::string_arg("request", R"({"type":"apply"})"),
+                             "doc-9")),
+              R"({"ok":{"type":"documentState","revision":1,"dirty":true}})");
+}
+
+TEST(Router, OnlyOurOwnPagesInOurOwnWindowsReachCommands) {
+    Harness h;
+    EXPECT_FALSE(h.call("ping", "{}", "settings").ok);
+    Answer foreign;
+    h.shell->invoke({.command = "ping",
+                     .args = "{}",
+                     .label = "main",
+                     .own_page = false,
+                     .respond = [&](Answer a) { foreign = std::move(a); }});
+    EXPECT_FALSE(foreign.ok);
+    EXPECT_EQ(text_of(foreign), "command ping is not allowed for this page");
+}
+
+TEST(PluginCommands, TheAllowListDecidesAndOnlyThePagesFewAreCarriedOut) {
+    Harness h;
+    EXPECT_TRUE(h.call("plugin:window|set_title", R"({"label":"main","value":"T"})").ok);
+    EXPECT_EQ(h.host.title("main"), "T");
+    EXPECT_EQ(text_of(h.call("plugin:window|maximize", "{}")),
+              "plugin:window|maximize not allowed for window main");
+    EXPECT_EQ(text_of(h.call("plugin:fennory-mobile|open", "{}")),
+              "plugin:fennory-mobile|open not allowed for window main");
+    EXPECT_EQ(text_of(h.call("plugin:dialog|message", "{}")),
+              "plugin:dialog|message is not available in this shell");
+    EXPECT_FALSE(h.call("plugin:window|set_title", R"({"value":"T"})", "other").ok);
+}
+
+TEST(SyncCommands, CloseGuardLaunchPendingAndMenuTexts) {
+    Harness h;
+    EXPECT_EQ(h.call("set_close_guard", R"({"on":false})").json, "null");
+    EXPECT_EQ(h.call("set_close_guard", R"({"on":true})").json, "null");
+    EXPECT_TRUE(h.shell->docs().find_entry("main")->close_guard.load());
+    EXPECT_EQ(h.call("launch_pending").json, "false");
+    h.shell->docs().find_entry("main")->enqueue({"/x/notes.txt"});
+    EXPECT_EQ(h.call("launch_pending").json, "false");
+    h.shell->docs().find_entry("main")->enqueue({"/x/A.DOCX"});
+    EXPECT_EQ(h.call("launch_pending").json, "true");
+
+    EXPECT_EQ(h.call("menu_texts", R"({"texts":{}})").json, "null");
+    ASSERT_TRUE(h.shell->menu_texts());
+    EXPECT_EQ(h.shell->menu_texts()->about, "About {app}");
+    EXPECT_EQ(h.call("menu_texts", R"({"texts":{"undo":"Rückgängig"}})").json, "null");
+    EXPECT_EQ(h.shell->menu_texts()->undo, "Rückgängig");
+    EXPECT_EQ(h.call("menu_texts", R"({"texts":{"undo":null}})").ok, false);
+    EXPECT_EQ(h.shell->menu_texts()->undo, "Rückgängig");
+}
+
+TEST(SessionCommands, RecoveryListLeavesOutSnapshotsOtherWindowsWrite) {
+    Harness h;
+    EXPECT_EQ(h.call("recent_list").json, "[]");
+    ASSERT_TRUE(
+        h.call("recovery_put", R"({"entry":{"id":"A","savedAt":1,"revision":1,"json":"{}"}})").ok);
+    ASSERT_TRUE(h.call("recovery_put", R"({"entry":["B",null,2,3,"{}"]})", "doc-1").ok);
+    EXPECT_EQ(h.call("recovery_list").json,
+              R"([{"id":"A","name":null,"savedAt":1.0,"revision":1}])");
+    h.shell->on_destroyed("doc-1");
+    EXPECT_EQ(
+        h.call("recovery_list").json,
+        R"([{"id":"B","name":null,"savedAt":2.0,"revision":3},{"id":"A","name":null,"savedAt":1.0,"revision":1}])");
+    EXPECT_EQ(h.call("recovery_get", R"({"id":"none"})").json, "null");
+    EXPECT_FALSE(h.call("recovery_get", fixtures::string_arg("id", std::string(65, 'a'))).ok);
+    EXPECT_EQ(h.call("recovery_remove", R"({"id":"gone"})").json, "null");
+    EXPECT_EQ(text_of(h.call("recovery_put", R"({"entry":{"name":"n"}})")),
+              "invalid args `entry` for command `recovery_put`: missing field `id`");
+}
+
+TEST(ConnectorCommands, TargetsAreReadFirstAndFailuresAreConnectorErrors) {
+    Harness h;
+    EXPECT_EQ(text_of(h.call("connector_list", R"({"target":{"rootPath":"/"},"path":"/"})")),
+              "invalid args `target` for command `connector_list`: missing field `baseUrl`");
+    EXPECT_EQ(text_of(h.call("connector_stat", R"({"target":{"baseUrl":5,"auth":7},"path":"/"})")),
+              "invalid args `target` for command `connector_stat`: invalid type: integer `7`, "
+              "expected internally tagged enum ConnectorAuth");
+    EXPECT_EQ(h.call("connector_store_load").json, "null");
+    const Answer insecure = h.call(
+        "connector_list",
+        R"({"target":{"baseUrl":"http://example.org","auth":{"kind":"basic","username":"u","password":"p"}},"path":"/"})");
+    EXPECT_FALSE(insecure.ok);
+    EXPECT_TRUE(insecure.json.starts_with(R"({"kind":")")) << insecure.json;
+}
+
+} // namespace
+} // namespace fennory::shell

@@ -1,0 +1,433 @@
+// The Home and Insert tabs: everyday formatting and insertion. Formatting
+// changes the editor (the edit mapper sends the commands); clearing and case
+// changes go to the document engine through the controller. Controls whose
+// dialogs are not part of the page yet are shown disabled.
+import type { Editor } from '@tiptap/core';
+import type { Translate } from '../../app/i18n/translator';
+import {
+  ButtonRow,
+  ButtonStack,
+  DropdownButton,
+  RibbonButton,
+  SplitButton,
+  ToggleIconButton,
+  type MenuEntry,
+} from '../../app/controls/buttons';
+import { ColorButton } from '../../app/controls/colors';
+import {
+  FontFamilySelect,
+  FontSizeBox,
+  FormatToggles,
+  ListButtons,
+} from '../../app/controls/fontControls';
+import type { Color } from '../../app/controls/units';
+import type { SyncController } from '../sync/controller';
+import { applyParagraphStyle, indent, setAlignment, setTextStyle } from '../editor/operations';
+import {
+  changeCaseCommand,
+  clearFormattingCommand,
+  type CaseMode,
+} from '../styles/directFormatting';
+import type { RibbonTab } from './ribbonLayout';
+import type { SelectionSnapshot } from './snapshot';
+
+export const highlightColors: [string, string][] = [
+  ['yellow', 'FFFF00'],
+  ['brightGreen', '00FF00'],
+  ['turquoise', '00FFFF'],
+  ['pink', 'FF00FF'],
+  ['blue', '0000FF'],
+  ['red', 'FF0000'],
+  ['darkBlue', '000080'],
+  ['teal', '008080'],
+  ['green', '008000'],
+  ['violet', '800080'],
+  ['darkRed', '800000'],
+  ['darkYellow', '808000'],
+  ['gray50', '808080'],
+  ['gray25', 'C0C0C0'],
+  ['black', '000000'],
+];
+
+const caseModes: CaseMode[] = ['sentence', 'lower', 'upper', 'capitalize', 'toggle'];
+
+export interface TabContext {
+  t: Translate;
+  editor: Editor;
+  controller: SyncController;
+  snapshot: SelectionSnapshot;
+  canUndo: boolean;
+  canRedo: boolean;
+  lastHighlight: string | null;
+  setLastHighlight: (hex: string | null) => void;
+}
+
+/** Runs an editor operation on the focused editor view. */
+function onView(editor: Editor, op: (view: Editor['view']) => unknown): void {
+  editor.commands.focus();
+  op(editor.view);
+}
+
+function runCommand(ctx: TabContext, command: ReturnType<typeof clearFormattingCommand>) {
+  if (command) void ctx.controller.run(command);
+}
+
+/** Sets a run-property patch from the font controls on the selection. */
+export function applyRunPatch(editor: Editor, patch: Record<string, unknown>): void {
+  const chain = editor.chain().focus();
+  for (const [key, value] of Object.entries(patch)) {
+    if (key === 'bold' || key === 'italic' || key === 'strike') {
+      if (value) chain.setMark(key);
+      else chain.unsetMark(key);
+    } else if (key === 'underline') {
+      if (value === 'none') chain.unsetMark('underline');
+      else chain.setMark('underline', { kind: value });
+    }
+  }
+  chain.run();
+  const style: Record<string, unknown> = {};
+  for (const key of ['font', 'size', 'color', 'highlight'])
+    if (key in patch) style[key] = patch[key] ?? null;
+  if (Object.keys(style).length) setTextStyle(editor.view, style);
+}
+
+function toggleVertical(editor: Editor, mark: 'superscript' | 'subscript') {
+  editor.chain().focus().toggleMark(mark).run();
+}
+
+export function homeTab(ctx: TabContext): RibbonTab {
+  const { t, editor, snapshot: s } = ctx;
+  const highlight =
+    typeof s.props.highlight === 'object' && s.props.highlight
+      ? String((s.props.highlight as { value?: unknown }).value ?? '').toUpperCase()
+      : '';
+  const setHighlight = (hex: string | null) =>
+    applyRunPatch(editor, { highlight: hex ? { kind: 'rgb', value: hex } : null });
+  const highlightMenu: MenuEntry[] = [
+    {
+      id: 'none',
+      label: t('write.noColor'),
+      onSelect: () => {
+        ctx.setLastHighlight(null);
+        setHighlight(null);
+      },
+    },
+    ...highlightColors.map(([name, hex]) => ({
+      id: hex,
+      label: t('write.color.' + name),
+      checked: highlight === hex,
+      onSelect: () => {
+        ctx.setLastHighlight(hex);
+        setHighlight(hex);
+      },
+    })),
+  ];
+  const align = (value: string, key: string, icon: string, shortcut: string) => (
+    <ToggleIconButton
+      key={value}
+      label={t(key)}
+      icon={icon}
+      shortcut={shortcut}
+      pressed={s.align === value}
+      onClick={() => onView(editor, (v) => setAlignment(v, value))}
+    />
+  );
+  const styleButton = (style: string, key: string) => (
+    <button
+      key={style}
+      type="button"
+      className="fny-gallery-item"
+      aria-pressed={s.style === style}
+      data-style={style}
+      onMouseDown={(e) => e.preventDefault()}
+      onClick={() => onView(editor, (v) => applyParagraphStyle(v, style))}
+    >
+      <span className="fny-gallery-preview">AaBbCc</span>
+      <span className="fny-gallery-label">{t(key)}</span>
+    </button>
+  );
+  return {
+    id: 'home',
+    label: t('tab.home'),
+    toolbarLabel: t('fmt.toolbar'),
+    groups: [
+      {
+        label: t('group.undo'),
+        items: [
+          <ButtonStack key="u">
+            <RibbonButton
+              label={t('group.undo')}
+              icon="undo"
+              shortcut="Mod+Z"
+              disabled={!ctx.canUndo}
+              onClick={() => void ctx.controller.undo()}
+            />
+            <RibbonButton
+              label={t('cmd.redo')}
+              icon="redo"
+              shortcut="Mod+Y"
+              disabled={!ctx.canRedo}
+              onClick={() => void ctx.controller.redo()}
+            />
+          </ButtonStack>,
+        ],
+      },
+      {
+        label: t('group.clipboard'),
+        items: [
+          <RibbonButton
+            key="paste"
+            size="large"
+            label={t('cmd.paste')}
+            icon="paste"
+            shortcut="Mod+V"
+            onClick={() => {
+              void navigator.clipboard
+                .readText()
+                .then((text) => {
+                  if (text) editor.chain().focus().insertContent(text).run();
+                })
+                .catch(() => ctx.controller.pushError(new Error(t('write.pasteNeedsClipboard'))));
+            }}
+          />,
+          <ButtonStack key="cc">
+            <RibbonButton
+              label={t('cmd.cut')}
+              icon="cut"
+              showLabel
+              shortcut="Mod+X"
+              onClick={() => onView(editor, () => document.execCommand('cut'))}
+            />
+            <RibbonButton
+              label={t('cmd.copy')}
+              icon="copy"
+              showLabel
+              shortcut="Mod+C"
+              onClick={() => onView(editor, () => document.execCommand('copy'))}
+            />
+            <RibbonButton label={t('write.formatPainter')} icon="painter" showLabel disabled />
+          </ButtonStack>,
+        ],
+      },
+      {
+        label: t('group.font'),
+        items: [
+          <ButtonStack key="font">
+            <ButtonRow>
+              <FontFamilySelect
+                value={s.fontBox.font}
+                onChange={({ font }) => applyRunPatch(editor, font)}
+              />
+              <FontSizeBox
+                size={s.fontBox.size}
+                onCommit={(size) => applyRunPatch(editor, { size })}
+              />
+              <RibbonButton
+                label={t('write.clearFormatting')}
+                tooltip={t('write.clearFormattingTip')}
+                icon="clearFormat"
+                onClick={() => {
+                  editor.commands.focus();
+                  if (s.empty) editor.view.dispatch(editor.state.tr.setStoredMarks([]));
+                  runCommand(ctx, clearFormattingCommand(editor.state, true));
+                }}
+              />
+            </ButtonRow>
+            <ButtonRow>
+              <FormatToggles
+                value={s.resolved}
+                onChange={({ font }) => applyRunPatch(editor, font)}
+              />
+              <ToggleIconButton
+                label={t('write.subscript')}
+                icon="subscript"
+                shortcut="Mod+="
+                pressed={s.subscript}
+                onClick={() => toggleVertical(editor, 'subscript')}
+              />
+              <ToggleIconButton
+                label={t('write.superscript')}
+                icon="superscript"
+                shortcut="Mod+Shift+="
+                pressed={s.superscript}
+                onClick={() => toggleVertical(editor, 'superscript')}
+              />
+              <SplitButton
+                label={t('write.highlight')}
+                icon="highlight"
+                onClick={() => setHighlight(ctx.lastHighlight)}
+                menu={highlightMenu}
+              />
+              <ColorButton
+                label={t('write.fontColor')}
+                kind="text"
+                testId="font-color"
+                value={(s.props.color as Color | undefined) ?? null}
+                onSelect={(color) => applyRunPatch(editor, { color })}
+              />
+              <DropdownButton
+                label={t('write.changeCase')}
+                icon="changeCase"
+                menu={caseModes.map((mode) => ({
+                  id: mode,
+                  label: t('write.case.' + mode),
+                  onSelect: () => runCommand(ctx, changeCaseCommand(editor.state, mode)),
+                }))}
+              />
+              <RibbonButton
+                label={t('write.fontDialog')}
+                icon="fontDialog"
+                shortcut="Mod+D"
+                disabled
+              />
+            </ButtonRow>
+          </ButtonStack>,
+        ],
+      },
+      {
+        label: t('group.paragraph'),
+        items: [
+          <ButtonStack key="para">
+            <ButtonRow>
+              <ListButtons
+                bullet={s.bullet}
+                ordered={s.ordered}
+                onToggle={(kind) =>
+                  editor
+                    .chain()
+                    .focus()
+                    [kind === 'bullet' ? 'toggleBulletList' : 'toggleOrderedList']()
+                    .run()
+                }
+                onIndent={(direction) => onView(editor, (v) => indent(v, direction))}
+              />
+              <RibbonButton label={t('write.paragraphSettings')} icon="paragraph" disabled />
+            </ButtonRow>
+            <ButtonRow>
+              {align('left', 'fmt.alignLeft', 'alignLeft', 'Mod+L')}
+              {align('center', 'fmt.alignCenter', 'alignCenter', 'Mod+E')}
+              {align('right', 'fmt.alignRight', 'alignRight', 'Mod+R')}
+              {align('justify', 'write.justify', 'alignJustify', 'Mod+J')}
+              <RibbonButton label={t('write.paragraphBorders')} icon="borders" disabled />
+              <RibbonButton label={t('write.tabsDots')} icon="tabs" disabled />
+            </ButtonRow>
+          </ButtonStack>,
+        ],
+      },
+      {
+        label: t('write.styles'),
+        items: [
+          <div
+            key="gallery"
+            className="fny-gallery"
+            role="group"
+            aria-label={t('write.paragraphStyles')}
+          >
+            {styleButton('Normal', 'write.style.normal')}
+            {styleButton('Title', 'write.style.title')}
+            {styleButton('Heading1', 'write.style.heading1')}
+            {styleButton('Heading2', 'write.style.heading2')}
+            {styleButton('Heading3', 'write.style.heading3')}
+          </div>,
+        ],
+      },
+      {
+        label: t('group.editing'),
+        collapsePriority: 1,
+        items: [
+          <ButtonStack key="edit">
+            <RibbonButton
+              label={t('cmd.findReplace')}
+              icon="find"
+              showLabel
+              shortcut="Mod+F"
+              disabled
+            />
+            <RibbonButton
+              label={t('cmd.replace')}
+              icon="replace"
+              showLabel
+              shortcut="Mod+H"
+              disabled
+            />
+          </ButtonStack>,
+        ],
+      },
+    ],
+  };
+}
+
+export function insertTab(ctx: TabContext): RibbonTab {
+  const { t, editor } = ctx;
+  const large = (
+    key: string,
+    icon: string,
+    extra: { shortcut?: string; onClick?: () => void } = {},
+  ) => (
+    <RibbonButton
+      key={key}
+      size="large"
+      label={t(key)}
+      icon={icon}
+      disabled={!extra.onClick}
+      {...extra}
+    />
+  );
+  return {
+    id: 'insert',
+    label: t('tab.insert'),
+    groups: [
+      { label: t('write.tables'), items: [large('write.table', 'table')] },
+      {
+        label: t('write.illustrations'),
+        items: [
+          large('write.picture', 'image'),
+          large('write.shapes', 'shapes'),
+          large('write.textBox', 'textBox'),
+        ],
+      },
+      {
+        label: t('write.links'),
+        items: [
+          large('write.link.button', 'link', { shortcut: 'Mod+K' }),
+          <ButtonStack key="lk">
+            <RibbonButton label={t('write.bookmark.button')} icon="bookmark" showLabel disabled />
+            <RibbonButton label={t('write.xref.button')} icon="crossRef" showLabel disabled />
+          </ButtonStack>,
+        ],
+      },
+      {
+        label: t('write.headerFooter'),
+        items: [
+          large('print.header', 'header'),
+          large('print.footer', 'footer'),
+          large('write.pageNumber', 'pageNumber'),
+        ],
+      },
+      {
+        label: t('write.text'),
+        items: [large('write.field', 'field'), large('write.dateTime.button', 'dateTime')],
+      },
+      { label: t('write.symbols'), items: [large('write.symbol.button', 'symbol')] },
+      {
+        label: t('write.footnotes'),
+        items: [
+          large('write.insertFootnote', 'footnote', { shortcut: 'Mod+Alt+F' }),
+          large('write.insertEndnote', 'endnote', { shortcut: 'Mod+Alt+D' }),
+        ],
+      },
+      {
+        label: t('write.breaks'),
+        items: [
+          large('write.pageBreak', 'pageBreak', {
+            onClick: () => editor.chain().focus().insertContent({ type: 'pageBreak' }).run(),
+          }),
+          large('write.lineBreak', 'lineBreak', {
+            shortcut: 'Shift+Enter',
+            onClick: () => editor.chain().focus().setHardBreak().run(),
+          }),
+        ],
+      },
+    ],
+  };
+}

@@ -1,0 +1,638 @@
+// The page breaker. It walks the flow once, keeps a running shift (the
+// total height of the spacers placed so far) and decides where each page
+// ends: a unit fits when its bottom, shifted, stays within the body less the
+// page's footnotes. Keep rules (widow/orphan, keep lines, keep with next,
+// header rows) move a break earlier but never to or before the page's first
+// unit, so every page takes at least one unit and the walk always advances:
+// a retreat that would place nothing cannot happen, and needs no counter.
+//
+// Pages remember how they were opened (a checkpoint), so that after an edit
+// the walk can restart at the last page opened before the change and stop
+// as soon as a page opens exactly where the previous layout had one.
+import {
+  FIT_TOLERANCE,
+  KEEP_NEXT_STEPS,
+  MIN_COLUMN_SPACE,
+  NOTE_CARRY_SHARE,
+  NOTE_SEPARATOR,
+  REGION_PAGES,
+  TRAILING_NOTE_PAGES,
+  WIDOW_LINES,
+  type Checkpoint,
+  type Flow,
+  type FlowPara,
+  type FlowReuse,
+  type Fragment,
+  type NotePiece,
+  type Page,
+  type PageBox,
+  type PageBoxQuery,
+  type PaginateResult,
+  type Spacer,
+} from './types';
+
+export interface PaginateOptions {
+  pageBox: (page: PageBoxQuery) => PageBox;
+  numberStart: (section: number) => number | undefined;
+  gap: number;
+  noteSeparator?: number;
+  resume?: { previous: PaginateResult; firstChanged: number; tail?: FlowReuse };
+}
+
+interface OwnedPiece extends NotePiece {
+  /** The unit that referenced the note, or -1 for pieces carried onto the page. */
+  owner: number;
+}
+
+const piece = (p: OwnedPiece): NotePiece => ({ id: p.id, from: p.from, to: p.to });
+const heightOf = (pieces: NotePiece[]) => pieces.reduce((sum, p) => sum + p.to - p.from, 0);
+
+/** Where a widow/orphan-controlled paragraph may break, given the first line that would move. */
+function widowPoint(para: FlowPara, b: number): number {
+  if (b <= para.first) return para.first;
+  if (para.keepLines) return para.first;
+  if (!para.widow) return b;
+  const n = para.last - para.first + 1;
+  let k = b - para.first;
+  if (n - k < WIDOW_LINES) k = n - WIDOW_LINES;
+  if (k < WIDOW_LINES) k = 0;
+  return para.first + k;
+}
+
+export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
+  const units = flow.units;
+  const count = units.length;
+  const sep = options.noteSeparator ?? NOTE_SEPARATOR;
+  const gap = options.gap;
+  let pages: Page[] = [];
+  let checkpoints: Checkpoint[] = [];
+  let spacers: Spacer[] = [];
+  const vtop = new Float64Array(count);
+  // Column of each unit while its page is open: region * 1024 + column, or -1.
+  const column = new Int32Array(count).fill(-1);
+  const split = new Set<number>();
+  let shift = 0;
+  let origin = 0;
+  let placed: OwnedPiece[] = [];
+  let placedHeight = 0;
+  let carry: OwnedPiece[] = [];
+  let page!: Page;
+
+  const notesArea = () => (placed.length > 0 ? sep + placedHeight : 0);
+  const bodyBottom = (p: Page) => p.sheetTop + p.box.bodyTop + p.box.bodyHeight;
+  const bodyStart = (p: Page) => p.sheetTop + p.box.bodyTop + (p.repeat?.height ?? 0);
+  const limit = () => bodyBottom(page) - notesArea();
+  const visualBottom = (i: number) => {
+    const u = units[i]!;
+    return vtop[i]! + (u.ink ?? u.bottom) - u.top;
+  };
+
+  /** Places pieces in order within `room`, cutting the first that does not fit after its last fitting line. */
+  function placePieces(list: OwnedPiece[], room: number) {
+    const out: OwnedPiece[] = [];
+    const rest: OwnedPiece[] = [];
+    let used = 0;
+    for (const p of list) {
+      if (rest.length > 0) {
+        rest.push(p);
+        continue;
+      }
+      const h = p.to - p.from;
+      if (used + h <= room + FIT_TOLERANCE) {
+        out.push(p);
+        used += h;
+        continue;
+      }
+      let cut = p.from;
+      for (const line of flow.footnotes.get(p.id)?.lines ?? []) {
+        if (line.bottom <= p.from) continue;
+        if (line.bottom - p.from <= room - used + FIT_TOLERANCE) cut = line.bottom;
+        else break;
+      }
+      if (cut > p.from && cut < p.to) {
+        out.push({ ...p, to: cut });
+        rest.push({ ...p, from: cut });
+      } else rest.push(p);
+      used = Infinity;
+    }
+    return { out, rest };
+  }
+
+  function addPlaced(list: OwnedPiece[]) {
+    for (const p of list) {
+      placed.push(p);
+      placedHeight += p.to - p.from;
+    }
+  }
+
+  function freshNotes(u: number): OwnedPiece[] {
+    const out: OwnedPiece[] = [];
+    for (const id of units[u]!.notes ?? []) {
+      const note = flow.footnotes.get(id);
+      if (note) out.push({ id, from: 0, to: note.height, owner: u });
+    }
+    return out;
+  }
+
+  /** The fit test of one unit at visual bottom `vb`; places its footnotes when it fits. */
+  function tryFit(u: number, vb: number, force: boolean): boolean {
+    const fresh = freshNotes(u);
+    if (!force && vb > limit() + FIT_TOLERANCE) return false;
+    if (fresh.length === 0) return true;
+    if (carry.length > 0) {
+      carry.push(...fresh);
+      return true;
+    }
+    const room = bodyBottom(page) - vb - sep - placedHeight;
+    const { out, rest } = placePieces(fresh, room);
+    if (!force && out.length === 0 && placed.length === 0) return false;
+    addPlaced(out);
+    carry.push(...rest);
+    return true;
+  }
+
+  function place(u: number) {
+    vtop[u] = units[u]!.top + origin + shift;
+    column[u] = -1;
+  }
+
+  function dropFrom(b: number) {
+    placed = placed.filter((p) => p.owner < b);
+    placedHeight = heightOf(placed);
+    carry = carry.filter((p) => p.owner < b);
+    page.rowWindows = page.rowWindows.filter((w) => w.unit < b);
+    page.clips = page.clips.filter((c) => c.unit < b);
+  }
+
+  function close(end: number) {
+    page.end = end;
+    let contentEnd = page.sheetTop + page.box.bodyTop;
+    for (let i = page.start; i < end; i++) {
+      if (!split.has(i)) contentEnd = Math.max(contentEnd, visualBottom(i));
+    }
+    for (const w of page.rowWindows) contentEnd = Math.max(contentEnd, w.bottom);
+    for (const c of page.clips) contentEnd = Math.min(contentEnd, c.bottom);
+    page.contentEnd = contentEnd;
+    page.footnotes = placed.map(piece);
+    page.notesHeight = notesArea();
+    page.columns = fragments(page.start, end);
+  }
+
+  function fragments(start: number, end: number): Page['columns'] {
+    const columns: Page['columns'] = [];
+    let key = -2;
+    let last: Fragment | undefined;
+    for (let i = start; i < end; i++) {
+      const u = units[i]!;
+      if (column[i] !== key || columns.length === 0) {
+        key = column[i]!;
+        const geometry = key >= 0 ? flow.regions[key >> 10]?.columns[key & 1023] : undefined;
+        columns.push({ x: geometry?.x ?? 0, width: geometry?.width ?? 0, fragments: [] });
+        last = undefined;
+      }
+      if (last && last.block === u.block) {
+        last.to = i + 1;
+        last.bottom = u.bottom;
+      } else {
+        last = {
+          block: u.block,
+          from: i,
+          to: i + 1,
+          top: u.top,
+          bottom: u.bottom,
+          y: vtop[i]! - page.sheetTop,
+        };
+        columns.at(-1)!.fragments.push(last);
+      }
+    }
+    return columns;
+  }
+
+  function open(start: number, decided: number) {
+    const prev = pages.at(-1);
+    const section = start < count ? units[start]!.section : (prev?.section ?? 0);
+    const first = !prev || prev.section !== section;
+    let value = prev ? prev.value + 1 : 1;
+    if (first) value = options.numberStart(section) ?? value;
+    const index = pages.length;
+    const box = options.pageBox({ start, section, first, value, index });
+    checkpoints.push({
+      shift,
+      carry: carry.map(piece),
+      spacers: spacers.length,
+      decided,
+    });
+    page = {
+      start,
+      end: start,
+      section,
+      first,
+      value,
+      index,
+      box,
+      sheetTop: prev ? prev.sheetTop + prev.box.height + gap : 0,
+      contentEnd: 0,
+      columns: [],
+      footnotes: [],
+      notesHeight: 0,
+      rowWindows: [],
+      clips: [],
+      sets: [],
+      regionColumns: [],
+    };
+    pages.push(page);
+    placed = [];
+    placedHeight = 0;
+    if (carry.length > 0) {
+      const incoming = carry.map((p) => ({ ...p, owner: -1 }));
+      const share = box.bodyHeight * NOTE_CARRY_SHARE - sep;
+      const { out, rest } = placePieces(incoming, share);
+      if (out.length > 0) {
+        addPlaced(out);
+        carry = rest;
+      } else {
+        addPlaced(incoming.slice(0, 1));
+        carry = incoming.slice(1);
+      }
+    }
+  }
+
+  function repeatHeader(b: number) {
+    const u = units[b];
+    if (u?.table === undefined) return;
+    const table = flow.tables[u.table]!;
+    if (table.headerRows > 0 && (u.row ?? 0) >= table.headerRows)
+      page.repeat = { table: u.table, height: table.headerHeight };
+  }
+
+  /** Opens the page(s) for unit b after the current one was closed, with the spacer that moves b. */
+  function begin(b: number, decided: number, kind: Spacer['kind'], from?: number) {
+    const clipped = page.clips.length > 0;
+    open(b, decided);
+    const want = units[b]?.breakBefore;
+    if ((want === 'even' && page.value % 2 === 1) || (want === 'odd' && page.value % 2 === 0)) {
+      close(b);
+      open(b, decided);
+    }
+    repeatHeader(b);
+    const u = units[b];
+    if (!u) return;
+    let height = bodyStart(page) - (from ?? u.anchorTop + origin + shift);
+    if (height < 0 && !(clipped && u.at.kind === 'block')) height = 0;
+    spacers.push({ at: u.at, height, kind, unit: b });
+    shift += height;
+  }
+
+  function breakAt(b: number, decided: number) {
+    dropFrom(b);
+    close(b);
+    begin(b, decided, 'page');
+  }
+
+  /** The unit before which to break when u does not fit on a page starting at s. */
+  function keepPoint(u: number, s: number): number {
+    let b = u;
+    const unit = units[u]!;
+    if (unit.para >= 0) b = widowPoint(flow.paras[unit.para]!, b);
+    if (unit.table !== undefined) {
+      const table = flow.tables[unit.table]!;
+      const row = unit.row ?? 0;
+      if (row >= 1 && row <= table.headerRows) b = table.first;
+    }
+    for (let step = 0; step < KEEP_NEXT_STEPS && b - 1 >= s; step++) {
+      const at = units[b]!;
+      const starts =
+        at.kind === 'atom' ||
+        (at.kind === 'row' && at.row === 0) ||
+        (at.para >= 0 && flow.paras[at.para]!.first === b);
+      const prev = units[b - 1]!;
+      if (!starts || prev.para < 0 || prev.region !== at.region) break;
+      const para = flow.paras[prev.para]!;
+      if (!para.keepNext) break;
+      const next = para.keepLines ? para.first : widowPoint(para, para.last);
+      if (next >= b) break;
+      b = next;
+    }
+    return b <= s ? u : b;
+  }
+
+  function canSplitHere(u: number): boolean {
+    const unit = units[u]!;
+    if (unit.kind !== 'row' || unit.cantSplit || !unit.cells?.length || unit.header) return false;
+    let lines = 0;
+    for (const cell of unit.cells) {
+      const first = cell.lines[0];
+      if (first && first.bottom + origin + shift > limit() + FIT_TOLERANCE) return false;
+      lines += cell.lines.length;
+    }
+    return lines > unit.cells.length;
+  }
+
+  /** Lays a row out cell by cell across as many pages as its lines need. */
+  function splitRow(u: number) {
+    const unit = units[u]!;
+    const p0 = pages.length - 1;
+    const base = shift;
+    const rowTop = unit.top + origin + base;
+    const limitOf = (i: number) =>
+      i === pages.length - 1 ? limit() : bodyBottom(pages[i]!) - pages[i]!.notesHeight;
+    vtop[u] = rowTop;
+    split.add(u);
+    let end = rowTop;
+    let cellsBottom = unit.top;
+    for (const cell of unit.cells ?? []) {
+      let i = p0;
+      let cs = base;
+      let firstOnPage = true;
+      for (const line of cell.lines) {
+        if (!firstOnPage && line.bottom + origin + cs > limitOf(i) + FIT_TOLERANCE) {
+          if (i === pages.length - 1) {
+            close(u + 1);
+            open(u, -1);
+            repeatHeader(u);
+          }
+          i++;
+          const height = Math.max(0, bodyStart(pages[i]!) - (line.top + origin + cs));
+          spacers.push({ at: line.at ?? unit.at, height, kind: 'page', unit: u });
+          cs += height;
+        }
+        firstOnPage = false;
+      }
+      end = Math.max(end, cell.bottom + origin + cs);
+      cellsBottom = Math.max(cellsBottom, cell.bottom);
+    }
+    const rowEnd = end + Math.max(0, unit.bottom - cellsBottom);
+    const last = pages.length - 1;
+    for (let i = p0; i <= last; i++) {
+      const p = pages[i]!;
+      const window = {
+        unit: u,
+        top: i === p0 ? rowTop : bodyStart(p),
+        bottom: i === last ? rowEnd : limitOf(i),
+      };
+      p.rowWindows.push(window);
+      if (i < last) p.contentEnd = Math.max(p.contentEnd, window.bottom);
+    }
+    shift = rowEnd - (unit.bottom + origin);
+  }
+
+  /** Lays out a column region page by page; returns the unit after it. */
+  function layoutRegion(r: number): number {
+    const region = flow.regions[r]!;
+    const k = Math.max(1, region.columns.length);
+    let i = region.first;
+    const u0 = units[i]!;
+    let top = u0.top + origin + shift;
+    if ((u0.breakBefore && i !== page.start) || limit() - top < MIN_COLUMN_SPACE) {
+      dropFrom(i);
+      close(i);
+      begin(i, -1, 'span');
+      top = bodyStart(page);
+    }
+    let tallest = 0;
+    for (let guard = 0; i <= region.last && guard < REGION_PAGES; guard++) {
+      const fill = (height: number) => {
+        const cols: { start: number; end: number }[] = [];
+        let j = i;
+        for (let c = 0; c < k && j <= region.last; c++) {
+          if (c > 0 && units[j]!.breakBefore) break;
+          const start = j;
+          const base = units[j]!.top;
+          j++;
+          while (
+            j <= region.last &&
+            !units[j]!.columnBreakBefore &&
+            !units[j]!.breakBefore &&
+            units[j]!.bottom - base <= height + FIT_TOLERANCE
+          )
+            j++;
+          if (j <= region.last && !units[j]!.columnBreakBefore && !units[j]!.breakBefore) {
+            const b = keepPoint(j, start);
+            if (b > start && b < j) j = b;
+          }
+          cols.push({ start, end: j });
+        }
+        return { cols, next: j };
+      };
+      const notesOf = (from: number, to: number) => {
+        let h = 0;
+        for (let j = from; j < to; j++) h += heightOf(freshNotes(j));
+        return h;
+      };
+      let avail = limit() - top;
+      let result = fill(avail);
+      for (let t = 0; t < 3; t++) {
+        const h = notesOf(i, result.next);
+        if (h === 0) break;
+        const reduced = bodyBottom(page) - top - sep - placedHeight - h;
+        if (reduced >= avail - 0.001) break;
+        avail = reduced;
+        result = fill(avail);
+      }
+      if (result.next > region.last) {
+        let lo = 0;
+        for (let j = i; j <= region.last; j++) lo = Math.max(lo, units[j]!.bottom - units[j]!.top);
+        let hi = Math.max(lo, avail);
+        if (fill(lo).next > region.last) hi = lo;
+        else
+          for (let step = 0; step < 24 && hi - lo >= 0.5; step++) {
+            const mid = (lo + hi) / 2;
+            if (fill(mid).next > region.last) hi = mid;
+            else lo = mid;
+          }
+        result = fill(hi);
+      }
+      tallest = 0;
+      result.cols.forEach((col, c) => {
+        const base = units[col.start]!.top;
+        for (let j = col.start; j < col.end; j++) {
+          vtop[j] = top + units[j]!.top - base;
+          column[j] = r * 1024 + c;
+          addPlaced(freshNotes(j));
+        }
+        tallest = Math.max(tallest, units[col.end - 1]!.bottom - base);
+        page.regionColumns.push({ region: r, col: c, start: col.start, end: col.end, top });
+        const head = units[col.start]!;
+        if (c > 0 && !head.columnBreakBefore)
+          spacers.push({ at: head.at, height: 0, kind: 'column', unit: col.start });
+      });
+      page.sets.push({ region: r, top, height: tallest });
+      i = result.next;
+      if (i <= region.last) {
+        close(i);
+        begin(i, -1, 'span', top + tallest);
+        top = bodyStart(page);
+      }
+    }
+    shift = top + tallest - (units[region.last]!.bottom + origin);
+    return region.last + 1;
+  }
+
+  /** Copies the rest of the previous result when the page just opened lines up with one of it. */
+  function splice(b: number): boolean {
+    const resume = options.resume;
+    const tail = resume?.tail;
+    if (!resume || !tail || !tail.aligned || tail.tail < 0 || b < tail.tail) return false;
+    const prev = resume.previous;
+    const q = page.index;
+    const old = prev.pages[q];
+    const oldMark = prev.checkpoints[q];
+    const mark = checkpoints[q]!;
+    if (!old || !oldMark || old.start !== b - tail.units || oldMark.decided < 0) return false;
+    const opening = prev.spacers[oldMark.spacers];
+    const mine = spacers[mark.spacers];
+    if (
+      mark.carry.length > 0 ||
+      oldMark.carry.length > 0 ||
+      old.footnotes.some((p) => p.from > 0) ||
+      Math.abs(oldMark.shift - tail.y - mark.shift) > 0.01 ||
+      old.value !== page.value ||
+      old.section !== page.section ||
+      Math.abs(old.sheetTop - page.sheetTop) > 0.01 ||
+      oldMark.spacers !== mark.spacers ||
+      !opening ||
+      !mine ||
+      opening.unit !== old.start ||
+      Math.abs(opening.height - mine.height) > 0.01 ||
+      old.repeat?.table !== page.repeat?.table ||
+      old.repeat?.height !== page.repeat?.height
+    )
+      return false;
+    const du = tail.units;
+    const dy = tail.y;
+    // Page q's own checkpoint stays: what opened it was decided before the tail.
+    pages.length = q;
+    checkpoints.length = q + 1;
+    for (let p = q; p < prev.pages.length; p++) {
+      const o = prev.pages[p]!;
+      pages.push({
+        ...o,
+        start: o.start + du,
+        end: o.end + du,
+        columns: o.columns.map((c) => ({
+          ...c,
+          fragments: c.fragments.map((f) => ({
+            ...f,
+            block: f.block + tail.blocks,
+            from: f.from + du,
+            to: f.to + du,
+            top: f.top + dy,
+            bottom: f.bottom + dy,
+          })),
+        })),
+        rowWindows: o.rowWindows.map((w) => ({ ...w, unit: w.unit + du })),
+        clips: o.clips.map((c) => ({ ...c, unit: c.unit + du })),
+        regionColumns: o.regionColumns.map((c) => ({ ...c, start: c.start + du, end: c.end + du })),
+      });
+      const m = prev.checkpoints[p]!;
+      if (p > q)
+        checkpoints.push({
+          ...m,
+          shift: m.shift - dy,
+          decided: m.decided < 0 ? m.decided : m.decided + du,
+        });
+    }
+    spacers.length = mark.spacers + 1;
+    for (let s = oldMark.spacers + 1; s < prev.spacers.length; s++) {
+      const o = prev.spacers[s]!;
+      const at =
+        o.at.kind === 'cells'
+          ? { kind: 'cells' as const, cells: o.at.cells.map((c) => c + tail.pos) }
+          : { kind: o.at.kind, pos: o.at.pos + tail.pos };
+      spacers.push({ ...o, at, unit: o.unit + du });
+    }
+    vtop.set(prev.vtop.subarray(old.start, old.start + (count - b)), b);
+    return true;
+  }
+
+  let u = 0;
+  const resume = options.resume;
+  let resumed = false;
+  if (resume) {
+    const prev = resume.previous;
+    let k = -1;
+    for (let p = prev.checkpoints.length - 1; p > 0; p--) {
+      const d = prev.checkpoints[p]!.decided;
+      if (d >= 0 && d < resume.firstChanged && prev.pages[p]!.start <= count) {
+        k = p;
+        break;
+      }
+    }
+    if (k > 0) {
+      const mark = prev.checkpoints[k]!;
+      const start = prev.pages[k]!.start;
+      pages = prev.pages.slice(0, k);
+      checkpoints = prev.checkpoints.slice(0, k);
+      spacers = prev.spacers.slice(0, mark.spacers);
+      vtop.set(prev.vtop.subarray(0, start));
+      origin = prev.origin;
+      shift = mark.shift;
+      carry = mark.carry.map((p) => ({ ...p, owner: -1 }));
+      page = pages.at(-1)!;
+      begin(start, mark.decided, 'page');
+      u = start;
+      resumed = true;
+    }
+  }
+  if (!resumed) {
+    open(0, -1);
+    origin = page.sheetTop + page.box.bodyTop;
+  }
+  let done = resumed && splice(u);
+
+  while (!done && u < count) {
+    const unit = units[u]!;
+    if (unit.region !== undefined && u === flow.regions[unit.region]!.first) {
+      u = layoutRegion(unit.region);
+      continue;
+    }
+    if (unit.breakBefore && u !== page.start) {
+      breakAt(u, u);
+      if (splice(u)) done = true;
+      continue;
+    }
+    const vb = unit.bottom + origin + shift;
+    if (tryFit(u, vb, false)) {
+      place(u);
+      u++;
+      continue;
+    }
+    if (u === page.start) {
+      tryFit(u, vb, true);
+      place(u);
+      const isRow = unit.kind === 'row';
+      const room = bodyBottom(page) - bodyStart(page);
+      if (isRow && !unit.cantSplit && unit.cells?.length && unit.bottom - unit.top > room)
+        splitRow(u);
+      else if (isRow && vb > limit() + FIT_TOLERANCE) page.clips.push({ unit: u, bottom: limit() });
+      u++;
+      continue;
+    }
+    if (canSplitHere(u)) {
+      tryFit(u, vb, true);
+      splitRow(u);
+      u++;
+      continue;
+    }
+    const b = keepPoint(u, page.start);
+    breakAt(b, u);
+    if (splice(b)) done = true;
+    u = b;
+  }
+  if (!done) {
+    for (let extra = 0; carry.length > 0 && extra < TRAILING_NOTE_PAGES; extra++) {
+      close(count);
+      open(count, -1);
+    }
+    close(count);
+  }
+  const last = pages.at(-1)!;
+  return {
+    pages,
+    spacers,
+    origin,
+    height: last.sheetTop + last.box.height,
+    checkpoints,
+    vtop,
+  };
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "fennory/app/connectors/connector_commands.hpp"
+#include "fennory/app/connectors/connector_error.hpp"
+#include "fennory/app/connectors/connector_records.hpp"
+#include "fennory/app/connectors/webdav_listing.hpp"
+#include "fennory/app/connectors/webdav_paths.hpp"
+#include "fennory/app/sessions/recent.hpp"
+#include "fennory/app/sessions/recovery.hpp"
+#include "fennory/app/sessions/session_commands.hpp"
+#include "fennory/app/sessions/session_error.hpp"
+#include "fennory/app/sessions/session_files.hpp"
+#include "fennory/app/windows/held_paths.hpp"
+#include "fennory/app/windows/labels.hpp"
+#include "fennory/app/windows/open_plan.hpp"
+#include "fennory/app/windows/paths.hpp"
+#include "fennory/app/windows/quit.hpp"

@@ -1,0 +1,71 @@
+#pragma once
+
+// The one HTTP client of the process, over libcurl: a share of connections,
+// DNS answers and TLS sessions that every command's exchange joins, so a
+// server's connection and its TLS set-up are reused from one command to the
+// next. Redirects are followed here, never by libcurl, and only within the
+// origin of the first address, so credentials never follow a redirect to
+// another host or to plain HTTP.
+
+#include "fennory/app/connectors/connector_commands.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fennory::app {
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+};
+
+struct HttpRequest {
+    std::string method;
+    std::string url;
+    std::vector<HttpHeader> headers;
+    // Sent as one header that no diagnostic shows.
+    std::optional<std::string> authorization;
+    std::optional<std::string> body;
+    bool keep_body = false; // whether the reply's body is wanted
+};
+
+struct HttpReply {
+    std::uint16_t status = 0;
+    std::string url; // the last address requested
+    std::vector<HttpHeader> headers;
+    std::string body;
+};
+
+// At most this many addresses in one exchange: four redirects.
+inline constexpr std::size_t max_requested_addresses = 5;
+
+class HttpClient {
+public:
+    // The failure's description when libcurl cannot be set up.
+    [[nodiscard]] static std::expected<std::shared_ptr<HttpClient>, std::string>
+    build(const HttpSettings& settings);
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+    ~HttpClient();
+
+    // One exchange, redirects followed by the policy above; a reply of any
+    // status, or the transport failure's description with its causes.
+    [[nodiscard]] std::expected<HttpReply, std::string> exchange(const HttpRequest& request);
+
+private:
+    struct Shared;
+    explicit HttpClient(std::unique_ptr<Shared> shared);
+    std::unique_ptr<Shared> shared_;
+};
+
+// Same scheme, host (case-insensitive) and port (the scheme's default where
+// none is written); false when either does not parse.
+[[nodiscard]] bool same_origin(std::string_view a, std::string_view b);
+
+} // namespace fennory::app

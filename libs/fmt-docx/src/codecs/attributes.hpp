@@ -1,0 +1,101 @@
+#pragma once
+
+// Attribute-level pieces that every property codec shares: colours given as
+// a set of WordprocessingML attributes, border sides, shading, theme font
+// names and the highlight palette.
+//
+// Readers never fail and never throw anything away silently that the model
+// could hold: an unreadable value counts as missing. A theme colour is
+// written with its resolved RGB value beside the slot, so that readers that
+// ignore themes still show the right colour.
+
+#include "fennory/docx/import_warning.hpp"
+
+#include <array>
+#include <cstdint>
+#include <fennory/model.hpp>
+#include <fennory/ooxml.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fennory::docx {
+
+// The four attribute local names through which one colour is given.
+struct ColorAttrNames {
+    std::string_view value;
+    std::string_view theme_color;
+    std::string_view tint;
+    std::string_view shade;
+};
+
+inline constexpr ColorAttrNames run_color_attrs{"val", "themeColor", "themeTint", "themeShade"};
+inline constexpr ColorAttrNames border_color_attrs{"color", "themeColor", "themeTint",
+                                                   "themeShade"};
+inline constexpr ColorAttrNames shading_color_attrs{"fill", "themeFill", "themeFillTint",
+                                                    "themeFillShade"};
+
+// A theme colour wins over the value attribute; none when nothing is usable.
+std::optional<model::Color> read_color_attrs(const ooxml::XmlElement& element,
+                                             const ColorAttrNames& names);
+
+// Trimmed, an optional "+", hex digits of at most FF.
+std::optional<std::uint8_t> parse_hex_byte(std::string_view text);
+
+// Up to three (local name, value) pairs, in writing order.
+struct ColorAttrs {
+    std::array<std::string_view, 3> names{};
+    std::array<std::string, 3> values{};
+    std::size_t count = 0;
+};
+
+ColorAttrs write_color_attrs(const model::Color& color, const core::ColorScheme& scheme,
+                             const ColorAttrNames& names);
+
+// "w:" and the name, for the nine names the sets above use.
+std::string_view prefixed_color_attr_name(std::string_view name);
+// Appends the pairs with prefixed names; the values stay owned by `attrs`.
+void prefix_color_attr_names(const ColorAttrs& attrs, std::vector<ooxml::XmlAttributePair>& out);
+
+std::optional<model::ThemeFontSlot> read_theme_font_attr(const ooxml::XmlElement& element,
+                                                         std::string_view name);
+// "majorHAnsi", "minorHAnsi", "majorEastAsia", ...
+std::string_view theme_font_name(model::ThemeFontSlot slot);
+
+struct HighlightColor {
+    std::string_view name;
+    model::Rgb rgb;
+};
+
+// The sixteen highlight colours; the order decides ties.
+extern const std::array<HighlightColor, 16> highlight_palette;
+
+std::optional<model::Rgb> highlight_color_rgb(std::string_view name);
+// The palette entry at the smallest squared distance; the earlier on a tie.
+const HighlightColor& nearest_highlight(model::Rgb rgb);
+
+// One border side element (w:top, w:left, ...).
+model::BorderSide read_border(const ooxml::XmlElement& element, std::string_view ctx,
+                              ImportWarnings& warnings);
+
+struct BorderSlot {
+    std::string_view element; // "w:top", ...
+    const std::optional<model::BorderSide>* side;
+};
+
+// Nothing when every side is unset.
+void write_borders(ooxml::XmlWriter& writer, std::string_view name,
+                   std::span<const BorderSlot> sides, const core::ColorScheme& scheme);
+
+// One w:shd of the fill, or nothing for the automatic colour.
+void write_shading(ooxml::XmlWriter& writer, const model::Color& fill,
+                   const core::ColorScheme& scheme);
+
+// ceil(n × 2.5), capped at the int32 maximum.
+std::int32_t eighth_points_to_twips(std::uint32_t eighths);
+// twips × 2 / 5 rounded; a negative width counts as 0. Never overflows.
+std::uint32_t twips_to_eighth_points(std::int32_t twips);
+
+} // namespace fennory::docx

@@ -1,0 +1,33 @@
+#include "codecs/measure.hpp"
+
+#include <fennory/text.hpp>
+
+#include <cmath>
+
+namespace fennory::docx {
+
+std::optional<std::int32_t> parse_measure_twips(std::string_view text) {
+    text = text::trim_white_space(text);
+    struct Unit {
+        std::string_view suffix;
+        double twips;
+    };
+    constexpr Unit units[] = {{"mm", 56.69291338582678}, {"cm", 566.9291338582677},
+                              {"in", 1440.0},            {"pt", 20.0},
+                              {"pc", 240.0},             {"pi", 240.0}};
+    double scale = 1.0;
+    for (const Unit& unit : units) {
+        if (text.ends_with(unit.suffix)) {
+            text.remove_suffix(unit.suffix.size());
+            scale = unit.twips;
+            break;
+        }
+    }
+    const auto number = text::read_decimal(text);
+    if (!number) return std::nullopt;
+    const double twips = std::round(*number * scale);
+    if (!std::isfinite(twips) || twips < -2147483648.0 || twips > 2147483647.0) return std::nullopt;
+    return static_cast<std::int32_t>(twips);
+}
+
+} // namespace fennory::docx

@@ -1,0 +1,397 @@
+// read_docx: from the bytes of a package to the document, the remainder the
+// next save needs and the import warnings.
+//
+// Parts are found through the main part's relationships by the type's last
+// segment; the first relationship of a type wins. Every part the read does
+// not take is reported as dropped, in the package's part order.
+
+#include "reader/notes_reader.hpp"
+#include "reader/read_context.hpp"
+
+#include <fennory/text/decimal.hpp>
+#include <fennory/text/white_space.hpp>
+
+#include "codecs/numbering.hpp"
+#include "codecs/sections.hpp"
+#include "codecs/styles.hpp"
+#include "codecs/theme.hpp"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+namespace fennory::docx {
+
+namespace {
+
+constexpr std::string_view template_content_type =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+
+using KeyMap = std::unordered_map<std::string, ooxml::PartName>;
+
+struct Reading {
+    const ooxml::Package& package;
+    ooxml::PartName main;
+    ImportWarnings& warnings;
+    std::set<ooxml::PartName>& consumed;
+    KeyMap keys;
+
+    // The part behind a relationship key, when the package holds it.
+    const ooxml::Part* part(std::string_view key) const {
+        const auto found = keys.find(std::string(key));
+        return found != keys.end() ? ooxml::find_part(package, found->second) : nullptr;
+    }
+    void consume(const ooxml::Part& part) { consumed.insert(part.name); }
+};
+
+[[nodiscard]] std::expected<ooxml::XmlElement, DocxError> parse_part(const ooxml::Part& part) {
+    auto root = ooxml::parse_xml_part(part.data, part.name.str());
+    if (!root) return std::unexpected(docx_error_from_package(std::move(root.error())));
+    return std::move(*root);
+}
+
+KeyMap relationship_keys(const ooxml::Package& package, const ooxml::PartName& main) {
+    KeyMap keys;
+    const auto* relationships = ooxml::part_relationships(package, main);
+    if (relationships == nullptr) return keys;
+    for (const auto& relationship : *relationships) {
+        if (relationship.external) continue;
+        const auto slash = relationship.type.rfind('/');
+        std::string key = slash == std::string::npos ? relationship.type
+                                                     : relationship.type.substr(slash + 1);
+        if (key == "image" || keys.contains(key)) continue;
+        auto target = ooxml::resolve_part_target(main, relationship.target);
+        if (!target) continue;
+        keys.emplace(std::move(key), std::move(*target));
+    }
+    return keys;
+}
+
+void read_property_part(const ooxml::Package& package, std::string_view name,
+                        std::set<ooxml::PartName>& consumed, model::CoreProperties& properties) {
+    auto part_name = ooxml::part_name_from_str(name);
+    if (!part_name) return;
+    consumed.insert(*part_name);
+    const auto* part = ooxml::find_part(package, *part_name);
+    if (part == nullptr) return;
+    const auto root = ooxml::parse_xml_part(part->data, part->name.str());
+    if (!root) return;
+    using Text = std::optional<std::string> model::CoreProperties::*;
+    using Number = std::optional<std::uint32_t> model::CoreProperties::*;
+    static const std::pair<std::string_view, Text> texts[] = {
+        {"title", &model::CoreProperties::title},
+        {"subject", &model::CoreProperties::subject},
+        {"creator", &model::CoreProperties::author},
+        {"keywords", &model::CoreProperties::keywords},
+        {"description", &model::CoreProperties::description},
+        {"lastModifiedBy", &model::CoreProperties::lastModifiedBy},
+        {"category", &model::CoreProperties::category},
+        {"created", &model::CoreProperties::created},
+        {"modified", &model::CoreProperties::modified},
+        {"Company", &model::CoreProperties::company},
+    };
+    static const std::pair<std::string_view, Number> numbers[] = {
+        {"revision", &model::CoreProperties::revision},
+        {"Pages", &model::CoreProperties::pages},
+    };
+    for (const auto& node : root->children) {
+        const auto* child = node.element();
+        if (child == nullptr) continue;
+        const std::string text = ooxml::xml_text(*child);
+        const std::string_view value = text::trim_white_space(text);
+        for (const auto& [key, member] : texts)
+            if (child->name == key)
+                properties.*member =
+                    value.empty() ? std::nullopt : std::optional<std::string>(std::string(value));
+        for (const auto& [key, member] : numbers)
+            if (child->name == key) properties.*member = text::read_decimal_integer<std::uint32_t>(value);
+    }
+}
+
+bool has_relationships(const ooxml::Package& package, const ooxml::Part& part) {
+    const auto* relationships = ooxml::part_relationships(package, part.name);
+    return relationships != nullptr && !relationships->empty();
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> separator_ids(const ooxml::XmlElement& root,
+                                                                   std::string_view properties,
+                                                                   std::string_view child) {
+    const auto* element = first_child(root, properties);
+    if (element == nullptr) return std::nullopt;
+    const auto ids = collect_note_ids(element->children, child);
+    if (ids.size() < 2) return std::nullopt;
+    return std::pair{ids[0], ids[1]};
+}
+
+[[nodiscard]] std::expected<void, DocxError> read_settings(Reading& reading,
+                                                           model::DocumentSettings& settings,
+                                                           DocxRemainder& remainder) {
+    const auto* part = reading.part("settings");
+    if (part == nullptr) return {};
+    reading.consume(*part);
+    if (has_relationships(reading.package, *part)) {
+        add_import_warning(reading.warnings, codes::package_settings_relationships,
+                           {{"part", part->name.str()}});
+        return {};
+    }
+    auto root = parse_part(*part);
+    if (!root) return std::unexpected(std::move(root.error()));
+    remainder.footnote_separator_ids = separator_ids(*root, "footnotePr", "footnote");
+    remainder.endnote_separator_ids = separator_ids(*root, "endnotePr", "endnote");
+    if (const auto* hyphenation = first_child(*root, "autoHyphenation")) {
+        const auto val = ooxml::xml_val_attribute(*hyphenation);
+        const auto text = val ? text::trim_white_space(*val) : std::string_view();
+        settings.autoHyphenation = !val || (text != "0" && text != "off" && text != "false");
+    }
+    if (const auto* zone = first_child(*root, "hyphenationZone"))
+        if (const auto val = ooxml::xml_val_attribute(*zone))
+            if (const auto twips = parse_twips_measure(*val); twips && *twips >= 0)
+                settings.hyphenationZone = static_cast<std::uint32_t>(*twips);
+    if (const auto* endnotes = first_child(*root, "endnotePr"))
+        if (const auto* position = first_child(*endnotes, "pos"))
+            settings.endnotesAtSectionEnd = ooxml::xml_val_attribute(*position) == "sectEnd";
+    remainder.settings_xml = part->data;
+    return {};
+}
+
+struct DocumentLevel {
+    model::CoreProperties properties;
+    model::DocumentSettings settings;
+    std::vector<model::Person> people;
+};
+
+[[nodiscard]] std::expected<void, DocxError> read_document_level(Reading& reading,
+                                                                 DocumentLevel& level,
+                                                                 DocxRemainder& remainder) {
+    if (const auto* part = reading.part("theme")) {
+        auto theme = read_theme_part(part->data, part->name.str());
+        if (!theme) return std::unexpected(std::move(theme.error()));
+        remainder.theme = std::move(*theme);
+        if (has_relationships(reading.package, *part))
+            add_import_warning(reading.warnings, codes::package_theme_relationships,
+                               {{"part", part->name.str()}});
+        else
+            remainder.theme_xml = part->data;
+        reading.consume(*part);
+    }
+    if (auto settings = read_settings(reading, level.settings, remainder); !settings)
+        return settings;
+    if (const auto* part = reading.part("fontTable")) reading.consume(*part);
+    if (const auto* part = reading.part("people")) {
+        reading.consume(*part);
+        if (const auto root = ooxml::parse_xml_part(part->data, part->name.str()))
+            level.people = collect_people(root->children);
+    }
+    for (const std::string_view key : {"webSettings", "customXml", "commentsIds", "commentsExtensible"})
+        if (const auto* part = reading.part(key)) reading.consume(*part);
+    return {};
+}
+
+// A style in a list takes the level whose paragraph style names it.
+void link_style_levels(model::Document& document) {
+    for (auto& style : document.styles.styles) {
+        auto& numbering = style.paragraph.numbering;
+        if (!numbering || numbering->numId == 0) continue;
+        const auto* instance = model::find_numbering_instance(document.numbering, numbering->numId);
+        if (instance == nullptr) continue;
+        for (std::size_t i = 0; i < instance->levels.size() && i <= 255; ++i)
+            if (instance->levels[i].style == style.id) {
+                numbering->level = static_cast<std::uint8_t>(i);
+                break;
+            }
+    }
+}
+
+[[nodiscard]] std::expected<void, DocxError>
+read_header_footer(ReadShared& shared, const ooxml::PartName& main, model::Section& section,
+                   const HeaderFooterRef& reference) {
+    const bool header = !reference.footer;
+    const auto* relationships = ooxml::part_relationships(shared.package, main);
+    const auto* relationship = relationships != nullptr
+                                   ? ooxml::find_relationship(*relationships, reference.relationshipId)
+                                   : nullptr;
+    std::optional<ooxml::PartName> name;
+    if (relationship != nullptr && !relationship->external)
+        if (auto resolved = ooxml::resolve_part_target(main, relationship->target))
+            name = std::move(*resolved);
+    if (!name) {
+        add_import_warning(shared.warnings,
+                           header ? codes::header_dangling_relationship
+                                  : codes::footer_dangling_relationship,
+                           {{"rid", reference.relationshipId}});
+        return {};
+    }
+    const auto* part = ooxml::find_part(shared.package, *name);
+    if (part == nullptr) {
+        add_import_warning(shared.warnings,
+                           header ? codes::header_part_missing : codes::footer_part_missing,
+                           {{"part", name->str()}});
+        return {};
+    }
+    auto root = parse_part(*part);
+    if (!root) return std::unexpected(std::move(root.error()));
+    shared.consumed_parts.insert(part->name);
+    ReadContext context(shared, part->name);
+    std::vector<model::Block> story;
+    read_blocks(context, *root, story);
+    place_pending_marks(context, story);
+    auto& set = header ? section.headers : section.footers;
+    auto& slot = reference.slot == HeaderFooterSlot::first  ? set.first
+                 : reference.slot == HeaderFooterSlot::even ? set.even
+                                                            : set.default_;
+    slot = std::move(story);
+    return {};
+}
+
+void refresh_tables_of_contents(model::Document& document, std::vector<TocSource> sources) {
+    for (auto& source : sources) {
+        auto* block = model::find_block_mut(document, source.block);
+        auto* toc = block != nullptr ? std::get_if<model::Toc>(block) : nullptr;
+        if (toc == nullptr) continue;
+        auto entries = model::collect_toc_entries(document, *toc);
+        std::vector<bool> used(source.entries.size(), false);
+        for (auto& entry : entries) {
+            for (std::size_t i = 0; i < source.entries.size(); ++i) {
+                if (used[i] || source.entries[i].text != entry.text) continue;
+                used[i] = true;
+                entry.page = source.entries[i].page;
+                break;
+            }
+        }
+        toc->entries = std::move(entries);
+    }
+}
+
+} // namespace
+
+std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes) {
+    auto opened = ooxml::read_package(bytes);
+    if (!opened) return std::unexpected(DocxError{DocxError::Package{std::move(opened.error())}});
+    const ooxml::Package& package = *opened;
+    ImportWarnings warnings;
+
+    auto main = ooxml::main_document_part(package);
+    if (!main)
+        return std::unexpected(DocxError{
+            DocxError::MissingPart{"officeDocument relationship (word/document.xml)"}});
+    const auto* main_part = ooxml::find_part(package, *main);
+    if (main_part == nullptr) return std::unexpected(DocxError{DocxError::MissingPart{main->str()}});
+
+    DocxRemainder remainder;
+    remainder.is_template = main_part->content_type == template_content_type;
+    std::set<ooxml::PartName> consumed{main_part->name};
+    DocumentLevel level;
+    read_property_part(package, "/docProps/core.xml", consumed, level.properties);
+    read_property_part(package, "/docProps/app.xml", consumed, level.properties);
+
+    Reading reading{.package = package, .main = main_part->name, .warnings = warnings,
+                    .consumed = consumed, .keys = relationship_keys(package, main_part->name)};
+    if (auto read = read_document_level(reading, level, remainder); !read)
+        return std::unexpected(std::move(read.error()));
+
+    model::StyleSheet styles;
+    if (const auto* part = reading.part("styles")) {
+        reading.consume(*part);
+        auto sheet = read_styles_part(part->data, part->name.str(), warnings);
+        if (!sheet) return std::unexpected(std::move(sheet.error()));
+        styles = std::move(*sheet);
+    }
+    std::optional<model::Numbering> numbering;
+    if (const auto* part = reading.part("numbering")) {
+        reading.consume(*part);
+        auto read = read_numbering_part(part->data, part->name.str(), warnings);
+        if (!read) return std::unexpected(std::move(read.error()));
+        numbering = std::move(read->numbering);
+    }
+
+    auto root = parse_part(*main_part);
+    if (!root) return std::unexpected(std::move(root.error()));
+    const auto* body = first_child(*root, "body");
+    if (body == nullptr)
+        return std::unexpected(DocxError{DocxError::Malformed{main_part->name.str(), "no w:body"}});
+
+    model::Document document = model::document_new(std::move(styles), default_page_setup());
+    document.properties = std::move(level.properties);
+    document.settings = level.settings;
+    document.people = std::move(level.people);
+    if (numbering) {
+        document.numbering = std::move(*numbering);
+        link_style_levels(document);
+    }
+
+    ReadShared shared{.document = document, .package = package, .warnings = warnings,
+                      .image_media = {}, .consumed_parts = consumed};
+    ReadContext body_context(shared, main_part->name);
+    body_context.main_story = true;
+    read_blocks(body_context, *body, document.body);
+    place_pending_marks(body_context, document.body);
+
+    std::vector<SectionRead> sections;
+    std::uint32_t number = 0;
+    for (const auto& [block, properties] : body_context.section_breaks) {
+        auto read = read_section_properties(properties, ++number, warnings);
+        if (auto* paragraph = model::find_paragraph_mut(document, block))
+            paragraph->props.sectionEnd = number;
+        sections.push_back(std::move(read));
+    }
+    if (const auto* last = first_child(*body, "sectPr")) {
+        sections.push_back(read_section_properties(*last, ++number, warnings));
+    } else {
+        sections.push_back({.section = model::new_section(++number, default_page_setup()),
+                            .references = {}});
+    }
+    for (auto& [section, references] : sections)
+        for (const auto& reference : references)
+            if (auto read = read_header_footer(shared, main_part->name, section, reference); !read)
+                return std::unexpected(std::move(read.error()));
+    document.page = sections.back().section.page;
+    document.sections.clear();
+    for (auto& read : sections) document.sections.push_back(std::move(read.section));
+
+    NotesRead notes;
+    for (const auto& [key, kind] : {std::pair{"footnotes", model::NoteKind::foot},
+                                    std::pair{"endnotes", model::NoteKind::end}}) {
+        const auto* part = reading.part(key);
+        if (part == nullptr) continue;
+        auto notes_root = parse_part(*part);
+        if (!notes_root) return std::unexpected(std::move(notes_root.error()));
+        shared.consumed_parts.insert(part->name);
+        ReadContext context(shared, part->name);
+        read_notes_part(context, *notes_root, kind, notes);
+    }
+    apply_note_separators(document, notes);
+
+    if (const auto* part = reading.part("comments")) {
+        auto comments_root = parse_part(*part);
+        if (!comments_root) return std::unexpected(std::move(comments_root.error()));
+        shared.consumed_parts.insert(part->name);
+        std::optional<ooxml::XmlElement> extended;
+        if (const auto* extended_part = reading.part("commentsExtended")) {
+            shared.consumed_parts.insert(extended_part->name);
+            auto extended_root = parse_part(*extended_part);
+            if (!extended_root) return std::unexpected(std::move(extended_root.error()));
+            extended = std::move(*extended_root);
+        }
+        ReadContext context(shared, part->name);
+        std::unordered_map<std::string, std::uint32_t> para_ids;
+        read_comments_part(context, *comments_root, para_ids);
+        if (extended) apply_comments_extended(document, *extended, para_ids);
+        resolve_comment_threads(document);
+    }
+    // References are tied to notes once every story is read, comments included.
+    drop_orphan_note_references(document, std::move(notes.notes), warnings);
+
+    refresh_tables_of_contents(document, std::move(body_context.toc_sources));
+    model::finish_document(document);
+
+    for (const auto& part : package.parts)
+        if (!consumed.contains(part.name))
+            add_import_warning(warnings, codes::package_part_dropped,
+                               {{"part", part.name.str()}, {"type", part.content_type}});
+
+    return DocxRead{.document = std::move(document),
+                    .remainder = std::move(remainder),
+                    .warnings = finish_import_warnings(std::move(warnings))};
+}
+
+} // namespace fennory::docx

@@ -1,0 +1,126 @@
+// Value readers and list routines shared by the readers, the part codecs
+// and the writer.
+
+#include "fennory/docx/reader.hpp"
+
+#include <fennory/text/decimal.hpp>
+#include <fennory/text/white_space.hpp>
+
+#include <cmath>
+
+namespace fennory::docx {
+
+namespace {
+
+struct MeasureUnit {
+    std::string_view suffix;
+    double twips;
+};
+
+constexpr MeasureUnit measure_units[] = {
+    {"mm", 56.69291338582678}, {"cm", 566.9291338582677}, {"in", 1440.0},
+    {"pt", 20.0},              {"pc", 240.0},             {"pi", 240.0},
+};
+
+} // namespace
+
+std::optional<std::int32_t> parse_twips_measure(std::string_view text) {
+    text = text::trim_white_space(text);
+    double factor = 1.0;
+    if (text.size() >= 2) {
+        const auto suffix = text.substr(text.size() - 2);
+        for (const auto& unit : measure_units) {
+            if (suffix == unit.suffix) {
+                factor = unit.twips;
+                text = text::trim_white_space(text.substr(0, text.size() - 2));
+                break;
+            }
+        }
+    }
+    const auto number = text::read_decimal(text);
+    if (!number) return std::nullopt;
+    const double rounded = std::round(*number * factor);
+    if (!std::isfinite(rounded) || std::fabs(rounded) > 2147483647.0) return std::nullopt;
+    return static_cast<std::int32_t>(rounded);
+}
+
+bool read_on_off_val(const ooxml::XmlElement& element) {
+    const auto val = ooxml::xml_val_attribute(element);
+    if (!val) return true;
+    return ooxml::parse_on_off(*val).value_or(true);
+}
+
+std::vector<std::int32_t> read_grid_columns(std::span<const ooxml::XmlNode> children) {
+    std::vector<std::int32_t> widths;
+    for (const auto& node : children) {
+        const auto* child = node.element();
+        if (child == nullptr || child->name != "gridCol") continue;
+        const auto w = ooxml::xml_attribute(*child, "w");
+        const auto width = w ? parse_twips_measure(*w) : std::nullopt;
+        widths.push_back(width && *width > 0 ? *width : 0);
+    }
+    return widths;
+}
+
+std::vector<model::ColumnWidth> read_column(std::span<const ooxml::XmlNode> children) {
+    std::vector<model::ColumnWidth> columns;
+    const auto measure = [](const ooxml::XmlElement& element, std::string_view name) {
+        const auto text = ooxml::xml_attribute(element, name);
+        return text ? parse_twips_measure(*text).value_or(0) : 0;
+    };
+    for (const auto& node : children) {
+        const auto* child = node.element();
+        if (child == nullptr || child->name != "col") continue;
+        columns.push_back({.width = measure(*child, "w"), .space = measure(*child, "space")});
+    }
+    return columns;
+}
+
+std::vector<std::uint32_t> unresolved_numbering_ids(std::span<const model::NumberingDef> instances,
+                                                    const model::Numbering& numbering) {
+    std::vector<std::uint32_t> ids;
+    for (const auto& instance : instances)
+        if (!model::instance_effective_levels(numbering, instance)) ids.push_back(instance.id);
+    return ids;
+}
+
+std::vector<const model::NumberingDef*>
+written_numbering_instances(std::span<const model::NumberingDef> instances) {
+    std::vector<const model::NumberingDef*> written;
+    for (const auto& instance : instances)
+        if (instance.id != 0) written.push_back(&instance);
+    return written;
+}
+
+std::vector<const model::TableRow*> rows_with_cells(std::span<const model::TableRow> rows) {
+    std::vector<const model::TableRow*> written;
+    for (const auto& row : rows)
+        if (!row.cells.empty()) written.push_back(&row);
+    return written;
+}
+
+std::vector<std::int32_t> collect_cell_dxa_widths(std::span<const model::TableCell> cells,
+                                                  bool& not_twips) {
+    std::vector<std::int32_t> widths;
+    for (const auto& cell : cells) {
+        const auto* twips =
+            cell.props.width ? std::get_if<model::TwipsWidth>(&*cell.props.width) : nullptr;
+        if (twips == nullptr) {
+            not_twips = true;
+            break;
+        }
+        widths.push_back(twips->value < 0 ? 0 : twips->value);
+    }
+    return widths;
+}
+
+std::vector<ooxml::XmlAttribute>
+attributes_to_write(std::span<const ooxml::XmlAttribute> attributes) {
+    std::vector<ooxml::XmlAttribute> written;
+    for (const auto& attribute : attributes)
+        if (!attribute.value.starts_with("urn:") && !attribute.value.starts_with("http://"))
+            written.push_back(attribute);
+    return written;
+}
+
+} // namespace fennory::docx

@@ -1,0 +1,167 @@
+// The package as a whole: main part, document-level parts, sections with
+// headers and footers, dropped parts, and damaged or hostile packages.
+
+#include "reader/docx_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace fennory::docx {
+namespace {
+
+using fixtures::para;
+using fixtures::run;
+
+constexpr std::string_view header_type =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
+constexpr std::string_view settings_type =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
+
+std::string error_text(std::span<const std::uint8_t> bytes) {
+    const auto read = read_docx(bytes);
+    return read ? "" : read.error().text();
+}
+
+TEST(PackageReaderFailsOnlyOnPackageFaults, MissingMainPartAndBody) {
+    ooxml::Package empty;
+    ooxml::put_part_str(empty, fixtures::part_name("/word/document.xml"), fixtures::main_type,
+                        {'<', 'a', '/', '>'});
+    EXPECT_EQ(error_text(ooxml::write_package(empty).value()),
+              "missing part: officeDocument relationship (word/document.xml)");
+
+    ooxml::Package no_body;
+    ooxml::put_part_str(no_body, fixtures::part_name("/word/document.xml"), fixtures::main_type,
+                        {'<', 'w', ':', 'd', 'o', 'c', 'u', 'm', 'e', 'n', 't', ' ', 'x', 'm', 'l',
+                         'n', 's', ':', 'w', '=', '"', 'w', '"', '/', '>'});
+    ooxml::add_relationship(ooxml::package_relationships_mut(no_body),
+                            std::string(fixtures::rel_base) + "officeDocument", "word/document.xml",
+                            false);
+    const auto read = read_docx(ooxml::write_package(no_body).value());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind,
+              DocxError::Kind(DocxError::Malformed{"/word/document.xml", "no w:body"}));
+}
+
+TEST(PackageReaderFailsOnlyOnPackageFaults, DamagedAndHostileInputGivesAnErrorNotACrash) {
+    const auto good = fixtures::PackageBuilder(para(run("a"))).bytes();
+    for (std::size_t size : {std::size_t{0}, std::size_t{4}, good.size() / 2, good.size() - 1}) {
+        const auto read = read_docx(std::span(good).first(size));
+        EXPECT_FALSE(read) << size;
+    }
+    // Garbage XML in a needed part is an XML error naming the part.
+    fixtures::PackageBuilder garbage(para(""));
+    garbage.add_part("/word/document.xml", fixtures::main_type, "<w:document><w:body>");
+    EXPECT_TRUE(error_text(garbage.bytes()).starts_with("xml error in /word/document.xml: "));
+    // Nesting far deeper than anything reads is refused by the parser.
+    std::string deep;
+    for (int i = 0; i < 100'000; ++i) deep += "<w:sdt><w:sdtContent>";
+    for (int i = 0; i < 100'000; ++i) deep += "</w:sdtContent></w:sdt>";
+    EXPECT_EQ(error_text(fixtures::PackageBuilder(deep).bytes()),
+              "malformed /word/document.xml: nesting too deep");
+    // Garbage in a part that is only looked at is ignored.
+    fixtures::PackageBuilder core(para(""));
+    core.add_part("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",
+                  "<not xml");
+    const auto read = read_docx(core.bytes());
+    ASSERT_TRUE(read) << read.error().text();
+    EXPECT_TRUE(read->warnings.empty());
+}
+
+TEST(PackageReaderFailsOnlyOnPackageFaults, WrapperNestingIsBounded) {
+    // Within the parser's depth but deeper than any real document wraps.
+    std::string deep;
+    for (int i = 0; i < 1000; ++i) deep += "<w:ins>";
+    deep += para(run("x"));
+    for (int i = 0; i < 1000; ++i) deep += "</w:ins>";
+    const auto read = fixtures::read_body(deep + para(run("after")));
+    EXPECT_EQ(fixtures::warning_codes(read.warnings),
+              std::vector<std::string>{"docx.content.nestingTooDeep"});
+    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.body, 0)), "after");
+}
+
+TEST(PackageReaderReadsTheDocument, TemplateFlagDefaultSectionAndDroppedParts) {
+    fixtures::PackageBuilder builder(para(run("a")),
+                                     "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
+    builder.add_part("/docProps/custom.xml", "application/vnd.openxmlformats-officedocument.custom-properties+xml", "<x/>");
+    builder.add_related("rId1", "fontTable", "/word/fontTable.xml", "application/fontTable+xml", "<x/>");
+    builder.add_related("rId2", "webSettings", "/word/webSettings.xml", "application/webSettings+xml", "<x/>");
+    const auto read = builder.read();
+    EXPECT_TRUE(read.remainder.is_template);
+    ASSERT_EQ(read.document.sections.size(), 1u);
+    EXPECT_EQ(read.document.sections[0].id, 1u);
+    EXPECT_EQ(read.document.page.width, 11906);
+    EXPECT_EQ(read.document.page.margins.header, 708);
+    ASSERT_EQ(read.warnings.size(), 1u);
+    EXPECT_EQ(read.warnings[0].text,
+              "part /docProps/custom.xml (application/vnd.openxmlformats-officedocument.custom-properties+xml) dropped");
+    EXPECT_FALSE(fixtures::PackageBuilder(para("")).read().remainder.is_template);
+}
+
+TEST(PackageReaderReadsTheDocument, DocumentPropertiesFromBothParts) {
+    fixtures::PackageBuilder builder(para(""));
+    builder.add_part("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",
+                     R"(<cp:coreProperties xmlns:cp="c" xmlns:dc="d"><dc:creator>  Ann  </dc:creator>)"
+                     R"(<dc:title></dc:title><cp:revision>3</cp:revision><dc:subject>S</dc:subject></cp:coreProperties>)");
+    builder.add_part("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml",
+                     R"(<Properties><Pages>+12</Pages><Company>X</Company><revision>-1</revision></Properties>)");
+    const auto read = builder.read();
+    const auto& p = read.document.properties;
+    EXPECT_EQ(p.author, "Ann");
+    EXPECT_FALSE(p.title);
+    EXPECT_EQ(p.subject, "S");
+    EXPECT_EQ(p.pages, 12u);
+    EXPECT_EQ(p.company, "X");
+    EXPECT_FALSE(p.revision) << "a later unreadable value clears an earlier one";
+    EXPECT_TRUE(read.warnings.empty());
+}
+
+TEST(PackageReaderReadsTheDocument, SettingsAreReadAndKept) {
+    const std::string settings = fixtures::xml_part(
+        "w:settings",
+        R"(<w:autoHyphenation w:val="maybe"/><w:hyphenationZone w:val="357"/>)"
+        R"(<w:footnotePr><w:footnote w:id="-1"/><w:footnote w:id=" 0 "/></w:footnotePr>)"
+        R"(<w:endnotePr><w:pos w:val="sectEnd"/><w:endnote w:id="-1"/></w:endnotePr>)");
+    fixtures::PackageBuilder builder(para(""));
+    builder.add_related("rId1", "settings", "/word/settings.xml", settings_type, settings);
+    const auto read = builder.read();
+    EXPECT_TRUE(read.document.settings.autoHyphenation);
+    EXPECT_EQ(read.document.settings.hyphenationZone, 357u);
+    EXPECT_TRUE(read.document.settings.endnotesAtSectionEnd);
+    EXPECT_EQ(read.remainder.footnote_separator_ids, (std::pair<std::int32_t, std::int32_t>{-1, 0}));
+    EXPECT_FALSE(read.remainder.endnote_separator_ids);
+    EXPECT_EQ(read.remainder.settings_xml, std::vector<std::uint8_t>(settings.begin(), settings.end()));
+
+    fixtures::PackageBuilder related(para(""));
+    related.add_related("rId1", "settings", "/word/settings.xml", settings_type, settings);
+    related.relate("rId1", "attachedTemplate", "file:///t.dotx", true, "/word/settings.xml");
+    const auto with_rels = related.read();
+    EXPECT_FALSE(with_rels.document.settings.autoHyphenation);
+    EXPECT_FALSE(with_rels.remainder.settings_xml);
+    EXPECT_EQ(fixtures::warning_codes(with_rels.warnings),
+              std::vector<std::string>{"docx.package.settingsRelationships"});
+}
+
+TEST(PackageReaderReadsTheDocument, HeadersPerSectionAndTheirFaults) {
+    const std::string body =
+        R"(<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rIdH"/></w:sectPr></w:pPr></w:p>)" +
+        para(run("b")) +
+        R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH"/><w:headerReference w:type="first" r:id="rId99"/>)"
+        R"(<w:footerReference w:type="default" r:id="rIdM"/></w:sectPr>)";
+    fixtures::PackageBuilder builder(body);
+    builder.add_related("rIdH", "header", "/word/header1.xml", header_type,
+                        fixtures::xml_part("w:hdr", para(run("head"))));
+    builder.relate("rIdM", "footer", "footer9.xml");
+    const auto read = builder.read();
+    ASSERT_EQ(read.document.sections.size(), 2u);
+    for (const auto& section : read.document.sections) {
+        ASSERT_TRUE(section.headers.default_);
+        EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(*section.headers.default_, 0)), "head");
+    }
+    EXPECT_FALSE(read.document.sections[1].headers.first);
+    std::vector<std::string> texts;
+    for (const auto& warning : read.warnings) texts.push_back(warning.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"header with dangling relationship rId99 dropped",
+                                               "footer part /word/footer9.xml missing; dropped"}));
+}
+
+} // namespace
+} // namespace fennory::docx

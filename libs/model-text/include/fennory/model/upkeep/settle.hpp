@@ -1,0 +1,71 @@
+#pragma once
+
+// Making documents and settling the ones that arrive from a file or as
+// JSON, so that every block list ends with a paragraph, ids are unique,
+// marks are well formed and the sections follow the body.
+
+#include "fennory/model/records/document.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace fennory::model {
+
+// The members of a document's JSON form; the media arrive as a store.
+struct DocumentData {
+    std::vector<Block> body;
+    StyleSheet styles;
+    Numbering numbering;
+    PageSetup page;
+    MediaStore media;
+    std::vector<Section> sections;
+    std::vector<Note> notes;
+    std::vector<Comment> comments;
+    std::vector<Person> people;
+    NoteSeparators separators;
+    CoreProperties properties;
+    DocumentSettings settings;
+};
+
+// The built-in styles, an A4 portrait page with 1440-twip margins, one
+// section and a body of one empty paragraph with id 1.
+Document new_document();
+
+// An empty document with these styles and page; nextBlockId 1.
+Document document_new(StyleSheet styles, PageSetup page);
+
+// Moves the data in as it is; nextBlockId is one more than the largest id.
+Document document_from_data(DocumentData data);
+
+// Settles a loaded document: text-box chains, comment anchors and
+// bookmarks are repaired, repeated block ids get fresh ids (all ids are
+// renumbered when the ids above the largest leave no room for the fresh
+// ones settling takes), every story is settled, list numbering resolved
+// and the sections normalised. Running it again changes nothing.
+void finish_document(Document& document);
+
+// Merges runs and makes this list and every list in it end with a
+// paragraph (fresh ids from the counter, innermost lists first); gives text
+// boxes without a body an empty one.
+void settle_blocks(std::vector<Block>& blocks, std::uint64_t& counter);
+
+// Drops empty runs and merges neighbouring runs of equal formatting, style
+// and link.
+void normalize_runs(std::vector<Inline>& inlines);
+
+// Raises `running` to every id held in the blocks.
+void max_block_id(const std::vector<Block>& blocks, std::uint64_t& running);
+
+// Drops the chain of drawings that are not text boxes and of chains without
+// exactly one head, and empties the bodies of the chained boxes after the
+// head. True when anything changed.
+bool repair_text_box_chains(Document& document);
+
+// One paragraph per line (carriage returns before the line feed dropped),
+// ids from nextBlockId, in the style when one is given.
+std::vector<Block> paragraphs_from_text(Document& document, std::string_view text,
+                                        std::optional<std::string_view> style);
+
+} // namespace fennory::model

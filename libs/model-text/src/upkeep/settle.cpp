@@ -1,0 +1,289 @@
+#include "fennory/model/upkeep/settle.hpp"
+
+#include "fennory/model/anchors/bookmarks.hpp"
+#include "fennory/model/anchors/comment_anchors.hpp"
+#include "fennory/model/styles/style_catalogue.hpp"
+#include "fennory/model/tables/table_split.hpp"
+#include "fennory/model/upkeep/section_upkeep.hpp"
+#include "records/block_ids.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fennory::model {
+namespace {
+
+constexpr std::uint64_t top_id = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t largest_id(const Document& document) {
+    std::uint64_t largest = 0;
+    for (const auto& story : stories(document))
+        max_block_id(story, largest);
+    return largest;
+}
+
+// The fresh ids settling takes: one for every repeated id and one for
+// every block list that is empty or does not end with a paragraph (a text
+// box without a body gets one that needs its paragraph). Raises `largest`
+// to every id met.
+std::uint64_t fresh_ids_needed(const Document& document, std::uint64_t& largest) {
+    std::uint64_t needed = 0;
+    const auto count_list = [&](const std::vector<Block>& list) {
+        if (list.empty() || !std::holds_alternative<Paragraph>(list.back())) ++needed;
+    };
+    std::unordered_set<std::uint64_t> seen;
+    for (const auto& story : stories(document)) {
+        count_list(story);
+        walk_nested_blocks(
+            story,
+            [&](const Block& block) {
+                if (const auto* table = std::get_if<Table>(&block))
+                    for (const TableRow& row : table->rows)
+                        for (const TableCell& cell : row.cells)
+                            count_list(cell.blocks);
+                return true;
+            },
+            [&](const Drawing& drawing) {
+                if (drawing.text)
+                    count_list(drawing.text->blocks);
+                else if (drawing.kind == DrawingKind::textBox)
+                    ++needed;
+            });
+        visit_block_ids(story, [&](std::uint64_t id) {
+            largest = std::max(largest, id);
+            if (!seen.insert(id).second) ++needed;
+        });
+    }
+    return needed;
+}
+
+// Gives every repeated id after its first use a fresh one, so that commands
+// aimed at one block cannot reach another. When the ids above the largest
+// cannot hold every fresh id settling takes, every id is renumbered from 1
+// instead and entry targets follow, so that no id ever wraps. A settled
+// document needs no fresh id, so settling it again renumbers nothing.
+void make_block_ids_unique(Document& document) {
+    std::uint64_t largest = 0;
+    const std::uint64_t needed = fresh_ids_needed(document, largest);
+    if (largest < top_id) {
+        const std::uint64_t next = std::max(document.nextBlockId, largest + 1);
+        if (needed <= top_id - next) {
+            document.nextBlockId = next;
+            std::unordered_set<std::uint64_t> seen;
+            for (auto& story : stories_mut(document))
+                visit_block_ids(story, [&](std::uint64_t& id) {
+                    if (!seen.insert(id).second) id = document.nextBlockId++;
+                });
+            return;
+        }
+    }
+    std::unordered_map<std::uint64_t, std::uint64_t> renamed;
+    std::uint64_t fresh = 1;
+    for (auto& story : stories_mut(document))
+        visit_block_ids(story, [&](std::uint64_t& id) {
+            renamed.try_emplace(id, fresh);
+            id = fresh++;
+        });
+    document.nextBlockId = fresh;
+    for (auto& story : stories_mut(document))
+        walk_blocks(story, TextBoxes::enter, [&](Block& block) {
+            if (auto* toc = std::get_if<Toc>(&block))
+                for (TocEntry& entry : toc->entries)
+                    if (const auto found = renamed.find(entry.target); found != renamed.end())
+                        entry.target = found->second;
+            return true;
+        });
+}
+
+bool same_run_formatting(const Run& a, const Run& b) {
+    return a.props == b.props && a.style == b.style && a.link == b.link;
+}
+
+// A settling frame: a block list, the next block to look at, and the lists
+// the block just looked at holds (settled before the next block).
+struct Frame {
+    std::vector<Block>* list = nullptr;
+    std::size_t next = 0;
+    std::vector<std::vector<Block>*> inner;
+    std::size_t next_inner = 0;
+};
+
+} // namespace
+
+Document document_new(StyleSheet styles, PageSetup page) {
+    Document document;
+    document.styles = std::move(styles);
+    document.page = std::move(page);
+    document.nextBlockId = 1;
+    return document;
+}
+
+Document new_document() {
+    PageSetup page;
+    page.orientation = Orientation::portrait;
+    page.width = 11906;
+    page.height = 16838;
+    page.margins.top = page.margins.right = page.margins.bottom = page.margins.left = 1440;
+    page.margins.header = page.margins.footer = 708;
+    Document document = document_new(builtin_style_sheet(), std::move(page));
+    document.body.push_back(new_paragraph_block(document.nextBlockId++, ""));
+    normalize_sections(document);
+    return document;
+}
+
+Document document_from_data(DocumentData data) {
+    Document document = document_new(std::move(data.styles), std::move(data.page));
+    document.body = std::move(data.body);
+    document.numbering = std::move(data.numbering);
+    document.media = std::move(data.media);
+    document.sections = std::move(data.sections);
+    document.notes = std::move(data.notes);
+    document.comments = std::move(data.comments);
+    document.people = std::move(data.people);
+    document.separators = std::move(data.separators);
+    document.properties = std::move(data.properties);
+    document.settings = std::move(data.settings);
+    const std::uint64_t largest = largest_id(document);
+    document.nextBlockId = largest == top_id ? top_id : largest + 1;
+    return document;
+}
+
+void finish_document(Document& document) {
+    // Chains before the anchor repairs: emptying chained boxes can drop
+    // marks. Ids after the repairs (which hold paragraphs, not ids), once
+    // the blocks that stay are known.
+    repair_text_box_chains(document);
+    repair_comment_anchors(document);
+    repair_bookmarks(document);
+    make_block_ids_unique(document);
+    std::uint64_t counter = document.nextBlockId;
+    for (auto& story : stories_mut(document))
+        settle_blocks(story, counter);
+    document.nextBlockId = counter;
+    resolve_numbering_instances(document.numbering);
+    normalize_sections(document);
+}
+
+void settle_blocks(std::vector<Block>& blocks, std::uint64_t& counter) {
+    std::vector<Frame> frames;
+    frames.push_back(Frame{&blocks, 0, {}, 0});
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        if (frame.next_inner < frame.inner.size()) {
+            std::vector<Block>* list = frame.inner[frame.next_inner++];
+            frames.push_back(Frame{list, 0, {}, 0});
+            continue;
+        }
+        if (frame.next < frame.list->size()) {
+            Block& block = (*frame.list)[frame.next++];
+            frame.inner.clear();
+            frame.next_inner = 0;
+            if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+                normalize_runs(paragraph->inlines);
+                for (Inline& item : paragraph->inlines) {
+                    auto* boxed = std::get_if<Box<Drawing>>(&item);
+                    if (boxed == nullptr) continue;
+                    visit_drawing_tree(**boxed, [&](Drawing& drawing) {
+                        if (drawing.kind == DrawingKind::textBox && !drawing.text)
+                            drawing.text.emplace();
+                        if (drawing.text) frame.inner.push_back(&drawing.text->blocks);
+                    });
+                }
+            } else if (auto* table = std::get_if<Table>(&block)) {
+                for (TableRow& row : table->rows)
+                    for (TableCell& cell : row.cells)
+                        frame.inner.push_back(&cell.blocks);
+            }
+            continue;
+        }
+        std::vector<Block>& list = *frame.list;
+        if (list.empty() || !std::holds_alternative<Paragraph>(list.back()))
+            list.push_back(new_paragraph_block(counter++, ""));
+        frames.pop_back();
+    }
+}
+
+void normalize_runs(std::vector<Inline>& inlines) {
+    std::vector<Inline> kept;
+    kept.reserve(inlines.size());
+    for (Inline& item : inlines) {
+        if (auto* run = std::get_if<Run>(&item)) {
+            if (run->text.empty()) continue;
+            if (!kept.empty())
+                if (auto* last = std::get_if<Run>(&kept.back());
+                    last && same_run_formatting(*last, *run)) {
+                    last->text += run->text;
+                    continue;
+                }
+        }
+        kept.push_back(std::move(item));
+    }
+    inlines = std::move(kept);
+}
+
+void max_block_id(const std::vector<Block>& blocks, std::uint64_t& running) {
+    visit_block_ids(blocks, [&](std::uint64_t id) { running = std::max(running, id); });
+}
+
+bool repair_text_box_chains(Document& document) {
+    bool changed = false;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> sequences;
+    for (auto& story : stories_mut(document))
+        visit_drawings_in(story, [&](Drawing& drawing) {
+            if (!drawing.chain) return;
+            if (drawing.kind != DrawingKind::textBox) {
+                drawing.chain.reset();
+                changed = true;
+                return;
+            }
+            sequences[drawing.chain->id].push_back(drawing.chain->seq);
+        });
+    std::unordered_set<std::uint32_t> surviving;
+    for (const auto& [id, seqs] : sequences)
+        if (seqs.size() > 1 && std::ranges::count(seqs, 0u) == 1) surviving.insert(id);
+    for (auto& story : stories_mut(document))
+        visit_drawings_in(story, [&](Drawing& drawing) {
+            if (!drawing.chain) return;
+            if (!surviving.contains(drawing.chain->id)) {
+                drawing.chain.reset();
+                changed = true;
+                return;
+            }
+            if (drawing.chain->seq == 0 || !drawing.text) return;
+            std::vector<Block>& blocks = drawing.text->blocks;
+            const auto* only =
+                blocks.size() == 1 ? std::get_if<Paragraph>(&blocks.front()) : nullptr;
+            if (only != nullptr && only->inlines.empty()) return;
+            const auto first = std::ranges::find_if(blocks, [](const Block& block) {
+                return std::holds_alternative<Paragraph>(block);
+            });
+            std::vector<Block> emptied;
+            if (first != blocks.end()) emptied.push_back(new_paragraph_block(block_id(*first), ""));
+            blocks = std::move(emptied);
+            changed = true;
+        });
+    return changed;
+}
+
+std::vector<Block> paragraphs_from_text(Document& document, std::string_view text,
+                                        std::optional<std::string_view> style) {
+    std::vector<Block> paragraphs;
+    for (std::size_t from = 0;;) {
+        const std::size_t feed = text.find('\n', from);
+        std::string_view piece = text.substr(
+            from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
+        while (!piece.empty() && piece.back() == '\r')
+            piece.remove_suffix(1);
+        const std::uint64_t id = take_block_id(document).value_or(top_id);
+        Block block = new_paragraph_block(id, std::string(piece));
+        if (style) std::get<Paragraph>(block).props.style = std::string(*style);
+        paragraphs.push_back(std::move(block));
+        if (feed == std::string_view::npos) break;
+        from = feed + 1;
+    }
+    return paragraphs;
+}
+
+} // namespace fennory::model
