@@ -80,6 +80,31 @@ const HighlightColor& nearest_highlight(model::Rgb rgb);
 model::BorderSide read_border(const ooxml::XmlElement& element, std::string_view ctx,
                               ImportWarnings& warnings);
 
+// The side elements of a border set (w:pBdr, w:tblBdr, ...). `side_of` maps
+// an element name to its member, or null for a side the set lacks, which is
+// dropped with `dropped`. None when no side was read.
+template <typename Borders, typename SideOf>
+std::optional<Borders> read_border_sides(const ooxml::XmlElement& element, std::string_view ctx,
+                                         ImportWarnings& warnings, const ImportWarningCode& dropped,
+                                         SideOf side_of) {
+    Borders borders;
+    bool any = false;
+    for (const ooxml::XmlNode& node : element.children) {
+        const ooxml::XmlElement* side = node.element();
+        if (side == nullptr) continue;
+        std::optional<model::BorderSide>* target = side_of(borders, std::string_view(side->name));
+        if (target == nullptr) {
+            add_import_warning(warnings, dropped,
+                               {{"ctx", ctx}, {"name", ooxml::xml_qualified_name(*side)}});
+            continue;
+        }
+        *target = read_border(*side, ctx, warnings);
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return borders;
+}
+
 struct BorderSlot {
     std::string_view element; // "w:top", ...
     const std::optional<model::BorderSide>* side;

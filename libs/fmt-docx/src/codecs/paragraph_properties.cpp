@@ -141,28 +141,16 @@ std::vector<model::TabStop> read_tabs(const XmlElement& element, std::string_vie
 
 std::optional<model::ParagraphBorders>
 read_paragraph_borders(const XmlElement& element, std::string_view ctx, ImportWarnings& warnings) {
-    model::ParagraphBorders borders;
-    bool any = false;
-    for (const ooxml::XmlNode& node : element.children) {
-        const XmlElement* side = node.element();
-        if (side == nullptr) continue;
-        const std::string_view name = side->name;
-        std::optional<model::BorderSide>* target = nullptr;
-        if (name == "top") target = &borders.top;
-        if (name == "left" || name == "start") target = &borders.left;
-        if (name == "bottom") target = &borders.bottom;
-        if (name == "right" || name == "end") target = &borders.right;
-        if (name == "between") target = &borders.between;
-        if (target == nullptr) {
-            add_import_warning(warnings, codes::paragraph_border_dropped,
-                               {{"ctx", ctx}, {"name", ooxml::xml_qualified_name(*side)}});
-            continue;
-        }
-        *target = read_border(*side, ctx, warnings);
-        any = true;
-    }
-    if (!any) return std::nullopt;
-    return borders;
+    return read_border_sides<model::ParagraphBorders>(
+        element, ctx, warnings, codes::paragraph_border_dropped,
+        [](model::ParagraphBorders& b, std::string_view name) -> std::optional<model::BorderSide>* {
+            if (name == "top") return &b.top;
+            if (name == "left" || name == "start") return &b.left;
+            if (name == "bottom") return &b.bottom;
+            if (name == "right" || name == "end") return &b.right;
+            if (name == "between") return &b.between;
+            return nullptr;
+        });
 }
 
 bool is_silently_ignored(std::string_view name) {

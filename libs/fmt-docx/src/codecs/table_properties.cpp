@@ -100,29 +100,17 @@ void write_table_width(ooxml::XmlWriter& writer, std::string_view name,
 
 std::optional<model::TableBorders>
 read_table_borders(const XmlElement& element, std::string_view ctx, ImportWarnings& warnings) {
-    model::TableBorders borders;
-    bool any = false;
-    for (const ooxml::XmlNode& node : element.children) {
-        const XmlElement* side = node.element();
-        if (side == nullptr) continue;
-        const std::string_view name = side->name;
-        std::optional<model::BorderSide>* target = nullptr;
-        if (name == "top") target = &borders.top;
-        if (name == "left" || name == "start") target = &borders.left;
-        if (name == "bottom") target = &borders.bottom;
-        if (name == "right" || name == "end") target = &borders.right;
-        if (name == "insideH") target = &borders.insideH;
-        if (name == "insideV") target = &borders.insideV;
-        if (target == nullptr) {
-            add_import_warning(warnings, codes::border_dropped,
-                               {{"ctx", ctx}, {"name", ooxml::xml_qualified_name(*side)}});
-            continue;
-        }
-        *target = read_border(*side, ctx, warnings);
-        any = true;
-    }
-    if (!any) return std::nullopt;
-    return borders;
+    return read_border_sides<model::TableBorders>(
+        element, ctx, warnings, codes::border_dropped,
+        [](model::TableBorders& b, std::string_view name) -> std::optional<model::BorderSide>* {
+            if (name == "top") return &b.top;
+            if (name == "left" || name == "start") return &b.left;
+            if (name == "bottom") return &b.bottom;
+            if (name == "right" || name == "end") return &b.right;
+            if (name == "insideH") return &b.insideH;
+            if (name == "insideV") return &b.insideV;
+            return nullptr;
+        });
 }
 
 void write_table_borders(ooxml::XmlWriter& writer, std::string_view name,
