@@ -3,8 +3,16 @@
 #include "fennory/ooxml/xml_writer.hpp"
 
 #include <benchmark/benchmark.h>
+#include <fennory/testing/corpus.hpp>
+#include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 #include <string>
+
+// Compare the two parsers each in a process of its own
+// (--benchmark_filter=BM_ParseXmlPart, then =BM_PugixmlDomParse): glibc
+// raises its mmap and trim thresholds after freeing a large block, so the
+// second benchmark of one run finds a heap the first has warmed up.
 
 namespace {
 
@@ -87,6 +95,50 @@ void BM_PugixmlDomParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_PugixmlDomParse)->Unit(benchmark::kMillisecond);
+
+// The largest main document part among the real documents: real files
+// carry more attributes, namespaces and wrappers than the generated one.
+const std::vector<std::uint8_t>& corpus_document_part() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> largest;
+        for (const auto& path : fennory::testing::corpus_documents()) {
+            std::ifstream file(path, std::ios::binary);
+            const std::vector<std::uint8_t> docx{std::istreambuf_iterator<char>(file), {}};
+            auto package = read_package(docx);
+            if (!package) continue;
+            for (const Part& part : package->parts)
+                if (part.name.str() == "/word/document.xml" && part.data.size() > largest.size())
+                    largest = part.data;
+        }
+        return largest;
+    }();
+    return bytes;
+}
+
+void BM_ParseXmlPartCorpus(benchmark::State& state) {
+    const auto& bytes = corpus_document_part();
+    if (bytes.empty()) state.SkipWithError("no corpus");
+    for (auto _ : state) {
+        auto root = parse_xml_part(bytes, "/word/document.xml");
+        if (!root) state.SkipWithError(root.error().text().c_str());
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ParseXmlPartCorpus)->Unit(benchmark::kMicrosecond);
+
+void BM_PugixmlDomParseCorpus(benchmark::State& state) {
+    const auto& bytes = corpus_document_part();
+    if (bytes.empty()) state.SkipWithError("no corpus");
+    for (auto _ : state) {
+        pugi::xml_document document;
+        const auto result = document.load_buffer(bytes.data(), bytes.size());
+        if (!result) state.SkipWithError(result.description());
+        benchmark::DoNotOptimize(document.first_child());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_PugixmlDomParseCorpus)->Unit(benchmark::kMicrosecond);
 
 Package sample_package() {
     Package package;

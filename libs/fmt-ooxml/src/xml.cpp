@@ -4,10 +4,14 @@
 #include "xml_tokenizer.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace fennory::ooxml {
 namespace detail {
@@ -44,20 +48,39 @@ public:
     }
 
 private:
+    struct Free {
+        void operator()(char* block) const { std::free(block); }
+    };
+
     std::size_t padding(std::size_t alignment) const {
         return (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
     }
 
     void add_block(std::size_t least) {
-        const std::size_t size = std::max(least, block_size_);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        next_ = blocks_.back().get();
+        std::size_t size = std::max(least, block_size_);
+        char* block = nullptr;
+        if (size >= huge_block) {
+            // A large part's tree is tens of megabytes touched once: in huge
+            // pages it costs a few page faults instead of one per 4 KiB.
+            size = (size + huge_page - 1) / huge_page * huge_page;
+            block = static_cast<char*>(std::aligned_alloc(huge_page, size));
+#ifdef MADV_HUGEPAGE
+            if (block != nullptr) ::madvise(block, size, MADV_HUGEPAGE);
+#endif
+        } else {
+            block = static_cast<char*>(std::malloc(size));
+        }
+        if (block == nullptr) throw std::bad_alloc();
+        blocks_.emplace_back(block);
+        next_ = block;
         left_ = size;
         block_size_ = std::min(block_size_ * 2, largest_block);
     }
 
-    static constexpr std::size_t largest_block = std::size_t{1} << 20;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    static constexpr std::size_t huge_page = std::size_t{2} << 20;
+    static constexpr std::size_t huge_block = std::size_t{4} << 20;
+    static constexpr std::size_t largest_block = std::size_t{8} << 20;
+    std::vector<std::unique_ptr<char, Free>> blocks_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t block_size_ = 4096;
@@ -218,21 +241,28 @@ private:
             element.name = qualified.substr(colon + 1);
         }
         if (raw_attributes.empty()) return;
-        attributes_.clear();
+        // Room for all of them straight in the storage: the few that are
+        // faulty or cannot be unescaped waste a slot, not a second copy.
+        auto* const attributes = storage_->allocate<XmlAttribute>(raw_attributes.size());
+        std::size_t count = 0;
         for (const RawAttribute& raw : raw_attributes) {
             if (raw.faulty) continue;
             char* const value = writable(raw.value.data());
             const char* const end =
                 raw.plain ? value + raw.value.size() : unescape_attribute_value(raw.value, value);
             if (end == nullptr) continue;
-            XmlAttribute& attribute = attributes_.emplace_back();
-            const std::string_view qualified = mended_name(raw.name, *storage_);
-            attribute.name = local_name(qualified);
-            if (attribute.name.size() < qualified.size())
-                attribute.prefix = qualified.substr(0, qualified.size() - attribute.name.size() - 1);
+            XmlAttribute& attribute = *new (attributes + count++) XmlAttribute();
+            const std::string_view qualified =
+                raw.ascii_name ? raw.name : mend_utf8(raw.name, *storage_);
+            if (raw.colon == 0) {
+                attribute.name = qualified;
+            } else {
+                attribute.prefix = qualified.substr(0, raw.colon - 1);
+                attribute.name = qualified.substr(raw.colon);
+            }
             attribute.value = std::string_view(value, end);
         }
-        element.attributes = copy_list<XmlAttribute>(attributes_, *storage_);
+        element.attributes = {attributes, count};
     }
 
     void close_element() {
@@ -273,7 +303,6 @@ private:
     std::size_t size_ = 0;
     std::vector<XmlNode> pending_;
     std::vector<OpenElement> open_;
-    std::vector<XmlAttribute> attributes_; // of the start tag in hand
     XmlElement root_;
     bool have_root_ = false;
     XmlElement dropped_;

@@ -28,6 +28,7 @@ constexpr ByteSet byte_set(std::string_view bytes) {
 }
 
 constexpr ByteSet ends_tag_name = byte_set(">/< \t\n\r");
+constexpr ByteSet ends_text = byte_set("<&");
 constexpr ByteSet matters_in_tag = byte_set("\"'<>");
 constexpr ByteSet ends_attribute_name = byte_set("= \t\n\r");
 // Where an attribute name ends in a tag read in one pass; anything but "="
@@ -41,6 +42,20 @@ constexpr ByteSet needs_unescaping = [] {
         set[b] = true;
     return set;
 }();
+
+// What an attribute name's scan learns on the way: the high bits of its
+// bytes and one past its last ':'.
+struct NameScan {
+    unsigned char bits = 0;
+    std::uint32_t colon = 0;
+
+    // `count` is the number of name bytes scanned, `c` included.
+    void add(char c, std::size_t count) {
+        bits |= static_cast<unsigned char>(c);
+        if (c == ':') colon = static_cast<std::uint32_t>(count);
+    }
+    bool ascii() const { return bits < 0x80; }
+};
 
 // A name as it appears in an error text: cut short, since names come from
 // untrusted input of any length.
@@ -108,21 +123,19 @@ XmlToken XmlTokenizer::next() {
             pos_ = p + 1;
             return {XmlTokenKind::Reference, name, {}};
         }
+        // Character data runs to the next "<" or "&". Between the tags of
+        // real parts it is mostly short (line breaks, indentation), where
+        // one table-driven pass beats two searches.
         const char* const start = data + pos_;
-        // The next "<" is remembered: text broken up by many references
-        // must not be searched again to its end for every piece.
-        if (next_lt_ <= pos_) {
-            const void* found = std::memchr(start, '<', size - pos_);
-            next_lt_ = found == nullptr
-                           ? size
-                           : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        const char* const end = data + size;
+        const char* p = start;
+        unsigned char bits = 0;
+        while (p < end && !ends_text[static_cast<unsigned char>(*p)]) {
+            bits |= static_cast<unsigned char>(*p);
+            ++p;
         }
-        const char* const lt = data + next_lt_;
-        const char* amp =
-            static_cast<const char*>(std::memchr(start, '&', static_cast<std::size_t>(lt - start)));
-        if (amp == nullptr) amp = lt;
-        const std::string_view text(start, static_cast<std::size_t>(amp - start));
-        if (!is_valid_utf8(text)) return fail("invalid UTF-8 in text");
+        const std::string_view text(start, static_cast<std::size_t>(p - start));
+        if (bits >= 0x80 && !is_valid_utf8(text)) return fail("invalid UTF-8 in text");
         pos_ += text.size();
         return {XmlTokenKind::Text, {}, text};
     }
@@ -237,35 +250,45 @@ XmlToken XmlTokenizer::start_tag() {
     return {XmlTokenKind::Start, name, region};
 }
 
-bool XmlTokenizer::split_attributes(std::size_t& p) {
+bool XmlTokenizer::split_attributes(std::size_t& end) {
     const char* const data = input_.data();
     const std::size_t size = input_.size();
+    // A local position: through the reference, every step would be stored
+    // back, since the compiler cannot rule out that it aliases the bytes.
+    std::size_t p = end;
+    const auto stop = [&](bool closed) {
+        end = p;
+        return closed;
+    };
     for (;;) {
         while (p < size && is_space(data[p]))
             ++p;
-        if (p >= size) return false;
-        if (data[p] == '>') return true;
-        if (data[p] == '/') return p + 1 < size && data[p + 1] == '>';
+        if (p >= size) return stop(false);
+        if (data[p] == '>') return stop(true);
+        if (data[p] == '/') return stop(p + 1 < size && data[p + 1] == '>');
         const std::size_t name_start = p;
-        while (p < size && !ends_attribute_name_in_tag[static_cast<unsigned char>(data[p])])
+        NameScan scan;
+        while (p < size && !ends_attribute_name_in_tag[static_cast<unsigned char>(data[p])]) {
+            scan.add(data[p], p - name_start + 1);
             ++p;
+        }
         const std::size_t name_end = p;
         while (p < size && is_space(data[p]))
             ++p;
-        if (p >= size || data[p] != '=' || name_end == name_start) return false;
+        if (p >= size || data[p] != '=' || name_end == name_start) return stop(false);
         ++p;
         while (p < size && is_space(data[p]))
             ++p;
-        if (p >= size || (data[p] != '"' && data[p] != '\'')) return false;
+        if (p >= size || (data[p] != '"' && data[p] != '\'')) return stop(false);
         const char quote = data[p];
         const std::size_t value_start = ++p;
         bool special = false;
         while (p < size && data[p] != quote)
             special |= needs_unescaping[static_cast<unsigned char>(data[p++])];
-        if (p >= size) return false;
+        if (p >= size) return stop(false);
         const std::string_view name = input_.substr(name_start, name_end - name_start);
         attributes_.push_back({name, input_.substr(value_start, p - value_start),
-                               repeated_name(name), !special});
+                               repeated_name(name), !special, scan.ascii(), scan.colon});
         ++p;
     }
 }
@@ -297,8 +320,13 @@ bool AttributeCursor::next(RawAttribute& attribute) {
     skip_space();
     if (pos_ >= size) return false;
     const std::size_t name_start = pos_;
-    while (pos_ < size && !ends_attribute_name[static_cast<unsigned char>(data[pos_])]) ++pos_;
-    attribute = {region_.substr(name_start, pos_ - name_start), {}, false};
+    NameScan scan;
+    while (pos_ < size && !ends_attribute_name[static_cast<unsigned char>(data[pos_])]) {
+        scan.add(data[pos_], pos_ - name_start + 1);
+        ++pos_;
+    }
+    attribute = {region_.substr(name_start, pos_ - name_start), {}, false, false, scan.ascii(),
+                 scan.colon};
     skip_space();
     if (pos_ >= size || data[pos_] != '=') {
         attribute.faulty = true; // a name without a value

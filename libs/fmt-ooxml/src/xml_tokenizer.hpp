@@ -3,6 +3,7 @@
 #include "fennory/ooxml/package_error.hpp"
 
 #include <array>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ struct RawAttribute {
     // The value holds no reference, no white space to normalise and no byte
     // to check as UTF-8: it stands as it is.
     bool plain = false;
+    // Found while the name is scanned anyway: whether it is all ASCII, and
+    // one past the position of its last ':' (0 without one).
+    bool ascii_name = true;
+    std::uint32_t colon = 0;
 };
 
 // A pull tokenizer over UTF-8 bytes. End tags must match the open element;
@@ -62,14 +67,13 @@ private:
     XmlToken markup();
     XmlToken end_tag();
     XmlToken start_tag();
-    bool split_attributes(std::size_t& p);
+    bool split_attributes(std::size_t& end);
     bool repeated_name(std::string_view name);
     bool skip_past(std::string_view terminator);
     bool skip_doctype();
 
     std::string_view input_;
     std::size_t pos_ = 0;
-    std::size_t next_lt_ = 0; // the first "<" after pos_, while it lies beyond pos_
     std::vector<std::string_view> open_;
     std::vector<RawAttribute> attributes_;
     std::optional<std::unordered_set<std::string_view>> many_names_; // made only when needed
