@@ -179,6 +179,10 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
         return null;
       default:
         if (config.replies && command in config.replies) return config.replies[command];
+        // The shell's answers for an empty launch queue: never null.
+        if (command === 'launch_pending') return false;
+        if (command === 'take_launch_documents')
+          return { file: null, notOpened: [], unsupported: [] };
         return null;
     }
   }

@@ -6,7 +6,8 @@ import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { DocumentData } from '../src/write/model/types';
-import { para } from '../tests/fixtures/documents';
+import { para, richDocument } from '../tests/fixtures/documents';
+import { builtInStyles } from '../tests/fixtures/styles';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
 import { sentCommands, useBrowser } from './harness';
 
@@ -14,6 +15,7 @@ const chromium = useBrowser();
 const output = resolve(import.meta.dirname, '..', 'test-output');
 
 const doc: DocumentData = {
+  styles: builtInStyles,
   body: [
     para(1, 'Quarterly report', { style: 'Title' }),
     para(2, 'Summary', { style: 'Heading1' }),
@@ -41,11 +43,41 @@ async function selectParagraph(page: Page, text: string): Promise<void> {
   await page.keyboard.press('Shift+End');
 }
 
+// The machine may be busy: a command takes longer than a poll's default second.
+const patience = { timeout: 10_000 };
+
 async function commandsSince(page: Page, start: number, count: number) {
   await expect
-    .poll(async () => (await sentCommands(page)).length)
+    .poll(async () => (await sentCommands(page)).length, patience)
     .toBeGreaterThanOrEqual(start + count);
   return (await sentCommands(page)).slice(start);
+}
+
+/** Whether the element is what a user sees (and clicks) at its own centre. */
+function isOnTop(page: Page, selector: string): Promise<boolean> {
+  return page.evaluate((s) => {
+    const element = document.querySelector(s);
+    if (!element) return false;
+    const box = element.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return hit !== null && element.contains(hit);
+  }, selector);
+}
+
+/** The panel's groups as rendered: caption, collapsed or not, right edge; and the panel's inner right edge. */
+function panelLayout(page: Page) {
+  return page.evaluate(() => {
+    const panel = document.querySelector<HTMLElement>('[data-testid="ribbon-panel"]')!;
+    const box = panel.getBoundingClientRect();
+    return {
+      right: box.right - parseFloat(getComputedStyle(panel).paddingRight),
+      groups: [...panel.querySelectorAll<HTMLElement>(':scope > .fny-rgroup')].map((g) => ({
+        label: g.dataset.group,
+        collapsed: g.classList.contains('fny-rgroup-collapsed'),
+        right: g.getBoundingClientRect().right,
+      })),
+    };
+  });
 }
 
 describe('the ribbon', () => {
@@ -93,8 +125,7 @@ describe('the ribbon', () => {
     await page.close();
   });
 
-  // Not passing yet: the size commit and the colour pick time out here.
-  it.skip('sends a committed size and a picked colour as run properties', async () => {
+  it('sends a committed size and a picked colour as run properties', async () => {
     const page = await open('en');
     await selectParagraph(page, 'Sales grew');
     let start = 0;
@@ -110,7 +141,10 @@ describe('the ribbon', () => {
 
     start = (await sentCommands(page)).length;
     await page.getByTestId('font-color').click();
-    await page.locator('button[aria-label="Standard color C00000"]').click();
+    const cell = page.locator('button[aria-label="Standard color C00000"]');
+    // The picker hangs below the ribbon in plain view, not clipped by the panel.
+    expect(await isOnTop(page, 'button[aria-label="Standard color C00000"]')).toBe(true);
+    await cell.click();
     expect((await commandsSince(page, start, 1))[0]).toMatchObject({
       type: 'setRunProps',
       patch: { color: { kind: 'rgb', value: 'C00000' } },
@@ -161,9 +195,192 @@ describe('the ribbon', () => {
   it('shows the German interface with German key names', async () => {
     const page = await open('de');
     expect(await page.getByTestId('tab-home').textContent()).toBe('Start');
-    expect(await page.getByRole('button', { name: 'Fett' }).getAttribute('title')).toBe(
+    // "Fett" is also the German name of the Strong style in the gallery.
+    const font = page.getByRole('group', { name: 'Schriftart' });
+    expect(await font.getByRole('button', { name: 'Fett' }).getAttribute('title')).toBe(
       'Fett (Strg+B)',
     );
+    await page.close();
+  });
+});
+
+describe('the document in its styles', () => {
+  it('draws the title, headings and body text in the style sheet’s formatting', async () => {
+    const page = await open('en');
+    const look = (selector: string) =>
+      page
+        .locator(selector)
+        .first()
+        .evaluate((el) => {
+          const s = getComputedStyle(el);
+          return { size: s.fontSize, color: s.color, family: s.fontFamily, after: s.marginBottom };
+        });
+    expect(await look('.doc-title')).toMatchObject({ size: '37.3333px', after: '0px' });
+    expect(await look('h1')).toMatchObject({ size: '21.3333px', color: 'rgb(47, 84, 150)' });
+    expect((await look('h1')).family).toContain('Carlito');
+    expect(await look('p:not(.doc-title)')).toMatchObject({
+      size: '14.6667px',
+      after: '10.6667px',
+    });
+    // The gallery shows the document's quick styles, the paragraph's own pressed.
+    await page.locator('h1').click();
+    await expect
+      .poll(() => page.locator('.fny-gallery-item[aria-pressed="true"]').getAttribute('data-style'))
+      .toBe('Heading1');
+    await page.close();
+  });
+});
+
+describe('list labels', () => {
+  it('draws the document’s own bullets and numbers', async () => {
+    const page = await chromium.browser().context.newPage();
+    const config: FakeBridgeConfig = {
+      label: 'main',
+      document: { ...richDocument, styles: builtInStyles },
+    };
+    await page.addInitScript(installFakeBridge, config);
+    await page.goto(chromium.url());
+    await expect.poll(() => page.locator('li > p[data-label]').count(), patience).toBe(4);
+    const labels = await page.evaluate(() =>
+      [...document.querySelectorAll('li > p[data-label]')].map((p) => {
+        const before = getComputedStyle(p, '::before');
+        const marker = getComputedStyle(p.parentElement!).listStyleType;
+        return [before.content, before.display, marker];
+      }),
+    );
+    expect(labels).toEqual(
+      ['"•"', '"o"', '"•"', '"1."'].map((content) => [content, 'inline-block', 'none']),
+    );
+    await page.close();
+  });
+});
+
+describe('unequal columns', () => {
+  it('moves each block of a region into its own column’s box', async () => {
+    const page = await chromium.browser().context.newPage();
+    await page.setViewportSize({ width: 1200, height: 800 });
+    const text = 'Columns of unequal width hold these words in the narrow one and the wide one. ';
+    const columned: DocumentData = {
+      styles: builtInStyles,
+      sections: [
+        {
+          id: 1,
+          columns: {
+            count: 2,
+            equal: false,
+            spacing: 0,
+            widths: [
+              { width: 2700, space: 300 },
+              { width: 6000, space: 0 },
+            ],
+            separator: false,
+          },
+        },
+        { id: 2, columns: { count: 1, equal: true, spacing: 720, widths: [], separator: false } },
+      ],
+      body: [
+        ...Array.from({ length: 7 }, (_, i) => para(i + 1, text.repeat(2))),
+        para(8, text, { sectionEnd: 1 }),
+        para(9, 'After the columns.'),
+      ],
+    };
+    const config: FakeBridgeConfig = { label: 'main', document: columned };
+    await page.addInitScript(installFakeBridge, config);
+    await page.goto(chromium.url());
+    const placed = () =>
+      page.evaluate(() => {
+        const region = document.querySelector('.section-columns')!.getBoundingClientRect();
+        return [...document.querySelectorAll<HTMLElement>('.section-columns > [data-ucol]')].map(
+          (el) => {
+            // A block split across both columns: its first fragment counts.
+            const box = el.getClientRects()[0]!;
+            return {
+              column: Number(el.dataset.ucol),
+              x: Math.round(box.left - region.left),
+              width: Math.round(box.width),
+            };
+          },
+        );
+      });
+    await expect
+      .poll(async () => new Set((await placed()).map((p) => p.column)).size, patience)
+      .toBe(2);
+    // The 9,000 twips of columns are scaled to fill the region's width.
+    const width = await page.evaluate(
+      () => document.querySelector('.section-columns')!.clientWidth,
+    );
+    const px = (twips: number) => Math.round((twips * width) / 9000);
+    for (const block of await placed())
+      expect(block).toEqual(
+        block.column === 0
+          ? { column: 0, x: 0, width: px(2700) }
+          : { column: 1, x: px(3000), width: px(6000) },
+      );
+    await page.close();
+  });
+});
+
+describe('group collapsing', () => {
+  it('keeps every group of both tabs inside the panel at 1200×800 and 800×600', async () => {
+    for (const language of ['en', 'de'] as const) {
+      for (const size of [
+        { width: 1200, height: 800 },
+        { width: 800, height: 600 },
+      ]) {
+        const page = await open(language, size);
+        for (const tab of ['home', 'insert']) {
+          await page.getByTestId('tab-' + tab).click();
+          await expect.poll(async () => (await panelLayout(page)).groups.length).toBeGreaterThan(0);
+          const layout = await panelLayout(page);
+          const name = `${language} ${size.width} ${tab}`;
+          expect(layout.groups.at(-1)!.right, name).toBeLessThanOrEqual(layout.right + 1);
+          if (size.width === 1200)
+            expect(
+              layout.groups.filter((g) => g.collapsed),
+              name,
+            ).toEqual([]);
+          // The Font group is the one a narrow window must keep.
+          const font = layout.groups.find(
+            (g) => g.label === (language === 'en' ? 'Font' : 'Schriftart'),
+          );
+          if (tab === 'home') expect(font?.collapsed, name).toBe(false);
+        }
+        await page.close();
+      }
+    }
+  });
+
+  it('collapses Editing first and keeps the Font group whole at 800×600', async () => {
+    const page = await open('en', { width: 800, height: 600 });
+    const layout = await panelLayout(page);
+    const collapsed = layout.groups.filter((g) => g.collapsed).map((g) => g.label);
+    // Rightmost first: Editing (its priority), then Styles, then Paragraph.
+    expect(collapsed).toContain('Editing');
+    expect(collapsed).not.toContain('Font');
+    expect(collapsed).not.toContain('Clipboard');
+
+    // A collapsed group opens its controls below itself, inside the window.
+    const editing = page.locator('.fny-rgroup-collapsed[data-group="Editing"] > button');
+    await editing.click();
+    const popup = page.locator('.fny-rgroup-popup');
+    const box = (await popup.boundingBox())!;
+    expect(box.x + box.width).toBeLessThanOrEqual(800 - 4 + 0.5);
+    expect(await isOnTop(page, '.fny-rgroup-popup')).toBe(true);
+    await page.keyboard.press('Escape');
+    expect(await popup.count()).toBe(0);
+
+    // Widening the window brings the groups back.
+    await page.setViewportSize({ width: 1200, height: 600 });
+    await expect
+      .poll(async () => (await panelLayout(page)).groups.filter((g) => g.collapsed).length)
+      .toBe(0);
+    await page.close();
+  });
+
+  it('starts without an error toast', async () => {
+    const page = await open('en');
+    await page.waitForTimeout(300);
+    expect(await page.getByTestId('toast').count()).toBe(0);
     await page.close();
   });
 });
@@ -180,9 +397,14 @@ describe('screenshots', () => {
     mkdirSync(output, { recursive: true });
     const page = await open(language, size);
     await page.locator('p', { hasText: 'Sales grew' }).click();
-    await page.screenshot({
-      path: resolve(output, `frame-${language}-${size.width}x${size.height}.png`),
-    });
+    const name = `${language}-${size.width}x${size.height}`;
+    await page.screenshot({ path: resolve(output, `frame-${name}.png`) });
+    // The Insert tab, and the font colour picker open over the page.
+    await page.getByTestId('tab-insert').click();
+    await page.screenshot({ path: resolve(output, `frame-insert-${name}.png`) });
+    await page.getByTestId('tab-home').click();
+    await page.getByTestId('font-color').click();
+    await page.screenshot({ path: resolve(output, `frame-colors-${name}.png`) });
     await page.close();
   });
 });

@@ -5,6 +5,7 @@ import {
   collapsedGroupWidth,
   collapseOrder,
   expandedCount,
+  nextCollapse,
   visibleTabs,
   type RibbonTab,
 } from '../src/write/frame/ribbonLayout';
@@ -54,6 +55,34 @@ describe('ribbon tabs and groups', () => {
   ])('%s', (_name, available, count) => {
     expect(expandedCount(groups, natural, available)).toBe(count);
   });
+  // After a render: the estimate's count, lowered once more by real overflow,
+  // which then caps the count until the panel's width changes.
+  const state = (expanded: number, ceiling = 5, width = 800) => ({ expanded, ceiling, width });
+  it.each([
+    ['first render of a wide panel', state(5, 5, -1), [900, total, total], state(5, 5, 900)],
+    ['estimate collapses Editing', state(5, 5, 900), [900, total - 1, total], state(4, 5, 900)],
+    [
+      'real widths overflow at an unchanged count',
+      state(4),
+      [800, total - 1, total + 5],
+      state(3, 3),
+    ],
+    ['overflow by one pixel is tolerated', state(4), [800, total - 1, total], state(4)],
+    ['the ceiling holds while the width stays', state(3, 3), [800, total, total], state(3, 3)],
+    ['a new width lifts the ceiling', state(3, 3), [801, total, total], state(5, 5, 801)],
+    ['nothing fits and nothing is left', state(0), [800, 0, 400], state(0)],
+  ])('%s', (_name, before, [width, available, real], after) =>
+    expect(
+      nextCollapse(groups, natural, { width: width!, available: available!, real: real! }, before),
+    ).toEqual(after),
+  );
+  it('keeps its state object when nothing changes, so React does not render again', () => {
+    const before = state(5, 5, 900);
+    expect(
+      nextCollapse(groups, natural, { width: 900, available: total, real: total }, before),
+    ).toBe(before);
+  });
+
   it('orders collapsing by priority, rightmost first', () => {
     expect(collapseOrder(groups)).toEqual([2, 4, 1, 0, 3]);
     expect(collapsedGroupWidth('Editing')).toBe(66);

@@ -15,6 +15,8 @@ import { listKeys } from './editor/listKeys';
 import { groupKeys } from './editor/groupKeys';
 import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
 import { AppFrame } from './frame/AppFrame';
+import { WriteFeatures, writeFeaturesExtension } from './features/features';
+import { pageDisplay, PageSurface } from './pages/PageSurface';
 
 declare global {
   interface Window {
@@ -26,6 +28,7 @@ declare global {
 interface Wiring {
   session: DocumentSession;
   controller: SyncController;
+  features: WriteFeatures;
   guard: CloseGuard;
   commands: FileCommands;
 }
@@ -38,6 +41,7 @@ function wire(platform: Platform): Wiring {
       translate('launch.notOpened', { names, recent: translate('recent.title') }),
   });
   const controller = new SyncController(session.backend);
+  const features = new WriteFeatures(controller);
   const commands = fileCommands(platform, controller, () => guard);
   const guard = new CloseGuard(
     {
@@ -54,7 +58,7 @@ function wire(platform: Platform): Wiring {
     onError: (error) => controller.pushError(error),
     confirmReplace: async () => (await guard.ensureSaved()) === 'proceed',
   });
-  return { session, controller, guard, commands };
+  return { session, controller, features, guard, commands };
 }
 
 function useWindowWiring(platform: Platform, { controller, guard, commands }: Wiring) {
@@ -99,7 +103,7 @@ function Toasts({ controller }: { controller: SyncController }) {
 
 export function WriteRoot({ platform }: { platform: Platform }) {
   const wiring = useMemo(() => wire(platform), [platform]);
-  const { controller, session, guard } = wiring;
+  const { controller, features, session, guard } = wiring;
   const started = useRef<Promise<void> | null>(null);
   const editor = useEditor(
     {
@@ -108,13 +112,12 @@ export function WriteRoot({ platform }: { platform: Platform }) {
         syncExtension(controller),
         listKeys(controller),
         groupKeys,
+        writeFeaturesExtension(features),
+        pageDisplay(features),
       ],
-      editorProps: {
-        attributes: { class: 'tiptap-content', 'data-testid': 'editor', spellcheck: 'true' },
-      },
       immediatelyRender: true,
     },
-    [controller],
+    [controller, features],
   );
   useWindowWiring(platform, wiring);
   useEffect(() => {
@@ -136,6 +139,7 @@ export function WriteRoot({ platform }: { platform: Platform }) {
     <AppFrame
       platform={platform}
       controller={controller}
+      features={features}
       editor={editor}
       banner={<RecoveryBanner session={session} />}
       overlays={
@@ -145,9 +149,9 @@ export function WriteRoot({ platform }: { platform: Platform }) {
         </>
       }
     >
-      <div className="fny-write">
+      <PageSurface features={features} platform={platform}>
         <EditorContent editor={editor} />
-      </div>
+      </PageSurface>
     </AppFrame>
   );
 }

@@ -223,6 +223,8 @@ export function DropdownButton(props: {
   testId?: string;
   /** Only the chevron shows (the arrow half of a split button). */
   arrowOnly?: boolean;
+  /** A round icon button without a chevron (the help menu). */
+  round?: boolean;
   menu: MenuEntry[] | ((close: () => void) => ReactNode);
 }) {
   const [open, setOpen] = useState(false);
@@ -248,7 +250,9 @@ export function DropdownButton(props: {
       <button
         ref={button}
         type="button"
-        className={'fny-rbtn' + (large ? ' fny-rbtn-large' : '')}
+        className={
+          'fny-rbtn' + (large ? ' fny-rbtn-large' : '') + (props.round ? ' fny-rbtn-round' : '')
+        }
         aria-haspopup={isMenu ? 'menu' : 'dialog'}
         aria-expanded={open}
         aria-label={labelShown ? undefined : props.label}
@@ -266,7 +270,7 @@ export function DropdownButton(props: {
       >
         {props.icon && <Icon name={props.icon} size={large ? 22 : 16} />}
         {labelShown && <span className="fny-rbtn-label">{props.label}</span>}
-        <Icon name="chevronDown" size={10} />
+        {!props.round && <Icon name="chevronDown" size={10} />}
       </button>
       {open && (
         <Popup>

@@ -6,6 +6,7 @@ import type { ImageCommand } from './image';
 import type { ListCommand } from './list';
 import type { NoteCommand } from './note';
 import type { ParagraphCommand } from './paragraph';
+import type { StyleCommand } from './style';
 import type { TextCommand } from './text';
 
 export type { DrawingCommand } from './drawing';
@@ -14,6 +15,7 @@ export type { ImageCommand } from './image';
 export type { ListCommand, ListKind } from './list';
 export type { NoteCommand } from './note';
 export type { ParagraphCommand } from './paragraph';
+export type { StyleCommand } from './style';
 export type { TextCommand } from './text';
 
 /** Applied in order as one undo step. */
@@ -30,6 +32,7 @@ export type WriteCommand =
   | DrawingCommand
   | NoteCommand
   | FieldCommand
+  | StyleCommand
   | CompoundCommand;
 
 export function combine(commands: WriteCommand[]): WriteCommand | null {

@@ -2,6 +2,7 @@
 // patch reproduces exactly what the editor shows.
 import { isObj, type JsonObject } from '../model/types';
 
+/** The toggles a character style flips rather than sets. */
 export const TOGGLES = new Set([
   'bold',
   'italic',

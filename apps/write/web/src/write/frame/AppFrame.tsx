@@ -9,6 +9,7 @@ import { triggerShortcut } from '../../app/controls/keys';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import type { Platform } from '../../app/platform';
 import type { SyncController } from '../sync/controller';
+import type { WriteFeatures } from '../features/features';
 import { Ribbon, APP_NAME } from './Ribbon';
 import { homeTab, insertTab, type TabContext } from './homeTab';
 import { snapshotOf } from './snapshot';
@@ -44,6 +45,7 @@ function useDocumentState(controller: SyncController) {
 export function AppFrame({
   platform,
   controller,
+  features,
   editor,
   banner,
   overlays,
@@ -51,6 +53,7 @@ export function AppFrame({
 }: {
   platform: Platform;
   controller: SyncController;
+  features: WriteFeatures;
   editor: Editor | null;
   banner?: ReactNode;
   overlays?: ReactNode;
@@ -59,7 +62,7 @@ export function AppFrame({
   const t = useTranslate();
   const language = useLanguage();
   const doc = useDocumentState(controller);
-  const snapshot = useEditorSelector(editor, (e) => snapshotOf(e.state));
+  const snapshot = useEditorSelector(editor, (e) => snapshotOf(e.state, features.styleSheet));
   const [lastHighlight, setLastHighlight] = useState<string | null>('FFFF00');
   const [help, setHelp] = useState(false);
   const table = shortcutTable(
@@ -78,6 +81,7 @@ export function AppFrame({
             t,
             editor,
             controller,
+            sheet: features.styleSheet,
             snapshot,
             canUndo: doc.canUndo,
             canRedo: doc.canRedo,
@@ -98,6 +102,7 @@ export function AppFrame({
           <DropdownButton
             label={t('help.menu')}
             icon="help"
+            round
             menu={[
               {
                 id: 'shortcuts',

@@ -6,11 +6,12 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { Icon } from '../../app/controls/icons';
-import { tooltipOf } from '../../app/controls/buttons';
+import { popupShift, tooltipOf } from '../../app/controls/buttons';
 import {
   collapsedSet,
-  expandedCount,
+  nextCollapse,
   visibleTabs,
+  type CollapseState,
   type RibbonGroup,
   type RibbonTab,
 } from './ribbonLayout';
@@ -26,41 +27,57 @@ function groupItems(group: RibbonGroup): ReactNode {
 
 function CollapsedGroup({ group }: { group: RibbonGroup }) {
   const [open, setOpen] = useState(false);
+  const [shift, setShift] = useState(0);
   const root = useRef<HTMLDivElement>(null);
+  const popup = useRef<HTMLDivElement>(null);
   useEffect(() => {
     if (!open) return;
     const onDown = (e: MouseEvent) => {
       if (!root.current?.contains(e.target as Node)) setOpen(false);
     };
+    // The group's button keeps the editor's focus, so Escape is heard window-wide.
+    const onKey = (e: KeyboardEvent) => {
+      // A menu open inside the group closes first, by its own Escape.
+      if (e.key !== 'Escape' || popup.current?.querySelector('.fny-popup')) return;
+      e.preventDefault();
+      setOpen(false);
+      root.current?.querySelector('button')?.focus();
+    };
     window.addEventListener('mousedown', onDown, true);
-    return () => window.removeEventListener('mousedown', onDown, true);
+    window.addEventListener('keydown', onKey, true);
+    return () => {
+      window.removeEventListener('mousedown', onDown, true);
+      window.removeEventListener('keydown', onKey, true);
+    };
+  }, [open]);
+  useLayoutEffect(() => {
+    const box = open ? popup.current?.getBoundingClientRect() : undefined;
+    // Measured once per opening, before the shift moves the box.
+    setShift(box ? popupShift(box.left, box.width, window.innerWidth) : 0);
   }, [open]);
   return (
-    <div className="fny-rgroup fny-rgroup-collapsed" ref={root}>
+    <div className="fny-rgroup fny-rgroup-collapsed" ref={root} data-group={group.label}>
       <button
         type="button"
         className="fny-rbtn fny-rbtn-large"
         aria-expanded={open}
+        aria-haspopup="true"
+        onMouseDown={(e) => e.preventDefault()}
         onClick={() => setOpen(!open)}
-        onKeyDown={(e) => {
-          if (e.key === 'Escape') setOpen(false);
-        }}
       >
         <span className="fny-rbtn-label">{group.label}</span>
         <Icon name="chevronDown" size={10} />
       </button>
       {open && (
         <div
+          ref={popup}
+          role="group"
+          aria-label={group.label}
           className="fny-popup fny-rgroup-popup"
+          style={shift ? { transform: `translateX(${shift}px)` } : undefined}
           onClick={(e) => {
             const button = (e.target as Element).closest('button');
             if (button && !button.hasAttribute('aria-haspopup')) setOpen(false);
-          }}
-          onKeyDown={(e) => {
-            if (e.key === 'Escape') {
-              setOpen(false);
-              root.current?.querySelector('button')?.focus();
-            }
           }}
         >
           <div className="fny-rgroup-items">{groupItems(group)}</div>
@@ -73,34 +90,50 @@ function CollapsedGroup({ group }: { group: RibbonGroup }) {
 function Panel({ tab }: { tab: RibbonTab }) {
   const ref = useRef<HTMLDivElement>(null);
   const captions = tab.groups.map((g) => g.label).join('\n');
-  const [expanded, setExpanded] = useState(tab.groups.length);
+  const all = tab.groups.length;
+  const [state, setState] = useState<CollapseState>({ expanded: all, ceiling: all, width: -1 });
   const natural = useRef<number[] | null>(null);
+  const groups = useRef(tab.groups);
+  groups.current = tab.groups;
+  // New captions are a new set of groups: everything expands and is measured again.
   useLayoutEffect(() => {
     natural.current = null;
-    setExpanded(tab.groups.length);
-  }, [captions, tab.groups.length]);
+    setState({ expanded: all, ceiling: all, width: -1 });
+  }, [captions, all]);
   const measure = useCallback(() => {
     const panel = ref.current;
     if (!panel) return;
+    const rendered = [...panel.querySelectorAll<HTMLElement>(':scope > .fny-rgroup')];
+    const widths = rendered.map((g) => g.getBoundingClientRect().width);
+    if (natural.current === null) {
+      // Natural widths only come from a render with every group expanded.
+      if (
+        rendered.length !== groups.current.length ||
+        rendered.some((g) => g.classList.contains('fny-rgroup-collapsed'))
+      )
+        return;
+      natural.current = widths;
+    }
     const style = getComputedStyle(panel);
     const available =
       panel.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    const groups = [...panel.querySelectorAll<HTMLElement>(':scope > .fny-rgroup')];
-    if (natural.current === null) {
-      if (
-        groups.length !== tab.groups.length ||
-        groups.some((g) => g.classList.contains('fny-rgroup-collapsed'))
-      )
-        return;
-      natural.current = groups.map((g) => g.getBoundingClientRect().width);
-    }
-    const count = expandedCount(tab.groups, natural.current, available);
-    if (count !== expanded) setExpanded(count);
-  }, [tab.groups, expanded]);
-  // Live collapsing waits for a measurement that settles: the first one
-  // collapsed every group, so the panel keeps all groups expanded for now.
-  void measure;
-  const collapsed = collapsedSet(tab.groups, expanded);
+    const measured = {
+      width: panel.clientWidth,
+      available,
+      real: widths.reduce((sum, w) => sum + w, 0),
+    };
+    const kept = natural.current;
+    setState((s) => nextCollapse(groups.current, kept, measured, s));
+  }, []);
+  useLayoutEffect(measure);
+  useEffect(() => {
+    const panel = ref.current;
+    if (!panel || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => measure());
+    observer.observe(panel);
+    return () => observer.disconnect();
+  }, [measure]);
+  const collapsed = collapsedSet(tab.groups, state.expanded);
   return (
     <div
       ref={ref}
@@ -114,7 +147,13 @@ function Panel({ tab }: { tab: RibbonTab }) {
         collapsed.has(i) ? (
           <CollapsedGroup key={group.label} group={group} />
         ) : (
-          <div key={group.label} className="fny-rgroup" role="group" aria-label={group.label}>
+          <div
+            key={group.label}
+            className="fny-rgroup"
+            role="group"
+            aria-label={group.label}
+            data-group={group.label}
+          >
             <div className="fny-rgroup-items">{groupItems(group)}</div>
             <div className="fny-rgroup-caption">{group.label}</div>
           </div>

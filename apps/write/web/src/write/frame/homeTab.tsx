@@ -26,10 +26,19 @@ import { applyParagraphStyle, indent, setAlignment, setTextStyle } from '../edit
 import {
   changeCaseCommand,
   clearFormattingCommand,
+  toggleRun,
+  toggleVerticalAlign,
   type CaseMode,
 } from '../styles/directFormatting';
+import { plainTextSlice } from '../features/features';
+import { isParagraphKind, styleById, type Style, type StyleSheet } from '../styles/resolve';
+import { previewStyle } from '../styles/styleCss';
+import { galleryStyles, styleDisplayName } from '../styles/styleLists';
 import type { RibbonTab } from './ribbonLayout';
 import type { SelectionSnapshot } from './snapshot';
+
+/** How many quick styles the Home tab shows inline. */
+const GALLERY_INLINE = 6;
 
 export const highlightColors: [string, string][] = [
   ['yellow', 'FFFF00'],
@@ -55,6 +64,7 @@ export interface TabContext {
   t: Translate;
   editor: Editor;
   controller: SyncController;
+  sheet: StyleSheet | null;
   snapshot: SelectionSnapshot;
   canUndo: boolean;
   canRedo: boolean;
@@ -73,26 +83,24 @@ function runCommand(ctx: TabContext, command: ReturnType<typeof clearFormattingC
 }
 
 /** Sets a run-property patch from the font controls on the selection. */
-export function applyRunPatch(editor: Editor, patch: Record<string, unknown>): void {
-  const chain = editor.chain().focus();
-  for (const [key, value] of Object.entries(patch)) {
-    if (key === 'bold' || key === 'italic' || key === 'strike') {
-      if (value) chain.setMark(key);
-      else chain.unsetMark(key);
-    } else if (key === 'underline') {
-      if (value === 'none') chain.unsetMark('underline');
-      else chain.setMark('underline', { kind: value });
-    }
+export function applyRunPatch(
+  editor: Editor,
+  patch: Record<string, unknown>,
+  sheet: StyleSheet | null = null,
+): void {
+  editor.commands.focus();
+  for (const key of ['bold', 'italic', 'strike'] as const)
+    if (key in patch) toggleRun(editor.view, sheet, key, patch[key] === true);
+  if ('underline' in patch) {
+    const chain = editor.chain();
+    if (patch.underline === 'none') chain.unsetMark('underline');
+    else chain.setMark('underline', { kind: patch.underline });
+    chain.run();
   }
-  chain.run();
   const style: Record<string, unknown> = {};
   for (const key of ['font', 'size', 'color', 'highlight'])
     if (key in patch) style[key] = patch[key] ?? null;
   if (Object.keys(style).length) setTextStyle(editor.view, style);
-}
-
-function toggleVertical(editor: Editor, mark: 'superscript' | 'subscript') {
-  editor.chain().focus().toggleMark(mark).run();
 }
 
 export function homeTab(ctx: TabContext): RibbonTab {
@@ -132,20 +140,41 @@ export function homeTab(ctx: TabContext): RibbonTab {
       onClick={() => onView(editor, (v) => setAlignment(v, value))}
     />
   );
-  const styleButton = (style: string, key: string) => (
-    <button
-      key={style}
-      type="button"
-      className="fny-gallery-item"
-      aria-pressed={s.style === style}
-      data-style={style}
-      onMouseDown={(e) => e.preventDefault()}
-      onClick={() => onView(editor, (v) => applyParagraphStyle(v, style))}
-    >
-      <span className="fny-gallery-preview">AaBbCc</span>
-      <span className="fny-gallery-label">{t(key)}</span>
-    </button>
-  );
+  const applyStyle = (style: Style) => {
+    if (isParagraphKind(style.kind)) onView(editor, (v) => applyParagraphStyle(v, style.id));
+    else if (!editor.state.selection.empty)
+      editor.chain().focus().setMark('charStyle', { id: style.id }).run();
+  };
+  const usage = new Map(s.used.map((id) => [id, 1]));
+  const gallery = galleryStyles(ctx.sheet, usage).slice(0, GALLERY_INLINE);
+  // A run in a linked style's character twin shows the linked style chosen.
+  const twin = s.charStyle ? styleById(ctx.sheet, s.charStyle)?.link : undefined;
+  const chosen =
+    (twin && gallery.some((g) => g.id === twin) ? twin : null) ?? s.charStyle ?? s.style;
+  const styleButton = (style: Style) => {
+    const name = styleDisplayName(style, t);
+    return (
+      <button
+        key={style.id}
+        type="button"
+        className="fny-gallery-item"
+        aria-pressed={chosen === style.id}
+        aria-label={name}
+        title={name}
+        data-style={style.id}
+        onMouseDown={(e) => e.preventDefault()}
+        onClick={() => applyStyle(style)}
+      >
+        <span
+          className="fny-gallery-preview"
+          style={{ ...previewStyle(ctx.sheet, style.id), fontSize: '12px' }}
+        >
+          AaBbCc
+        </span>
+        <span className="fny-gallery-label">{name}</span>
+      </button>
+    );
+  };
   return {
     id: 'home',
     label: t('tab.home'),
@@ -185,7 +214,12 @@ export function homeTab(ctx: TabContext): RibbonTab {
               void navigator.clipboard
                 .readText()
                 .then((text) => {
-                  if (text) editor.chain().focus().insertContent(text).run();
+                  if (!text) return;
+                  editor.commands.focus();
+                  const { state } = editor;
+                  editor.view.dispatch(
+                    state.tr.replaceSelection(plainTextSlice(text, state.selection.$from)),
+                  );
                 })
                 .catch(() => ctx.controller.pushError(new Error(t('write.pasteNeedsClipboard'))));
             }}
@@ -232,39 +266,6 @@ export function homeTab(ctx: TabContext): RibbonTab {
                   runCommand(ctx, clearFormattingCommand(editor.state, true));
                 }}
               />
-            </ButtonRow>
-            <ButtonRow>
-              <FormatToggles
-                value={s.resolved}
-                onChange={({ font }) => applyRunPatch(editor, font)}
-              />
-              <ToggleIconButton
-                label={t('write.subscript')}
-                icon="subscript"
-                shortcut="Mod+="
-                pressed={s.subscript}
-                onClick={() => toggleVertical(editor, 'subscript')}
-              />
-              <ToggleIconButton
-                label={t('write.superscript')}
-                icon="superscript"
-                shortcut="Mod+Shift+="
-                pressed={s.superscript}
-                onClick={() => toggleVertical(editor, 'superscript')}
-              />
-              <SplitButton
-                label={t('write.highlight')}
-                icon="highlight"
-                onClick={() => setHighlight(ctx.lastHighlight)}
-                menu={highlightMenu}
-              />
-              <ColorButton
-                label={t('write.fontColor')}
-                kind="text"
-                testId="font-color"
-                value={(s.props.color as Color | undefined) ?? null}
-                onSelect={(color) => applyRunPatch(editor, { color })}
-              />
               <DropdownButton
                 label={t('write.changeCase')}
                 icon="changeCase"
@@ -279,6 +280,39 @@ export function homeTab(ctx: TabContext): RibbonTab {
                 icon="fontDialog"
                 shortcut="Mod+D"
                 disabled
+              />
+            </ButtonRow>
+            <ButtonRow>
+              <FormatToggles
+                value={s.resolved}
+                onChange={({ font }) => applyRunPatch(editor, font, ctx.sheet)}
+              />
+              <ToggleIconButton
+                label={t('write.subscript')}
+                icon="subscript"
+                shortcut="Mod+="
+                pressed={s.subscript}
+                onClick={() => toggleVerticalAlign(editor, 'subscript')}
+              />
+              <ToggleIconButton
+                label={t('write.superscript')}
+                icon="superscript"
+                shortcut="Mod+Shift+="
+                pressed={s.superscript}
+                onClick={() => toggleVerticalAlign(editor, 'superscript')}
+              />
+              <SplitButton
+                label={t('write.highlight')}
+                icon="highlight"
+                onClick={() => setHighlight(ctx.lastHighlight)}
+                menu={highlightMenu}
+              />
+              <ColorButton
+                label={t('write.fontColor')}
+                kind="text"
+                testId="font-color"
+                value={(s.props.color as Color | undefined) ?? null}
+                onSelect={(color) => applyRunPatch(editor, { color })}
               />
             </ButtonRow>
           </ButtonStack>,
@@ -316,18 +350,14 @@ export function homeTab(ctx: TabContext): RibbonTab {
       },
       {
         label: t('write.styles'),
-        items: [
+        items: gallery.length > 0 && [
           <div
             key="gallery"
             className="fny-gallery"
             role="group"
             aria-label={t('write.paragraphStyles')}
           >
-            {styleButton('Normal', 'write.style.normal')}
-            {styleButton('Title', 'write.style.title')}
-            {styleButton('Heading1', 'write.style.heading1')}
-            {styleButton('Heading2', 'write.style.heading2')}
-            {styleButton('Heading3', 'write.style.heading3')}
+            {gallery.map(styleButton)}
           </div>,
         ],
       },

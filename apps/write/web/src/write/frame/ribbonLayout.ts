@@ -1,7 +1,8 @@
 // The ribbon's rules that need no page: which tabs and groups show, in what
 // order, and how many groups stay expanded in a panel of a given width.
 // Widths are estimates for collapsed groups so that the count can be found
-// before anything is rendered collapsed.
+// before anything is rendered collapsed; the real widths after rendering
+// only ever lower the count, so the panel cannot oscillate between two.
 import type { ReactNode } from 'react';
 
 export interface RibbonGroup {
@@ -59,4 +60,37 @@ export function expandedCount(groups: RibbonGroup[], natural: number[], availabl
 /** Which groups are collapsed when `count` of them stay expanded. */
 export function collapsedSet(groups: RibbonGroup[], count: number): Set<number> {
   return new Set(collapseOrder(groups).slice(0, Math.max(0, groups.length - count)));
+}
+
+/** What group collapsing keeps between renders of one panel. */
+export interface CollapseState {
+  expanded: number;
+  /** The most groups that may be expanded while the panel keeps `width`. */
+  ceiling: number;
+  width: number;
+}
+
+/**
+ * The state after a render of a panel `width` pixels wide with `available`
+ * inner pixels, whose rendered groups were `real` pixels wide in all. When
+ * the estimate keeps the count but the real widths still overflow, one more
+ * group collapses and that count becomes the ceiling until the width changes.
+ */
+export function nextCollapse(
+  groups: RibbonGroup[],
+  natural: number[],
+  measured: { width: number; available: number; real: number },
+  state: CollapseState,
+): CollapseState {
+  const ceiling = measured.width === state.width ? state.ceiling : groups.length;
+  const count = Math.min(expandedCount(groups, natural, measured.available), ceiling);
+  const next =
+    count === state.expanded && count > 0 && measured.real - measured.available > 1
+      ? { expanded: count - 1, ceiling: count - 1, width: measured.width }
+      : { expanded: count, ceiling, width: measured.width };
+  return next.expanded === state.expanded &&
+    next.ceiling === state.ceiling &&
+    next.width === state.width
+    ? state
+    : next;
 }

@@ -3,14 +3,24 @@
 // transaction that changes nothing visible does not re-render the ribbon.
 import type { EditorState } from '@tiptap/pm/state';
 import type { JsonObject, RunProps } from '../model/types';
-import { alignmentOf, runPropsAtCursor, styleOf } from '../editor/operations';
+import { alignmentOf, runPropsAtCursor } from '../editor/operations';
 import { selectedParagraphs } from '../styles/directFormatting';
+import {
+  cursorMarks,
+  fontName,
+  paragraphStyleOf,
+  runAtCursor,
+  type StyleSheet,
+} from '../styles/resolve';
+import { styleUsage } from '../styles/styleLists';
 
 export interface SelectionSnapshot {
   props: RunProps;
   fontBox: { font: string | null; size: number | null };
   resolved: { bold: boolean; italic: boolean; strike: boolean; underline: string | null };
   style: string;
+  /** The character style of the marks at the cursor, or null. */
+  charStyle: string | null;
   align: string | null;
   bullet: boolean;
   ordered: boolean;
@@ -19,20 +29,19 @@ export interface SelectionSnapshot {
   before: number | null;
   after: number | null;
   empty: boolean;
+  /** Ids of the styles the document uses, for the gallery's rules. */
+  used: string[];
 }
 
-function named(font: unknown): string | null {
-  if (font && typeof font === 'object') {
-    const value = (font as JsonObject).value;
-    if (typeof value === 'string') return value;
-    const ascii = (font as JsonObject).ascii;
-    if (typeof ascii === 'string') return ascii;
-  }
-  return null;
+function characterStyleAt(state: EditorState): string | null {
+  const id = cursorMarks(state).find((m) => m.type.name === 'charStyle')?.attrs.id;
+  return typeof id === 'string' && id ? id : null;
 }
 
-export function snapshotOf(state: EditorState): SelectionSnapshot {
+export function snapshotOf(state: EditorState, sheet: StyleSheet | null): SelectionSnapshot {
   const props = runPropsAtCursor(state);
+  // The boxes and toggles show what the text looks like: styles included.
+  const effective = runAtCursor(sheet, state);
   const $from = state.selection.$from;
   let bullet = false;
   let ordered = false;
@@ -48,16 +57,17 @@ export function snapshotOf(state: EditorState): SelectionSnapshot {
   return {
     props,
     fontBox: {
-      font: named(props.font) ?? 'Calibri',
-      size: typeof props.size === 'number' ? props.size : 1100,
+      font: fontName(effective.font) ?? 'Calibri',
+      size: typeof effective.size === 'number' ? effective.size : 1000,
     },
     resolved: {
-      bold: props.bold === true,
-      italic: props.italic === true,
-      strike: props.strike === true,
-      underline: typeof props.underline === 'string' ? props.underline : null,
+      bold: effective.bold === true,
+      italic: effective.italic === true,
+      strike: effective.strike === true,
+      underline: typeof effective.underline === 'string' ? effective.underline : null,
     },
-    style: first.isTextblock ? styleOf(first) : 'Normal',
+    style: first.isTextblock ? paragraphStyleOf(sheet, first) : 'Normal',
+    charStyle: characterStyleAt(state),
     align: alignmentOf(state),
     bullet,
     ordered,
@@ -66,5 +76,6 @@ export function snapshotOf(state: EditorState): SelectionSnapshot {
     before: num(spacing.before),
     after: num(spacing.after),
     empty: state.selection.empty,
+    used: [...styleUsage(sheet, state.doc).keys()].sort(),
   };
 }

@@ -8,6 +8,7 @@
 import type {
   At,
   BreakKind,
+  CellMeasure,
   Flow,
   FlowBlockInput,
   FlowReuse,
@@ -43,6 +44,11 @@ function sameMark(a: WalkMark, b: WalkMark): boolean {
 /**
  * Builds the flow. `sectionBreak` gives the break that the end of a section
  * asks for (none for a continuous start on a page of the same size).
+ *
+ * Given the previous flow, the rebuild takes it over: the kept tail's units
+ * and records are displaced in place rather than copied, so that a keystroke
+ * costs little more than the blocks it changed. The previous flow must not
+ * be used afterwards.
  */
 export function buildFlow(
   inputs: FlowBlockInput[],
@@ -76,17 +82,22 @@ export function buildFlow(
     while (start > 0 && inputs[start - 1]!.region) start--;
     // Notes blocks hold the footnote measures; they are always rebuilt.
     while (start > 0 && inputs[start - 1]!.measure.kind === 'notes') start--;
-    if (start < inputs.length || old.length !== inputs.length) {
-      const dPos = inputs.length > 0 && old.length > 0 ? inputs.at(-1)!.pos - old.at(-1)!.pos : 0;
-      let n = 0;
-      while (
-        n < limit - start &&
-        sameInput(old[old.length - 1 - n]!, inputs[inputs.length - 1 - n]!, dPos)
-      )
-        n++;
-      tailNew = inputs.length - n;
-      tailOld = old.length - n;
+    const dPos = inputs.length > 0 && old.length > 0 ? inputs.at(-1)!.pos - old.at(-1)!.pos : 0;
+    let n = 0;
+    while (
+      n < limit - start &&
+      sameInput(old[old.length - 1 - n]!, inputs[inputs.length - 1 - n]!, dPos)
+    )
+      n++;
+    tailNew = inputs.length - n;
+    tailOld = old.length - n;
+    // A tail that opens with region blocks could merge with a region rebuilt
+    // before it: it begins after them.
+    while (tailNew < inputs.length && inputs[tailNew]!.region) {
+      tailNew++;
+      tailOld++;
     }
+    if (tailNew >= inputs.length) tailOld = -1;
     const mark = previous.marks[start];
     if (start > 0 && mark) {
       flow.units = previous.units.slice(0, mark.unit);
@@ -114,10 +125,9 @@ export function buildFlow(
         pending: undefined as BreakKind | undefined,
         pendingColumn: false,
       };
-  let reuse: FlowReuse | undefined =
-    reusable && start < inputs.length
-      ? { from: flow.units.length, tail: -1, units: 0, blocks: 0, y: 0, pos: 0, aligned: false }
-      : undefined;
+  const reuse: FlowReuse | undefined = reusable
+    ? { from: flow.units.length, tail: -1, units: 0, blocks: 0, y: 0, pos: 0, aligned: false }
+    : undefined;
 
   let openRegion = -1;
   let regionSection = -1;
@@ -138,20 +148,20 @@ export function buildFlow(
       pending: state.pending,
       pendingColumn: state.pendingColumn,
     };
-    flow.marks.push(mark);
-    if (reuse && b === tailNew && tailOld >= 0 && previous) {
+    if (reuse && previous && b === tailNew && tailOld >= 0 && (b === 0) === (tailOld === 0)) {
       const was = previous.marks[tailOld];
-      const wasTop = previous.blocks[tailOld];
-      if (was && wasTop && sameMark(was, mark)) {
-        const collapse = b === 0 ? Math.max(0, m.mt) : collapseMargins(state.prevMb, m.mt);
-        reuse.tail = mark.unit;
-        reuse.units = mark.unit - was.unit;
-        reuse.blocks = b - tailOld;
-        reuse.y = state.prevBottom + collapse - wasTop.y;
-        reuse.pos = input.pos - previous.inputs[tailOld]!.pos;
-        reuse.aligned = mark.table === was.table && mark.region === was.region;
+      if (was && sameMark(was, mark)) {
+        keepTail(flow, previous, start, tailOld, b, mark, reuse);
+        for (let i = b; i < inputs.length; i++) {
+          const notes = inputs[i]!.measure.footnotes;
+          if (notes) for (const note of notes) flow.footnotes.set(note.id, note);
+        }
+        flow.end = previous.end + reuse.y;
+        flow.reuse = reuse;
+        return flow;
       }
     }
+    flow.marks.push(mark);
     for (const note of m.footnotes ?? []) flow.footnotes.set(note.id, note);
     if (m.kind === 'notes' && m.items.length === 0) {
       flow.blocks.push({ top: b, child: -1, y: state.prevBottom, bottom: state.prevBottom });
@@ -258,6 +268,120 @@ export function buildFlow(
   flow.end = state.prevBottom + Math.max(0, state.prevMb);
   if (reuse) flow.reuse = reuse;
   return flow;
+}
+
+function shiftAt(at: At, d: number) {
+  if (at.kind !== 'cells') at.pos += d;
+  else for (let i = 0; i < at.cells.length; i++) at.cells[i]! += d;
+}
+
+/**
+ * Appends the previous flow's records from its block `from` on, displaced
+ * so that it becomes block `to` where `mark` says: by the differences of
+ * height, position and count, which `reuse` records.
+ */
+function keepTail(
+  flow: Flow,
+  previous: Flow,
+  start: number,
+  from: number,
+  to: number,
+  mark: WalkMark,
+  reuse: FlowReuse,
+) {
+  const was = previous.marks[from]!;
+  const dy = mark.prevBottom - was.prevBottom;
+  const du = mark.unit - was.unit;
+  const dPara = mark.para - was.para;
+  const dTable = mark.table - was.table;
+  const dRegion = mark.region - was.region;
+  const dBlocks = to - from;
+  const dPos = flow.inputs[to]!.pos - previous.inputs[from]!.pos;
+  reuse.tail = mark.unit;
+  reuse.units = du;
+  reuse.blocks = dBlocks;
+  reuse.y = dy;
+  reuse.pos = dPos;
+  reuse.aligned = dTable === 0 && dRegion === 0;
+  // Where the rebuild began; the records before it are shared by both flows.
+  const kept = start > 0 ? previous.marks[start]! : undefined;
+  const units = join(flow.units, previous.units, kept?.unit ?? 0, was.unit);
+  for (let i = mark.unit; i < units.length; i++) {
+    const u = units[i]!;
+    u.top += dy;
+    u.bottom += dy;
+    u.anchorTop += dy;
+    if (u.ink !== undefined) u.ink += dy;
+    if (dPos !== 0) shiftAt(u.at, dPos);
+    u.block += dBlocks;
+    if (u.para >= 0) u.para += dPara;
+    if (u.table !== undefined) u.table += dTable;
+    if (u.region !== undefined) u.region += dRegion;
+    if (u.cells) shiftCellsInPlace(u.cells, dy, dPos);
+  }
+  const paras = join(flow.paras, previous.paras, kept?.para ?? 0, was.para);
+  for (let i = mark.para; i < paras.length; i++) {
+    const p = paras[i]!;
+    p.first += du;
+    p.last += du;
+  }
+  const tables = join(flow.tables, previous.tables, kept?.table ?? 0, was.table);
+  for (let i = mark.table; i < tables.length; i++) {
+    const t = tables[i]!;
+    t.first += du;
+    t.last += du;
+    t.block += dBlocks;
+  }
+  const regions = join(flow.regions, previous.regions, kept?.region ?? 0, was.region);
+  for (let i = mark.region; i < regions.length; i++) {
+    const r = regions[i]!;
+    r.first += du;
+    r.last += du;
+    r.top += dy;
+    r.bottom += dy;
+  }
+  const blocks = join(flow.blocks, previous.blocks, start, from);
+  for (let i = to; i < blocks.length; i++) {
+    const b = blocks[i]!;
+    b.top += dBlocks;
+    b.y += dy;
+    b.bottom += dy;
+  }
+  const marks = join(flow.marks, previous.marks, start, from);
+  for (let i = to; i < marks.length; i++) {
+    const m = marks[i]!;
+    m.unit += du;
+    m.para += dPara;
+    m.table += dTable;
+    m.region += dRegion;
+    m.prevBottom += dy;
+  }
+  Object.assign(flow, { units, paras, tables, regions, blocks, marks });
+}
+
+function shiftCellsInPlace(cells: CellMeasure[], dy: number, dPos: number) {
+  for (const cell of cells) {
+    cell.bottom += dy;
+    for (const line of cell.lines) {
+      line.top += dy;
+      line.bottom += dy;
+      if (line.at) shiftAt(line.at, dPos);
+    }
+  }
+}
+
+/** Rebuilt records beyond this count are joined to the tail by copying, not by one splice call. */
+const SPLICE_LIMIT = 4096;
+
+/**
+ * The records of `head` followed by those of `old` from `oldHead` on. Both
+ * begin with the same `same` records; the previous array is spliced in place
+ * so that a small change does not copy a long tail.
+ */
+function join<T>(head: T[], old: T[], same: number, oldHead: number): T[] {
+  if (head.length - same > SPLICE_LIMIT) return head.concat(old.slice(oldHead));
+  old.splice(same, oldHead - same, ...head.slice(same));
+  return old;
 }
 
 function shiftCells(cells: NonNullable<MeasureItem['cells']>, top: number, pos: number) {

@@ -8,7 +8,9 @@
 //
 // Pages remember how they were opened (a checkpoint), so that after an edit
 // the walk can restart at the last page opened before the change and stop
-// as soon as a page opens exactly where the previous layout had one.
+// as soon as a page opens exactly where the previous layout had one. A
+// resumed run takes the previous result over and displaces its remaining
+// pages in place, so the previous result must not be used afterwards.
 import {
   FIT_TOLERANCE,
   KEEP_NEXT_STEPS,
@@ -18,6 +20,7 @@ import {
   REGION_PAGES,
   TRAILING_NOTE_PAGES,
   WIDOW_LINES,
+  type At,
   type Checkpoint,
   type Flow,
   type FlowPara,
@@ -43,6 +46,10 @@ interface OwnedPiece extends NotePiece {
   /** The unit that referenced the note, or -1 for pieces carried onto the page. */
   owner: number;
 }
+
+/** Spacers own their position references, so that a resumed run may displace them in place. */
+const ownAt = (at: At): At =>
+  at.kind === 'cells' ? { kind: 'cells', cells: [...at.cells] } : { ...at };
 
 const piece = (p: OwnedPiece): NotePiece => ({ id: p.id, from: p.from, to: p.to });
 const heightOf = (pieces: NotePiece[]) => pieces.reduce((sum, p) => sum + p.to - p.from, 0);
@@ -279,7 +286,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
     if (!u) return;
     let height = bodyStart(page) - (from ?? u.anchorTop + origin + shift);
     if (height < 0 && !(clipped && u.at.kind === 'block')) height = 0;
-    spacers.push({ at: u.at, height, kind, unit: b });
+    spacers.push({ at: ownAt(u.at), height, kind, unit: b });
     shift += height;
   }
 
@@ -353,7 +360,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
           }
           i++;
           const height = Math.max(0, bodyStart(pages[i]!) - (line.top + origin + cs));
-          spacers.push({ at: line.at ?? unit.at, height, kind: 'page', unit: u });
+          spacers.push({ at: ownAt(line.at ?? unit.at), height, kind: 'page', unit: u });
           cs += height;
         }
         firstOnPage = false;
@@ -454,7 +461,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
         page.regionColumns.push({ region: r, col: c, start: col.start, end: col.end, top });
         const head = units[col.start]!;
         if (c > 0 && !head.columnBreakBefore)
-          spacers.push({ at: head.at, height: 0, kind: 'column', unit: col.start });
+          spacers.push({ at: ownAt(head.at), height: 0, kind: 'column', unit: col.start });
       });
       page.sets.push({ region: r, top, height: tallest });
       i = result.next;
@@ -500,48 +507,47 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
       return false;
     const du = tail.units;
     const dy = tail.y;
-    // Page q's own checkpoint stays: what opened it was decided before the tail.
+    // The previous result is taken over: its later pages are displaced in place.
     pages.length = q;
     checkpoints.length = q + 1;
     for (let p = q; p < prev.pages.length; p++) {
       const o = prev.pages[p]!;
-      pages.push({
-        ...o,
-        start: o.start + du,
-        end: o.end + du,
-        columns: o.columns.map((c) => ({
-          ...c,
-          fragments: c.fragments.map((f) => ({
-            ...f,
-            block: f.block + tail.blocks,
-            from: f.from + du,
-            to: f.to + du,
-            top: f.top + dy,
-            bottom: f.bottom + dy,
-          })),
-        })),
-        rowWindows: o.rowWindows.map((w) => ({ ...w, unit: w.unit + du })),
-        clips: o.clips.map((c) => ({ ...c, unit: c.unit + du })),
-        regionColumns: o.regionColumns.map((c) => ({ ...c, start: c.start + du, end: c.end + du })),
-      });
-      const m = prev.checkpoints[p]!;
-      if (p > q)
-        checkpoints.push({
-          ...m,
-          shift: m.shift - dy,
-          decided: m.decided < 0 ? m.decided : m.decided + du,
-        });
+      o.start += du;
+      o.end += du;
+      for (const c of o.columns) {
+        for (const f of c.fragments) {
+          f.block += tail.blocks;
+          f.from += du;
+          f.to += du;
+          f.top += dy;
+          f.bottom += dy;
+        }
+      }
+      for (const w of o.rowWindows) w.unit += du;
+      for (const c of o.clips) c.unit += du;
+      for (const c of o.regionColumns) {
+        c.start += du;
+        c.end += du;
+      }
+      pages.push(o);
+      // Page q's own checkpoint stays: what opened it was decided before the tail.
+      if (p > q) {
+        const m = prev.checkpoints[p]!;
+        m.shift -= dy;
+        if (m.decided >= 0) m.decided += du;
+        checkpoints.push(m);
+      }
     }
     spacers.length = mark.spacers + 1;
     for (let s = oldMark.spacers + 1; s < prev.spacers.length; s++) {
       const o = prev.spacers[s]!;
-      const at =
-        o.at.kind === 'cells'
-          ? { kind: 'cells' as const, cells: o.at.cells.map((c) => c + tail.pos) }
-          : { kind: o.at.kind, pos: o.at.pos + tail.pos };
-      spacers.push({ ...o, at, unit: o.unit + du });
+      if (o.at.kind === 'cells')
+        for (let c = 0; c < o.at.cells.length; c++) o.at.cells[c]! += tail.pos;
+      else o.at.pos += tail.pos;
+      o.unit += du;
+      spacers.push(o);
     }
-    vtop.set(prev.vtop.subarray(old.start, old.start + (count - b)), b);
+    vtop.set(prev.vtop.subarray(b - du, b - du + (count - b)), b);
     return true;
   }
 

@@ -3,13 +3,23 @@
 // run and paragraph property commands); what the document engine must
 // compute (clearing formatting, changing case) goes as commands, one compound
 // per action so that one undo step undoes it.
-import type { Node as PMNode } from '@tiptap/pm/model';
+import type { Editor } from '@tiptap/core';
+import type { Mark, Node as PMNode, Schema } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import { combine, type WriteCommand } from '../commands';
 import { modelOffset } from '../convert/toModel';
 import type { JsonObject } from '../model/types';
 import { TEXT_BLOCKS } from '../schema/extensions';
+import {
+  characterOverlay,
+  characterStyleRun,
+  cursorMarks,
+  paragraphStyleOf,
+  paragraphStyleRun,
+  runAtCursor,
+  type StyleSheet,
+} from './resolve';
 
 export const MIN_SIZE = 100;
 export const MAX_SIZE = 163800;
@@ -228,4 +238,102 @@ export function toggleSpaceBefore(view: EditorView): boolean {
   return patchParagraphs(view, 'spacing', {
     before: typeof before === 'number' && before > 0 ? 0 : 240,
   });
+}
+
+export type RunToggle = 'bold' | 'italic' | 'strike';
+
+/**
+ * The marks of text after a toggle, relative to its styles: when the styles
+ * already give the new state the direct value goes, otherwise the state is
+ * set directly (off as a false kept on the text-style mark).
+ */
+function toggledMarks(
+  marks: readonly Mark[],
+  key: RunToggle,
+  on: boolean,
+  styleOn: boolean,
+  schema: Schema,
+): readonly Mark[] {
+  const type = schema.marks[key]!;
+  const textStyle = schema.marks.textStyle!;
+  const current = marks.find((m) => m.type === textStyle);
+  const extra: JsonObject = { ...((current?.attrs.extra as JsonObject | null) ?? {}) };
+  delete extra[key];
+  let out = textStyle.removeFromSet(type.removeFromSet(marks));
+  if (styleOn !== on) {
+    if (on) out = type.create().addToSet(out);
+    else extra[key] = false;
+  }
+  const attrs = {
+    font: null,
+    size: null,
+    color: null,
+    highlight: null,
+    ...(current?.attrs ?? {}),
+    extra: Object.keys(extra).length ? extra : null,
+  };
+  const kept = ['font', 'size', 'color', 'highlight', 'extra'].some(
+    (k) => (attrs as Record<string, unknown>)[k] != null,
+  );
+  return kept ? textStyle.create(attrs).addToSet(out) : out;
+}
+
+/** What the styles alone give a text with these marks in this paragraph. */
+function styleToggle(
+  sheet: StyleSheet | null,
+  paragraph: PMNode,
+  marks: readonly Mark[],
+  key: RunToggle,
+): boolean {
+  const character = marks.find((m) => m.type.name === 'charStyle')?.attrs.id;
+  let run = paragraphStyleRun(sheet, paragraphStyleOf(sheet, paragraph));
+  if (typeof character === 'string' && character)
+    run = characterOverlay(run, characterStyleRun(sheet, character));
+  return run[key] === true;
+}
+
+/** Toggles bold, italic or strike on the selection, relative to the styles. */
+export function toggleRun(
+  view: EditorView,
+  sheet: StyleSheet | null,
+  key: RunToggle,
+  state?: boolean,
+): boolean {
+  const s = view.state;
+  const on = state ?? runAtCursor(sheet, s)[key] !== true;
+  const tr = s.tr;
+  if (s.selection.empty) {
+    const marks = cursorMarks(s);
+    const paragraph = s.selection.$from.parent;
+    tr.setStoredMarks(
+      toggledMarks(marks, key, on, styleToggle(sheet, paragraph, marks, key), s.schema),
+    );
+  } else {
+    const { from, to } = s.selection;
+    s.doc.nodesBetween(from, to, (node, pos, parent) => {
+      if (!node.isText || !parent) return true;
+      const start = Math.max(pos, from);
+      const end = Math.min(pos + node.nodeSize, to);
+      const next = toggledMarks(
+        node.marks,
+        key,
+        on,
+        styleToggle(sheet, parent, node.marks, key),
+        s.schema,
+      );
+      for (const mark of node.marks) tr.removeMark(start, end, mark.type);
+      for (const mark of next) tr.addMark(start, end, mark);
+      return false;
+    });
+  }
+  view.dispatch(tr);
+  return true;
+}
+
+/** Toggles superscript or subscript; switching one on switches the other off first. */
+export function toggleVerticalAlign(editor: Editor, mark: 'superscript' | 'subscript'): boolean {
+  const other = mark === 'superscript' ? 'subscript' : 'superscript';
+  // The editor refuses a mark that the marks at the cursor exclude.
+  if (editor.isActive(mark)) return editor.chain().focus().unsetMark(mark).run();
+  return editor.chain().focus().unsetMark(other).setMark(mark).run();
 }

@@ -1,0 +1,464 @@
+// The page surface: in draft view one white sheet of the page's width; in
+// print layout the column of sheets that pagination laid out over the one
+// editor flow. The chrome (covers between page bodies, header and footer
+// strips, note separators, column rules, gaps) is drawn over the flow and
+// never into the document; only the sheets near the visible band are drawn,
+// so a document of thousands of pages costs a handful of elements.
+import { memo, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useTranslate } from '../../app/i18n/react';
+import type { Platform } from '../../app/platform';
+import type { WriteFeatures } from '../features/features';
+import { paragraphFlow } from '../features/features';
+import type { JsonObject } from '../model/types';
+import { paragraphStyleFormatting, paragraphStyleOf } from '../styles/resolve';
+import { pagination } from './display';
+import type { PageLayout, Sheet } from './layout';
+import { pageGeometry } from './numbers';
+import { buildPrintDocument, cleanCopy, printPages } from './print';
+import { fillNumbers, frameGeometry, headerFooterStory, sectionPage } from './sections';
+import './pages.css';
+
+/** Sheets drawn beyond the visible ones on each side. */
+const EXTRA_SHEETS = 2;
+/** The visible band before the scroll area is measured. */
+const INITIAL_BAND = { top: 0, bottom: 1200 };
+/** Content ending further above the notes top than this gets a fill cover. */
+const FILL_THRESHOLD = 0.5;
+/** A footnote separator line is 2 inches long. */
+const SEPARATOR_LENGTH = 192;
+const SEPARATOR_OFFSET = 5;
+
+/** The editor extension of the paged display, reading the window's state. */
+export function pageDisplay(features: WriteFeatures) {
+  const { controller, ui } = features;
+  const enabled = () => ui.getState().view === 'print';
+  return pagination(
+    {
+      enabled,
+      page: () => controller.page,
+      sections: () => controller.sections,
+      flow: (node) => paragraphFlow(features.styleSheet, node),
+      hideWhiteSpace: () => ui.getState().hideWhiteSpace,
+      // The window has no gap of its own: the default one.
+      pageGap: () => undefined,
+      onLayout: (layout) => ui.set({ layout: layout as unknown as JsonObject | null }),
+      onPages: (pages) => ui.set({ pages }),
+    },
+    {
+      enabled,
+      page: () => controller.page,
+      sections: () => controller.sections,
+      indent: (node) => {
+        const props = paragraphStyleFormatting(
+          features.styleSheet,
+          paragraphStyleOf(features.styleSheet, node),
+        );
+        const own = (node.attrs.indent ?? {}) as { left?: unknown; right?: unknown };
+        const style = (props.indent ?? {}) as { left?: unknown; right?: unknown };
+        const num = (a: unknown, b: unknown) =>
+          typeof a === 'number' ? a : typeof b === 'number' ? b : 0;
+        return { left: num(own.left, style.left), right: num(own.right, style.right) };
+      },
+    },
+  );
+}
+
+function useBand(layer: HTMLElement | null) {
+  const [band, setBand] = useState(INITIAL_BAND);
+  useEffect(() => {
+    const scroll = layer?.closest<HTMLElement>('.write-scroll');
+    if (!layer || !scroll) return;
+    let frame = 0;
+    const read = () => {
+      frame = 0;
+      const zoom =
+        layer.offsetHeight > 0 ? layer.getBoundingClientRect().height / layer.offsetHeight : 1;
+      const box = scroll.getBoundingClientRect();
+      const top = (box.top - layer.getBoundingClientRect().top) / (zoom || 1);
+      setBand((b) => {
+        const next = { top, bottom: top + box.height / (zoom || 1) };
+        return Math.abs(b.top - next.top) < 1 && Math.abs(b.bottom - next.bottom) < 1 ? b : next;
+      });
+    };
+    const schedule = () => {
+      frame ||= requestAnimationFrame(read);
+    };
+    read();
+    scroll.addEventListener('scroll', schedule, { passive: true });
+    window.addEventListener('resize', schedule);
+    return () => {
+      scroll.removeEventListener('scroll', schedule);
+      window.removeEventListener('resize', schedule);
+      if (frame) cancelAnimationFrame(frame);
+    };
+  }, [layer]);
+  return band;
+}
+
+/** Indices of the first and last sheet to draw for a band. */
+export function visibleSheets(
+  sheets: readonly Sheet[],
+  band: { top: number; bottom: number },
+): [number, number] {
+  if (sheets.length === 0) return [0, -1];
+  let lo = 0;
+  let hi = sheets.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    const s = sheets[mid]!;
+    if (s.top + s.height < band.top) lo = mid + 1;
+    else hi = mid;
+  }
+  let last = lo;
+  while (last + 1 < sheets.length && sheets[last + 1]!.top < band.bottom) last++;
+  return [Math.max(0, lo - EXTRA_SHEETS), Math.min(sheets.length - 1, last + EXTRA_SHEETS)];
+}
+
+interface SheetProps {
+  sheet: Sheet;
+  last: boolean;
+  next: string;
+  gap: number;
+  hide: boolean;
+  offset: number;
+  width: number | null;
+  textLeft: number;
+  /** The rendered header rows of the table repeated on this sheet. */
+  repeat: string | null;
+  onGap: () => void;
+}
+
+const SheetChrome = memo(function SheetChrome({
+  sheet,
+  last,
+  next,
+  gap,
+  hide,
+  offset,
+  width,
+  textLeft,
+  repeat,
+  onGap,
+}: SheetProps) {
+  const t = useTranslate();
+  const horizontal = width === null ? { left: 0, right: 0 } : { left: offset, width };
+  const continued = sheet.notes[0] !== undefined && sheet.notes[0].from > 0;
+  const textWidth = sheet.geo.width - sheet.geo.left - sheet.geo.right;
+  return (
+    <>
+      <div
+        className="page-cover"
+        style={{ top: sheet.top, height: sheet.bodyTop - sheet.top, ...horizontal }}
+      >
+        {!hide && (
+          <div
+            className="page-hf page-header"
+            data-hf="header"
+            {...(sheet.index === 0 ? { 'data-testid': 'page-header' } : {})}
+            title={t('write.page.editHeader')}
+            style={{ top: sheet.geo.header, left: sheet.geo.left, right: sheet.geo.right }}
+          >
+            {sheet.header}
+          </div>
+        )}
+      </div>
+      {sheet.notesTop - sheet.contentEnd > FILL_THRESHOLD && (
+        <div
+          className="page-cover page-fill"
+          style={{
+            top: sheet.contentEnd,
+            height: sheet.notesTop - sheet.contentEnd,
+            ...horizontal,
+          }}
+        />
+      )}
+      {sheet.notes.length > 0 && (
+        <div
+          className={continued ? 'page-note-sep page-note-sep-cont' : 'page-note-sep'}
+          style={{
+            top: sheet.notesTop + SEPARATOR_OFFSET,
+            left: offset + textLeft,
+            width: continued ? textWidth : SEPARATOR_LENGTH,
+          }}
+        />
+      )}
+      {repeat !== null && sheet.repeat && (
+        <div
+          className="page-repeat"
+          style={{
+            top: sheet.repeat.top,
+            height: sheet.repeat.height,
+            left: offset + textLeft,
+            width: textWidth,
+          }}
+          dangerouslySetInnerHTML={{ __html: repeat }}
+        />
+      )}
+      {sheet.rules.flatMap((rule, r) =>
+        rule.xs.map((x, i) => (
+          <div
+            key={`${r}:${i}`}
+            className="page-column-rule"
+            style={{ top: rule.top, height: rule.height, left: offset + textLeft + x }}
+          />
+        )),
+      )}
+      <div
+        className="page-cover"
+        style={{
+          top: sheet.bodyBottom,
+          height: sheet.top + sheet.height - sheet.bodyBottom,
+          ...horizontal,
+        }}
+      >
+        {!hide && (
+          <div
+            className="page-hf page-footer"
+            data-hf="footer"
+            {...(last ? { 'data-testid': 'page-footer' } : {})}
+            title={t('write.page.editFooter')}
+            style={{ bottom: sheet.geo.footer, left: sheet.geo.left, right: sheet.geo.right }}
+          >
+            {sheet.footer}
+          </div>
+        )}
+      </div>
+      {!last && (
+        <div
+          className={hide ? 'page-gap page-gap-hidden' : 'page-gap'}
+          data-page={next}
+          title={t(hide ? 'write.page.showWhiteSpace' : 'write.page.hideWhiteSpace', { n: next })}
+          style={{ top: sheet.top + sheet.height, height: gap }}
+          onDoubleClick={onGap}
+        >
+          {!hide && <span className="page-gap-label">{t('write.page.label', { n: next })}</span>}
+        </div>
+      )}
+    </>
+  );
+});
+
+function PageChrome({
+  layout,
+  frameWidth,
+  textLeft,
+  mixed,
+  elementAt,
+  onGap,
+}: {
+  layout: PageLayout;
+  frameWidth: number;
+  textLeft: number;
+  mixed: boolean;
+  elementAt: (pos: number) => Element | null;
+  onGap: () => void;
+}) {
+  const [layer, setLayer] = useState<HTMLDivElement | null>(null);
+  // The header rows of each repeated table, copied once per layout.
+  const repeats = useMemo(() => {
+    const copies = new Map<number, string | null>();
+    return (pos: number) => {
+      if (!copies.has(pos)) {
+        const table = elementAt(pos);
+        const copy = table ? cleanCopy(table) : null;
+        for (const row of copy?.querySelectorAll('tr:not([data-header])') ?? []) row.remove();
+        // Without its other rows the copy would size itself anew: it takes
+        // the rendered widths of the table and of its header cells.
+        const source = table?.matches('table') ? table : table?.querySelector('table');
+        const target = copy?.matches('table') ? copy : copy?.querySelector('table');
+        if (source instanceof HTMLElement && target instanceof HTMLElement) {
+          target.style.width = `${source.offsetWidth}px`;
+          target.style.tableLayout = 'fixed';
+          const cells = source.querySelectorAll<HTMLElement>('tr[data-header] > *');
+          target.querySelectorAll<HTMLElement>('tr[data-header] > *').forEach((cell, i) => {
+            const width = cells[i]?.offsetWidth;
+            if (width === undefined) return;
+            cell.style.boxSizing = 'border-box';
+            cell.style.width = `${width}px`;
+          });
+        }
+        const html = copy?.querySelector('tr') ? copy.outerHTML : null;
+        // Inside the content's class, so that it takes the document's table styles.
+        copies.set(pos, html && `<div class="tiptap-content">${html}</div>`);
+      }
+      return copies.get(pos) ?? null;
+    };
+  }, [layout, elementAt]);
+  const band = useBand(layer);
+  const [first, last] = visibleSheets(layout.sheets, band);
+  const sheets = layout.sheets;
+  return (
+    <div
+      ref={setLayer}
+      className="page-chrome"
+      aria-hidden="true"
+      style={{ height: layout.height }}
+      data-pages={sheets.length}
+      data-bodies={sheets
+        .map((s) => `${Math.round(s.bodyTop)},${Math.round(s.bodyBottom)}`)
+        .join(';')}
+      data-sheets={sheets
+        .map((s) => `${Math.round((frameWidth - s.geo.width) / 2)},${Math.round(s.geo.width)}`)
+        .join(';')}
+    >
+      {mixed &&
+        sheets.slice(first, last + 1).map((s) => (
+          <div
+            key={`bg${s.index}`}
+            className="page-sheet-bg"
+            style={{
+              top: s.top,
+              height: s.height,
+              left: (frameWidth - s.geo.width) / 2,
+              width: s.geo.width,
+            }}
+          />
+        ))}
+      {sheets.slice(first, last + 1).map((s) => {
+        const offset = mixed ? (frameWidth - s.geo.width) / 2 : 0;
+        return (
+          <SheetChrome
+            key={s.index}
+            sheet={s}
+            last={s.index === sheets.length - 1}
+            next={layout.pages[s.index + 1]?.number ?? ''}
+            gap={layout.gap}
+            hide={layout.hide}
+            offset={offset}
+            width={mixed ? s.geo.width : null}
+            textLeft={mixed ? s.geo.left : textLeft}
+            repeat={s.repeat ? repeats(s.repeat.pos) : null}
+            onGap={onGap}
+          />
+        );
+      })}
+    </div>
+  );
+}
+
+/** Prints the laid-out document on the window event "fennory:print". */
+function usePrintEvent(features: WriteFeatures, platform: Platform) {
+  useEffect(() => {
+    const onPrint = () => {
+      const editor = features.editor;
+      const layout = features.ui.getState().layout as unknown as PageLayout | null;
+      if (!editor || !layout) return;
+      const view = editor.view;
+      const doc = buildPrintDocument(
+        view.dom,
+        layout,
+        (pos) => view.nodeDOM(pos) as Element | null,
+      );
+      printPages(doc, platform).catch((error: unknown) => features.controller.pushError(error));
+    };
+    window.addEventListener('fennory:print', onPrint);
+    return () => window.removeEventListener('fennory:print', onPrint);
+  }, [features, platform]);
+}
+
+/** The surface around the editor: sheets in print layout, one sheet in draft view. */
+export function PageSurface({
+  features,
+  platform,
+  children,
+}: {
+  features: WriteFeatures;
+  platform: Platform;
+  children: ReactNode;
+}) {
+  const { ui, controller } = features;
+  usePrintEvent(features, platform);
+  const state = useSyncExternalStore(ui.subscribe, ui.getState);
+  const revision = useSyncExternalStore(
+    (cb) => controller.subscribe(cb),
+    () => controller.getState(),
+  );
+  const frame = useMemo(
+    () => frameGeometry(controller.sections, controller.page),
+    // The controller's state changes whenever its page or sections may have.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [revision, controller],
+  );
+  const layout = state.layout as unknown as PageLayout | null;
+  const print = state.view === 'print';
+  const hide = state.hideWhiteSpace;
+  const first = frame.sections[0]!.geo;
+  const classes = ['write-page', print ? 'write-paged' : 'write-draft'];
+  if (print && frame.mixed) classes.push('write-mixed');
+  if (print && hide) classes.push('write-nowhitespace');
+  const onGap = () => ui.set({ hideWhiteSpace: !ui.getState().hideWhiteSpace });
+  const elementAt = useMemo(
+    () => (pos: number) => (features.editor?.view.nodeDOM(pos) as Element | null) ?? null,
+    [features],
+  );
+  if (!print) {
+    const geo = pageGeometry(sectionPage(controller.sections[0], controller.page));
+    return (
+      <div
+        className={classes.join(' ')}
+        data-view="draft"
+        style={{
+          width: geo.width,
+          maxWidth: '100%',
+          padding: `${geo.top}px ${geo.right}px ${geo.bottom}px ${geo.left}px`,
+        }}
+      >
+        {children}
+      </div>
+    );
+  }
+  if (!layout) {
+    const header = fillNumbers(
+      headerFooterStory(controller.sections, controller.page, 'headers', {
+        section: 0,
+        first: true,
+        value: 1,
+      }),
+      '1',
+      state.pages,
+    );
+    return (
+      <div
+        className={classes.join(' ')}
+        data-view="print"
+        data-pages={state.pages}
+        style={{
+          width: frame.width,
+          minHeight: first.height,
+          padding: `${first.top}px ${frame.right}px ${first.bottom}px ${frame.left}px`,
+        }}
+      >
+        <div
+          className="page-hf page-header"
+          data-hf="header"
+          style={{ top: first.header, left: frame.left }}
+        >
+          {header}
+        </div>
+        {children}
+      </div>
+    );
+  }
+  return (
+    <div
+      className={classes.join(' ')}
+      data-view="print"
+      data-pages={layout.sheets.length}
+      style={{
+        width: frame.width,
+        minHeight: layout.height,
+        padding: `${layout.origin}px ${frame.right}px 0 ${frame.left}px`,
+      }}
+    >
+      {children}
+      <PageChrome
+        layout={layout}
+        frameWidth={frame.width}
+        textLeft={frame.left}
+        mixed={frame.mixed}
+        elementAt={elementAt}
+        onGap={onGap}
+      />
+    </div>
+  );
+}

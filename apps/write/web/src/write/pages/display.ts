@@ -1,0 +1,562 @@
+// The paged display: an editor plugin that, in the print layout view,
+// measures the rendered flow, breaks it into pages and pushes content down
+// with spacer widgets, so that the one continuous editor flow looks paged.
+// Spacers and paged notes are decorations, never document changes; runs are
+// debounced on one timer and resume from the previous layout, so typing
+// re-measures one block and re-paginates a few pages.
+import { Extension } from '@tiptap/core';
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
+import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import type { Section } from '../model/types';
+import { firstChangedUnit } from './changes';
+import { bodyBlocks } from './blocks';
+import { buildFlow } from './flow';
+import { buildLayout, pageAt, type PageLayout } from './layout';
+import { PageMeasurer } from './measure';
+import { pageBox, pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
+import { paginate } from './paginate';
+import { headerFooterStory, sectionPage, type ColumnSpec } from './sections';
+import { sectionWidthsKey, sectionWidthsPlugin, type SectionWidthsOptions } from './sectionWidths';
+import {
+  HIDDEN_GAP,
+  PAGE_GAP,
+  type FlowBlockInput,
+  type FlowProps,
+  type Flow,
+  type PaginateResult,
+  type Spacer,
+} from './types';
+
+export const paginationKey = new PluginKey<PaginationState>('fennoryPagination');
+
+export interface PaginationOptions {
+  enabled: () => boolean;
+  page: () => unknown;
+  sections: () => readonly Section[];
+  flow: (node: PMNode) => FlowProps;
+  hideWhiteSpace: () => boolean;
+  pageGap: () => number | undefined;
+  onLayout: (layout: PageLayout | null) => void;
+  onPages: (count: number) => void;
+}
+
+interface PaginationState {
+  layout: PageLayout | null;
+  decorations: DecorationSet;
+}
+
+type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check';
+
+const DELAY: Record<Reason, number> = { full: 0, open: 0, edit: 120, dom: 60, check: 30 };
+/** Runs after a published layout, because the spacers themselves can change wrapping. */
+const FOLLOW_UPS = 2;
+/** Width of the header probe when the editor's width is unknown. */
+const PROBE_WIDTH = 600;
+const LOG_SIZE = 20;
+
+declare global {
+  interface HTMLElement {
+    fennoryLayout?: PageLayout | null;
+    fennoryPaginationMs?: Record<string, number | string>;
+    fennoryPaginationLog?: Record<string, number | string>[];
+  }
+}
+
+/** The published layout of an editor state, if any. */
+export function layoutOf(state: EditorState): PageLayout | null {
+  return paginationKey.getState(state)?.layout ?? null;
+}
+
+export { pageAt };
+
+function spacerWidget(s: Spacer, pos: number, flow: Flow, page: number, inline: boolean) {
+  const unit = flow.units[s.unit];
+  let collapse = 0;
+  if (!inline && unit && s.at.kind === 'block') {
+    // The widget sits between two blocks whose margins collapsed: its own
+    // negative margin takes back what the two margins add beyond the collapse.
+    const b = flow.inputs[unit.block]?.measure.mt ?? 0;
+    const a = unit.block > 0 ? (flow.inputs[unit.block - 1]?.measure.mb ?? 0) : 0;
+    collapse = unit.collapse > 0 ? Math.max(0, a) + Math.max(0, b) - unit.collapse : 0;
+  }
+  const height = Math.max(0, Math.round(s.height * 100) / 100);
+  const margin = Math.min(0, s.height) - collapse;
+  const key = `${s.kind}:${inline ? 'i' : 'b'}:${height}:${margin}:${page}`;
+  if (s.kind === 'column')
+    return Decoration.widget(
+      pos,
+      () => {
+        const el = document.createElement(inline ? 'span' : 'div');
+        el.className = 'page-colbreak';
+        el.contentEditable = 'false';
+        return el;
+      },
+      { side: -1, key, ignoreSelection: true },
+    );
+  return Decoration.widget(
+    pos,
+    () => {
+      const el = document.createElement(inline ? 'span' : 'div');
+      el.className = s.kind === 'span' ? 'page-spacer page-spacer-span' : 'page-spacer';
+      el.contentEditable = 'false';
+      el.setAttribute('aria-hidden', 'true');
+      el.dataset.page = String(page);
+      el.style.height = `${height}px`;
+      if (margin !== 0) el.style.marginTop = `${margin}px`;
+      return el;
+    },
+    { side: -1, key, ignoreSelection: true },
+  );
+}
+
+function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
+  const { flow, result } = layout;
+  const decorations: Decoration[] = [];
+  const size = doc.content.size;
+  // The page each spacer opens: spacers are in page order.
+  let page = 0;
+  for (const s of result.spacers) {
+    while (page + 1 < result.pages.length && result.pages[page + 1]!.start <= s.unit) page++;
+    const positions = s.at.kind === 'cells' ? s.at.cells : [s.at.pos];
+    for (const pos of positions) {
+      if (pos < 0 || pos > size) continue;
+      decorations.push(spacerWidget(s, pos, flow, page, s.at.kind !== 'block'));
+    }
+  }
+  // Footnotes stand in their sheet's notes area; a note continued from an
+  // earlier sheet shows where it begins.
+  const notes = new Map<number, { pos: number; size: number }>();
+  doc.forEach((node, offset) => {
+    if (node.type.name !== 'notes') return;
+    node.forEach((note, o) => {
+      if (note.attrs.kind === 'foot')
+        notes.set(Number(note.attrs.id), { pos: offset + 1 + o, size: note.nodeSize });
+    });
+  });
+  for (const sheet of layout.sheets)
+    for (const piece of sheet.notes) {
+      const note = notes.get(piece.id);
+      if (!note || piece.from > 0) continue;
+      decorations.push(
+        Decoration.node(note.pos, note.pos + note.size, {
+          class: 'note-paged',
+          style: `top: ${Math.round((piece.top - layout.origin) * 100) / 100}px`,
+        }),
+      );
+    }
+  return DecorationSet.create(doc, decorations);
+}
+
+function signature(layout: PageLayout): string {
+  const parts: string[] = [String(layout.hide)];
+  for (const s of layout.result.spacers)
+    parts.push(
+      `${s.kind}@${s.at.kind === 'cells' ? s.at.cells.join(',') : s.at.pos}:${Math.round(s.height * 100)}`,
+    );
+  for (const sh of layout.sheets)
+    parts.push(
+      `${Math.round(sh.top)}/${Math.round(sh.bodyTop)}/${Math.round(sh.contentEnd)}|${sh.header}|${sh.footer}|` +
+        sh.notes.map((n) => `${n.id}:${n.from}-${n.to}`).join(','),
+    );
+  parts.push(layout.pages.map((p) => p.number).join(','));
+  return parts.join(';');
+}
+
+class PaginationRun {
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private reason: Reason = 'open';
+  private followUps = 0;
+  private flow: Flow | undefined;
+  private result: PaginateResult | undefined;
+  private inputKey = '';
+  private published = '';
+  private layout: PageLayout | null = null;
+  private dropped = true;
+  private measurer: PageMeasurer;
+  private probe: HTMLElement;
+  private probeCache = new Map<string, number>();
+  private pages = -1;
+  private resize: ResizeObserver | null = null;
+
+  constructor(
+    private readonly view: EditorView,
+    private readonly options: PaginationOptions,
+  ) {
+    this.measurer = new PageMeasurer(view.dom, () => this.schedule('dom'));
+    this.probe = document.createElement('div');
+    this.probe.className = 'page-hf-probe';
+    this.probe.setAttribute('aria-hidden', 'true');
+    document.body.appendChild(this.probe);
+    let width = view.dom.offsetWidth;
+    if (typeof ResizeObserver !== 'undefined') {
+      this.resize = new ResizeObserver(() => {
+        if (view.dom.offsetWidth === width) return;
+        width = view.dom.offsetWidth;
+        this.dropAll();
+        this.schedule('full', 60);
+      });
+      this.resize.observe(view.dom);
+    }
+    // The view, page setup or sections may have changed: the section widths follow.
+    const widths = () =>
+      view.dispatch(view.state.tr.setMeta(sectionWidthsKey, true).setMeta('addToHistory', false));
+    const relayout = () => {
+      widths();
+      this.schedule('full', 0);
+    };
+    const remeasure = () => {
+      widths();
+      this.dropAll();
+      this.schedule('full', 0);
+    };
+    view.dom.addEventListener('fennory-relayout', relayout);
+    view.dom.addEventListener('fennory-remeasure', remeasure);
+    void document.fonts?.ready.then(() => {
+      this.dropAll();
+      this.schedule('full', 60);
+    });
+    this.stop = () => {
+      view.dom.removeEventListener('fennory-relayout', relayout);
+      view.dom.removeEventListener('fennory-remeasure', remeasure);
+    };
+    this.schedule('open');
+  }
+
+  private stop: () => void;
+
+  private dropAll() {
+    this.measurer.dropAll();
+    this.dropped = true;
+  }
+
+  schedule(reason: Reason, delay = DELAY[reason]) {
+    if (reason === 'edit') this.followUps = 0;
+    if (this.timer) clearTimeout(this.timer);
+    this.reason = reason;
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.run();
+    }, delay);
+  }
+
+  private textHeight(text: string, width: number): number {
+    if (!text) return 0;
+    const key = `${width}|${text}`;
+    const hit = this.probeCache.get(key);
+    if (hit !== undefined) return hit;
+    this.probe.style.width = `${width}px`;
+    this.probe.textContent = text;
+    const h = this.probe.getBoundingClientRect().height;
+    this.probeCache.set(key, h);
+    return h;
+  }
+
+  private run() {
+    const { view, options } = this;
+    if (!view.dom.isConnected) return;
+    const t0 = performance.now();
+    if (!options.enabled()) {
+      if (layoutOf(view.state)) {
+        view.dispatch(
+          view.state.tr.setMeta(paginationKey, { clear: true }).setMeta('addToHistory', false),
+        );
+        options.onLayout(null);
+        view.dom.fennoryLayout = null;
+        delete view.dom.dataset.paged;
+      }
+      this.flow = undefined;
+      this.result = undefined;
+      this.published = '';
+      this.layout = null;
+      return;
+    }
+    const sections = options.sections();
+    const page = options.page();
+    const hide = options.hideWhiteSpace();
+    const gap = hide ? HIDDEN_GAP : (options.pageGap() ?? PAGE_GAP);
+    const zoom =
+      view.dom.offsetWidth > 0 ? view.dom.getBoundingClientRect().width / view.dom.offsetWidth : 1;
+    this.measurer.check(`${view.dom.offsetWidth}|${zoom.toFixed(3)}`);
+    const reason = this.dropped ? 'full' : this.reason;
+    const dropped = this.dropped;
+    this.dropped = false;
+
+    // Measure.
+    this.measurer.measured = 0;
+    const blocks = bodyBlocks(view.state.doc, sections.length);
+    const ctx = { view, zoom: zoom || 1, flow: options.flow };
+    const inputs: FlowBlockInput[] = [];
+    const positions: number[] = [];
+    for (const { node, pos, section } of blocks) {
+      const el = view.nodeDOM(pos);
+      if (!(el instanceof HTMLElement)) continue;
+      inputs.push({
+        measure: this.measurer.measure(node, pos, el, ctx),
+        pos,
+        section,
+        region: false,
+      });
+      positions.push(pos);
+    }
+    const t1 = performance.now();
+
+    // Flow.
+    const geometry: PageGeometry[] = (sections.length > 0 ? sections : [undefined]).map((s) =>
+      pageGeometry(sectionPage(s, page)),
+    );
+    const geo = (s: number) => geometry[Math.min(s, geometry.length - 1)]!;
+    const flowKey = JSON.stringify(
+      sections.map((s, i) => [s.id, s.kind, geo(i).width, geo(i).height]),
+    );
+    const sectionBreak = (s: number) =>
+      s + 1 < sections.length
+        ? sectionBreakKind(sections[s + 1]!.kind as string | undefined, geo(s), geo(s + 1))
+        : undefined;
+    const previousFlow = dropped ? undefined : this.flow;
+    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow);
+    const t2 = performance.now();
+
+    // Pages.
+    const width = view.dom.offsetWidth || PROBE_WIDTH;
+    const pageCount = this.result?.pages.length ?? 1;
+    const numberStart = (s: number) => {
+      const v = sections[s]?.pageNumberStart;
+      return typeof v === 'number' ? v : undefined;
+    };
+    const pageBoxOf = (q: { section: number; first: boolean; value: number }) => {
+      const g = geo(q.section);
+      const text = (part: 'headers' | 'footers') =>
+        hide
+          ? ''
+          : headerFooterStory(sections, page, part, q)
+              .replaceAll('{PAGE}', String(q.value))
+              .replaceAll('{NUMPAGES}', String(pageCount));
+      return pageBox(
+        g,
+        this.textHeight(text('headers'), width),
+        this.textHeight(text('footers'), width),
+        hide,
+      );
+    };
+    const inputKey = JSON.stringify([hide, gap, pageCount, sections.length === 0 ? page : null]);
+    const resume =
+      !dropped && this.result && previousFlow && inputKey === this.inputKey
+        ? {
+            previous: this.result,
+            firstChanged: firstChangedUnit(previousFlow, flow),
+            ...(flow.reuse ? { tail: flow.reuse } : {}),
+          }
+        : undefined;
+    const result = paginate(flow, {
+      pageBox: pageBoxOf,
+      numberStart,
+      gap,
+      ...(resume ? { resume } : {}),
+    });
+    const t3 = performance.now();
+    this.flow = flow;
+    this.result = result;
+    this.inputKey = inputKey;
+
+    const layout = buildLayout({
+      flow,
+      result,
+      positions,
+      sections,
+      page,
+      geometry,
+      hide,
+      gap,
+      ruled: (s) => (sections[s]?.columns as ColumnSpec | undefined)?.separator === true,
+    });
+    const t4 = performance.now();
+    const sig = signature(layout);
+    const changed = sig !== this.published || reason === 'full' || !this.layout;
+    if (!changed && this.layout) {
+      // The run took the previous flow and result over: the published record
+      // follows them, though nothing it shows changed.
+      const { flow: f, result: r, positions: p, nodePage, pageStarts } = layout;
+      Object.assign(this.layout, { flow: f, result: r, positions: p, nodePage, pageStarts });
+    }
+    if (changed) {
+      this.published = sig;
+      this.layout = layout;
+      this.measurer.flush();
+      view.dom.dataset.paged = '';
+      view.dispatch(
+        view.state.tr.setMeta(paginationKey, { layout }).setMeta('addToHistory', false),
+      );
+      this.measurer.flush();
+      view.dom.fennoryLayout = layout;
+      options.onLayout(layout);
+      view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
+      if (layout.pages.length !== this.pages) {
+        this.pages = layout.pages.length;
+        options.onPages(this.pages);
+      }
+      if (this.followUps < FOLLOW_UPS) {
+        this.followUps++;
+        this.schedule('check');
+      }
+    }
+    const record = {
+      measure: t1 - t0,
+      flow: t2 - t1,
+      paginate: t3 - t2,
+      layout: t4 - t3,
+      total: performance.now() - t0,
+      measured: this.measurer.measured,
+      resumedFrom: resume ? resume.firstChanged : -1,
+      reason,
+    };
+    view.dom.fennoryPaginationMs = record;
+    const log = (view.dom.fennoryPaginationLog ??= []);
+    log.push(record);
+    if (log.length > LOG_SIZE) log.shift();
+  }
+
+  destroy() {
+    if (this.timer) clearTimeout(this.timer);
+    this.stop();
+    this.measurer.destroy();
+    this.resize?.disconnect();
+    this.probe.remove();
+  }
+}
+
+/** Keeps a caret this far above the target body's bottom. */
+const PAGE_MOVE_MARGIN = 4;
+/** The caret is placed this far below the kept height. */
+const PAGE_MOVE_PROBE = 2;
+
+/**
+ * PageDown and PageUp: the caret goes to the same height in the body of the
+ * next or previous sheet and the view scrolls by the distance between them;
+ * from the last or first sheet it goes to the end or start of the document.
+ */
+function movePage(view: EditorView, down: boolean, extend: boolean): boolean {
+  const layout = layoutOf(view.state);
+  const surface = view.dom.closest<HTMLElement>('.write-page');
+  if (!layout || !surface || layout.sheets.length === 0) return false;
+  const { selection, doc } = view.state;
+  const zoom =
+    surface.offsetWidth > 0 ? surface.getBoundingClientRect().width / surface.offsetWidth : 1;
+  const caret = view.coordsAtPos(selection.head);
+  const y = (caret.top - surface.getBoundingClientRect().top) / (zoom || 1);
+  const sheets = layout.sheets;
+  let index = 0;
+  while (index + 1 < sheets.length && sheets[index + 1]!.top <= y) index++;
+  const target = sheets[index + (down ? 1 : -1)];
+  const place = (pos: number) => {
+    const $pos = doc.resolve(Math.max(0, Math.min(doc.content.size, pos)));
+    const found = Selection.near($pos, down ? 1 : -1);
+    const sel = extend ? TextSelection.create(doc, selection.anchor, found.head) : found;
+    view.dispatch(view.state.tr.setSelection(sel).scrollIntoView());
+  };
+  if (!target) {
+    const edge = down ? Selection.atEnd(doc) : Selection.atStart(doc);
+    place(edge.head);
+    return true;
+  }
+  const sheet = sheets[index]!;
+  const offset = Math.max(
+    0,
+    Math.min(y - sheet.bodyTop, target.bodyBottom - target.bodyTop - PAGE_MOVE_MARGIN),
+  );
+  const scroll = view.dom.closest<HTMLElement>('.write-scroll');
+  if (scroll) scroll.scrollTop += (target.top - sheet.top) * zoom;
+  const top =
+    surface.getBoundingClientRect().top + (target.bodyTop + offset + PAGE_MOVE_PROBE) * zoom;
+  const hit = view.posAtCoords({ left: caret.left, top });
+  place(hit ? hit.pos : (layout.pageStarts[target.index] ?? 0));
+  return true;
+}
+
+/** How far from a body edge a press on a spacer puts the caret. */
+const SPACER_CARET_GAP = 4;
+
+/**
+ * A press on a spacer (the space between two page bodies) puts the caret at
+ * the end of the page above when it lands in that page's half of the gap,
+ * else at the top of the page the spacer opens.
+ */
+function pressOnSpacer(view: EditorView, event: MouseEvent): boolean {
+  const target = event.target as HTMLElement | null;
+  if (!target?.classList?.contains('page-spacer')) return false;
+  const layout = layoutOf(view.state);
+  const surface = view.dom.closest<HTMLElement>('.write-page');
+  const index = Number(target.dataset.page);
+  const opened = layout?.sheets[index];
+  const above = layout?.sheets[index - 1];
+  if (!layout || !surface || !opened || !above) return false;
+  const zoom =
+    surface.offsetWidth > 0 ? surface.getBoundingClientRect().width / surface.offsetWidth : 1;
+  const base = surface.getBoundingClientRect().top;
+  const y = (event.clientY - base) / (zoom || 1);
+  const upper = y < above.top + above.height + layout.gap / 2;
+  const top = upper
+    ? above.contentEnd - SPACER_CARET_GAP
+    : opened.bodyTop + (opened.repeat?.height ?? 0) + SPACER_CARET_GAP;
+  const hit = view.posAtCoords({ left: event.clientX, top: base + top * (zoom || 1) });
+  if (!hit) return false;
+  const sel = Selection.near(view.state.doc.resolve(hit.pos), upper ? -1 : 1);
+  view.dispatch(view.state.tr.setSelection(sel));
+  view.focus();
+  event.preventDefault();
+  return true;
+}
+
+/** The paged display of the print layout view, with the section widths beside it. */
+export function pagination(options: PaginationOptions, widths?: SectionWidthsOptions) {
+  return Extension.create({
+    name: 'fennoryPagination',
+    addProseMirrorPlugins() {
+      let run: PaginationRun | null = null;
+      return [
+        ...(widths ? [sectionWidthsPlugin(widths)] : []),
+        new Plugin<PaginationState>({
+          key: paginationKey,
+          state: {
+            init: () => ({ layout: null, decorations: DecorationSet.empty }),
+            apply(tr, value) {
+              const meta = tr.getMeta(paginationKey) as
+                { clear?: boolean; layout?: PageLayout } | undefined;
+              if (meta?.clear) return { layout: null, decorations: DecorationSet.empty };
+              if (meta?.layout)
+                return { layout: meta.layout, decorations: decorationsOf(tr.doc, meta.layout) };
+              if (!tr.docChanged) return value;
+              return {
+                layout: value.layout,
+                decorations: value.decorations.map(tr.mapping, tr.doc),
+              };
+            },
+          },
+          props: {
+            decorations: (state) => paginationKey.getState(state)?.decorations,
+            handleDOMEvents: {
+              mousedown: (view, event) => pressOnSpacer(view, event),
+            },
+            handleKeyDown(view, event) {
+              if (event.key !== 'PageDown' && event.key !== 'PageUp') return false;
+              if (event.ctrlKey || event.metaKey || event.altKey) return false;
+              return movePage(view, event.key === 'PageDown', event.shiftKey);
+            },
+          },
+          view(view) {
+            run = new PaginationRun(view, options);
+            return {
+              update(v, prev) {
+                if (v.state.doc !== prev.doc) run?.schedule('edit');
+              },
+              destroy() {
+                run?.destroy();
+                run = null;
+              },
+            };
+          },
+        }),
+      ];
+    },
+  });
+}

@@ -1,0 +1,509 @@
+// Measuring the rendered editor content, block by block, for the breaker.
+// Every length is read from the live DOM, divided by the zoom, and made
+// relative to its block's top with the page spacers already inside the block
+// taken out, so that a measure describes the unpaginated flow whatever the
+// current pagination is. Walks over the DOM use explicit stacks: a document
+// may nest lists and tables deeply.
+import type { Node as PMNode } from '@tiptap/pm/model';
+import type { EditorView } from '@tiptap/pm/view';
+import type {
+  BlockMeasure,
+  CellMeasure,
+  FlowProps,
+  MeasureItem,
+  MeasurePara,
+  NoteMeasure,
+} from './types';
+
+/** Elements that are never part of a block's lines. */
+const SKIPPED =
+  '.page-spacer, .page-colbreak, .inline-image-wrap.floating, .drawing-wrap.floating, ' +
+  '.notes-separator, .note-label, .note[data-note-kind="foot"]';
+/** Inline elements measured as one box. */
+const BOXED = 'img, .note-ref, .page-break, .column-break, .drawing-wrap, .fny-tab, br';
+/** Lines whose overlap is under this share of the smaller height are separate lines. */
+const LINE_OVERLAP = 0.5;
+/** A line starting more than this above the previous line's bottom begins a new run. */
+const RUN_GAP = 1;
+/** A line whose left edge moves by more than this begins a new run (text beside a float). */
+const RUN_SHIFT = 20;
+
+interface Box {
+  top: number;
+  bottom: number;
+  left: number;
+}
+
+interface Line extends Box {
+  node: Node | null;
+}
+
+export interface MeasureContext {
+  view: EditorView;
+  zoom: number;
+  flow: (node: PMNode) => FlowProps;
+}
+
+function spacerShift(el: Element, zoom: number): { top: number; height: number }[] {
+  const out: { top: number; height: number }[] = [];
+  for (const s of el.querySelectorAll<HTMLElement>('.page-spacer')) {
+    const r = s.getBoundingClientRect();
+    const margin = parseFloat(getComputedStyle(s).marginTop) || 0;
+    const spacer = { top: r.top / zoom, height: r.height / zoom + margin / zoom };
+    // The spacers of one table row, one per cell, move the row once.
+    const same = out.find((o) => Math.abs(o.top - spacer.top) < 0.5);
+    if (same) same.height = Math.max(same.height, spacer.height);
+    else out.push(spacer);
+  }
+  return out;
+}
+
+/** Client y less the spacers above it, relative to `origin`. */
+function flatten(y: number, origin: number, spacers: { top: number; height: number }[]) {
+  let v = y - origin;
+  for (const s of spacers) if (s.top < y - 0.01) v -= s.height;
+  return v;
+}
+
+interface TextblockMeasure {
+  items: MeasureItem[];
+  breakAfter?: 'page' | 'column';
+  first: Node | null;
+}
+
+/** The lines of one textblock, relative to `origin` (a client y). */
+function measureTextblock(
+  el: HTMLElement,
+  ctx: MeasureContext,
+  origin: number,
+  spacers: { top: number; height: number }[],
+): TextblockMeasure {
+  const z = ctx.zoom;
+  const boxes: (Box & { node: Node })[] = [];
+  const markers: { bottom: number; kind: 'page' | 'column' }[] = [];
+  const refs: { middle: number; id: number }[] = [];
+  const range = document.createRange();
+  const stack: Node[] = [...el.childNodes].reverse();
+  while (stack.length > 0) {
+    const n = stack.pop()!;
+    if (n.nodeType === Node.TEXT_NODE) {
+      if (!n.nodeValue) continue;
+      range.selectNodeContents(n);
+      for (const r of range.getClientRects())
+        if (r.height > 0)
+          boxes.push({ top: r.top / z, bottom: r.bottom / z, left: r.left / z, node: n });
+      continue;
+    }
+    if (!(n instanceof HTMLElement)) continue;
+    if (n.matches(SKIPPED)) continue;
+    if (n.matches(BOXED) || n.childNodes.length === 0) {
+      const r = n.getBoundingClientRect();
+      if (n.matches('.page-break, .column-break'))
+        markers.push({ bottom: r.bottom / z, kind: n.matches('.page-break') ? 'page' : 'column' });
+      if (n.matches('.note-ref') && n.dataset.noteKind !== 'end') {
+        const id = Number(n.dataset.noteId);
+        if (Number.isFinite(id)) refs.push({ middle: (r.top + r.bottom) / 2 / z, id });
+      }
+      if (n.tagName === 'BR' && boxes.length > 0) continue;
+      if (r.height > 0)
+        boxes.push({ top: r.top / z, bottom: r.bottom / z, left: r.left / z, node: n });
+      continue;
+    }
+    for (let i = n.childNodes.length - 1; i >= 0; i--) stack.push(n.childNodes[i]!);
+  }
+  const lines: Line[] = [];
+  for (const b of boxes) {
+    const last = lines.at(-1);
+    if (last) {
+      const overlap = Math.min(last.bottom, b.bottom) - Math.max(last.top, b.top);
+      const smaller = Math.min(last.bottom - last.top, b.bottom - b.top);
+      if (overlap >= smaller * LINE_OVERLAP) {
+        last.top = Math.min(last.top, b.top);
+        last.bottom = Math.max(last.bottom, b.bottom);
+        last.left = Math.min(last.left, b.left);
+        continue;
+      }
+    }
+    lines.push({ top: b.top, bottom: b.bottom, left: b.left, node: b.node });
+  }
+  const style = getComputedStyle(el);
+  const rect = el.getBoundingClientRect();
+  const padTop = (parseFloat(style.paddingTop) || 0) + (parseFloat(style.borderTopWidth) || 0);
+  const padBottom =
+    (parseFloat(style.paddingBottom) || 0) + (parseFloat(style.borderBottomWidth) || 0);
+  const contentTop = rect.top / z + padTop;
+  let contentBottom = rect.bottom / z - padBottom;
+  const lineHeight = parseFloat(style.lineHeight);
+  const halfLeading = (h: number) =>
+    Number.isFinite(lineHeight) && lineHeight > h ? (lineHeight - h) / 2 : 0;
+  if (lines.length === 0)
+    lines.push({ top: contentTop, bottom: contentBottom, left: 0, node: null });
+  const lastLine = lines.at(-1)!;
+  if (rect.height === 0)
+    contentBottom = lastLine.bottom + halfLeading(lastLine.bottom - lastLine.top);
+  contentBottom = Math.max(contentBottom, lastLine.bottom);
+
+  // Runs of lines tile their space: each line ends halfway to the next.
+  const tops: number[] = [];
+  const bottoms: number[] = [];
+  for (let i = 0; i < lines.length; i++) {
+    const l = lines[i]!;
+    const prev = lines[i - 1];
+    const next = lines[i + 1];
+    const runStart =
+      !prev || l.top > prev.bottom + RUN_GAP || Math.abs(l.left - prev.left) > RUN_SHIFT;
+    const runEnd =
+      !next || next.top > l.bottom + RUN_GAP || Math.abs(next.left - l.left) > RUN_SHIFT;
+    tops.push(
+      runStart ? (i === 0 ? contentTop : l.top - halfLeading(l.bottom - l.top)) : bottoms[i - 1]!,
+    );
+    bottoms.push(
+      runEnd
+        ? i === lines.length - 1
+          ? contentBottom
+          : l.bottom + halfLeading(l.bottom - l.top)
+        : (l.bottom + next!.top) / 2,
+    );
+  }
+  tops[0] = contentTop - padTop;
+  bottoms[bottoms.length - 1] = contentBottom + padBottom;
+  const items: MeasureItem[] = lines.map((l, i) => ({
+    kind: 'line',
+    top: flatten(tops[i]!, origin, spacers),
+    bottom: flatten(bottoms[i]!, origin, spacers),
+    ink: flatten(Math.max(l.bottom, bottoms[i]!), origin, spacers),
+  }));
+  for (const ref of refs) {
+    const i = lines.findIndex((l, k) => ref.middle <= (bottoms[k] ?? l.bottom));
+    const item = items[i < 0 ? items.length - 1 : i]!;
+    (item.notes ??= []).push(ref.id);
+  }
+  let breakAfter: 'page' | 'column' | undefined;
+  for (const m of markers) {
+    const i = lines.findIndex((l, k) => k > 0 && l.top >= m.bottom - 1);
+    if (i < 0) breakAfter = m.kind;
+    else if (m.kind === 'page') items[i]!.pageBreakBefore = true;
+    else items[i]!.columnBreakBefore = true;
+  }
+  // Each line but the first is placed at the position where it begins.
+  for (let i = 1; i < lines.length; i++) {
+    const pos = lineStart(ctx.view, lines[i]!, range, ctx.zoom);
+    if (pos >= 0) items[i]!.at = { kind: 'inline', pos };
+  }
+  return { items, ...(breakAfter ? { breakAfter } : {}), first: lines[0]!.node };
+}
+
+/** The document position where a line begins: before its first element, or at its first character. */
+function lineStart(view: EditorView, line: Line, range: Range, z: number): number {
+  const n = line.node;
+  if (!n) return -1;
+  try {
+    if (n.nodeType !== Node.TEXT_NODE) return view.posAtDOM(n, 0);
+    const text = n.nodeValue ?? '';
+    let lo = 0;
+    let hi = text.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      range.setStart(n, mid);
+      range.setEnd(n, mid + 1);
+      const rects = range.getClientRects();
+      const r = rects[rects.length - 1];
+      if (r && r.top / z >= line.top - 1) hi = mid;
+      else lo = mid + 1;
+    }
+    return view.posAtDOM(n, lo);
+  } catch {
+    return -1;
+  }
+}
+
+/** Layout engines place boxes in 1/64 px and cut margins to that grid toward zero. */
+const LAYOUT_UNIT = 64;
+const layoutLength = (v: number) => Math.trunc(v * LAYOUT_UNIT + Math.sign(v) * 1e-6) / LAYOUT_UNIT;
+
+function margins(el: HTMLElement, zoom: number) {
+  const s = getComputedStyle(el);
+  return {
+    mt: layoutLength(parseFloat(s.marginTop) || 0) / zoom,
+    mb: layoutLength(parseFloat(s.marginBottom) || 0) / zoom,
+  };
+}
+
+function textblocksOf(node: PMNode, pos: number): { node: PMNode; pos: number }[] {
+  if (node.isTextblock) return [{ node, pos }];
+  const out: { node: PMNode; pos: number }[] = [];
+  node.descendants((child, p) => {
+    if (child.isTextblock) {
+      out.push({ node: child, pos: pos + 1 + p });
+      return false;
+    }
+    return child.type.name !== 'table';
+  });
+  return out;
+}
+
+const sectionEndOf = (node: PMNode): number | undefined => {
+  const extra = node.attrs.extra as { sectionEnd?: unknown } | null | undefined;
+  return typeof extra?.sectionEnd === 'number' ? extra.sectionEnd : undefined;
+};
+
+function flowMeasure(
+  node: PMNode,
+  pos: number,
+  el: HTMLElement,
+  ctx: MeasureContext,
+): BlockMeasure {
+  const z = ctx.zoom;
+  const rect = el.getBoundingClientRect();
+  const origin = rect.top / z;
+  const spacers = spacerShift(el, z);
+  const items: MeasureItem[] = [];
+  const paras: MeasurePara[] = [];
+  let pending: 'page' | 'column' | undefined;
+  let breakAfter: 'page' | 'column' | undefined;
+  for (const tb of textblocksOf(node, pos)) {
+    const dom = ctx.view.nodeDOM(tb.pos);
+    if (!(dom instanceof HTMLElement)) continue;
+    const m = measureTextblock(dom, ctx, origin, spacers);
+    const first = items.length;
+    const flow = ctx.flow(tb.node);
+    const head = m.items[0]!;
+    if (first > 0) head.at = { kind: 'inline', pos: tb.pos + 1 - pos };
+    if (flow.pageBreakBefore || pending === 'page') head.pageBreakBefore = true;
+    if (pending === 'column') head.columnBreakBefore = true;
+    pending = m.breakAfter;
+    for (const item of m.items)
+      if (item.at && item !== head)
+        item.at = { kind: 'inline', pos: (item.at as { pos: number }).pos - pos };
+    items.push(...m.items);
+    const end = sectionEndOf(tb.node);
+    paras.push({
+      first,
+      last: items.length - 1,
+      flow,
+      ...(end !== undefined ? { sectionEnd: end } : {}),
+    });
+  }
+  breakAfter = pending;
+  let height = rect.height / z;
+  for (const s of spacers) height -= s.height;
+  if (items.length === 0) return atomMeasure(el, z, spacers);
+  if (rect.height === 0) height = items.at(-1)!.bottom;
+  return {
+    kind: 'flow',
+    height,
+    ...margins(el, z),
+    items,
+    paras,
+    ...(breakAfter ? { breakAfter } : {}),
+    pad: 0,
+  };
+}
+
+function atomMeasure(el: HTMLElement, zoom: number, spacers = spacerShift(el, zoom)): BlockMeasure {
+  let height = el.getBoundingClientRect().height / zoom;
+  for (const s of spacers) height -= s.height;
+  return {
+    kind: 'atom',
+    height,
+    ...margins(el, zoom),
+    items: [{ kind: 'atom', top: 0, bottom: height }],
+    paras: [],
+    pad: 0,
+  };
+}
+
+function tableMeasure(
+  node: PMNode,
+  pos: number,
+  el: HTMLElement,
+  ctx: MeasureContext,
+): BlockMeasure {
+  const z = ctx.zoom;
+  const origin = el.getBoundingClientRect().top / z;
+  const spacers = spacerShift(el, z);
+  const items: MeasureItem[] = [];
+  let headerRows = 0;
+  let headerHeight = 0;
+  let leading = true;
+  node.forEach((row, rowOffset, index) => {
+    const rowPos = pos + 1 + rowOffset;
+    const tr = ctx.view.nodeDOM(rowPos);
+    if (!(tr instanceof HTMLElement)) return;
+    const r = tr.getBoundingClientRect();
+    const top = flatten(r.top / z, origin, spacers);
+    const bottom = flatten(r.bottom / z, origin, spacers);
+    const cells: CellMeasure[] = [];
+    const starts: number[] = [];
+    row.forEach((cell, cellOffset) => {
+      const cellPos = rowPos + 1 + cellOffset;
+      starts.push(cellPos + 1 - pos);
+      const lines: CellMeasure['lines'] = [];
+      for (const tb of textblocksOf(cell, cellPos)) {
+        const dom = ctx.view.nodeDOM(tb.pos);
+        if (!(dom instanceof HTMLElement)) continue;
+        for (const line of measureTextblock(dom, ctx, origin, spacers).items)
+          lines.push({
+            top: line.top,
+            bottom: line.bottom,
+            ...(line.at
+              ? { at: { kind: 'inline', pos: (line.at as { pos: number }).pos - pos } }
+              : {}),
+          });
+      }
+      cells.push({ bottom: lines.at(-1)?.bottom ?? top, lines });
+    });
+    const header = tr.hasAttribute('data-header');
+    const item: MeasureItem = { kind: 'row', top, bottom, cells };
+    if (index > 0) item.at = { kind: 'cells', cells: starts };
+    if (header) item.header = true;
+    if (tr.hasAttribute('data-cant-split')) item.cantSplit = true;
+    const notes = [...tr.querySelectorAll<HTMLElement>('.note-ref')]
+      .filter((n) => n.dataset.noteKind !== 'end')
+      .map((n) => Number(n.dataset.noteId))
+      .filter(Number.isFinite);
+    if (notes.length > 0) item.notes = notes;
+    if (leading && header) {
+      headerRows++;
+      headerHeight += bottom - top;
+    } else leading = false;
+    items.push(item);
+  });
+  if (items.length === 0) return atomMeasure(el, z, spacers);
+  let height = el.getBoundingClientRect().height / z;
+  for (const s of spacers) height -= s.height;
+  return {
+    kind: 'table',
+    height,
+    ...margins(el, z),
+    items,
+    paras: [],
+    pad: 0,
+    headerRows,
+    headerHeight,
+  };
+}
+
+function notesMeasure(el: HTMLElement, ctx: MeasureContext): BlockMeasure {
+  const z = ctx.zoom;
+  const footnotes: NoteMeasure[] = [];
+  for (const note of el.querySelectorAll<HTMLElement>('.note[data-note-kind="foot"]')) {
+    const id = Number(note.dataset.noteId);
+    if (!Number.isFinite(id)) continue;
+    const r = note.getBoundingClientRect();
+    const spacers = spacerShift(note, z);
+    const lines: NoteMeasure['lines'] = [];
+    for (const p of note.querySelectorAll<HTMLElement>('p, h1, h2, h3, h4, h5, h6'))
+      for (const line of measureTextblock(p, ctx, r.top / z, spacers).items)
+        lines.push({ top: line.top, bottom: line.bottom });
+    let height = r.height / z;
+    for (const s of spacers) height -= s.height;
+    footnotes.push({ id, height, lines });
+  }
+  return { kind: 'notes', height: 0, mt: 0, mb: 0, items: [], paras: [], pad: 0, footnotes };
+}
+
+/** A top-level block's measure, by the kind of its node. */
+export function measureBlock(
+  node: PMNode,
+  pos: number,
+  el: HTMLElement,
+  ctx: MeasureContext,
+): BlockMeasure {
+  const name = node.type.name;
+  if (name === 'notes') return notesMeasure(el, ctx);
+  if (name === 'table') return tableMeasure(node, pos, el, ctx);
+  if (node.isAtom || name === 'toc' || name === 'horizontalRule' || name === 'columns')
+    return atomMeasure(el, ctx.zoom);
+  return flowMeasure(node, pos, el, ctx);
+}
+
+interface Cached {
+  el: HTMLElement;
+  style: string;
+  measure: BlockMeasure;
+}
+
+/**
+ * Keeps each top-level node's measure while the node, its element and the
+ * element's inline style stay the same and nothing inside it changed.
+ */
+export class PageMeasurer {
+  private cache = new WeakMap<PMNode, Cached>();
+  private dirty = new WeakSet<Element>();
+  private observer: MutationObserver;
+  private key = '';
+  /** Blocks measured afresh in the last pass. */
+  measured = 0;
+
+  constructor(
+    private readonly root: HTMLElement,
+    onChange: () => void,
+  ) {
+    this.observer = new MutationObserver((records) => {
+      let any = false;
+      for (const r of records) if (this.mark(r)) any = true;
+      if (any) onChange();
+    });
+    this.observer.observe(root, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+      attributes: true,
+    });
+  }
+
+  private mark(r: MutationRecord): boolean {
+    const isWidget = (n: Node) =>
+      n instanceof HTMLElement && n.matches('.page-spacer, .page-colbreak');
+    if (r.type === 'childList' && [...r.addedNodes, ...r.removedNodes].every(isWidget))
+      return false;
+    if (r.type === 'attributes') {
+      const t = r.target as Element;
+      if (t.matches?.('.page-spacer, .note, .notes-area')) return false;
+      if (r.attributeName === 'style' && t.parentElement?.matches('.tiptap-content, .fny-group'))
+        return false;
+    }
+    let n: Node | null = r.target;
+    let any = false;
+    while (n && n !== this.root) {
+      if (n instanceof Element) {
+        this.dirty.add(n);
+        any = true;
+      }
+      n = n.parentNode;
+    }
+    return any;
+  }
+
+  /** Drops every measure when the width, zoom or key changes. */
+  check(key: string) {
+    if (key !== this.key) this.dropAll();
+    this.key = key;
+  }
+
+  dropAll() {
+    this.cache = new WeakMap();
+    this.dirty = new WeakSet();
+  }
+
+  measure(node: PMNode, pos: number, el: HTMLElement, ctx: MeasureContext): BlockMeasure {
+    const style = el.getAttribute('style') ?? '';
+    const hit = this.cache.get(node);
+    if (hit && hit.el === el && hit.style === style && !this.dirty.has(el)) return hit.measure;
+    const measure = measureBlock(node, pos, el, ctx);
+    this.measured++;
+    this.cache.set(node, { el, style, measure });
+    this.dirty.delete(el);
+    return measure;
+  }
+
+  /** Discards the observations made so far (the run's own changes). */
+  flush() {
+    this.observer.takeRecords();
+  }
+
+  destroy() {
+    this.observer.disconnect();
+  }
+}

@@ -1,0 +1,355 @@
+// Printing the document as it is laid out on screen. The editor's DOM is
+// never printed as it stands: each page becomes a fragment of HTML holding
+// windows onto cleaned copies of the blocks the page shows, placed where the
+// pagination put them, with the page's header, footer and notes. The pages
+// go into a hidden print root that only print media shows, and the shell
+// prints the web view. Copies are cleaned of every widget and editing
+// attribute, and texts are escaped, so nothing of the editor's state leaks
+// into the printout.
+import type { Platform } from '../../app/platform';
+import type { PageLayout, Sheet } from './layout';
+import type { PageGeometry } from './numbers';
+
+export const PRINT_ROOT_ID = 'fennory-print-root';
+/** How long to wait for "afterprint" once the print call returned. */
+const PRINT_WAIT_MS = 1500;
+/** The desktop shell prints asynchronously: the root stays this long. */
+const ROOT_KEEP_MS = 60000;
+const PX_PER_IN = 96;
+const SEPARATOR_OFFSET = 5;
+const SEPARATOR_LENGTH = 2 * PX_PER_IN;
+
+export interface PrintOptions {
+  range: string;
+  paper: 'document' | 'A4' | 'Letter' | 'Legal' | 'A3';
+  orientation: 'document' | 'portrait' | 'landscape';
+  margins: 'document' | 'normal' | 'narrow' | 'wide';
+  scale: number;
+  markup: boolean;
+}
+
+export const DEFAULT_PRINT_OPTIONS: PrintOptions = {
+  range: '',
+  paper: 'document',
+  orientation: 'document',
+  margins: 'document',
+  scale: 100,
+  markup: false,
+};
+
+const PAPER: Record<Exclude<PrintOptions['paper'], 'document'>, [number, number]> = {
+  A4: [210 / 25.4, 297 / 25.4],
+  Letter: [8.5, 11],
+  Legal: [8.5, 14],
+  A3: [297 / 25.4, 420 / 25.4],
+};
+
+/** Inches: top, right, bottom, left, header, footer. */
+const MARGINS: Record<Exclude<PrintOptions['margins'], 'document'>, number[]> = {
+  normal: [1, 1, 1, 1, 0.5, 0.5],
+  narrow: [0.5, 0.5, 0.5, 0.5, 0.3, 0.3],
+  wide: [1, 2, 1, 2, 0.5, 0.5],
+};
+
+/** The page a print lays out on: the document's, with the options' paper, orientation and margins. */
+export function effectivePage(geo: PageGeometry, options: PrintOptions): PageGeometry {
+  const out = { ...geo };
+  const landscape = geo.width > geo.height;
+  if (options.paper !== 'document') {
+    const [w, h] = PAPER[options.paper];
+    out.width = (landscape ? h : w) * PX_PER_IN;
+    out.height = (landscape ? w : h) * PX_PER_IN;
+  }
+  const wantLandscape = options.orientation === 'landscape';
+  if (options.orientation !== 'document' && wantLandscape !== out.width > out.height)
+    [out.width, out.height] = [out.height, out.width];
+  if (options.margins !== 'document') {
+    const [top, right, bottom, left, header, footer] = MARGINS[options.margins].map(
+      (v) => v * PX_PER_IN,
+    );
+    Object.assign(out, { top, right, bottom, left, header, footer });
+  }
+  return out;
+}
+
+/** The paper sent to the shell. */
+export function paperOf(widthIn: number, heightIn: number) {
+  const mm = (v: number) => Math.round(v * 25.4 * 100) / 100;
+  return { widthMm: mm(widthIn), heightMm: mm(heightIn), landscape: widthIn > heightIn };
+}
+
+export type RangeResult =
+  | { pages: number[] }
+  | { error: 'print.range.notPage' | 'print.range.invalid'; part: string }
+  | { error: 'print.nothing' }
+  | { error: 'print.range.pages'; count: number };
+
+const PART = /^(\d*)\s*(-)?\s*(\d*)$/;
+
+/** The pages a range text names, sorted and without repeats; empty text names them all. */
+export function parsePageRange(text: string, count: number): RangeResult {
+  const all = Array.from({ length: count }, (_, i) => i + 1);
+  if (text.trim() === '') return count > 0 ? { pages: all } : { error: 'print.nothing' };
+  const pages = new Set<number>();
+  for (const raw of text.split(/[,;]/)) {
+    const part = raw.trim();
+    if (!part) continue;
+    const m = PART.exec(part);
+    // A part needs a number, and a second number only after a dash.
+    if (!m || (!m[1] && !m[3]) || (m[3] && !m[2])) return { error: 'print.range.notPage', part };
+    const start = m[1] ? Number(m[1]) : 1;
+    const end = m[2] ? (m[3] ? Number(m[3]) : count) : start;
+    if (start < 1 || end < start) return { error: 'print.range.invalid', part };
+    for (let p = start; p <= Math.min(end, count); p++) pages.add(p);
+  }
+  if (pages.size === 0)
+    return count === 0 ? { error: 'print.nothing' } : { error: 'print.range.pages', count };
+  return { pages: [...pages].sort((a, b) => a - b) };
+}
+
+export interface PrintDocument {
+  widthIn: number;
+  heightIn: number;
+  css: string;
+  /** One HTML fragment per page. */
+  pages: string[];
+  head: string;
+}
+
+const escapeHtml = (s: string) => s.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+const n2 = (v: number) => (Math.round(v * 100) / 100).toFixed(2);
+
+const REMOVED = '.page-spacer, .page-colbreak, .page-hf-probe, .ProseMirror-widget';
+
+/** A copy of a block's element without widgets, editing attributes or paged-note styling. */
+export function cleanCopy(el: Element, keepSpacers = false): HTMLElement {
+  const copy = el.cloneNode(true) as HTMLElement;
+  for (const w of copy.querySelectorAll(keepSpacers ? '.page-colbreak, .page-hf-probe' : REMOVED))
+    w.remove();
+  for (const e of [copy, ...copy.querySelectorAll<HTMLElement>('*')]) {
+    e.removeAttribute('contenteditable');
+    e.removeAttribute('data-clipped');
+    if (e.classList.contains('note-paged')) {
+      e.classList.remove('note-paged');
+      e.style.removeProperty('top');
+      e.style.removeProperty('clip-path');
+    }
+  }
+  // A shifted section prints in its own page's text column without the shift.
+  if (copy.hasAttribute('data-section-shift')) {
+    copy.removeAttribute('data-section-shift');
+    for (const p of ['margin-left', 'margin-right', 'position', 'left'])
+      copy.style.removeProperty(p);
+  }
+  copy.style.marginTop = '0';
+  copy.style.marginBottom = '0';
+  return copy;
+}
+
+interface Piece {
+  html: string;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  off: number;
+}
+
+function pieceHtml(p: Piece, contentClass: string, contentWidth: number): string {
+  return (
+    `<div class="fny-write-piece" style="left:${n2(p.x)}px;top:${n2(p.y)}px;` +
+    `width:${n2(Math.max(0, p.width))}px;height:${n2(Math.max(0, p.height))}px">` +
+    `<div class="${contentClass} fny-write-content" style="width:${n2(contentWidth)}px;` +
+    `margin-top:${n2(-p.off)}px">${p.html}</div></div>`
+  );
+}
+
+function hfHtml(sheet: Sheet): string {
+  const g = sheet.geo;
+  const side = `left:${n2(g.left)}px;right:${n2(g.right)}px`;
+  return (
+    `<div class="fny-write-hf" style="top:${n2(g.header)}px;${side}">${escapeHtml(sheet.header)}</div>` +
+    `<div class="fny-write-hf" style="bottom:${n2(g.footer)}px;${side}">${escapeHtml(sheet.footer)}</div>`
+  );
+}
+
+export const PRINT_CSS = `
+.fny-write-layer { position: absolute; inset: 0; }
+.fny-write-piece { position: absolute; overflow: hidden; }
+.fny-write-content { position: relative; display: flow-root; }
+.fny-write-note-sep { position: absolute; height: 0; border-top: 1px solid #000; }
+.fny-write-hf { position: absolute; font: 9pt/1.3 Calibri, Carlito, 'Segoe UI', sans-serif;
+  white-space: pre-wrap; tab-size: 8; }
+.fny-write-content .page-spacer, .fny-write-content .page-colbreak { display: none; }
+.fny-write-content .fny-group { content-visibility: visible; contain: none; }
+`;
+
+function copiedStyles(): string {
+  let text = '';
+  for (const sheet of document.styleSheets) {
+    try {
+      for (const rule of sheet.cssRules) text += rule.cssText + '\n';
+    } catch {
+      // A cross-origin sheet cannot be read; it is left out.
+    }
+  }
+  return `<style>${text.replace(/<\/style/gi, '<\\/style')}</style>`;
+}
+
+/**
+ * The print document of the layout as it is on screen. `elementAt` gives
+ * the element of the top-level block at a document position.
+ */
+export function buildPrintDocument(
+  editor: HTMLElement,
+  layout: PageLayout,
+  elementAt: (pos: number) => Element | null,
+): PrintDocument {
+  const { flow, result, positions } = layout;
+  const contentClass = [...editor.classList].filter((c) => c !== 'ProseMirror-focused').join(' ');
+  const copies = new Map<number, string>();
+  const copyOf = (block: number): string | null => {
+    const cached = copies.get(block);
+    if (cached !== undefined) return cached;
+    const pos = positions[flow.blocks[block]?.top ?? -1];
+    const el = pos === undefined ? null : elementAt(pos);
+    const html = el ? cleanCopy(el).outerHTML : null;
+    if (html !== null) copies.set(block, html);
+    return html;
+  };
+  const notes = new Map<number, Element>();
+  for (const n of editor.querySelectorAll('.note[data-note-kind="foot"]'))
+    notes.set(Number((n as HTMLElement).dataset.noteId), n);
+  const sizes = new Map<string, number>();
+  const first = layout.sheets[0]?.geo;
+  const pages = result.pages.map((page, i) => {
+    const sheet = layout.sheets[i]!;
+    const contentWidth = sheet.geo.width - sheet.geo.left - sheet.geo.right;
+    const pieces: Piece[] = [];
+    for (const column of page.columns)
+      for (const f of column.fragments) {
+        const html = copyOf(f.block);
+        const block = flow.blocks[f.block];
+        if (html === null || !block) continue;
+        let bottom = f.bottom;
+        for (let u = f.from; u < f.to; u++) bottom = Math.max(bottom, flow.units[u]?.ink ?? 0);
+        const window = page.rowWindows.find((w) => w.unit >= f.from && w.unit < f.to);
+        const y = window ? window.top - sheet.top : f.y;
+        const height = window ? window.bottom - window.top : bottom - f.top;
+        pieces.push({
+          html,
+          x: sheet.geo.left + column.x,
+          y,
+          width: column.width || contentWidth,
+          height: page.clips.length > 0 ? Math.min(height, sheet.notesTop - sheet.top - y) : height,
+          off: f.top - block.y + (window ? window.top - sheet.top - f.y : 0),
+        });
+      }
+    if (sheet.repeat) {
+      const table = elementAt(sheet.repeat.pos);
+      if (table) {
+        const copy = cleanCopy(table);
+        for (const row of copy.querySelectorAll('tr:not([data-header])')) row.remove();
+        pieces.push({
+          html: copy.outerHTML,
+          x: sheet.geo.left,
+          y: sheet.repeat.top - sheet.top,
+          width: contentWidth,
+          height: sheet.repeat.height,
+          off: 0,
+        });
+      }
+    }
+    let seps = '';
+    if (sheet.notes.length > 0) {
+      const continued = sheet.notes[0]!.from > 0;
+      const width = continued
+        ? sheet.geo.width - sheet.geo.left - sheet.geo.right
+        : SEPARATOR_LENGTH;
+      seps += `<div class="fny-write-note-sep" style="left:${n2(sheet.geo.left)}px;top:${n2(
+        sheet.notesTop - sheet.top + SEPARATOR_OFFSET,
+      )}px;width:${n2(width)}px"></div>`;
+    }
+    for (const note of sheet.notes) {
+      const el = notes.get(note.id);
+      if (!el) continue;
+      pieces.push({
+        html: `<div class="notes-area">${cleanCopy(el).outerHTML}</div>`,
+        x: sheet.geo.left,
+        y: note.top - sheet.top,
+        width: contentWidth,
+        height: note.to - note.from,
+        off: note.from,
+      });
+    }
+    let marker = '';
+    if (first && (sheet.geo.width !== first.width || sheet.geo.height !== first.height)) {
+      const key = `${(sheet.geo.width / PX_PER_IN).toFixed(3)}in ${(sheet.geo.height / PX_PER_IN).toFixed(3)}in`;
+      if (!sizes.has(key)) sizes.set(key, sizes.size + 1);
+      marker = `<span class="fny-wsize fny-wsize-${sizes.get(key)}" hidden></span>`;
+    }
+    return (
+      marker +
+      hfHtml(sheet) +
+      `<div class="write-paged fny-write-layer">${pieces
+        .map((p) => pieceHtml(p, contentClass, contentWidth))
+        .join('')}${seps}</div>`
+    );
+  });
+  let css = PRINT_CSS;
+  for (const [size, n] of sizes)
+    css +=
+      `@page fny-wsize-${n} { size: ${size}; margin: 0; }\n` +
+      `.fny-print-page:has(.fny-wsize-${n}) { page: fny-wsize-${n}; width: ${size.split(' ')[0]}; ` +
+      `height: ${size.split(' ')[1]}; }\n`;
+  return {
+    widthIn: (first?.width ?? 794) / PX_PER_IN,
+    heightIn: (first?.height ?? 1123) / PX_PER_IN,
+    css,
+    pages: pages.length > 0 ? pages : [''],
+    head: copiedStyles(),
+  };
+}
+
+/** Places the pages into the hidden print root, replacing any earlier one. */
+export function mountPrintRoot(doc: PrintDocument, pages?: number[]): HTMLElement {
+  document.getElementById(PRINT_ROOT_ID)?.remove();
+  const root = document.createElement('div');
+  root.id = PRINT_ROOT_ID;
+  const chosen = pages ? pages.map((p) => doc.pages[p - 1] ?? '') : doc.pages;
+  const size = `${doc.widthIn.toFixed(3)}in ${doc.heightIn.toFixed(3)}in`;
+  root.innerHTML =
+    `<style>
+@media screen { #${PRINT_ROOT_ID} { display: none; } }
+@media print {
+  body > *:not(#${PRINT_ROOT_ID}) { display: none !important; }
+  html, body { margin: 0 !important; padding: 0 !important; height: auto !important;
+    overflow: visible !important; }
+}
+@page { size: ${size}; margin: 0; }
+.fny-print-page { position: relative; width: ${doc.widthIn.toFixed(3)}in;
+  height: ${doc.heightIn.toFixed(3)}in; overflow: hidden; background: #fff; color: #000;
+  break-after: page; break-inside: avoid; }
+.fny-print-page:last-child { break-after: auto; }
+${doc.css}</style>` +
+    chosen
+      .map(
+        (html, i) =>
+          `<div class="fny-print-page" data-page="${pages ? pages[i] : i + 1}">${html}</div>`,
+      )
+      .join('');
+  document.body.appendChild(root);
+  return root;
+}
+
+/** Prints the document through the shell; the page's own print when the shell cannot. */
+export async function printPages(doc: PrintDocument, platform: Platform, pages?: number[]) {
+  if (doc.pages.length === 0) throw new Error('print.nothing');
+  const root = mountPrintRoot(doc, pages);
+  const printed = new Promise<void>((ok) =>
+    window.addEventListener('afterprint', () => ok(), { once: true }),
+  );
+  await platform.print();
+  await Promise.race([printed, new Promise((ok) => setTimeout(ok, PRINT_WAIT_MS))]);
+  setTimeout(() => root.remove(), ROOT_KEEP_MS);
+}

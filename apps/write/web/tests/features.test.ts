@@ -1,0 +1,242 @@
+// The window's UI state and the editor features extension: keys, plain-text
+// paste, the editor's attributes and the watcher over controller and state.
+import { afterEach, describe, expect, it } from 'vitest';
+import { Editor } from '@tiptap/core';
+import { TextSelection } from '@tiptap/pm/state';
+import { schemaExtensions } from '../src/write/schema/extensions';
+import { syncExtension } from '../src/write/editor/syncExtension';
+import { listKeys } from '../src/write/editor/listKeys';
+import { SyncController } from '../src/write/sync/controller';
+import { WriteFeatures, writeFeaturesExtension } from '../src/write/features/features';
+import { initialUiState, OPTIONS_KEY, readOptions, UiStore } from '../src/write/features/uiState';
+import { STYLE_ELEMENT_ID } from '../src/write/styles/styleCss';
+import { columnMargins, columnOf, isUnequal } from '../src/write/features/unequalColumns';
+import type { DocumentData } from '../src/write/model/types';
+import { para } from './fixtures/documents';
+import { builtInStyles } from './fixtures/styles';
+import { ScriptedBackend } from './syncHarness';
+import { at, pressKey } from './editorHarness';
+
+const doc: DocumentData = {
+  styles: builtInStyles,
+  body: [
+    para(1, 'Plain text'),
+    para(2, 'Heading', { style: 'Heading2' }),
+    {
+      kind: 'paragraph',
+      value: {
+        id: 3,
+        props: { numbering: { numId: 5, level: 0 } },
+        inlines: [{ kind: 'run', value: { text: 'Item' } }],
+      },
+    },
+  ],
+  numbering: { defs: [{ id: 5, levels: [{ kind: 'bullet', text: '•' }] }] },
+};
+
+let editor: Editor | null = null;
+afterEach(() => editor?.destroy());
+
+async function setUp() {
+  const backend = new ScriptedBackend(doc);
+  const controller = new SyncController(backend);
+  const features = new WriteFeatures(controller);
+  editor = new Editor({
+    extensions: [
+      ...schemaExtensions(),
+      syncExtension(controller),
+      listKeys(controller),
+      writeFeaturesExtension(features),
+    ],
+  });
+  await controller.newDocument();
+  return { backend, controller, features, ui: features.ui, editor };
+}
+
+function cursor(e: Editor, id: number, offset: number) {
+  e.view.dispatch(e.state.tr.setSelection(TextSelection.create(e.state.doc, at(e, id, offset))));
+}
+
+const blocks = (e: Editor) =>
+  e.state.doc.content.content.map((n) =>
+    n.type.name === 'heading'
+      ? `h${n.attrs.level}:${n.textContent}`
+      : `${n.type.name}:${n.textContent}`,
+  );
+
+describe('the UI state', () => {
+  it('merges changes into a new record and tells its listeners', () => {
+    const ui = new UiStore(initialUiState(readOptions(null)));
+    const before = ui.getState();
+    let calls = 0;
+    ui.subscribe(() => calls++);
+    ui.set({ ruler: false });
+    expect(ui.getState()).not.toBe(before);
+    expect(ui.getState()).toMatchObject({
+      ruler: false,
+      view: 'print',
+      styleFilter: 'recommended',
+    });
+    ui.openFind(true);
+    ui.closeFind();
+    ui.openFind(false);
+    expect(ui.getState().find).toEqual({ open: true, replace: false, seed: 2 });
+    ui.openDialog('headerFooter', 'footer');
+    expect(ui.getState()).toMatchObject({ dialog: 'headerFooter', headerFooterFocus: 'footer' });
+    ui.openDialog(null);
+    expect(ui.getState()).toMatchObject({ dialog: null, headerFooterFocus: 'header' });
+    ui.setComments({ active: 'c1' });
+    expect(ui.getState().comments).toMatchObject({ active: 'c1', show: true, markup: 'all' });
+    expect(calls).toBe(7);
+  });
+
+  it.each([
+    [null, { rulerUnit: null, smartQuotes: true, ordinals: false }],
+    ['{broken', { rulerUnit: null, smartQuotes: true, ordinals: false }],
+    [
+      '{"rulerUnit":"mm","autoCorrect":{"ordinals":true,"dashes":"no"}}',
+      { rulerUnit: null, dashes: true, ordinals: true },
+    ],
+    [
+      '{"rulerUnit":"in","autoCorrect":{"smartQuotes":false}}',
+      { rulerUnit: 'in', smartQuotes: false },
+    ],
+  ])('stored options %j read as %j', (text, expected) => {
+    const storage = { getItem: (k: string) => (k === OPTIONS_KEY ? text : null) } as Storage;
+    const { rulerUnit, autoCorrect } = readOptions(storage);
+    expect({ rulerUnit, ...autoCorrect }).toMatchObject(expected);
+  });
+});
+
+describe('the features extension', () => {
+  it('pastes plain text as paragraphs shaped like the one pasted into', async () => {
+    const { editor: e } = await setUp();
+    const paste = (text: string) =>
+      e.view.dispatch(
+        e.state.tr.replaceSelection(
+          e.view.someProp('clipboardTextParser', (f) =>
+            f(text, e.state.selection.$from, true, e.view),
+          )!,
+        ),
+      );
+    cursor(e, 2, 7);
+    paste('one\r\ntwo\rthree\n');
+    expect(blocks(e).slice(1, 4)).toEqual(['h2:Headingone', 'h2:two', 'h2:three']);
+    cursor(e, 3, 4);
+    paste('a\n\nb');
+    const list = e.state.doc.lastChild!;
+    expect(list.type.name).toBe('bulletList');
+    expect(list.content.content.map((item) => item.textContent)).toEqual(['Itema', '', 'b']);
+  });
+
+  it('types a tab in a plain paragraph but leaves Tab in a list to the list', async () => {
+    const { editor: e } = await setUp();
+    cursor(e, 1, 5);
+    expect(pressKey(e, 'Tab')).toBe(true);
+    expect(e.state.doc.firstChild!.textContent).toBe('Plain\t text');
+    cursor(e, 3, 4);
+    pressKey(e, 'Tab');
+    expect(e.state.doc.textContent).not.toContain('Item\t');
+  });
+
+  it('turns the border painter off with Escape, then lets Escape through', async () => {
+    const { editor: e, ui } = await setUp();
+    ui.set({ borderPainter: true });
+    expect(pressKey(e, 'Escape')).toBe(true);
+    expect(ui.getState().borderPainter).toBe(false);
+    expect(pressKey(e, 'Escape')).toBe(false);
+  });
+
+  it('keeps the editor attributes in step with the UI state', async () => {
+    const { editor: e, ui } = await setUp();
+    const dom = e.view.dom;
+    expect(dom.getAttribute('data-testid')).toBe('editor');
+    expect(dom.getAttribute('spellcheck')).toBe('true');
+    expect(dom.getAttribute('lang')).toBe('en');
+    expect(dom.getAttribute('data-hyphenate')).toBe('none');
+    ui.set({ gridlines: false, hiddenText: true, spellcheck: false });
+    expect(dom.classList.contains('hide-gridlines')).toBe(true);
+    expect(dom.classList.contains('show-hidden')).toBe(true);
+    expect(dom.getAttribute('spellcheck')).toBe('false');
+  });
+
+  it('publishes the style sheet and follows the controller', async () => {
+    const { controller, ui, features } = await setUp();
+    const element = () => document.getElementById(STYLE_ELEMENT_ID)!;
+    expect(element().textContent).toContain('.tiptap-content h2');
+    controller.styles = { styles: [{ id: 'Only', kind: 'paragraph', isDefault: true }] };
+    controller.set({});
+    expect(element().textContent).not.toContain('h2');
+    expect(features.styleSheet?.styles.map((s) => s.id)).toEqual(['Only']);
+
+    // A deleted active comment leaves the UI state.
+    ui.setComments({ active: 'c1', editing: 'c1' });
+    controller.comments = [{ id: 'c2' }];
+    controller.set({});
+    expect(ui.getState().comments).toMatchObject({ active: null, editing: null });
+
+    // Draft view forgets the print layout's frame and reports no page count.
+    ui.set({ frame: { header: 1 }, layout: {}, pages: 3 });
+    expect(controller.saveStats?.()).toEqual({ pages: 3 });
+    ui.set({ view: 'draft' });
+    expect(ui.getState().frame).toBeNull();
+    expect(controller.saveStats?.()).toEqual({});
+  });
+
+  it('toggles headings and opens dialogs and panes from its keys', async () => {
+    const { editor: e, ui } = await setUp();
+    const press = (key: string, init: KeyboardEventInit) =>
+      e.view.someProp('handleKeyDown', (f) =>
+        f(e.view, new KeyboardEvent('keydown', { key, cancelable: true, ...init })),
+      );
+    cursor(e, 1, 0);
+    press('2', { ctrlKey: true, altKey: true, keyCode: 50 });
+    expect(e.state.doc.firstChild!.type.name).toBe('heading');
+    press('2', { ctrlKey: true, altKey: true, keyCode: 50 });
+    expect(e.state.doc.firstChild!.type.name).toBe('paragraph');
+    cursor(e, 1, 3);
+    press('=', { ctrlKey: true, keyCode: 187 });
+    expect(e.state.storedMarks?.map((m) => m.type.name)).toEqual(['subscript']);
+    press('+', { ctrlKey: true, shiftKey: true, keyCode: 187 });
+    expect(e.state.storedMarks?.map((m) => m.type.name)).toEqual(['superscript']);
+    // Over a selection too: subscript text becomes superscript.
+    e.view.dispatch(
+      e.state.tr.setSelection(TextSelection.create(e.state.doc, at(e, 1, 0), at(e, 1, 5))),
+    );
+    press('=', { ctrlKey: true, keyCode: 187 });
+    press('+', { ctrlKey: true, shiftKey: true, keyCode: 187 });
+    expect(e.state.doc.firstChild!.firstChild!.marks.map((m) => m.type.name)).toEqual([
+      'superscript',
+    ]);
+    press('d', { ctrlKey: true });
+    expect(ui.getState().dialog).toBe('font');
+    press('F10', { altKey: true });
+    press('S', { ctrlKey: true, altKey: true, shiftKey: true, keyCode: 83 });
+    expect(ui.getState()).toMatchObject({ selectionPane: true, stylesPane: true });
+  });
+});
+
+describe('unequal columns', () => {
+  // A 600-pixel region of two columns: 180 and 400 pixels with 20 between.
+  it.each([
+    ['at the left edge', 0, 1, 0, 0],
+    ['past half of the first column', 310, 1, 0, 1],
+    ['shifted right by its own margin', 330, 1, 190, 0],
+    ['under a zoom of 2', 620, 2, 0, 1],
+    ['beyond the last column', 5000, 1, 0, 1],
+    ['before the first', -80, 1, 0, 0],
+  ])('a block %s: x %i, zoom %i, margin %i gives column %i', (_name, x, zoom, margin, column) =>
+    expect(columnOf(x, zoom, margin, 600, 2)).toBe(column),
+  );
+  it('moves a block from its equal column into its own box', () => {
+    expect(columnMargins({ x: 0, width: 180 }, 0, 600, 2)).toEqual({ left: 0, right: 120 });
+    expect(columnMargins({ x: 200, width: 400 }, 1, 600, 2)).toEqual({ left: -100, right: 0 });
+  });
+  it.each([
+    [{ count: 2, equal: false, widths: [{ width: 1 }, { width: 2 }] }, true],
+    [{ count: 2, equal: true, widths: [{ width: 1 }, { width: 2 }] }, false],
+    [{ count: 2, equal: false, widths: [{ width: 1 }] }, false],
+    [{ count: 1, equal: false, widths: [{ width: 1 }] }, false],
+    [null, false],
+  ])('%j is an unequal region: %s', (columns, unequal) => expect(isUnequal(columns)).toBe(unequal));
+});
