@@ -1,5 +1,7 @@
 #include <fennory/write/engine.hpp>
 
+#include "sentence_document.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,22 +11,7 @@ namespace {
 
 using namespace fennory;
 
-write::DocState document_of(std::size_t paragraphs) {
-    model::Document document = model::new_document();
-    document.body.clear();
-    for (std::size_t i = 1; i <= paragraphs; ++i) {
-        model::Paragraph paragraph;
-        paragraph.id = i;
-        paragraph.inlines.push_back(model::Run{.props = {}, .text = "Paragraph " + std::to_string(i) +
-                                                                     " holds a short sentence of text.",
-                                               .style = std::nullopt, .link = std::nullopt});
-        document.body.push_back(std::move(paragraph));
-    }
-    document.nextBlockId = paragraphs + 1;
-    auto state = write::load_doc_state(std::move(document));
-    if (!state) std::abort();
-    return std::move(*state);
-}
+write::DocState document_of(std::size_t paragraphs) { return bench::sentence_document(paragraphs); }
 
 // One keystroke: apply with its patch and inverse. The undo that keeps the
 // paragraph from growing is not timed. The time should not depend on the

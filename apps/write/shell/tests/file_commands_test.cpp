@@ -171,6 +171,16 @@ TEST(AfterDispatch, TheRequestTypeDecidesTheWindowsFile) {
     EXPECT_FALSE(entry.path_state().has_content);
 }
 
+TEST(AfterDispatch, TheArrayFormCountsLikeTheObjectForm) {
+    DocumentEntry entry(std::make_unique<fixtures::FakeCore::Session>());
+    entry.set_pending_path("/d/b.docx");
+    entry.after_dispatch(R"( ["openDocx","UEs=","b.docx"])", R"({"ok":{}})");
+    EXPECT_EQ(entry.current_path(), std::filesystem::path("/d/b.docx"));
+    entry.after_dispatch(R"(["load",{}])", R"({"ok":{}})");
+    EXPECT_EQ(entry.current_path(), std::nullopt);
+    EXPECT_TRUE(entry.path_state().has_content);
+}
+
 TEST(PdfNames, TrimmedSlashFreeWithOnePdfExtension) {
     EXPECT_EQ(pdf_file_name("  Report \t"), "Report.pdf");
     EXPECT_EQ(pdf_file_name("a/b"), "a_b.pdf");

@@ -1,4 +1,4 @@
-#include "codecs/measure.hpp"
+#include "fennory/docx/reader.hpp"
 
 #include <fennory/text.hpp>
 
@@ -6,7 +6,7 @@
 
 namespace fennory::docx {
 
-std::optional<std::int32_t> parse_measure_twips(std::string_view text) {
+std::optional<std::int32_t> parse_twips_measure(std::string_view text) {
     text = text::trim_white_space(text);
     struct Unit {
         std::string_view suffix;

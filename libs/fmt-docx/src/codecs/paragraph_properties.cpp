@@ -3,10 +3,10 @@
 #include "codecs/attributes.hpp"
 #include "codecs/flags.hpp"
 #include "codecs/run_properties.hpp"
+#include "fennory/docx/reader.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include "codecs/measure.hpp"
 #include <limits>
 
 namespace fennory::docx {
@@ -19,7 +19,7 @@ namespace {
 
 std::optional<std::int32_t> twips_attribute(const XmlElement& element, std::string_view name) {
     const auto value = ooxml::xml_attribute(element, name);
-    return value ? parse_measure_twips(*value) : std::nullopt;
+    return value ? parse_twips_measure(*value) : std::nullopt;
 }
 
 std::optional<ParagraphAlignment> read_alignment(const XmlElement& element, std::string_view ctx,

@@ -2,9 +2,9 @@
 
 #include "codecs/attributes.hpp"
 #include "codecs/flags.hpp"
+#include "fennory/docx/reader.hpp"
 
 #include <algorithm>
-#include "codecs/measure.hpp"
 #include <fennory/text.hpp>
 #include <limits>
 
@@ -36,7 +36,7 @@ std::optional<std::int32_t> read_position(const XmlElement& element) {
     const auto trimmed = text::trim_white_space(*value);
     if (const auto half_points = text::read_decimal_integer<std::int32_t>(trimmed))
         return half_points;
-    if (const auto twips = parse_measure_twips(*value)) return *twips / 10;
+    if (const auto twips = parse_twips_measure(*value)) return *twips / 10;
     return std::nullopt;
 }
 
@@ -148,7 +148,7 @@ RunProperties read_run_properties(const XmlElement& element, std::string_view ct
             props.kerning = value ? ooxml::parse_decimal_u32(*value) : std::nullopt;
         } else if (name == "spacing") {
             const auto value = ooxml::xml_val_attribute(*child);
-            props.charSpacing = value ? parse_measure_twips(*value) : std::nullopt;
+            props.charSpacing = value ? parse_twips_measure(*value) : std::nullopt;
         } else if (name == "position") {
             props.position = read_position(*child);
         } else if (name == "w") {

@@ -2,9 +2,9 @@
 
 #include "codecs/flags.hpp"
 #include "codecs/numbering.hpp"
+#include "fennory/docx/reader.hpp"
 
 #include <algorithm>
-#include "codecs/measure.hpp"
 
 namespace fennory::docx {
 
@@ -18,7 +18,7 @@ constexpr std::string_view xml_declaration =
 
 void read_twips(const XmlElement& element, std::string_view name, std::int32_t& target) {
     const auto value = ooxml::xml_attribute(element, name);
-    if (const auto twips = value ? parse_measure_twips(*value) : std::nullopt) target = *twips;
+    if (const auto twips = value ? parse_twips_measure(*value) : std::nullopt) target = *twips;
 }
 
 std::optional<bool> on_off_attribute(const XmlElement& element, std::string_view name) {
@@ -55,7 +55,7 @@ model::Columns read_columns(const XmlElement& element) {
     }
     columns.count = static_cast<std::uint8_t>(count);
     const auto space = ooxml::xml_attribute(element, "space");
-    columns.spacing = space ? parse_measure_twips(*space) : std::nullopt;
+    columns.spacing = space ? parse_twips_measure(*space) : std::nullopt;
     if (columns.equal || count != n) {
         columns.equal = true;
     } else {

@@ -2,10 +2,10 @@
 
 #include "codecs/attributes.hpp"
 #include "codecs/flags.hpp"
+#include "fennory/docx/reader.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include "codecs/measure.hpp"
 #include <fennory/text.hpp>
 
 namespace fennory::docx {
@@ -16,7 +16,7 @@ namespace {
 
 std::int32_t twips_or_zero(const XmlElement& element, std::string_view name) {
     const auto value = ooxml::xml_attribute(element, name);
-    return value ? parse_measure_twips(*value).value_or(0) : 0;
+    return value ? parse_twips_measure(*value).value_or(0) : 0;
 }
 
 std::optional<model::TableAnchor> read_anchor(const XmlElement& element, std::string_view name) {
@@ -66,7 +66,7 @@ std::optional<model::TableWidth> read_table_width(const XmlElement& element) {
     const std::string_view w = ooxml::xml_attribute(element, "w").value_or("0");
     const std::string_view type = ooxml::xml_attribute(element, "type").value_or("dxa");
     if (type == "dxa") {
-        if (const auto twips = parse_measure_twips(w)) return model::TwipsWidth{*twips};
+        if (const auto twips = parse_twips_measure(w)) return model::TwipsWidth{*twips};
         return std::nullopt;
     }
     if (type == "pct") {

@@ -56,9 +56,9 @@ void scan_run(TocScan& scan, const XmlElement& run) {
         if (child == nullptr) continue;
         const std::string_view name = child->name;
         if (name == "t") {
-            add_text(scan, ooxml::xml_text(*child));
+            if (scan.gather_text) add_text(scan, ooxml::xml_text(*child));
         } else if (name == "tab" || name == "ptab") {
-            add_text(scan, "\t");
+            if (scan.gather_text) add_text(scan, "\t");
         } else if (name == "fldChar") {
             field_char(scan, ooxml::xml_attribute(*child, "fldCharType").value_or(""));
         } else if (name == "instrText") {

@@ -31,6 +31,9 @@ struct TocScan {
     std::optional<std::string> instruction;
     bool started = false;
     bool ended = false;
+    // Off for a probe that only asks whether a TOC field starts: every body
+    // paragraph is probed, so its text is not gathered.
+    bool gather_text = true;
 };
 
 // Scans the runs of one paragraph (or any element that holds runs).

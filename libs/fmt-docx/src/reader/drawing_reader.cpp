@@ -213,7 +213,12 @@ void read_drawing_frame(ReadContext& context, const ooxml::XmlElement& frame,
     drawing.alt.reset();
     drawing.hidden = false;
     if (basics.properties != nullptr) {
-        drawing.name = non_empty_attribute(*basics.properties, "name");
+        using Kind = model::DrawingKind;
+        drawing.name = read_drawing_name(basics.properties,
+                                         drawing.kind == Kind::textBox ? "Text Box "
+                                         : drawing.kind == Kind::group ? "Group "
+                                         : drawing.kind == Kind::canvas ? "Canvas "
+                                                                        : "Shape ");
         drawing.alt = non_empty_attribute(*basics.properties, "descr");
         drawing.hidden = read_flag(*basics.properties, "hidden", false);
     }

@@ -16,6 +16,7 @@
 #include "codecs/styles.hpp"
 #include "codecs/theme.hpp"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -340,10 +341,16 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
         sections.push_back({.section = model::new_section(++number, default_page_setup()),
                             .references = {}});
     }
-    for (auto& [section, references] : sections)
+    for (auto& [section, references] : sections) {
+        // Stories take their block ids in the order a save writes them, so
+        // a saved document reads back with the same ids.
+        std::ranges::stable_sort(references, {}, [](const HeaderFooterRef& reference) {
+            return std::pair{reference.footer, reference.slot};
+        });
         for (const auto& reference : references)
             if (auto read = read_header_footer(shared, main_part->name, section, reference); !read)
                 return std::unexpected(std::move(read.error()));
+    }
     document.page = sections.back().section.page;
     document.sections.clear();
     for (auto& read : sections) document.sections.push_back(std::move(read.section));

@@ -36,14 +36,6 @@ namespace fennory::docx {
 // nested deeper than this inside one story lose their content.
 inline constexpr std::size_t max_wrapper_depth = 256;
 
-// Warnings of the reader's own bounds and repairs.
-namespace codes {
-inline constexpr ImportWarningCode content_too_deep{
-    "docx.content.nestingTooDeep", "content nested deeper than {limit} levels dropped"};
-inline constexpr ImportWarningCode table_without_rows{"docx.table.withoutRows",
-                                                      "table without rows dropped"};
-} // namespace codes
-
 struct ReadShared {
     model::Document& document;
     const ooxml::Package& package;
@@ -155,5 +147,10 @@ void warn_element(ImportWarnings& warnings, const ImportWarningCode& code,
                   const ooxml::XmlElement& element);
 // Clamps a length read from a file into the range every JSON reader keeps exactly.
 std::int64_t clamp_emu(std::int64_t value);
+// A drawing's name from its properties element; none when empty or when it
+// is the name a save gives an unnamed drawing (`prefix` and the element's
+// id, "Text Box 3"), so an unnamed drawing stays unnamed through a save.
+std::optional<std::string> read_drawing_name(const ooxml::XmlElement* properties,
+                                             std::string_view prefix);
 
 } // namespace fennory::docx

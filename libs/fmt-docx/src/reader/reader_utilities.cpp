@@ -10,40 +10,6 @@
 
 namespace fennory::docx {
 
-namespace {
-
-struct MeasureUnit {
-    std::string_view suffix;
-    double twips;
-};
-
-constexpr MeasureUnit measure_units[] = {
-    {"mm", 56.69291338582678}, {"cm", 566.9291338582677}, {"in", 1440.0},
-    {"pt", 20.0},              {"pc", 240.0},             {"pi", 240.0},
-};
-
-} // namespace
-
-std::optional<std::int32_t> parse_twips_measure(std::string_view text) {
-    text = text::trim_white_space(text);
-    double factor = 1.0;
-    if (text.size() >= 2) {
-        const auto suffix = text.substr(text.size() - 2);
-        for (const auto& unit : measure_units) {
-            if (suffix == unit.suffix) {
-                factor = unit.twips;
-                text = text::trim_white_space(text.substr(0, text.size() - 2));
-                break;
-            }
-        }
-    }
-    const auto number = text::read_decimal(text);
-    if (!number) return std::nullopt;
-    const double rounded = std::round(*number * factor);
-    if (!std::isfinite(rounded) || std::fabs(rounded) > 2147483647.0) return std::nullopt;
-    return static_cast<std::int32_t>(rounded);
-}
-
 bool read_on_off_val(const ooxml::XmlElement& element) {
     const auto val = ooxml::xml_val_attribute(element);
     if (!val) return true;
@@ -112,15 +78,6 @@ std::vector<std::int32_t> collect_cell_dxa_widths(std::span<const model::TableCe
         widths.push_back(twips->value < 0 ? 0 : twips->value);
     }
     return widths;
-}
-
-std::vector<ooxml::XmlAttribute>
-attributes_to_write(std::span<const ooxml::XmlAttribute> attributes) {
-    std::vector<ooxml::XmlAttribute> written;
-    for (const auto& attribute : attributes)
-        if (!attribute.value.starts_with("urn:") && !attribute.value.starts_with("http://"))
-            written.push_back(attribute);
-    return written;
 }
 
 } // namespace fennory::docx

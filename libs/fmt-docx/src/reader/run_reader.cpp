@@ -183,11 +183,19 @@ void read_run_content(ReadContext& context, const ooxml::XmlElement& run,
         } else if (name == "footnoteReference" || name == "endnoteReference") {
             if (const auto id = id_attribute(*child)) {
                 flush_run_text(text, props, out);
+                const bool foot = name == "footnoteReference";
+                model::RunProperties mark = props;
+                // Without the reference style a save raises the mark itself,
+                // so a raised mark reads as the plain one.
+                const model::Style* style = model::find_style(
+                    context.document().styles, foot ? "FootnoteReference" : "EndnoteReference");
+                if ((style == nullptr || style->kind != model::StyleKind::character) &&
+                    mark.verticalAlign == model::RunVerticalAlign::superscript)
+                    mark.verticalAlign.reset();
                 out.emplace_back(model::NoteRef{
                     .id = *id,
-                    .kind = name == "footnoteReference" ? model::NoteKind::foot
-                                                        : model::NoteKind::end,
-                    .props = props});
+                    .kind = foot ? model::NoteKind::foot : model::NoteKind::end,
+                    .props = std::move(mark)});
             }
         } else if (name == "commentReference") {
             if (const auto id = id_attribute(*child)) {

@@ -173,7 +173,8 @@ void read_group_member(ReadContext& context, const ooxml::XmlElement& child,
         model::Drawing shape = read_shape(context, child);
         space.place(shape, transform_of(child, "spPr"));
         const auto* properties = first_child(child, "cNvPr");
-        shape.name = non_empty_attribute(properties, "name");
+        shape.name = read_drawing_name(
+            properties, shape.kind == model::DrawingKind::textBox ? "Text Box " : "Shape ");
         shape.alt = non_empty_attribute(properties, "descr");
         members.push_back(std::move(shape));
     } else if (name == "pic") {
@@ -190,7 +191,7 @@ void read_group_member(ReadContext& context, const ooxml::XmlElement& child,
         picture.picture = model::DrawingPicture{.media = *media, .format = read_picture_format(child)};
         const auto* non_visual = first_child(child, "nvPicPr");
         const auto* properties = non_visual != nullptr ? first_child(*non_visual, "cNvPr") : nullptr;
-        picture.name = non_empty_attribute(properties, "name");
+        picture.name = read_drawing_name(properties, "Picture ");
         picture.alt = non_empty_attribute(properties, "descr");
         members.push_back(std::move(picture));
     } else if (name == "grpSp" || name == "wgp") {
@@ -212,7 +213,7 @@ void read_group_member(ReadContext& context, const ooxml::XmlElement& child,
                                      std::move(children));
         group.x = nested.x;
         group.y = nested.y;
-        group.name = non_empty_attribute(first_child(child, "cNvPr"), "name");
+        group.name = read_drawing_name(first_child(child, "cNvPr"), "Group ");
         members.push_back(std::move(group));
     } else if (name == "bg" || name == "whole" || name == "cNvPr" || name == "cNvGrpSpPr" ||
                name == "grpSpPr" || name == "bodyPr" || name == "extLst") {

@@ -35,6 +35,18 @@ NestingGuard::~NestingGuard() {
     if (entered_) --counter_;
 }
 
+std::optional<std::string> read_drawing_name(const ooxml::XmlElement* properties,
+                                             std::string_view prefix) {
+    if (properties == nullptr) return std::nullopt;
+    const auto name = ooxml::xml_attribute(*properties, "name");
+    if (!name || name->empty()) return std::nullopt;
+    const auto id = ooxml::xml_attribute(*properties, "id");
+    if (id && name->size() == prefix.size() + id->size() && name->starts_with(prefix) &&
+        name->ends_with(*id))
+        return std::nullopt;
+    return std::string(*name);
+}
+
 const ooxml::XmlElement* first_child(const ooxml::XmlElement& element, std::string_view name) {
     return ooxml::xml_find_child(element, name);
 }
@@ -86,6 +98,7 @@ bool is_hidden_bookmark_name(std::string_view name) {
 
 bool starts_toc_field(const ooxml::XmlElement& paragraph) {
     TocScan scan;
+    scan.gather_text = false;
     collect_toc_instruction(scan, paragraph);
     return scan.started;
 }
@@ -281,6 +294,18 @@ bool is_note_reference_run(const ooxml::XmlElement& run) {
     return false;
 }
 
+// The character style a run names: a character style's id, a linked
+// style's character partner; none for any other id, which no save writes.
+std::optional<std::string> run_style(const model::StyleSheet& sheet, std::string_view id) {
+    const model::Style* style = model::find_style(sheet, id);
+    if (style == nullptr) return std::nullopt;
+    if (style->kind == model::StyleKind::character) return style->id;
+    if (style->kind != model::StyleKind::linked || !style->link) return std::nullopt;
+    const model::Style* partner = model::find_style(sheet, *style->link);
+    if (partner == nullptr || partner->kind != model::StyleKind::character) return std::nullopt;
+    return partner->id;
+}
+
 void read_run(ReadContext& context, const ooxml::XmlElement& run,
               std::vector<model::Inline>& out) {
     model::RunProperties props;
@@ -309,7 +334,7 @@ void read_run(ReadContext& context, const ooxml::XmlElement& run,
             props = read_run_properties(view, "run", context.warnings());
             if (!is_note_reference_run(run))
                 if (const auto val = ooxml::xml_val_attribute(*last_style))
-                    style = std::string(*val);
+                    style = run_style(context.document().styles, *val);
         }
     }
     const std::size_t start = out.size();

@@ -1,4 +1,4 @@
-#include "codecs/measure.hpp"
+#include "fennory/docx/reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@ TEST(MeasureTwips, UnitsRoundingAndRange) {
         {"10mm", 567},
         {"1pt", 20},
         {"1.5pt", 30},
+        {"2.5pt", 50},
+        {"1e3", 1000},
         {"1pc", 240},
         {"1pi", 240},
         {"0.5", 1},
@@ -28,11 +30,12 @@ TEST(MeasureTwips, UnitsRoundingAndRange) {
         {"pt", std::nullopt},
         {"12 pt", std::nullopt},
         {"1px", std::nullopt},
+        {"12px", std::nullopt},
         {"nan", std::nullopt},
         {"+5", 5},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parse_measure_twips(c.text), c.twips) << c.text;
+        EXPECT_EQ(parse_twips_measure(c.text), c.twips) << c.text;
 }
 
 } // namespace

@@ -173,16 +173,42 @@ TEST(RunReaderAssemblesFields, HyperlinkFieldLinksItsResultRunsUnlessLinkedAlrea
     EXPECT_EQ(url(runs[2]), "http://a.org/");
 }
 
-TEST(StoryReaderReadsBlocksParagraphsAndRuns, RunStyleGoesToEveryRunOfTheElementButNotToNoteReferences) {
-    const auto read = fixtures::read_body(para(
-        R"(<w:r><w:rPr><w:rStyle w:val="Strong"/><w:b/></w:rPr><w:t>a</w:t><w:br/><w:t>b</w:t></w:r>)"));
-    const auto runs = fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
-    ASSERT_EQ(runs.size(), 2u);
-    for (const auto* item : runs) {
-        EXPECT_EQ(item->style, "Strong");
-        EXPECT_EQ(item->props.bold, true);
+// A run keeps a character style; a linked style gives its character
+// partner, and any other id (which a save would not write) none.
+TEST(StoryReaderReadsBlocksParagraphsAndRuns, RunStyleGoesToEveryRunOfTheElementWhenItNamesACharacterStyle) {
+    const std::string styles = fixtures::xml_part(
+        "w:styles",
+        R"(<w:style w:type="character" w:styleId="Strong"><w:name w:val="Strong"/></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Quote"><w:name w:val="Quote"/>)"
+        R"(<w:link w:val="QuoteChar"/></w:style>)"
+        R"(<w:style w:type="character" w:styleId="QuoteChar"><w:name w:val="Quote Char"/>)"
+        R"(<w:link w:val="Quote"/></w:style>)"
+        R"(<w:style w:type="paragraph" w:styleId="Body"><w:name w:val="Body"/></w:style>)");
+    const struct Case {
+        std::string_view name;
+        std::string_view style;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"character style", "Strong", "Strong"},
+        {"linked style", "Quote", "QuoteChar"},
+        {"paragraph style", "Body", std::nullopt},
+        {"no such style", "Missing", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        fixtures::PackageBuilder builder(para(R"(<w:r><w:rPr><w:rStyle w:val=")" + std::string(c.style) +
+                                              R"("/><w:b/></w:rPr><w:t>a</w:t><w:br/><w:t>b</w:t></w:r>)"));
+        builder.add_related("rId9", "styles", "/word/styles.xml",
+                            "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml",
+                            styles);
+        const auto read = builder.read();
+        const auto runs =
+            fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
+        ASSERT_EQ(runs.size(), 2u) << c.name;
+        for (const auto* item : runs) {
+            EXPECT_EQ(item->style, c.expected) << c.name;
+            EXPECT_EQ(item->props.bold, true) << c.name;
+        }
     }
-    EXPECT_TRUE(read.warnings.empty()) << read.warnings.front().text;
 }
 
 TEST(StoryReaderReadsBlocksParagraphsAndRuns, HyperlinksTakeTheirTargetFromTheRelationshipOrAnchor) {
@@ -214,19 +240,6 @@ TEST(StoryReaderReadsBlocksParagraphsAndRuns, ParagraphPropertiesAndSectionBreak
     EXPECT_EQ(fixtures::paragraph_at(read.document.body, 2).props.sectionEnd,
               read.document.sections[1].id);
     EXPECT_FALSE(fixtures::paragraph_at(read.document.body, 3).props.sectionEnd);
-}
-
-TEST(StoryReaderReadsBlocksParagraphsAndRuns, TwipsMeasuresAndFlags) {
-    const struct {
-        std::string_view text;
-        std::optional<std::int32_t> twips;
-    } measures[] = {
-        {"720", 720}, {" 1in ", 1440}, {"2.5pt", 50}, {"10mm", 567}, {"1e3", 1000},
-        {"-3", -3},   {"+4", 4},       {"12px", std::nullopt},      {"", std::nullopt},
-        {"in", std::nullopt}, {"nan", std::nullopt}, {"1e300", std::nullopt},
-        {"2147483647", 2147483647}, {"2147483648", std::nullopt},
-    };
-    for (const auto& m : measures) EXPECT_EQ(parse_twips_measure(m.text), m.twips) << m.text;
 }
 
 } // namespace

@@ -522,4 +522,66 @@ NoteNumbering RandomRecords::note_numbering() {
                          .restart = any_enum<NoteRestart>(*this)};
 }
 
+Hyperlink RandomRecords::hyperlink() {
+    LinkTarget target = UrlTarget{text()};
+    if (chance(30)) target = BookmarkTarget{text()};
+    if (chance(20)) target = EmailTarget{text(), maybe(*this, [&] { return text(); })};
+    return Hyperlink{.target = std::move(target),
+                     .tooltip = maybe(*this, [&] { return text(); }),
+                     .field = chance(50)};
+}
+
+PictureFormat RandomRecords::picture_format() {
+    if (chance(40)) return PictureFormat{};
+    return PictureFormat{
+        .crop = chance(50) ? Crop{}
+                           : Crop{.left = integer<std::int32_t>(),
+                                  .top = integer<std::int32_t>(),
+                                  .right = integer<std::int32_t>(),
+                                  .bottom = integer<std::int32_t>()},
+        .border = maybe(*this, [&] { return shape_line(); }),
+        .geometry = maybe(*this, [&] { return text(); }),
+        .shadow = chance(50),
+        .brightness = chance(50) ? 0 : integer<std::int32_t>(),
+        .contrast = chance(50) ? 0 : integer<std::int32_t>(),
+        .recolor = any_enum<RecolorMode>(*this),
+        .softEdge = maybe(*this, [&] { return integer<std::int64_t>(); }),
+        .bevel = maybe(*this,
+                       [&] {
+                           return Bevel{.preset = text(),
+                                        .width = integer<std::int64_t>(),
+                                        .height = integer<std::int64_t>()};
+                       }),
+    };
+}
+
+NoteSeparator RandomRecords::note_separator() {
+    if (chance(70)) return LineSeparator{};
+    return TextSeparator{text()};
+}
+
+CoreProperties RandomRecords::core_properties() {
+    const auto some_text = [&] { return maybe(*this, [&] { return text(); }); };
+    const auto number = [&] { return maybe(*this, [&] { return integer<std::uint32_t>(); }); };
+    return CoreProperties{.title = some_text(),
+                          .subject = some_text(),
+                          .author = some_text(),
+                          .keywords = some_text(),
+                          .description = some_text(),
+                          .category = some_text(),
+                          .company = some_text(),
+                          .lastModifiedBy = some_text(),
+                          .created = some_text(),
+                          .modified = some_text(),
+                          .revision = number(),
+                          .pages = number()};
+}
+
+DocumentSettings RandomRecords::document_settings() {
+    return DocumentSettings{.autoHyphenation = chance(50),
+                            .hyphenationZone =
+                                maybe(*this, [&] { return integer<std::uint32_t>(); }),
+                            .endnotesAtSectionEnd = chance(50)};
+}
+
 } // namespace fennory::model::fixtures

@@ -88,6 +88,11 @@ const std::vector<Family>& families() {
         family<PageSetup, &RandomRecords::page_setup>("PageSetup"),
         family<Columns, &RandomRecords::columns>("Columns"),
         family<NoteNumbering, &RandomRecords::note_numbering>("NoteNumbering"),
+        family<Hyperlink, &RandomRecords::hyperlink>("Hyperlink"),
+        family<PictureFormat, &RandomRecords::picture_format>("PictureFormat"),
+        family<NoteSeparator, &RandomRecords::note_separator>("NoteSeparator"),
+        family<CoreProperties, &RandomRecords::core_properties>("CoreProperties"),
+        family<DocumentSettings, &RandomRecords::document_settings>("DocumentSettings"),
     };
     return all;
 }

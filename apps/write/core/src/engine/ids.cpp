@@ -8,8 +8,20 @@ IdAllocator new_id_allocator(std::span<const std::uint64_t> released) {
     return {.released = {released.begin(), released.end()}, .in_use = std::nullopt, .handed_out = {}, .temporary = {}};
 }
 
+const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids, const model::Document& document) {
+    if (!ids.in_use) {
+        ids.in_use = collect_all_ids(document);
+        for (const std::uint64_t released : ids.released)
+            ids.in_use->erase(released);
+    }
+    return *ids.in_use;
+}
+
 std::expected<std::uint64_t, EngineError> take_fresh_id(model::Document& document) {
-    if (auto id = model::take_block_id(document)) return *id;
+    // The page holds ids as doubles: one at or past 2^53 would reach it
+    // rounded, so the counter stops there.
+    if (document.nextBlockId < max_node_id)
+        if (auto id = model::take_block_id(document)) return *id;
     return std::unexpected(invalid_command("no block ids left"));
 }
 
@@ -31,12 +43,7 @@ assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
         changes.id_map.emplace_back(*requested, id);
     } else {
         id = static_cast<std::uint64_t>(*requested);
-        if (!ids.in_use) {
-            ids.in_use = collect_all_ids(document);
-            for (const std::uint64_t released : ids.released)
-                ids.in_use->erase(released);
-        }
-        if (ids.in_use->contains(id) || ids.handed_out.contains(id))
+        if (ids_in_use(ids, document).contains(id) || ids.handed_out.contains(id))
             return std::unexpected(invalid_command("id " + std::to_string(id) + " is already in use"));
         model::reserve_block_id(document, id);
     }

@@ -30,6 +30,10 @@ struct IdAllocator {
 // (the ids of blocks the new ones replace).
 IdAllocator new_id_allocator(std::span<const std::uint64_t> released);
 
+// The ids in use when the allocator was made (less the released ones),
+// gathered on first need.
+const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids, const model::Document& document);
+
 // The id for a node that asks for `requested`: none, the next id; negative,
 // the next id mapped from it ("temporary id {} used twice" when it was
 // mapped already); non-negative, the id itself unless it is taken ("id {} is
@@ -38,8 +42,11 @@ IdAllocator new_id_allocator(std::span<const std::uint64_t> released);
 assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
                std::optional<std::int64_t> requested);
 
-// A fresh id from the counter; the counter never wraps (a document that
-// has used the whole range refuses new nodes).
+// Ids handed out stay below this bound, the page's exact integers.
+inline constexpr std::uint64_t max_node_id = std::uint64_t{1} << 53;
+
+// A fresh id from the counter; the counter never wraps or passes
+// max_node_id (a document that has used the whole range refuses new nodes).
 [[nodiscard]] std::expected<std::uint64_t, EngineError> take_fresh_id(model::Document& document);
 
 // Raises the counter above every id of the blocks.

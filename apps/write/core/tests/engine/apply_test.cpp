@@ -144,7 +144,7 @@ TEST(Refusals, LeaveTheStateAsItWas) {
         {"unknown media", RemoveMedia{.id = 9}, "unknown media 9"},
         {"bad base64", RestoreMedia{.id = 1, .contentType = "image/png", .bytesBase64 = "@@@@"},
          "bad request: invalid base64: "},
-        {"a later handler", InsertTable{}, "invalid command: insertTable is not available yet"},
+        {"a table of no rows", InsertTable{}, "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
         {"image size before the lookup", SetImageSize{.block = 999, .offset = 0, .width = 0, .height = 5},
          "invalid command: image size must be positive"},
     };

@@ -1,7 +1,10 @@
 #include "support/harness.hpp"
 
+#include "support/fixtures.hpp"
+
 #include <fennory/core.hpp>
 #include <fennory/json.hpp>
+#include <fennory/model/testing/random_document.hpp>
 
 #include <string>
 
@@ -138,6 +141,27 @@ void expect_sequence_undoes(DocState& state, std::size_t steps, const std::funct
         inverses.pop_back();
     }
     EXPECT_TRUE(same_content(state.document, start)) << "after undoing every step";
+}
+
+void expect_random_sequences_undo(const CommandSource& commands) {
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE("sequence of seed " + std::to_string(seed));
+        DocState state = load(model::fixtures::random_document(seed));
+        expect_sequence_undoes(state, 30, commands(seed));
+    }
+    for (std::uint64_t seed = 200; seed < 208; ++seed) {
+        SCOPED_TRACE("steps of seed " + std::to_string(seed));
+        DocState state = load(model::fixtures::random_document(seed));
+        const auto next = commands(seed);
+        for (int step = 0; step < 15; ++step) {
+            const WriteCommand command = next(state);
+            const DocState before = state;
+            if (!apply_command(state, command)) continue;
+            state = before;
+            expect_undoable(state, command);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }
 
 std::vector<std::uint64_t> sent_ids(const Patch& patch) {

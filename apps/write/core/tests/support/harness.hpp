@@ -43,6 +43,15 @@ void expect_json_round_trip(const WriteCommand& command);
 // applied one, last first, and requires the document it started from.
 void expect_sequence_undoes(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next);
 
+// A generator of random commands for one seed.
+using CommandSource = std::function<std::function<WriteCommand(DocState&)>(std::uint64_t seed)>;
+
+// The two random properties every family of commands must keep, each over
+// several seeded random documents: a whole sequence undone gives back the
+// document (expect_sequence_undoes), and every single step is undoable
+// (expect_undoable), the state moving on to each result.
+void expect_random_sequences_undo(const CommandSource& commands);
+
 // The ids of the blocks a patch sends, in order: replaced, then inserted.
 std::vector<std::uint64_t> sent_ids(const Patch& patch);
 

@@ -1,23 +1,29 @@
 #include "gtk/editing_core.hpp"
 
+#include <fennory/write/dispatch/handle_request.hpp>
+
 namespace fennory::shell {
 namespace {
 
-// Until the request dispatch is linked in, every request answers that the
-// editing core is missing, as an error reply the page can show.
-class MissingCore final : public EditingCore {
+// The editing core itself: each window's session is an edit session of the
+// request dispatch, and every "dispatch" call runs through it.
+class DispatchCore final : public EditingCore {
+    struct Session final : EditingSession {
+        dispatch::EditSession edit;
+    };
+
     std::unique_ptr<EditingSession> new_session() override {
-        return std::make_unique<EditingSession>();
+        return std::make_unique<Session>();
     }
-    std::string handle_request(std::string_view, EditingSession&) override {
-        return R"({"err":{"code":"unavailable","message":"the editing core is not part of this build"}})";
+    std::string handle_request(std::string_view request, EditingSession& session) override {
+        return dispatch::handle_request(static_cast<Session&>(session).edit, request);
     }
 };
 
 } // namespace
 
 std::unique_ptr<EditingCore> desktop_editing_core() {
-    return std::make_unique<MissingCore>();
+    return std::make_unique<DispatchCore>();
 }
 
 } // namespace fennory::shell

@@ -32,12 +32,31 @@ PathState DocumentEntry::path_state() const {
     return paths_;
 }
 
+namespace {
+
+// The kind of a request that succeeded, from its object form or from the
+// first element of its array form.
+std::optional<std::string> request_kind(std::string_view request) {
+    json::TextReader in(request);
+    if (in.peek() == '[') {
+        in.advance();
+        std::string_view kind;
+        if (in.peek() != '"' || !in.read_string(kind)) return std::nullopt;
+        return std::string(kind);
+    }
+    auto type = json::read_json<RequestType>(request);
+    if (!type) return std::nullopt;
+    return std::move(type->type);
+}
+
+} // namespace
+
 void DocumentEntry::after_dispatch(std::string_view request, std::string_view reply) {
     if (!reply.starts_with(R"({"ok")")) return;
-    auto type = json::read_json<RequestType>(request);
+    const auto type = request_kind(request);
     if (!type) return;
     std::lock_guard lock(path_mutex_);
-    const std::string& t = type->type;
+    const std::string& t = *type;
     // A document made from a template belongs to no file yet: saving it must
     // ask for one rather than overwrite the file shown before.
     if (t == "load" || t == "restoreRecovery" || t == "newFromTemplate") {

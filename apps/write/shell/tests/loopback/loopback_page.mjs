@@ -1,40 +1,15 @@
 // The page in Chromium against the loopback host: the real page, its bridge
 // over HTTP and the shell's router. Run by CTest:
 //   node loopback_page.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts>
-import { spawn } from 'node:child_process';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
+import { withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
-const require = createRequire(join(modules, 'index.js'));
-const { chromium } = require('playwright-core');
 mkdirSync(artifacts, { recursive: true });
 
-const data = mkdtempSync(join(tmpdir(), 'fennory-loopback-'));
-const host = spawn(server, [], { env: { ...process.env, XDG_DATA_HOME: data }, stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((resolve, reject) => {
-  let text = '';
-  host.stdout.on('data', (chunk) => {
-    text += chunk;
-    const line = text.split('\n')[0];
-    if (text.includes('\n')) resolve(line.trim());
-  });
-  host.on('exit', (code) => reject(new Error('the loopback host ended with ' + code)));
-});
-
-const profile = mkdtempSync(join(tmpdir(), 'fennory-chromium-'));
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath,
-  headless: true,
-  chromiumSandbox: process.getuid?.() !== 0,
-  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
-try {
+await withLoopback({ server, modules }, async (context, url) => {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -58,9 +33,4 @@ try {
   assert.deepEqual(errors.filter((e) => !e.includes('editing core')), []);
   await page.screenshot({ path: join(artifacts, 'loopback.png') });
   console.log('loopback page: ping, dispatch, rejections and the policy as the shell gives them; ' + join(artifacts, 'loopback.png'));
-} finally {
-  await context.close();
-  host.kill();
-  rmSync(profile, { recursive: true, force: true });
-  rmSync(data, { recursive: true, force: true });
-}
+});

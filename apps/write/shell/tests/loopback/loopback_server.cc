@@ -4,7 +4,8 @@
 //
 // Every address starts with a random token, so another local user who finds
 // the port cannot reach the IPC. A window's page is served under
-// /<token>/<label>/; its bridge posts calls to ./__ipc and polls ./__events.
+// /<token>/<label>/; its bridge posts calls to ./__ipc and polls ./__events,
+// and ./__title answers the window's title.
 // The program prints the first window's address and runs until killed.
 
 #include "gtk/editing_core.hpp"
@@ -142,6 +143,11 @@ void serve(int fd, HeadlessHost& host, const std::string& token) {
         for (std::size_t i = from; i < events.size(); ++i)
             (out += out.size() > 1 ? "," : "") += json::write_json(events[i]);
         return respond(fd, 200, "application/json", out + "]");
+    }
+    // The window's title as the shell last set it, for tests to read.
+    if (path == "/__title") {
+        const std::optional<std::string> title = host.title(label);
+        return respond(fd, 200, "application/json", title ? json::write_json(*title) : "null");
     }
     if (path == "/__fennory_bridge.js") {
         std::string script(bridge);

@@ -98,6 +98,8 @@ inline constexpr ImportWarningCode section_outside_body{
 inline constexpr ImportWarningCode paragraph_content_dropped{"docx.paragraph.contentDropped",
                                                              "paragraph content {name} dropped"};
 inline constexpr ImportWarningCode content_equations{"docx.content.equations", "equations dropped"};
+inline constexpr ImportWarningCode content_too_deep{
+    "docx.content.nestingTooDeep", "content nested deeper than {limit} levels dropped"};
 inline constexpr ImportWarningCode link_dangling_relationship{
     "docx.link.danglingRelationship", "hyperlink with a dangling relationship dropped"};
 inline constexpr ImportWarningCode link_on_field_or_picture{
@@ -122,6 +124,8 @@ inline constexpr ImportWarningCode table_row_property_dropped{"docx.table.rowPro
                                                               "table row property {name} dropped"};
 inline constexpr ImportWarningCode table_cell_property_dropped{
     "docx.table.cellPropertyDropped", "{ctx}: table cell property {name} dropped"};
+inline constexpr ImportWarningCode table_without_rows{"docx.table.withoutRows",
+                                                      "table without rows dropped"};
 inline constexpr ImportWarningCode table_h_merge{
     "docx.table.hMerge", "legacy horizontal merges (hMerge) read as separate cells"};
 inline constexpr ImportWarningCode drawing_groups{"docx.drawing.groups",

@@ -72,9 +72,4 @@ std::vector<const model::TableRow*> rows_with_cells(std::span<const model::Table
 std::vector<std::int32_t> collect_cell_dxa_widths(std::span<const model::TableCell> cells,
                                                   bool& not_twips);
 
-// The attributes of a kept element that are written back: namespace
-// declarations and other URI-valued attributes ("urn:", "http://") are left
-// out, because the writer declares its own namespaces.
-std::vector<ooxml::XmlAttribute> attributes_to_write(std::span<const ooxml::XmlAttribute> attributes);
-
 } // namespace fennory::docx

@@ -11,6 +11,7 @@
 
 #include "fennory/write/engine_error.hpp"
 
+#include <fennory/docx.hpp>
 #include <fennory/model.hpp>
 
 #include <cstdint>
@@ -77,6 +78,9 @@ struct DocState {
     // The name of the file the document came from, as the request named it.
     std::optional<std::string> file_name{};
     std::optional<EditingUser> user{};
+    // What the source package left for the next save, with the template
+    // flag; absent for a document made here (saved as a plain document).
+    std::optional<docx::DocxRemainder> remainder{};
     // Paragraph id -> the list label it shows; only labelled paragraphs.
     std::unordered_map<std::uint64_t, std::string> list_labels{};
     BlockIndex index{};

@@ -12,6 +12,8 @@ namespace fennory::model {
 template <class T>
 class Box {
 public:
+    // Holds a value-initialised T, so readers can fill a box in place.
+    Box() : value_(std::make_unique<T>()) {}
     // Implicit, so a value converts wherever a box is expected.
     Box(T value) : value_(std::make_unique<T>(std::move(value))) {}
     Box(const Box& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}

@@ -13,12 +13,22 @@
 
 namespace fennory::model {
 
-// The members of a document's JSON form; the media arrive as a store.
+// A document as its JSON form carries it, members in the order of that
+// form; the media arrive as a store. Every member may be left out of the
+// JSON: the defaults here are what it then reads as (an A4 portrait page).
 struct DocumentData {
     std::vector<Block> body;
     StyleSheet styles;
     Numbering numbering;
-    PageSetup page;
+    PageSetup page{.width = 11906,
+                   .height = 16838,
+                   .margins = {.top = 1440,
+                               .right = 1440,
+                               .bottom = 1440,
+                               .left = 1440,
+                               .header = 708,
+                               .footer = 708},
+                   .orientation = Orientation::portrait};
     MediaStore media;
     std::vector<Section> sections;
     std::vector<Note> notes;
@@ -27,6 +37,8 @@ struct DocumentData {
     NoteSeparators separators;
     CoreProperties properties;
     DocumentSettings settings;
+
+    bool operator==(const DocumentData&) const = default;
 };
 
 // The built-in styles, an A4 portrait page with 1440-twip margins, one

@@ -49,6 +49,11 @@ public:
     PageSetup page_setup();
     Columns columns();
     NoteNumbering note_numbering();
+    Hyperlink hyperlink();
+    PictureFormat picture_format();
+    NoteSeparator note_separator();
+    CoreProperties core_properties();
+    DocumentSettings document_settings();
 
     // Building blocks, for generators of other records.
     std::uint64_t next();

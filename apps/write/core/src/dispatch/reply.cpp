@@ -1,0 +1,238 @@
+#include "fennory/write/dispatch/reply.hpp"
+
+#include <utility>
+
+namespace fennory::dispatch {
+namespace {
+
+// The temporary ids of the page with the ids they became, as [temporary, real].
+struct IdPairs {
+    static void write(std::string& out, const std::vector<std::pair<std::int64_t, std::uint64_t>>& pairs) {
+        json::ArrayWriter array(out);
+        for (const auto& [temporary, real] : pairs) {
+            json::ArrayWriter pair(array.item());
+            json::write_signed(pair.item(), temporary);
+            json::write_unsigned(pair.item(), real);
+            pair.close();
+        }
+        array.close();
+    }
+};
+
+struct DocumentJson {
+    static void write(std::string& out, const model::Document& document) {
+        model::write_document_json(document, out);
+    }
+};
+
+// A map written as an object, keys in their (byte) order.
+struct OrderedMap {
+    template <typename Map>
+    static void write(std::string& out, const Map& map) {
+        json::ObjectWriter object(out);
+        for (const auto& [key, value] : map)
+            json::write(object.key(key), value);
+        object.close();
+    }
+};
+
+struct SvgPaths {
+    static void write(std::string& out, const std::vector<core::SvgShapePath>& paths) {
+        json::ArrayWriter array(out);
+        for (const core::SvgShapePath& path : paths)
+            core::write_svg_shape_path_json(array.item(), path);
+        array.close();
+    }
+};
+
+struct Handles {
+    static void write(std::string& out, const std::vector<core::ShapeHandle>& handles) {
+        json::ArrayWriter array(out);
+        for (const core::ShapeHandle& handle : handles)
+            core::write_shape_handle_json(array.item(), handle);
+        array.close();
+    }
+};
+
+} // namespace
+} // namespace fennory::dispatch
+
+namespace fennory::write {
+
+constexpr auto json_record(json::tag<InsertedBlock>) {
+    using json::member;
+    constexpr auto null = json::Write::null_when_absent;
+    return json::record<InsertedBlock>(
+        "InsertedBlock", member<&InsertedBlock::after>("after", json::Presence::defaulted, null),
+        member<&InsertedBlock::parent>("parent", json::Presence::defaulted, null),
+        member<&InsertedBlock::block>("block"));
+}
+
+// Null marks a document-wide part the step left alone where the page
+// expects the key; the rarer parts are left out instead.
+constexpr auto json_record(json::tag<Patch>) {
+    using json::member;
+    constexpr auto d = json::Presence::defaulted;
+    constexpr auto null = json::Write::null_when_absent;
+    return json::record<Patch>(
+        "Patch", member<&Patch::replaced>("replaced"), member<&Patch::inserted>("inserted"),
+        member<&Patch::deleted>("deleted"), member<&Patch::idMap, dispatch::IdPairs>("idMap"),
+        member<&Patch::styles>("styles", d, null), member<&Patch::numbering>("numbering", d, null),
+        member<&Patch::page>("page", d, null), member<&Patch::sections>("sections", d),
+        member<&Patch::notes>("notes", d), member<&Patch::comments>("comments", d),
+        member<&Patch::properties>("properties", d), member<&Patch::settings>("settings", d),
+        member<&Patch::separators>("separators", d), member<&Patch::info>("info", d, null));
+}
+
+} // namespace fennory::write
+
+namespace fennory::docx {
+
+constexpr auto json_record(json::tag<ImportWarning>) {
+    using json::member;
+    return json::record<ImportWarning>(
+        "ImportWarning", member<&ImportWarning::code>("code"),
+        member<&ImportWarning::params, dispatch::OrderedMap>("params"),
+        member<&ImportWarning::text>("text"), member<&ImportWarning::count>("count"));
+}
+
+} // namespace fennory::docx
+
+namespace fennory::model {
+
+constexpr auto json_record(json::tag<DocumentStatistics>) {
+    using json::member;
+    using S = DocumentStatistics;
+    return json::record<S>("DocumentStatistics", member<&S::words>("words"),
+                           member<&S::characters>("characters"),
+                           member<&S::charactersWithSpaces>("charactersWithSpaces"),
+                           member<&S::paragraphs>("paragraphs"));
+}
+
+} // namespace fennory::model
+
+namespace fennory::dispatch {
+
+constexpr auto json_record(json::tag<PatchEnvelope>) {
+    using json::member;
+    using E = PatchEnvelope;
+    return json::record<E>("PatchEnvelope", member<&E::revision>("revision"),
+                           member<&E::patch>("patch"), member<&E::canUndo>("canUndo"),
+                           member<&E::canRedo>("canRedo"), member<&E::dirty>("dirty"));
+}
+constexpr auto json_record(json::tag<PatchReply>) {
+    using json::member;
+    return json::record<PatchReply>("PatchReply", member<&PatchReply::envelope>("envelope"));
+}
+constexpr auto json_record(json::tag<DocumentReply>) {
+    using json::member;
+    return json::record<DocumentReply>("DocumentReply",
+                                       member<&DocumentReply::doc, DocumentJson>("doc"),
+                                       member<&DocumentReply::envelope>("envelope"));
+}
+constexpr auto json_record(json::tag<OpenedReply>) {
+    using json::member;
+    return json::record<OpenedReply>("OpenedReply", member<&OpenedReply::doc, DocumentJson>("doc"),
+                                     member<&OpenedReply::warnings>("warnings"),
+                                     member<&OpenedReply::envelope>("envelope"));
+}
+constexpr auto json_record(json::tag<SavedReply>) {
+    using json::member;
+    return json::record<SavedReply>("SavedReply", member<&SavedReply::bytesBase64>("bytesBase64"),
+                                    member<&SavedReply::suggestedName>("suggestedName"));
+}
+constexpr auto json_record(json::tag<MediaReply>) {
+    using json::member;
+    return json::record<MediaReply>("MediaReply", member<&MediaReply::contentType>("contentType"),
+                                    member<&MediaReply::bytesBase64>("bytesBase64"));
+}
+constexpr auto json_record(json::tag<RecoverySnapshotReply>) {
+    using json::member;
+    using R = RecoverySnapshotReply;
+    return json::record<R>("RecoverySnapshotReply", member<&R::json>("json"),
+                           member<&R::revision>("revision"), member<&R::dirty>("dirty"),
+                           member<&R::name>("name", json::Presence::defaulted,
+                                            json::Write::null_when_absent));
+}
+constexpr auto json_record(json::tag<BlockIdsReply>) {
+    using json::member;
+    return json::record<BlockIdsReply>("BlockIdsReply", member<&BlockIdsReply::ids>("ids"));
+}
+constexpr auto json_record(json::tag<FindMatch>) {
+    using json::member;
+    return json::record<FindMatch>("FindMatch", member<&FindMatch::block>("block"),
+                                   member<&FindMatch::from>("from"), member<&FindMatch::to>("to"));
+}
+constexpr auto json_record(json::tag<FindMatchesReply>) {
+    using json::member;
+    return json::record<FindMatchesReply>("FindMatchesReply",
+                                          member<&FindMatchesReply::matches>("matches"),
+                                          member<&FindMatchesReply::revision>("revision"));
+}
+constexpr auto json_record(json::tag<ShapeResult>) {
+    using json::member;
+    return json::record<ShapeResult>(
+        "ShapeResult", member<&ShapeResult::paths, SvgPaths>("paths"),
+        member<&ShapeResult::defaults, OrderedMap>("defaults"),
+        member<&ShapeResult::handles, Handles>("handles", json::Presence::defaulted));
+}
+constexpr auto json_record(json::tag<ShapePathsReply>) {
+    using json::member;
+    return json::record<ShapePathsReply>("ShapePathsReply",
+                                         member<&ShapePathsReply::shapes>("shapes"));
+}
+constexpr auto json_record(json::tag<StyleSetsReply>) {
+    using json::member;
+    return json::record<StyleSetsReply>("StyleSetsReply", member<&StyleSetsReply::sets>("sets"),
+                                        member<&StyleSetsReply::current>("current"));
+}
+constexpr auto json_record(json::tag<StatisticsReply>) {
+    using json::member;
+    return json::record<StatisticsReply>("StatisticsReply",
+                                         member<&StatisticsReply::stats>("stats"));
+}
+constexpr auto json_record(json::tag<DocumentStateReply>) {
+    using json::member;
+    using R = DocumentStateReply;
+    return json::record<R>("DocumentStateReply", member<&R::dirty>("dirty"),
+                           member<&R::revision>("revision"),
+                           member<&R::name>("name", json::Presence::defaulted,
+                                            json::Write::null_when_absent));
+}
+constexpr auto json_record(json::tag<ReplyError>) {
+    using json::member;
+    return json::record<ReplyError>("ReplyError", member<&ReplyError::code>("code"),
+                                    member<&ReplyError::message>("message"));
+}
+
+namespace {
+
+// {"type":..., then the record's own members.
+template <typename R>
+void write_reply(std::string& out, const R& reply) {
+    out.append(R"({"type":)");
+    json::write_string(out, R::type);
+    const std::size_t start = out.size();
+    json::write(out, reply);
+    if (out.size() - start == 2) {
+        out.resize(start);
+        out.push_back('}');
+    } else {
+        out[start] = ',';
+    }
+}
+
+} // namespace
+
+void write_response(std::string& out, const Response& response) {
+    json::ObjectWriter top(out);
+    if (response) {
+        std::string& ok = top.key("ok");
+        std::visit([&](const auto& reply) { write_reply(ok, reply); }, *response);
+    } else {
+        json::write(top.key("err"), response.error());
+    }
+    top.close();
+}
+
+} // namespace fennory::dispatch

@@ -1,0 +1,582 @@
+#include "handlers/find.hpp"
+
+#include "engine/inline_range.hpp"
+#include "engine/text_primitives.hpp"
+#include "handlers/case.hpp"
+#include "handlers/paragraphs.hpp"
+#include "handlers/shared.hpp"
+
+#include <fennory/text/decimal.hpp>
+#include <fennory/text/scalars.hpp>
+#include <fennory/text/utf8.hpp>
+#include <fennory/text/white_space.hpp>
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace fennory::write {
+namespace {
+
+using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+using Token = WildcardToken;
+
+bool is_word_char(char32_t c) {
+    if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+    const auto scalar = static_cast<UChar32>(c);
+    if (u_hasBinaryProperty(scalar, UCHAR_ALPHABETIC)) return true;
+    const auto type = u_charType(scalar);
+    return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+// The lower-case form when it is one character, else the character: no
+// folding changes a text's length.
+char32_t fold(char32_t c) {
+    if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;
+    const std::u32string lower = full_case_mapping(c, false);
+    return lower.size() == 1 ? lower.front() : c;
+}
+
+// --- the wildcard language --------------------------------------------------
+
+[[nodiscard]] std::optional<std::uint64_t> parse_count(std::string_view text) {
+    text = text::trim_white_space(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool repeatable(const std::vector<Token>& tokens) {
+    return !tokens.empty() && tokens.back().min == 1 && tokens.back().max == 1;
+}
+
+// --- matching ----------------------------------------------------------------
+
+// The characters of one paragraph the matchers see (comment and bookmark
+// marks left out), with the offset each stands for.
+struct Searchable {
+    std::u32string chars;
+    std::vector<std::uint64_t> offsets;
+    std::vector<bool> allowed;
+    std::vector<bool> from_run;
+    std::uint64_t length = 0;
+};
+
+bool accepts(const Token& token, char32_t c) {
+    switch (token.kind) {
+    case Token::Kind::literal:
+        return c == token.literal;
+    case Token::Kind::any:
+        return true;
+    case Token::Kind::set: {
+        const bool inside = std::ranges::any_of(token.ranges, [c](const auto& r) { return c >= r.first && c <= r.second; });
+        return inside != token.negated;
+    }
+    default:
+        return false;
+    }
+}
+
+// Backtracking in the order of the recursive definition (each token's
+// counts tried lazily or greedily, the first success wins), with an
+// explicit stack and a shared step budget.
+class WildcardMatcher {
+public:
+    WildcardMatcher(const std::vector<Token>& tokens, const std::u32string& chars, std::uint64_t budget)
+        : tokens_(tokens), chars_(chars), budget_(budget), runs_(tokens.size()) {}
+
+    // The end of the match starting at `start`, if any.
+    std::optional<std::size_t> match(std::size_t start) {
+        stack_.clear();
+        std::size_t k = 0;
+        std::size_t p = start;
+        for (;;) {
+            if (++steps_ > budget_) return std::nullopt;
+            if (k == tokens_.size()) return p;
+            Frame frame{.k = k, .p = p};
+            if (options(frame)) {
+                stack_.push_back(frame);
+                k = frame.k + 1;
+                p = frame.p + frame.current;
+                continue;
+            }
+            // Back to the nearest token with a count left to try.
+            for (;;) {
+                if (stack_.empty()) return std::nullopt;
+                Frame& top = stack_.back();
+                if (top.current != top.last) {
+                    top.current = top.lazy ? top.current + 1 : top.current - 1;
+                    k = top.k + 1;
+                    p = top.p + top.current;
+                    break;
+                }
+                stack_.pop_back();
+            }
+        }
+    }
+
+    bool exhausted() const { return steps_ > budget_; }
+
+private:
+    struct Frame {
+        std::size_t k = 0;
+        std::size_t p = 0;
+        std::size_t current = 0;
+        std::size_t last = 0;
+        bool lazy = false;
+    };
+
+    // The first count to try and the last; false when none fits.
+    bool options(Frame& frame) {
+        const Token& token = tokens_[frame.k];
+        const std::size_t size = chars_.size();
+        const std::size_t p = frame.p;
+        if (token.kind == Token::Kind::word_start || token.kind == Token::Kind::word_end) {
+            const bool after = p < size && is_word_char(chars_[p]);
+            const bool before = p > 0 && is_word_char(chars_[p - 1]);
+            const bool ok = token.kind == Token::Kind::word_start ? after && !before : before && !after;
+            frame.current = frame.last = 0;
+            return ok;
+        }
+        const std::size_t n = available(frame.k, p);
+        if (n < token.min) return false;
+        const auto min = static_cast<std::size_t>(token.min);
+        frame.lazy = token.lazy;
+        frame.current = token.lazy ? min : n;
+        frame.last = token.lazy ? n : min;
+        return true;
+    }
+
+    // How many characters from p the token accepts, up to its max; the runs
+    // of a repeated token are counted once per paragraph.
+    std::size_t available(std::size_t k, std::size_t p) {
+        const Token& token = tokens_[k];
+        const std::size_t left = chars_.size() - std::min(p, chars_.size());
+        const std::uint64_t cap = std::min<std::uint64_t>(token.max, left);
+        if (token.kind == Token::Kind::any) return static_cast<std::size_t>(cap);
+        if (token.max == 1) return cap == 1 && accepts(token, chars_[p]) ? 1 : 0;
+        std::vector<std::uint32_t>& run = runs_[k];
+        if (run.empty()) {
+            run.assign(chars_.size() + 1, 0);
+            for (std::size_t i = chars_.size(); i-- > 0;)
+                run[i] = accepts(token, chars_[i]) ? run[i + 1] + 1 : 0;
+        }
+        return static_cast<std::size_t>(std::min<std::uint64_t>(run[p], cap));
+    }
+
+    const std::vector<Token>& tokens_;
+    const std::u32string& chars_;
+    std::uint64_t budget_;
+    std::uint64_t steps_ = 0;
+    std::vector<Frame> stack_;
+    std::vector<std::vector<std::uint32_t>> runs_;
+};
+
+bool all_allowed(const std::vector<bool>& mask, std::size_t from, std::size_t to) {
+    return std::all_of(mask.begin() + static_cast<std::ptrdiff_t>(from), mask.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](bool b) { return b; });
+}
+
+Ranges search_wildcards(const std::vector<Token>& tokens, const Searchable& text, std::uint64_t budget) {
+    Ranges hits;
+    WildcardMatcher matcher(tokens, text.chars, budget);
+    std::size_t start = 0;
+    while (start < text.chars.size() && !matcher.exhausted()) {
+        const auto end = matcher.match(start);
+        if (end && *end > start && all_allowed(text.allowed, start, *end)) {
+            hits.emplace_back(start, *end);
+            start = *end;
+        } else {
+            ++start;
+        }
+    }
+    return hits;
+}
+
+Ranges search_plain(const std::u32string& query, const Searchable& text, bool match_case, bool whole_word) {
+    Ranges hits;
+    const std::u32string& chars = text.chars;
+    if (query.size() > chars.size() || query.empty()) return hits;
+    std::u32string folded_query = query;
+    std::u32string folded = chars;
+    if (!match_case) {
+        std::ranges::transform(folded_query, folded_query.begin(), fold);
+        std::ranges::transform(folded, folded.begin(), fold);
+    }
+    std::size_t d = 0;
+    while (d + query.size() <= chars.size()) {
+        const std::size_t end = d + query.size();
+        bool hit = std::equal(folded_query.begin(), folded_query.end(), folded.begin() + static_cast<std::ptrdiff_t>(d));
+        if (hit && whole_word)
+            hit = !(d > 0 && is_word_char(chars[d - 1])) && !(end < chars.size() && is_word_char(chars[end]));
+        if (hit && all_allowed(text.allowed, d, end)) {
+            hits.emplace_back(d, end);
+            d = end;
+        } else {
+            ++d;
+        }
+    }
+    return hits;
+}
+
+Ranges search_format_runs(const Searchable& text) {
+    Ranges hits;
+    std::size_t i = 0;
+    while (i < text.chars.size()) {
+        if (!text.allowed[i] || !text.from_run[i]) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < text.chars.size() && text.allowed[i] && text.from_run[i])
+            ++i;
+        hits.emplace_back(start, i);
+    }
+    return hits;
+}
+
+// --- the format filter -------------------------------------------------------
+
+bool format_is_empty(const std::optional<FindFormat>& format) {
+    return !format || ((!format->run || model::run_properties_is_empty(*format->run)) &&
+                       (!format->paragraph || model::paragraph_properties_is_empty(*format->paragraph)) &&
+                       (!format->style || format->style->empty()) && !format->highlight);
+}
+
+template <class T>
+bool matches_if_set(const std::optional<T>& wanted, const std::optional<T>& actual) {
+    return !wanted || (actual && *actual == *wanted);
+}
+
+bool flag_matches(const model::Flag& wanted, const model::Flag& actual) {
+    return !wanted || actual.value_or(false) == *wanted;
+}
+
+bool line_matches(const model::LineSpacing& wanted, const model::LineSpacing& actual) {
+    return wanted.index() == actual.index() && wanted == actual;
+}
+
+bool paragraph_matches(const model::ParagraphProperties& wanted, const model::ParagraphProperties& actual) {
+    if (!matches_if_set(wanted.alignment, actual.alignment)) return false;
+    if (wanted.indent) {
+        const model::Indent have = actual.indent.value_or(model::Indent{});
+        if (!matches_if_set(wanted.indent->left, have.left) || !matches_if_set(wanted.indent->firstLine, have.firstLine) ||
+            !matches_if_set(wanted.indent->right, have.right) || !matches_if_set(wanted.indent->hanging, have.hanging))
+            return false;
+    }
+    if (wanted.spacing) {
+        const model::Spacing have = actual.spacing.value_or(model::Spacing{});
+        if (!matches_if_set(wanted.spacing->before, have.before) || !matches_if_set(wanted.spacing->after, have.after))
+            return false;
+        if (wanted.spacing->line && !(have.line && line_matches(*wanted.spacing->line, *have.line))) return false;
+    }
+    return flag_matches(wanted.keepNext, actual.keepNext) && flag_matches(wanted.pageBreakBefore, actual.pageBreakBefore);
+}
+
+bool run_matches(const model::RunProperties& wanted, const model::RunProperties& actual) {
+    return flag_matches(wanted.bold, actual.bold) && flag_matches(wanted.italic, actual.italic) &&
+           flag_matches(wanted.strike, actual.strike) &&
+           (!wanted.underline || actual.underline.value_or(model::UnderlineStyle::none) == *wanted.underline) &&
+           matches_if_set(wanted.font, actual.font) && matches_if_set(wanted.size, actual.size) &&
+           matches_if_set(wanted.color, actual.color) && matches_if_set(wanted.highlight, actual.highlight) &&
+           matches_if_set(wanted.verticalAlign, actual.verticalAlign);
+}
+
+bool is_highlighted(const model::RunProperties& props) {
+    return props.highlight && !std::holds_alternative<model::AutoColor>(*props.highlight);
+}
+
+// What a non-empty format asks of one paragraph: whether it qualifies,
+// and the run-level conditions.
+struct Filter {
+    const FindFormat& format;
+    const model::Style* style = nullptr;
+    std::optional<std::string> character_style{};
+    bool run_conditions = false;
+};
+
+Searchable searchable_text(const model::Document& document, const model::Paragraph& paragraph,
+                           const std::optional<Filter>& filter) {
+    Searchable text;
+    const std::u32string projection = text::decode_scalars(paragraph_text(paragraph));
+    text.length = projection.size();
+    text.chars.reserve(projection.size());
+    text.offsets.reserve(projection.size());
+    bool paragraph_ok = true;
+    if (filter) {
+        const FindFormat& format = filter->format;
+        if (format.paragraph)
+            paragraph_ok = paragraph_matches(*format.paragraph, model::resolve_paragraph_properties(document, paragraph.props));
+        if (paragraph_ok && format.style && !format.style->empty()) {
+            if (!filter->style) {
+                paragraph_ok = false;
+            } else if (filter->style->kind == model::StyleKind::paragraph || filter->style->kind == model::StyleKind::linked) {
+                const model::Style* base = model::paragraph_base_style(document.styles, paragraph.props);
+                paragraph_ok = base && base->id == filter->style->id;
+            }
+        }
+    }
+    std::uint64_t offset = 0;
+    for (const model::Inline& item : paragraph.inlines) {
+        const auto* run = std::get_if<model::Run>(&item);
+        const std::uint64_t length = run ? text::scalar_count(run->text) : 1;
+        if (!run && is_anchor_mark(item)) {
+            offset += length;
+            continue;
+        }
+        bool verdict = paragraph_ok;
+        if (verdict && filter) {
+            if (run) {
+                const model::RunProperties effective = model::resolve_run_properties(document, paragraph.props, *run);
+                const FindFormat& format = filter->format;
+                verdict = (!format.highlight || is_highlighted(effective) == *format.highlight) &&
+                          (!format.run || run_matches(*format.run, effective)) &&
+                          (!filter->character_style || run->style == filter->character_style);
+            } else {
+                verdict = !filter->run_conditions;
+            }
+        }
+        for (std::uint64_t i = 0; i < length && offset + i < projection.size(); ++i) {
+            text.chars.push_back(projection[offset + i]);
+            text.offsets.push_back(offset + i);
+            text.allowed.push_back(verdict);
+            text.from_run.push_back(run != nullptr);
+        }
+        offset += length;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string WildcardError::text() const {
+    struct Text {
+        std::string operator()(const NoItem& e) const {
+            return e.op == '@' ? "@ without an item before it" : "{} without an item before it";
+        }
+        std::string operator()(const Missing& e) const { return std::string("missing ") + e.closing; }
+        std::string operator()(const BadCount& e) const { return "bad count {" + e.inner + "}"; }
+        std::string operator()(const BadRange& e) const {
+            std::string out = "bad range ";
+            text::append_utf8(out, e.lower);
+            out += '-';
+            text::append_utf8(out, e.upper);
+            return out;
+        }
+        std::string operator()(const TrailingEscape&) const { return "pattern ends with \\"; }
+        std::string operator()(const EmptyPattern&) const { return "empty pattern"; }
+    };
+    return std::visit(Text{}, kind);
+}
+
+std::expected<std::vector<WildcardToken>, WildcardError> compile_wildcards(std::string_view pattern) {
+    const std::u32string chars = text::decode_scalars(pattern);
+    const std::size_t size = chars.size();
+    std::vector<Token> tokens;
+    const auto fail = [](WildcardError::Kind kind) { return std::unexpected(WildcardError{std::move(kind)}); };
+    for (std::size_t i = 0; i < size; ++i) {
+        const char32_t c = chars[i];
+        switch (c) {
+        case U'*':
+            tokens.push_back(Token{.kind = Token::Kind::any, .min = 0, .max = Token::unbounded, .lazy = true});
+            break;
+        case U'?':
+            tokens.push_back(Token{.kind = Token::Kind::any});
+            break;
+        case U'<':
+            tokens.push_back(Token{.kind = Token::Kind::word_start});
+            break;
+        case U'>':
+            tokens.push_back(Token{.kind = Token::Kind::word_end});
+            break;
+        case U'(':
+        case U')':
+            break;
+        case U'\\':
+            if (i + 1 == size) return fail(WildcardError::TrailingEscape{});
+            tokens.push_back(Token{.kind = Token::Kind::literal, .literal = chars[++i]});
+            break;
+        case U'@':
+            if (!repeatable(tokens)) return fail(WildcardError::NoItem{'@'});
+            tokens.back().max = Token::unbounded;
+            break;
+        case U'{': {
+            if (!repeatable(tokens)) return fail(WildcardError::NoItem{'{'});
+            const std::size_t close = chars.find(U'}', i + 1);
+            if (close == std::u32string::npos) return fail(WildcardError::Missing{'}'});
+            const std::string inner = text::encode_scalars(std::u32string_view(chars).substr(i + 1, close - i - 1));
+            const std::size_t comma = inner.find(',');
+            const auto lower = parse_count(std::string_view(inner).substr(0, comma));
+            std::optional<std::uint64_t> upper = lower;
+            if (comma != std::string::npos) {
+                const std::string_view rest = std::string_view(inner).substr(comma + 1);
+                upper = text::trim_white_space(rest).empty() ? std::optional(Token::unbounded) : parse_count(rest);
+            }
+            if (!lower || !upper || *upper < *lower) return fail(WildcardError::BadCount{inner});
+            tokens.back().min = *lower;
+            tokens.back().max = *upper;
+            i = close;
+            break;
+        }
+        case U'[': {
+            Token set{.kind = Token::Kind::set};
+            std::size_t j = i + 1;
+            if (j < size && chars[j] == U'!') {
+                set.negated = true;
+                ++j;
+            }
+            bool first = true;
+            for (;; first = false) {
+                if (j >= size) return fail(WildcardError::Missing{']'});
+                if (chars[j] == U']' && !first) break;
+                char32_t lower = chars[j];
+                if (lower == U'\\' && j + 1 < size) lower = chars[++j];
+                ++j;
+                if (j + 1 < size && chars[j] == U'-' && chars[j + 1] != U']') {
+                    const char32_t upper = chars[j + 1];
+                    if (upper < lower) return fail(WildcardError::BadRange{lower, upper});
+                    set.ranges.emplace_back(lower, upper);
+                    j += 2;
+                } else {
+                    set.ranges.emplace_back(lower, lower);
+                }
+            }
+            tokens.push_back(std::move(set));
+            i = j;
+            break;
+        }
+        default:
+            tokens.push_back(Token{.kind = Token::Kind::literal, .literal = c});
+            break;
+        }
+    }
+    if (tokens.empty()) return fail(WildcardError::EmptyPattern{});
+    return tokens;
+}
+
+std::expected<std::vector<ParagraphMatches>, EngineError> find_matches(const model::Document& document,
+                                                                       const FindQuery& query,
+                                                                       const FindLimits& limits) {
+    const bool filtered = !format_is_empty(query.format);
+    if (query.text.empty() && !filtered) return std::unexpected(invalid_command("nothing to find"));
+    std::optional<std::vector<Token>> tokens;
+    if (!query.text.empty() && query.wildcards) {
+        auto compiled = compile_wildcards(query.text);
+        if (!compiled) return std::unexpected(invalid_command("wildcards: " + compiled.error().text()));
+        tokens = std::move(*compiled);
+    }
+    std::optional<Filter> filter;
+    if (filtered) {
+        const FindFormat& format = *query.format;
+        filter.emplace(Filter{.format = format});
+        if (format.style && !format.style->empty()) {
+            filter->style = model::find_style(document.styles, *format.style);
+            if (filter->style && filter->style->kind == model::StyleKind::character)
+                filter->character_style = filter->style->id;
+        }
+        filter->run_conditions = (format.run && !model::run_properties_is_empty(*format.run)) ||
+                                 filter->character_style || format.highlight;
+    }
+    const std::u32string plain = text::decode_scalars(query.text);
+    std::vector<ParagraphMatches> found;
+    for (const model::Paragraph& paragraph : model::body_paragraphs(document)) {
+        const Searchable text = searchable_text(document, paragraph, filter);
+        const Ranges hits = tokens ? search_wildcards(*tokens, text, limits.wildcard_steps)
+                            : !plain.empty() ? search_plain(plain, text, query.matchCase, query.wholeWord)
+                                             : search_format_runs(text);
+        if (hits.empty()) continue;
+        ParagraphMatches entry{.block = paragraph.id};
+        entry.ranges.reserve(hits.size());
+        for (const auto& [s, e] : hits)
+            entry.ranges.emplace_back(s < text.offsets.size() ? text.offsets[s] : text.length, text.offsets[e - 1] + 1);
+        found.push_back(std::move(entry));
+    }
+    return found;
+}
+
+HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSet& changes) {
+    if (command.replace.find_first_of("\r\n") != std::string::npos)
+        return std::unexpected(invalid_command("replacement must not contain line feeds"));
+    const std::optional<FindFormat>& look = command.replaceFormat;
+    const bool formats = !format_is_empty(look);
+    const model::Style* new_style = nullptr;
+    if (formats && look->style && !look->style->empty()) {
+        new_style = model::find_style(state.document.styles, *look->style);
+        if (!new_style) return std::unexpected(EngineError{EngineError::UnknownParagraphStyle{*look->style}});
+    }
+    auto found = find_matches(state.document, FindQuery{.text = command.find, .matchCase = command.matchCase,
+                                                        .wholeWord = command.wholeWord, .wildcards = command.wildcards,
+                                                        .format = command.format});
+    if (!found) return std::unexpected(std::move(found.error()));
+    if (!command.all && !found->empty()) {
+        found->resize(1);
+        found->front().ranges.resize(1);
+    }
+    const bool format_only = command.replace.empty() && formats;
+    model::RunProperties patch;
+    std::optional<std::string> character_style;
+    std::optional<std::string> paragraph_style;
+    bool sets_paragraph_style = false;
+    if (formats) {
+        if (look->run) patch = *look->run;
+        if (look->highlight == false) patch.highlight = model::Color{model::AutoColor{}};
+        if (look->highlight == true && !patch.highlight)
+            patch.highlight = model::Color{core::Rgb{.red = 0xFF, .green = 0xFF, .blue = 0x00}};
+        if (new_style && new_style->kind == model::StyleKind::character) character_style = new_style->id;
+        if (new_style && (new_style->kind == model::StyleKind::paragraph || new_style->kind == model::StyleKind::linked)) {
+            sets_paragraph_style = true;
+            if (default_paragraph_style_id(state.document.styles) != new_style->id) paragraph_style = new_style->id;
+        }
+    }
+    const std::uint64_t replace_length = text::scalar_count(command.replace);
+    std::size_t count = 0;
+    std::vector<WriteCommand> inverses;
+    for (const ParagraphMatches& entry : *found) {
+        auto target = expect_paragraph(state, entry.block);
+        if (!target) return std::unexpected(std::move(target.error()));
+        model::Paragraph& paragraph = **target;
+        std::vector<model::Inline> old_inlines = paragraph.inlines;
+        model::ParagraphProperties old_props = paragraph.props;
+        for (auto range = entry.ranges.rbegin(); range != entry.ranges.rend(); ++range) {
+            ++count;
+            auto [from, to] = *range;
+            if (!format_only) {
+                std::vector<model::Inline> replacement;
+                if (!command.replace.empty()) {
+                    model::Run run = formatting_at_offset(paragraph, from);
+                    run.text = command.replace;
+                    replacement.push_back(std::move(run));
+                }
+                const KeptAnchors kept = replace_inlines_keeping_anchors(paragraph, from, to, std::move(replacement));
+                from += offset_after_end_marks(paragraph.inlines, from, kept.kept);
+                to = from + replace_length;
+            }
+            if (formats) format_run_range(paragraph, from, to, patch, character_style);
+        }
+        if (formats) {
+            if (look->paragraph) {
+                model::ParagraphProperties merged = *look->paragraph;
+                merged.style.reset();
+                merged.numbering.reset();
+                merged.sectionEnd.reset();
+                model::merge_paragraph_properties(paragraph.props, merged);
+            }
+            if (sets_paragraph_style) paragraph.props.style = paragraph_style;
+        }
+        changes.mark_changed(entry.block);
+        inverses.push_back(RestoreInlines{.block = entry.block, .from = 0,
+                                          .to = cap_offset(model::paragraph_length(paragraph)),
+                                          .inlines = std::move(old_inlines)});
+        if (paragraph.props != old_props)
+            inverses.push_back(RestoreParagraphProps{.items = {{entry.block, std::move(old_props)}}});
+    }
+    changes.info = count == 1 ? std::string("1 replacement") : std::to_string(count) + " replacements";
+    return reversed_compound(std::move(inverses));
+}
+
+} // namespace fennory::write

@@ -1,0 +1,201 @@
+#include "fennory/write/dispatch/handle_request.hpp"
+
+#include "support/fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fennory::dispatch {
+namespace {
+
+namespace fx = write::fixtures;
+
+EditSession session_with(model::Document document) {
+    EditSession session;
+    session.state = fx::load(std::move(document));
+    return session;
+}
+
+write::WriteCommand typing(std::uint64_t block, std::uint32_t offset, std::string text) {
+    return write::InsertText{.block = block, .offset = offset, .text = std::move(text)};
+}
+write::WriteCommand deleting(std::uint64_t block, std::uint32_t from, std::uint32_t to) {
+    return write::DeleteText{.block = block, .from = from, .to = to};
+}
+
+std::string text_of(const EditSession& session, std::uint64_t id) {
+    for (const auto& block : session.state.document.body)
+        if (const auto* paragraph = std::get_if<model::Paragraph>(&block); paragraph && paragraph->id == id) {
+            std::string text;
+            model::append_paragraph_text(*paragraph, text);
+            return text;
+        }
+    return {};
+}
+
+void apply(EditSession& session, write::WriteCommand command) {
+    auto step = grouped_apply(session, std::move(command));
+    ASSERT_TRUE(step) << step.error().text();
+}
+void undo(EditSession& session) {
+    auto step = group_undo(session);
+    ASSERT_TRUE(step) << step.error().text();
+}
+void redo(EditSession& session) {
+    auto step = group_redo(session);
+    ASSERT_TRUE(step) << step.error().text();
+}
+
+TEST(EditHistory, FlagsFollowStepsAndTheSavedMarker) {
+    EditSession session = session_with(fx::document_with({fx::text_paragraph(1, "abc")}));
+    EXPECT_EQ(session.envelope(), (PatchEnvelope{.revision = 0, .patch = {}, .canUndo = false,
+                                                 .canRedo = false, .dirty = false}));
+    auto first = grouped_apply(session, typing(1, 0, "x"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->revision, 1u);
+    EXPECT_TRUE(first->canUndo && first->dirty && !first->canRedo);
+    auto undone = group_undo(session);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->revision, 2u);
+    EXPECT_TRUE(undone->canRedo && !undone->canUndo && !undone->dirty);
+    EXPECT_EQ(undone->patch.replaced.size(), 1u);
+    // Nothing to undo: an empty patch, the revision unchanged.
+    auto nothing = group_undo(session);
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(*nothing, session.envelope());
+    EXPECT_EQ(nothing->revision, 2u);
+}
+
+TEST(EditHistory, SavedMarkerMovesWithTheHistory) {
+    EditSession session = session_with(fx::document_with({fx::text_paragraph(1, "abc")}));
+    apply(session, typing(1, 0, "a"));
+    apply(session, deleting(1, 0, 1));
+    apply(session, typing(1, 3, "z"));
+    mark_saved(session);
+    undo(session);
+    undo(session);
+    EXPECT_TRUE(session.dirty());
+    redo(session);
+    redo(session);
+    EXPECT_FALSE(session.dirty()) << "back at the saved depth";
+    undo(session);
+    undo(session);
+    apply(session, typing(1, 1, "q"));
+    EXPECT_FALSE(session.saved_marker) << "the saved depth lies above the new history";
+    undo(session);
+    undo(session);
+    EXPECT_TRUE(session.dirty());
+}
+
+TEST(EditHistory, TheUndoStackKeepsTwoHundredEntries) {
+    EditSession session = session_with(fx::document_with({fx::text_paragraph(1, "")}));
+    // Typing at the start again and again: each step a group of its own.
+    for (int i = 0; i < 201; ++i)
+        apply(session, typing(1, 0, "x"));
+    EXPECT_EQ(session.undo_stack.size(), 200u);
+    EXPECT_FALSE(session.saved_marker);
+    std::uint64_t total = 0;
+    for (const auto size : session.state.undo_groups.undo_sizes)
+        total += size;
+    EXPECT_EQ(total, 200u);
+    for (int i = 0; i < 200; ++i)
+        undo(session);
+    EXPECT_FALSE(session.can_undo());
+    EXPECT_TRUE(session.dirty()) << "the saved form fell off the bottom of the history";
+    mark_saved(session);
+    EXPECT_FALSE(session.dirty());
+}
+
+TEST(EditHistory, TypingAndDeletingMergeIntoGroups) {
+    struct Case {
+        std::string_view name;
+        std::vector<write::WriteCommand> commands;
+        std::vector<std::uint64_t> groups;
+    };
+    const Case cases[] = {
+        {"typing on", {typing(7, 5, "a"), typing(7, 6, "b")}, {2}},
+        {"typing elsewhere", {typing(7, 5, "a"), typing(7, 6, "b"), typing(7, 9, "c")}, {2, 1}},
+        {"backspacing", {deleting(7, 4, 5), deleting(7, 3, 4)}, {2}},
+        {"forward delete", {deleting(7, 4, 5), deleting(7, 4, 5)}, {2}},
+        {"delete apart", {deleting(7, 4, 5), deleting(7, 6, 7)}, {1, 1}},
+        {"kind changes", {typing(7, 5, "a"), deleting(7, 5, 6)}, {1, 1}},
+        {"other block", {typing(7, 0, "a"), typing(8, 1, "b")}, {1, 1}},
+        {"after a compound",
+         {write::Compound{.commands = {typing(7, 0, "a")}}, typing(7, 1, "b"), typing(7, 2, "c")},
+         {3}},
+        {"compound never joins", {typing(7, 0, "a"), write::Compound{.commands = {typing(7, 1, "b")}}}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditSession session = session_with(
+            fx::document_with({fx::text_paragraph(7, "0123456789"), fx::text_paragraph(8, "xyz")}));
+        for (const auto& command : c.commands)
+            apply(session, command);
+        EXPECT_EQ(session.state.undo_groups.undo_sizes, c.groups);
+    }
+}
+
+TEST(EditHistory, OneUndoTakesBackATypedWord) {
+    EditSession session = session_with(fx::document_with({fx::text_paragraph(7, "Hello")}));
+    apply(session, typing(7, 5, " "));
+    apply(session, typing(7, 6, "w"));
+    apply(session, typing(7, 7, "o"));
+    undo(session);
+    EXPECT_EQ(text_of(session, 7), "Hello");
+    // Undo forgets the last key: typing at the same place starts anew.
+    apply(session, typing(7, 5, "!"));
+    apply(session, typing(7, 6, "?"));
+    EXPECT_EQ(session.state.undo_groups.undo_sizes, (std::vector<std::uint64_t>{2}));
+    redo(session);
+    EXPECT_EQ(text_of(session, 7), "Hello!?") << "applying emptied the redo stack";
+}
+
+TEST(EditHistory, AGroupThatFailsHalfWayIsRolledBack) {
+    EditSession session = session_with(fx::document_with({fx::text_paragraph(7, "abc")}));
+    apply(session, typing(7, 3, "d"));
+    apply(session, typing(7, 4, "e"));
+    // A broken entry under the group: the second undo step fails.
+    session.undo_stack.insert(session.undo_stack.begin(), typing(99, 0, "x"));
+    session.state.undo_groups.undo_sizes = {3};
+    const model::Document before = session.state.document;
+    const std::uint64_t revision = session.revision;
+
+    // The first two steps succeed, the third fails and both are replayed.
+    auto failed = group_undo(session);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().text(), "unknown block 99");
+    EXPECT_EQ(session.state.document, before);
+    EXPECT_EQ(session.revision, revision);
+    EXPECT_EQ(session.undo_stack.size(), 3u);
+    EXPECT_TRUE(session.redo_stack.empty());
+    EXPECT_EQ(session.state.undo_groups.undo_sizes, (std::vector<std::uint64_t>{3}));
+    EXPECT_TRUE(session.state.undo_groups.redo_sizes.empty());
+
+    // The same for redo: undo the good group, then break the redo stack under it.
+    session.state.undo_groups.undo_sizes = {1, 2};
+    undo(session);
+    EXPECT_EQ(text_of(session, 7), "abc");
+    session.redo_stack.insert(session.redo_stack.begin(), typing(99, 0, "x"));
+    session.state.undo_groups.redo_sizes = {3};
+    const model::Document undone = session.state.document;
+    auto redone = group_redo(session);
+    ASSERT_FALSE(redone);
+    EXPECT_EQ(session.state.document, undone);
+    EXPECT_EQ(session.redo_stack.size(), 3u);
+}
+
+TEST(EditHistory, ReplacingTheDocumentStartsACleanHistory) {
+    EditSession session = session_with(fx::document_with({fx::text_paragraph(7, "abc")}));
+    apply(session, typing(7, 3, "d"));
+    undo(session);
+    apply(session, typing(7, 0, "x"));
+    const std::uint64_t revision = session.revision;
+    replace_state(session, write::new_doc_state());
+    EXPECT_EQ(session.revision, revision + 1);
+    EXPECT_EQ(session.envelope(), (PatchEnvelope{.revision = revision + 1, .patch = {}, .canUndo = false,
+                                                 .canRedo = false, .dirty = false}));
+}
+
+} // namespace
+} // namespace fennory::dispatch

@@ -1,0 +1,218 @@
+#include "fennory/write/engine.hpp"
+
+#include "support/fixtures.hpp"
+#include "support/harness.hpp"
+
+#include <gtest/gtest.h>
+
+namespace fennory::write {
+namespace {
+
+using namespace fixtures;
+
+model::TableCell spanning(std::uint64_t id, std::uint16_t span, std::string text) {
+    model::TableCell result = cell(id, {text_paragraph(id + 1, std::move(text))});
+    result.gridSpan = span;
+    return result;
+}
+
+// Table 10, three grid columns:
+//   row 11: cell 12 "A" spanning two columns, cell 14 "B"
+//   row 16: cells 17 "C", 19 "D", 21 "E"
+// with column widths 1000, 2000, 3000, paragraph 1 before it and 100 (added
+// on loading) after it; fresh ids start at 101.
+model::Document grid_document() {
+    model::Table grid = table(10, {row(11, {spanning(12, 2, "A"), spanning(14, 1, "B")}),
+                                   row(16, {spanning(17, 1, "C"), spanning(19, 1, "D"), spanning(21, 1, "E")})});
+    grid.props.colWidths = {1000, 2000, 3000};
+    model::Document document = document_with({text_paragraph(1, "before"), grid});
+    document.nextBlockId = 100;
+    return document;
+}
+
+const model::Table& table_at(const DocState& state, std::size_t index) {
+    return std::get<model::Table>(state.document.body[index]);
+}
+
+std::vector<std::vector<std::uint16_t>> spans(const model::Table& table) {
+    std::vector<std::vector<std::uint16_t>> result;
+    for (const auto& r : table.rows) {
+        result.emplace_back();
+        for (const auto& c : r.cells)
+            result.back().push_back(c.gridSpan);
+    }
+    return result;
+}
+
+TEST(TableCommands, Refusals) {
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"no rows", InsertTable{.after = 1, .rows = 0, .cols = 2}, "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
+        {"1001 rows", InsertTable{.after = 1, .rows = 1001, .cols = 2}, "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
+        {"64 columns", InsertTable{.after = 1, .rows = 1, .cols = 64}, "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
+        {"an unknown anchor", InsertTable{.after = 77, .rows = 1, .cols = 1}, "unknown block 77"},
+        {"an unknown parent", InsertTable{.parent = 77, .rows = 1, .cols = 1}, "unknown block 77"},
+        {"a wrong id count", InsertTable{.after = 1, .rows = 1, .cols = 1, .newIds = {-1, -2}},
+         "invalid command: expected 0, 3 or 4 new ids, got 2"},
+        {"an id in use", InsertTable{.after = 1, .rows = 1, .cols = 1, .newIds = {-1, -2, 12}},
+         "invalid command: id 12 is already in use"},
+        {"a row in an unknown table", InsertTableRow{.table = 77, .at = 0}, "unknown block 77"},
+        {"a row in a paragraph", InsertTableRow{.table = 1, .at = 0}, "invalid command: block 1 is not a table"},
+        {"a row past the end", InsertTableRow{.table = 10, .at = 3}, "invalid command: row 3 out of range"},
+        {"row ids of the wrong count", InsertTableRow{.table = 10, .at = 0, .newIds = {-1}},
+         "invalid command: expected 0, 3 or 5 new ids, got 1"},
+        {"deleting at the row count", DeleteTableRow{.table = 10, .at = 2}, "invalid command: row 2 out of range"},
+        {"a column past the grid", InsertTableCol{.table = 10, .at = 4}, "invalid command: column 4 out of range"},
+        {"deleting at the grid width", DeleteTableCol{.table = 10, .at = 3}, "invalid command: column 3 out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocState state = load(grid_document());
+        expect_refused(state, c.command, c.text);
+    }
+    DocState single = load(document_with({table(10, {row(11, {cell(12, {text_paragraph(13, "x")})})})}));
+    expect_refused(single, DeleteTableRow{.table = 10, .at = 0}, "invalid command: cannot delete the only row of a table");
+    expect_refused(single, DeleteTableCol{.table = 10, .at = 0}, "invalid command: cannot delete the only column of a table");
+}
+
+TEST(TableCommands, NewTablesUseTheGridStyleAndTheTextWidth) {
+    DocState state = load(grid_document());
+    state.document.page.width = 11906;
+    state.document.page.margins.left = 1440;
+    state.document.page.margins.right = 1440;
+    std::erase_if(state.document.styles.styles, [](const model::Style& s) { return s.id == "TableGrid"; });
+    const auto applied = expect_undoable(state, InsertTable{.after = 1, .rows = 2, .cols = 3});
+    ASSERT_TRUE(applied);
+    const model::Table& made = table_at(state, 1);
+    EXPECT_EQ(made.props.colWidths, (std::vector<std::int32_t>{3008, 3008, 3008}));
+    EXPECT_EQ(made.props.style, "TableGrid");
+    EXPECT_FALSE(made.props.borders);
+    EXPECT_EQ(made.id, 101u);
+    EXPECT_EQ(made.rows[1].id, 109u) << "each row before its cells, each cell before its paragraph";
+    EXPECT_EQ(made.rows[1].cells[2].id, 114u);
+    EXPECT_TRUE(model::find_style(state.document.styles, "TableGrid"));
+    const auto& parts = std::get<Compound>(applied->inverse).commands;
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<RestoreStyles>(parts[1]));
+    EXPECT_TRUE(applied->patch.styles);
+}
+
+TEST(TableCommands, AParagraphStyleNamedTableGridGivesBorders) {
+    DocState state = load(grid_document());
+    std::erase_if(state.document.styles.styles, [](const model::Style& s) { return s.id == "TableGrid"; });
+    state.document.styles.styles.push_back(model::new_style("TableGrid", "Not a table", model::StyleKind::paragraph));
+    const auto applied = expect_undoable(state, InsertTable{.after = std::nullopt, .rows = 1, .cols = 1});
+    ASSERT_TRUE(applied);
+    const model::Table& made = table_at(state, 0);
+    EXPECT_FALSE(made.props.style);
+    ASSERT_TRUE(made.props.borders);
+    EXPECT_EQ(made.props.borders->insideV->width, 10);
+    EXPECT_TRUE(std::holds_alternative<DeleteBlocks>(applied->inverse));
+}
+
+TEST(TableCommands, RequestedIdsForNewTables) {
+    DocState state = load(grid_document());
+    // 1 + R + R*C ids: the paragraphs take fresh ones.
+    const auto some = expect_undoable(state, InsertTable{.after = 1, .rows = 1, .cols = 2, .newIds = {-1, -2, -3, -4}});
+    ASSERT_TRUE(some);
+    EXPECT_EQ(some->patch.idMap.size(), 4u);
+    const auto all = expect_undoable(state, InsertTable{.after = 1, .rows = 1, .cols = 1, .newIds = {500, 501, 502, 503}});
+    ASSERT_TRUE(all);
+    const model::Table& made = table_at(state, 1);
+    EXPECT_EQ(made.id, 500u);
+    EXPECT_EQ(model::block_id(made.rows[0].cells[0].blocks[0]), 503u);
+}
+
+TEST(TableCommands, TheLargestTableIsAccepted) {
+    DocState state = load(grid_document());
+    const auto applied = apply_command(state, InsertTable{.after = 1, .rows = 1000, .cols = 63});
+    ASSERT_TRUE(applied) << applied.error().text();
+    EXPECT_EQ(table_at(state, 1).rows.size(), 1000u);
+    EXPECT_EQ(table_at(state, 1).rows.back().cells.size(), 63u);
+    ASSERT_TRUE(apply_command(state, applied->inverse));
+    EXPECT_TRUE(same_content(state.document, load(grid_document()).document));
+}
+
+TEST(TableCommands, RowsCopyTheirNeighbour) {
+    DocState state = load(grid_document());
+    auto& first = std::get<model::Table>(state.document.body[1]).rows[0];
+    first.props = {.height = model::RowHeight{.value = 400, .rule = model::HeightRule::exact}, .header = true, .cantSplit = true};
+    const auto at_start = expect_undoable(state, InsertTableRow{.table = 10, .at = 0});
+    ASSERT_TRUE(at_start);
+    const model::Table& grown = table_at(state, 1);
+    EXPECT_EQ(grown.rows[0].props.height, first.props.height);
+    EXPECT_TRUE(grown.rows[0].props.cantSplit);
+    EXPECT_FALSE(grown.rows[0].props.header);
+    EXPECT_EQ(spans(grown)[0], (std::vector<std::uint16_t>{2, 1}));
+    EXPECT_EQ(std::get<ReplaceBlocks>(at_start->inverse).ids, (std::vector<std::uint64_t>{10}));
+    ASSERT_TRUE(expect_undoable(state, InsertTableRow{.table = 10, .at = 3}));
+    EXPECT_EQ(spans(table_at(state, 1))[3], (std::vector<std::uint16_t>{1, 1, 1}));
+}
+
+TEST(TableCommands, ARowInsideAMergeExtendsIt) {
+    model::Table merged = table(10, {row(11, {cell(12, {text_paragraph(13, "top")}), cell(14, {text_paragraph(15, "x")})}),
+                                     row(16, {cell(17, {paragraph(18)}), cell(19, {text_paragraph(20, "y")})})});
+    merged.rows[0].cells[0].vMerge = model::VerticalMerge::restart;
+    merged.rows[1].cells[0].vMerge = model::VerticalMerge::continue_;
+    model::Document document = document_with({merged});
+    document.nextBlockId = 100;
+    DocState state = load(std::move(document));
+    ASSERT_TRUE(expect_undoable(state, InsertTableRow{.table = 10, .at = 1}));
+    const model::Table& grown = table_at(state, 0);
+    EXPECT_EQ(grown.rows[1].cells[0].vMerge, model::VerticalMerge::continue_);
+    EXPECT_FALSE(grown.rows[1].cells[1].vMerge);
+    EXPECT_EQ(grown.rows[2].cells[0].vMerge, model::VerticalMerge::continue_);
+}
+
+TEST(TableCommands, ColumnsWidenSpansOrAddCells) {
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+        std::vector<std::vector<std::uint16_t>> spans;
+        std::vector<std::int32_t> widths;
+    };
+    const Case cases[] = {
+        {"inside a spanning cell", InsertTableCol{.table = 10, .at = 1}, {{3, 1}, {1, 1, 1, 1}}, {1000, 1000, 2000, 3000}},
+        {"at the start", InsertTableCol{.table = 10, .at = 0}, {{1, 2, 1}, {1, 1, 1, 1}}, {1000, 1000, 2000, 3000}},
+        {"at the grid's end", InsertTableCol{.table = 10, .at = 3}, {{2, 1, 1}, {1, 1, 1, 1}}, {1000, 2000, 3000, 3000}},
+        {"deleting under a spanning cell narrows it", DeleteTableCol{.table = 10, .at = 0}, {{1, 1}, {1, 1}}, {2000, 3000}},
+        {"deleting the last column", DeleteTableCol{.table = 10, .at = 2}, {{2}, {1, 1}}, {1000, 2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocState state = load(grid_document());
+        const auto applied = expect_undoable(state, c.command);
+        ASSERT_TRUE(applied);
+        EXPECT_EQ(spans(table_at(state, 1)), c.spans);
+        EXPECT_EQ(table_at(state, 1).props.colWidths, c.widths);
+        EXPECT_EQ(sent_ids(applied->patch), (std::vector<std::uint64_t>{10}));
+    }
+}
+
+TEST(TableCommands, AnEmptiedRowIsPaddedAndUndoRestoresIt) {
+    model::Table uneven = table(10, {row(11, {cell(12, {text_paragraph(13, "wide")}), cell(14, {text_paragraph(15, "b")})}),
+                                     row(16, {cell(17, {text_paragraph(18, "only")})})});
+    model::Document document = document_with({uneven});
+    document.nextBlockId = 100;
+    DocState state = load(std::move(document));
+    ASSERT_TRUE(expect_undoable(state, DeleteTableCol{.table = 10, .at = 0}));
+    const model::Table& result = table_at(state, 0);
+    ASSERT_EQ(result.rows[1].cells.size(), 1u);
+    EXPECT_EQ(result.rows[1].cells[0].id, 101u);
+}
+
+TEST(TableCommands, TablesInHeadersAreEditedAndUndone) {
+    model::Document document = rich_document();
+    document.sections.back().headers.default_->push_back(table(60, {row(61, {cell(62, {text_paragraph(63, "h")})})}));
+    DocState state = load(std::move(document));
+    const auto applied = expect_undoable(state, InsertTableRow{.table = 60, .at = 1});
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(applied->patch.sections);
+}
+
+} // namespace
+} // namespace fennory::write

@@ -1,0 +1,76 @@
+// What every loopback script needs: the loopback host started with its
+// arguments, its first window's address, and Debian's Chromium through
+// playwright-core. Each run gets its own data and browser profile folders,
+// removed at the end, so runs never see one another's recent lists.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+/** Starts the host, runs `body(context, url)` and cleans up whatever happens. */
+export async function withLoopback({ server, modules, args = [] }, body) {
+  const require = createRequire(join(modules, 'index.js'));
+  const { chromium } = require('playwright-core');
+  const data = mkdtempSync(join(tmpdir(), 'fennory-loopback-'));
+  const host = spawn(server, args, {
+    env: { ...process.env, XDG_DATA_HOME: data },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const profile = mkdtempSync(join(tmpdir(), 'fennory-chromium-'));
+  let context;
+  try {
+    const url = await new Promise((resolve, reject) => {
+      let text = '';
+      host.stdout.on('data', (chunk) => {
+        text += chunk;
+        if (text.includes('\n')) resolve(text.split('\n')[0].trim());
+      });
+      host.on('exit', (code) => reject(new Error('the loopback host ended with ' + code)));
+    });
+    const executablePath = execFileSync(
+      'sh',
+      ['-c', 'command -v chromium || command -v chromium-browser'],
+      { encoding: 'utf8' },
+    ).trim();
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath,
+      headless: true,
+      chromiumSandbox: process.getuid?.() !== 0,
+      args: [
+        '--disable-gpu',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+      ],
+    });
+    return await body(context, url);
+  } finally {
+    await context?.close();
+    host.kill();
+    rmSync(profile, { recursive: true, force: true });
+    rmSync(data, { recursive: true, force: true });
+  }
+}
+
+/** One dispatch request through the page's bridge, the reply parsed. */
+export async function dispatch(page, request) {
+  const text = await page.evaluate(
+    (r) => window.__FENNORY_BRIDGE__.invoke('dispatch', { request: JSON.stringify(r) }),
+    request,
+  );
+  return JSON.parse(text);
+}
+
+/** Polls `probe` until `accept` holds for its value; the last value otherwise fails. */
+export async function until(probe, accept, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let value;
+  for (;;) {
+    value = await probe();
+    if (accept(value)) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(value)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The story parts beside the main document: footnotes and endnotes with
+// their separators, comments with their three extension parts and their
+// authors, and headers and footers.
+
+#include "writer/story_writer.hpp"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace fennory::docx {
+
+// Separator and continuation separator ids, footnotes then endnotes.
+using ReservedNoteIds = std::array<std::int32_t, 4>;
+
+[[nodiscard]] WriteResult write_notes_part(PartWriter& writer, model::NoteKind kind,
+                                           const ReservedNoteIds& reserved);
+[[nodiscard]] WriteResult write_comments_part(PartWriter& writer);
+std::vector<std::uint8_t> write_comments_extended_part(const model::Document& document,
+                                                       const SharedWriteState& shared);
+std::vector<std::uint8_t> write_comments_ids_part(const model::Document& document);
+std::vector<std::uint8_t> write_comments_extensible_part(const model::Document& document);
+std::vector<std::uint8_t> write_people_part(const model::Document& document);
+[[nodiscard]] WriteResult write_header_footer_part(PartWriter& writer, bool footer,
+                                                   const std::vector<model::Block>& blocks);
+
+// An xsd:dateTime ("2024-05-01T10:00:00Z", fraction and zone optional);
+// other texts are left out of typed attributes.
+bool is_date_time_text(std::string_view text);
+// A W3CDTF date: a year, a month, a day, or a dateTime with a zone.
+bool is_w3cdtf_text(std::string_view text);
+
+} // namespace fennory::docx
