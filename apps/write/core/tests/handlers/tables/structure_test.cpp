@@ -141,10 +141,12 @@ TEST(TableCommands, RowsCopyTheirNeighbour) {
     DocState state = load(grid_document());
     auto& first = std::get<model::Table>(state.document.body[1]).rows[0];
     first.props = {.height = model::RowHeight{.value = 400, .rule = model::HeightRule::exact}, .header = true, .cantSplit = true};
+    // A copy: the insertion reallocates the rows `first` points into.
+    const auto height = first.props.height;
     const auto at_start = expect_undoable(state, InsertTableRow{.table = 10, .at = 0});
     ASSERT_TRUE(at_start);
     const model::Table& grown = table_at(state, 1);
-    EXPECT_EQ(grown.rows[0].props.height, first.props.height);
+    EXPECT_EQ(grown.rows[0].props.height, height);
     EXPECT_TRUE(grown.rows[0].props.cantSplit);
     EXPECT_FALSE(grown.rows[0].props.header);
     EXPECT_EQ(spans(grown)[0], (std::vector<std::uint16_t>{2, 1}));
