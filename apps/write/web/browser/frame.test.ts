@@ -36,11 +36,32 @@ async function open(language: 'en' | 'de', size = { width: 1200, height: 800 }):
   return page;
 }
 
-/** Selects the whole text of the paragraph holding `text`. */
+/** The text the editor itself holds as selected (the editor keeps its instance on its element). */
+function selectedText(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const dom = document.querySelector('.ProseMirror') as unknown as {
+      editor: {
+        state: {
+          selection: { from: number; to: number };
+          doc: { textBetween(a: number, b: number): string };
+        };
+      };
+    };
+    const { from, to } = dom.editor.state.selection;
+    return dom.editor.state.doc.textBetween(from, to);
+  });
+}
+
+/**
+ * Selects the whole text of the paragraph holding `text`. The browser moves the
+ * selection for Home and Shift+End and the editor reads it back a task later,
+ * so the test waits for the editor's own selection before going on.
+ */
 async function selectParagraph(page: Page, text: string): Promise<void> {
   await page.locator('p', { hasText: text }).click();
   await page.keyboard.press('Home');
   await page.keyboard.press('Shift+End');
+  await expect.poll(() => selectedText(page), patience).toContain(text);
 }
 
 // The machine may be busy: a command takes longer than a poll's default second.

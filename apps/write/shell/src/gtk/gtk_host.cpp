@@ -110,6 +110,9 @@ void serve_request(WebKitURISchemeRequest* request, gpointer) {
     if (!response.content_security_policy.empty())
         soup_message_headers_append(headers, "Content-Security-Policy",
                                     response.content_security_policy.c_str());
+    // Headers replace the content type given above: without this one the
+    // style sheet (nosniff) is dropped and the page draws unstyled.
+    soup_message_headers_append(headers, "Content-Type", response.content_type.c_str());
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", "fennory://app");
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
     webkit_uri_scheme_response_set_http_headers(answer, headers);

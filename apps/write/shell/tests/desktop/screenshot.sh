@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Opens the program on a document under a virtual display, takes a
 # screenshot of the screen and keeps it as <folder>/window.png for people to
-# look at. The check: the page rendered (the window is not one flat colour)
-# and the window carries the product's title.
+# look at. The checks: the page rendered (the window is not one flat colour),
+# its style sheet applies (the frame's accent colour is on screen: an
+# unstyled page draws none) and the window carries the product's title.
 #   screenshot.sh <fennory-write> <folder> <document>
 set -euo pipefail
 program=$1
@@ -25,4 +26,8 @@ import -window root "$folder/window.png"
 colours=$(identify -format "%k" "$folder/window.png")
 echo "screenshot: $folder/window.png, $colours colours"
 [[ $colours -gt 16 ]] || { echo "the window shows no rendered page" >&2; exit 1; }
+accent=$(convert "$folder/window.png" -fuzz 4% -fill black +opaque "#2B579A" \
+    -fill white -opaque "#2B579A" -format "%[fx:round(mean*w*h)]" info:)
+echo "accent-coloured pixels: $accent"
+[[ $accent -gt 100 ]] || { echo "the page is drawn without its style sheet" >&2; exit 1; }
 ' _ "$program" "$document" "$folder"
