@@ -3,7 +3,9 @@
 # screenshot of the screen and keeps it as <folder>/window.png for people to
 # look at. The checks: the page rendered (the window is not one flat colour),
 # its style sheet applies (the frame's accent colour is on screen: an
-# unstyled page draws none) and the window carries the product's title.
+# unstyled page draws none), the document's first words are on screen (read
+# from the screenshot by OCR, compared with the first words python-docx
+# reads from the file) and the window carries the product's title.
 #   screenshot.sh <fennory-write> <folder> <document>
 set -euo pipefail
 program=$1
@@ -12,7 +14,7 @@ document=$3
 mkdir -p "$folder"
 export XDG_DATA_HOME=$folder/data
 rm -f "$folder/window.png"
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
+dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
 set -euo pipefail
 program=$1 document=$2 folder=$3
 "$program" "$document" & running=$!
@@ -23,11 +25,28 @@ for _ in $(seq 300); do
 done
 sleep 4  # the page renders
 import -window root "$folder/window.png"
-colours=$(identify -format "%k" "$folder/window.png")
-echo "screenshot: $folder/window.png, $colours colours"
+' _ "$program" "$document" "$folder"
+
+image=$folder/window.png
+colours=$(identify -format "%k" "$image")
+echo "screenshot: $image, $colours colours"
 [[ $colours -gt 16 ]] || { echo "the window shows no rendered page" >&2; exit 1; }
-accent=$(convert "$folder/window.png" -fuzz 4% -fill black +opaque "#2B579A" \
+accent=$(convert "$image" -fuzz 4% -fill black +opaque "#2B579A" \
     -fill white -opaque "#2B579A" -format "%[fx:round(mean*w*h)]" info:)
 echo "accent-coloured pixels: $accent"
 [[ $accent -gt 100 ]] || { echo "the page is drawn without its style sheet" >&2; exit 1; }
-' _ "$program" "$document" "$folder"
+# Grey and twice the size: OCR misses coloured headings otherwise.
+convert "$image" -colorspace Gray -resize 200% "$folder/ocr.png"
+tesseract "$folder/ocr.png" "$folder/screen" >/dev/null 2>&1
+# Debian's own interpreter: python3-docx is installed for it.
+/usr/bin/python3 - "$document" "$folder/screen.txt" <<'PY'
+import sys, docx
+def words(text):
+    return " ".join(text.replace("\u2019", "'").replace("\u2018", "'").split())
+first = next(p.text for p in docx.Document(sys.argv[1]).paragraphs if p.text.strip())
+expected = " ".join(words(first).split()[:4])
+seen = words(open(sys.argv[2], encoding="utf-8").read())
+print("first words:", expected)
+if expected not in seen:
+    sys.exit(f'the screen does not show "{expected}"; OCR read: {seen}')
+PY
