@@ -9,7 +9,7 @@ import type { DocumentData } from '../src/write/model/types';
 import { para, richDocument } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
-import { sentCommands, useBrowser } from './harness';
+import { commandsSince, patience, selectParagraph, sentCommands, useBrowser } from './harness';
 
 const chromium = useBrowser();
 const output = resolve(import.meta.dirname, '..', 'test-output');
@@ -29,49 +29,15 @@ async function open(language: 'en' | 'de', size = { width: 1200, height: 800 }):
   const page = await chromium.browser().context.newPage();
   await page.setViewportSize(size);
   await page.addInitScript((id) => localStorage.setItem('fennory.locale', id), language);
+  // These tests are about the full ribbon, which 800 pixels would replace by the compact bars.
+  await page.addInitScript(() => {
+    (window as { __FENNORY_FORCE_COMPACT__?: unknown }).__FENNORY_FORCE_COMPACT__ = false;
+  });
   const config: FakeBridgeConfig = { label: 'main', document: doc };
   await page.addInitScript(installFakeBridge, config);
   await page.goto(chromium.url());
   await expect.poll(() => page.locator('p', { hasText: 'Sales grew' }).count()).toBe(1);
   return page;
-}
-
-/** The text the editor itself holds as selected (the editor keeps its instance on its element). */
-function selectedText(page: Page): Promise<string> {
-  return page.evaluate(() => {
-    const dom = document.querySelector('.ProseMirror') as unknown as {
-      editor: {
-        state: {
-          selection: { from: number; to: number };
-          doc: { textBetween(a: number, b: number): string };
-        };
-      };
-    };
-    const { from, to } = dom.editor.state.selection;
-    return dom.editor.state.doc.textBetween(from, to);
-  });
-}
-
-/**
- * Selects the whole text of the paragraph holding `text`. The browser moves the
- * selection for Home and Shift+End and the editor reads it back a task later,
- * so the test waits for the editor's own selection before going on.
- */
-async function selectParagraph(page: Page, text: string): Promise<void> {
-  await page.locator('p', { hasText: text }).click();
-  await page.keyboard.press('Home');
-  await page.keyboard.press('Shift+End');
-  await expect.poll(() => selectedText(page), patience).toContain(text);
-}
-
-// The machine may be busy: a command takes longer than a poll's default second.
-const patience = { timeout: 10_000 };
-
-async function commandsSince(page: Page, start: number, count: number) {
-  await expect
-    .poll(async () => (await sentCommands(page)).length, patience)
-    .toBeGreaterThanOrEqual(start + count);
-  return (await sentCommands(page)).slice(start);
 }
 
 /** Whether the element is what a user sees (and clicks) at its own centre. */
@@ -246,7 +212,7 @@ describe('the document in its styles', () => {
     // The gallery shows the document's quick styles, the paragraph's own pressed.
     await page.locator('h1').click();
     await expect
-      .poll(() => page.locator('.fny-gallery-item[aria-pressed="true"]').getAttribute('data-style'))
+      .poll(() => page.locator('.fny-gallery-item[aria-pressed="true"]').getAttribute('data-item'))
       .toBe('Heading1');
     await page.close();
   });
@@ -331,12 +297,17 @@ describe('unequal columns', () => {
       () => document.querySelector('.section-columns')!.clientWidth,
     );
     const px = (twips: number) => Math.round((twips * width) / 9000);
-    for (const block of await placed())
-      expect(block).toEqual(
-        block.column === 0
-          ? { column: 0, x: 0, width: px(2700) }
-          : { column: 1, x: px(3000), width: px(6000) },
-      );
+    const expected = (column: number) =>
+      column === 0
+        ? { column: 0, x: 0, width: px(2700) }
+        : { column: 1, x: px(3000), width: px(6000) };
+    // The assignment settles over a few frames: wait for the settled one.
+    await expect
+      .poll(async () => {
+        const blocks = await placed();
+        return blocks.filter((b) => JSON.stringify(b) !== JSON.stringify(expected(b.column)));
+      }, patience)
+      .toEqual([]);
     await page.close();
   });
 });

@@ -5,7 +5,7 @@ import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
-import { afterAll, beforeAll } from 'vitest';
+import { afterAll, beforeAll, expect } from 'vitest';
 import { installFakeBridge, type FakeBridgeConfig, type RecordedCall } from './fakeBridge';
 
 const dist = resolve(import.meta.dirname, '..', 'dist');
@@ -123,4 +123,43 @@ export async function sentCommands(page: Page): Promise<Record<string, unknown>[
     )
     .filter((r) => r.type === 'apply')
     .map((r) => r.command as Record<string, unknown>);
+}
+
+// The machine may be busy: a command takes longer than a poll's default second.
+export const patience = { timeout: 10_000 };
+
+/** The commands sent since the first `start`, once at least `count` more have arrived. */
+export async function commandsSince(page: Page, start: number, count: number) {
+  await expect
+    .poll(async () => (await sentCommands(page)).length, patience)
+    .toBeGreaterThanOrEqual(start + count);
+  return (await sentCommands(page)).slice(start);
+}
+
+/** The text the editor itself holds as selected (the editor keeps its instance on its element). */
+function selectedText(page: Page): Promise<string> {
+  return page.evaluate(() => {
+    const dom = document.querySelector('.ProseMirror') as unknown as {
+      editor: {
+        state: {
+          selection: { from: number; to: number };
+          doc: { textBetween(a: number, b: number): string };
+        };
+      };
+    };
+    const { from, to } = dom.editor.state.selection;
+    return dom.editor.state.doc.textBetween(from, to);
+  });
+}
+
+/**
+ * Selects the whole text of the paragraph holding `text`. The browser moves the
+ * selection for Home and Shift+End and the editor reads it back a task later,
+ * so this waits for the editor's own selection before going on.
+ */
+export async function selectParagraph(page: Page, text: string): Promise<void> {
+  await page.locator('p', { hasText: text }).click();
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Shift+End');
+  await expect.poll(() => selectedText(page), patience).toContain(text);
 }

@@ -229,6 +229,88 @@ function pdfPages(pdf: Buffer): { count: number; sizes: string[] } {
   }
 }
 
+describe('a section of two columns', () => {
+  const columned = (): DocumentData => {
+    const doc = longDocument(160);
+    const page = {
+      width: 11906,
+      height: 16838,
+      margins: { top: 1440, bottom: 1440, left: 1440, right: 1440, header: 708, footer: 708 },
+    };
+    return {
+      ...doc,
+      page,
+      sections: [
+        { id: 1, kind: 'nextPage', page, columns: { count: 2, equal: true, spacing: 720 } },
+      ] as never,
+    };
+  };
+
+  it('fills both columns of every page and balances the last one', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: columned(),
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const lines = await page.evaluate(() => {
+      const editor = document.querySelector<HTMLElement>(
+        '[data-testid="editor"]',
+      ) as HTMLElement & { fennoryLayout: { sheets: SheetInfo[] } };
+      const base = editor.closest<HTMLElement>('.write-page')!.getBoundingClientRect();
+      const out: { sheet: number; left: number; top: number; bottom: number }[] = [];
+      const sheets = editor.fennoryLayout.sheets;
+      for (const p of editor.querySelectorAll('.section-columns p')) {
+        const range = document.createRange();
+        range.selectNodeContents(p);
+        for (const r of range.getClientRects()) {
+          const top = r.top - base.top;
+          const sheet = sheets.findIndex((s) => top >= s.top && top < s.top + s.height);
+          out.push({ sheet, left: r.left - base.left, top, bottom: r.bottom - base.top });
+        }
+      }
+      return { out, sheets };
+    });
+    const { out, sheets } = lines;
+    expect(sheets.length).toBeGreaterThan(1);
+    for (const [i, s] of sheets.entries()) {
+      const on = out.filter((l) => l.sheet === i);
+      const lefts = [...new Set(on.map((l) => Math.round(l.left / 100)))];
+      // Both columns hold text on every page.
+      expect(lefts.length, `sheet ${i}`).toBe(2);
+      for (const l of on) {
+        expect(l.top, `sheet ${i}`).toBeGreaterThanOrEqual(s.bodyTop - 3);
+        expect(l.bottom, `sheet ${i}`).toBeLessThanOrEqual(s.bodyBottom + 1);
+      }
+    }
+    // The last page's columns are balanced: their bottoms lie within two lines.
+    const last = out.filter((l) => l.sheet === sheets.length - 1);
+    const bottomOf = (col: number) =>
+      Math.max(...last.filter((l) => Math.round(l.left / 100) === col).map((l) => l.bottom));
+    const cols = [...new Set(last.map((l) => Math.round(l.left / 100)))].sort((a, b) => a - b);
+    expect(Math.abs(bottomOf(cols[0]!) - bottomOf(cols[1]!))).toBeLessThan(45);
+    // The print places each column's pieces in that column, as narrow as it.
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('fennory:print')));
+    await expect
+      .poll(() => page.locator('#fennory-print-root .fny-print-page').count())
+      .toBe(sheets.length);
+    const printed = await page.evaluate(() =>
+      [...document.querySelectorAll('#fennory-print-root .fny-print-page')].map((p) =>
+        // The print root is not rendered on screen: its geometry is in its styles.
+        [...p.querySelectorAll<HTMLElement>('.fny-write-piece')].map((piece) => ({
+          left: parseFloat(piece.style.left),
+          width: parseFloat(piece.querySelector<HTMLElement>('.fny-write-content')!.style.width),
+        })),
+      ),
+    );
+    for (const pieces of printed) {
+      expect(new Set(pieces.map((p) => p.left)).size).toBe(2);
+      for (const p of pieces) expect(p.width).toBeLessThan(320);
+    }
+    await page.close();
+  });
+});
+
 describe('printing the laid-out document', () => {
   it('prints through the shell one PDF page per sheet, landscape sections on landscape paper', async () => {
     const page = await openPage(chromium.browser(), chromium.url(), {
@@ -476,6 +558,203 @@ describe('footnotes on pages', () => {
     expect(placed).toHaveLength(12);
     for (const [i, p] of placed.entries())
       expect(p, `note ${i}`).toEqual({ paged: true, sameSheet: true, inArea: true });
+    await page.close();
+  });
+});
+
+describe('a footnote too long for its page', () => {
+  it('continues in the notes areas of the next pages, clipped to its pieces', async () => {
+    const body: Block[] = [];
+    for (let i = 1; i <= 50; i++)
+      body.push(para(i, `Paragraph ${i} with some text in it that is long enough.`));
+    // A reference low on the first page to a note of many paragraphs.
+    (body[28]!.value as { inlines: unknown[] }).inlines.push({
+      kind: 'noteRef',
+      value: { id: 700, kind: 'foot' },
+    });
+    const blocks = Array.from({ length: 80 }, (_, k) => para(800 + k, `Note line ${k + 1}.`));
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body,
+        numbering: { defs: [] },
+        notes: [{ id: 700, kind: 'foot', blocks }] as never,
+      },
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    // Shown in its pieces; again after typing before the note moved its positions.
+    const check = async () => {
+      const shown = await page.evaluate(() => {
+        const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryLayout: {
+            sheets: (SheetInfo & { notesTop: number; notes: { from: number }[] })[];
+          };
+        };
+        const base = editor.closest('.write-page')!.getBoundingClientRect().top;
+        const sheets = editor.fennoryLayout.sheets;
+        const note = editor.querySelector<HTMLElement>('.note[data-note-id="700"]')!;
+        const clip = getComputedStyle(note).clipPath;
+        // Rows the clip path keeps, in the note's own coordinates.
+        const rows: [number, number][] = [];
+        const ys = (/polygon\((.*)\)/.exec(clip)?.[1] ?? '')
+          .split(',')
+          .map((point) => parseFloat(point.trim().split(/\s+/)[1] ?? ''));
+        for (let i = 0; i + 3 < ys.length; i += 4) rows.push([ys[i]!, ys[i + 2]!]);
+        const noteTop = note.getBoundingClientRect().top;
+        const lines = [...note.querySelectorAll('p')].map((p) => {
+          const range = document.createRange();
+          range.selectNodeContents(p.lastChild!);
+          const r = range.getBoundingClientRect();
+          const top = r.top - base;
+          const local = r.top - noteTop;
+          return {
+            sheet: sheets.findIndex(
+              (s) => top >= s.notesTop - 0.5 && r.bottom - base <= s.bodyBottom + 1,
+            ),
+            kept: rows.some(([a, b]) => local >= a - 0.5 && r.bottom - noteTop <= b + 0.5),
+          };
+        });
+        return {
+          slices: note.dataset.slices,
+          pieces: sheets.map((s) => s.notes.length),
+          continued: sheets.map((s) => (s.notes[0]?.from ?? 0) > 0),
+          lines,
+        };
+      });
+      const holding = shown.pieces.filter((n) => n > 0).length;
+      expect(holding).toBeGreaterThan(1);
+      expect(shown.slices).toBe(String(holding));
+      expect(shown.continued.slice(0, holding)).toEqual([false, ...Array(holding - 1).fill(true)]);
+      // Every line is kept by the clip and stands in a notes area.
+      for (const [i, l] of shown.lines.entries()) {
+        expect(l.kept, `line ${i}`).toBe(true);
+        expect(l.sheet, `line ${i}`).toBeGreaterThanOrEqual(0);
+      }
+      expect(new Set(shown.lines.map((l) => l.sheet)).size).toBe(holding);
+    };
+    await check();
+    await page.locator('p', { hasText: 'Paragraph 1 with' }).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' More.');
+    await settled(page);
+    await check();
+    await page.close();
+  });
+});
+
+describe('endnotes at the end of the document', () => {
+  it('take their place in the flow and go on over as many pages as they need', async () => {
+    const body: Block[] = [];
+    for (let i = 1; i <= 30; i++)
+      body.push(para(i, `Paragraph ${i} with some text in it that is long enough.`));
+    (body[2]!.value as { inlines: unknown[] }).inlines.push({
+      kind: 'noteRef',
+      value: { id: 600, kind: 'end' },
+    });
+    const blocks = Array.from({ length: 90 }, (_, k) => para(700 + k, `Endnote line ${k + 1}.`));
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body,
+        numbering: { defs: [] },
+        notes: [{ id: 600, kind: 'end', blocks }] as never,
+      },
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const lines = await page.evaluate(() => {
+      const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+        fennoryLayout: { sheets: SheetInfo[] };
+      };
+      const base = editor.closest('.write-page')!.getBoundingClientRect().top;
+      const sheets = editor.fennoryLayout.sheets;
+      return [...editor.querySelectorAll('.note[data-note-kind="end"] p')].map((p) => {
+        const range = document.createRange();
+        range.selectNodeContents(p.lastChild!);
+        const r = range.getBoundingClientRect();
+        return sheets.findIndex(
+          (s) => r.top - base >= s.bodyTop - 3 && r.bottom - base <= s.bodyBottom + 1,
+        );
+      });
+    });
+    expect(lines).toHaveLength(90);
+    // Every endnote line stands in a page body; they reach the last sheet.
+    expect(lines.filter((s) => s < 0)).toEqual([]);
+    const sheets = (await layoutOf(page))!.sheets.length;
+    expect(sheets).toBeGreaterThan(1);
+    expect(lines.at(-1)).toBe(sheets - 1);
+    await page.close();
+  });
+});
+
+describe('groups of a long paged document out of view', () => {
+  it('are skipped by the browser and still stand in their pages after typing near the top', async () => {
+    // Spacing before and after every paragraph: the margins at each group's
+    // edge collapse in the flow, which a skipped group must keep.
+    const document: DocumentData = {
+      body: Array.from({ length: 400 }, (_, k) =>
+        para(k + 1, `Paragraph ${k + 1} of the long document, with some ordinary text in it.`, {
+          spacing: { before: k % 9 === 0 ? 480 : 120, after: 200 },
+        }),
+      ),
+      numbering: { defs: [] },
+    };
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document,
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const far = page.locator('p', { hasText: 'Paragraph 380 of' });
+    const skipped = () =>
+      far.evaluate((p) => ({
+        style: getComputedStyle(p.closest('.fny-group')!).contentVisibility,
+        shown: p.checkVisibility({ contentVisibilityAuto: true }),
+      }));
+    await expect.poll(skipped).toEqual({ style: 'auto', shown: false });
+
+    await page.locator('p', { hasText: 'Paragraph 3 of' }).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(
+      ' More words, enough of them to wrap the paragraph onto one more line.',
+    );
+    await settled(page);
+    await expect.poll(async () => (await skipped()).shown).toBe(false);
+
+    await far.evaluate((p) => p.scrollIntoView({ block: 'center' }));
+    await expect.poll(async () => (await skipped()).shown).toBe(true);
+    // Every line of the sheets now shown lies in its sheet's body, the first on its top.
+    const misplaced = await page.evaluate(() => {
+      const editor = window.document.querySelector('[data-testid="editor"]') as HTMLElement & {
+        fennoryLayout: { sheets: SheetInfo[] };
+      };
+      const base = editor.closest<HTMLElement>('.write-page')!.getBoundingClientRect().top;
+      const sheets = editor.fennoryLayout.sheets;
+      const out: string[] = [];
+      const firsts = new Map<number, number>();
+      for (const p of editor.querySelectorAll('p')) {
+        if (!p.checkVisibility({ contentVisibilityAuto: true })) continue;
+        const range = window.document.createRange();
+        range.selectNodeContents(p);
+        for (const r of range.getClientRects()) {
+          const top = r.top - base;
+          const bottom = r.bottom - base;
+          const i = sheets.findIndex((s) => top >= s.top && top < s.top + s.height);
+          const s = sheets[i];
+          if (!s || top < s.bodyTop - 3 || bottom > s.bodyBottom + 0.5)
+            out.push(`${p.textContent?.slice(0, 14)} at ${top.toFixed(1)}`);
+          else firsts.set(i, Math.min(firsts.get(i) ?? Infinity, top - s.bodyTop));
+        }
+      }
+      // Where the sheet before is shown too, so is everything up to this sheet's first line.
+      for (const [i, offset] of firsts)
+        if (firsts.has(i - 1) && Math.abs(offset) >= 4)
+          out.push(`sheet ${i} begins ${offset.toFixed(1)} low`);
+      return { out, sheets: firsts.size };
+    });
+    expect(misplaced.out).toEqual([]);
+    expect(misplaced.sheets).toBeGreaterThan(0);
     await page.close();
   });
 });

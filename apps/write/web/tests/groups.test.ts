@@ -6,7 +6,11 @@ import { documentBlocks } from '../src/write/convert/toModel';
 import { mapDocument } from '../src/write/diff/document';
 import type { MapperOptions } from '../src/write/diff/options';
 import type { Block, DocumentData } from '../src/write/model/types';
+import { applyParagraphStyle } from '../src/write/editor/operations';
+import { snapshotOf } from '../src/write/frame/snapshot';
+import { readStyleSheet } from '../src/write/styles/resolve';
 import { numbering, para } from './fixtures/documents';
+import { builtInStyles } from './fixtures/styles';
 import { at, editorWith, pressKey } from './editorHarness';
 import { connected, paragraphBlock } from './syncHarness';
 
@@ -105,6 +109,22 @@ describe('display groups of a long body', () => {
     expect(mapDocument(before, editor.state.doc, options)?.command).toEqual(expected);
   });
 
+  it('split an empty paragraph of a group on Enter, as outside groups', () => {
+    editor = editorWith({ body: body(120) });
+    place(editor, at(editor, 60, 'Paragraph 60'.length));
+    pressKey(editor, 'Enter');
+    const empty = editor.state.selection.$from.parent.attrs.id as number;
+    const before = editor.state.doc;
+    pressKey(editor, 'Enter');
+    expect(mapDocument(before, editor.state.doc, options)?.command).toEqual({
+      type: 'splitParagraph',
+      block: empty,
+      offset: 0,
+      newId: expect.any(Number),
+    });
+    expect(documentBlocks(editor.state.doc)).toHaveLength(122);
+  });
+
   it('join a paragraph after a list at a group boundary into the last item', () => {
     const blocks = body(51).map((b, i) =>
       i >= 45 && i < 50
@@ -123,6 +143,56 @@ describe('display groups of a long body', () => {
       type: 'joinWithPrevious',
       block: 51,
     });
+  });
+});
+
+describe('ids and list styles over display groups', () => {
+  const ids = (e: Editor) => documentBlocks(e.state.doc).map((b) => b.value.id);
+  const copyOf = (e: Editor, id: number) => e.state.doc.nodeAt(at(e, id) - 1)!;
+
+  it('give a split, a copy and a copied original fresh ids, the first in order keeping its id', () => {
+    editor = editorWith({ body: body(120) });
+    const e = editor;
+    place(e, at(e, 60, 3));
+    e.commands.splitBlock();
+    expect(ids(e).slice(59, 62)).toEqual([60, expect.any(Number), 61]);
+    expect(ids(e)[60]).toBeLessThan(0);
+    // A copy of paragraph 10 after paragraph 110: the copy is renumbered.
+    e.view.dispatch(e.state.tr.insert(at(e, 111) - 1, copyOf(e, 10)));
+    expect(ids(e)[9]).toBe(10);
+    expect(ids(e)[111]).toBeLessThan(0);
+    // A copy of paragraph 100 before paragraph 5: the copy keeps 100 and the original is renumbered.
+    e.view.dispatch(e.state.tr.insert(at(e, 5) - 1, copyOf(e, 100)));
+    expect(ids(e)[4]).toBe(100);
+    expect(ids(e)[101]).toBeLessThan(0);
+    expect(new Set(ids(e)).size).toBe(123);
+  });
+
+  it('give a paragraph made a list item the list paragraph style', () => {
+    editor = editorWith({ body: body(120) });
+    const e = editor;
+    e.commands.setTextSelection({ from: at(e, 70), to: at(e, 71, 2) });
+    e.commands.toggleBulletList();
+    const styles = documentBlocks(e.state.doc)
+      .slice(69, 71)
+      .map((b) => (b.value as { props?: { style?: string } }).props?.style);
+    expect(styles).toEqual(['ListParagraph', 'ListParagraph']);
+  });
+});
+
+describe('the styles a grouped body uses', () => {
+  it('follow an edit in one group and a change of style sheet', () => {
+    const blocks = body(2600).map((b, i) =>
+      i === 2550 ? para(2551, 'Quote', { style: 'Quote' }) : b,
+    );
+    editor = editorWith({ body: blocks });
+    const sheet = readStyleSheet(builtInStyles);
+    expect(snapshotOf(editor.state, sheet).used).toEqual(['Normal', 'Quote']);
+    editor.commands.setTextSelection(at(editor, 30));
+    applyParagraphStyle(editor.view, 'Heading2');
+    expect(snapshotOf(editor.state, sheet).used).toEqual(['Heading2', 'Normal', 'Quote']);
+    // Without a sheet no style is known, so every paragraph reads as Normal.
+    expect(snapshotOf(editor.state, null).used).toEqual(['Normal']);
   });
 });
 
@@ -150,6 +220,46 @@ describe('replies over display groups', () => {
     expect(ids).toHaveLength(119);
     expect(ids.slice(47, 50)).toEqual([48, 49, 52]);
     expect(ids.slice(97, 100)).toEqual([100, 500, 101]);
+    expect(controller.getState().toasts).toEqual([]);
+  });
+
+  it('give real ids and list labels to blocks of later groups only', async () => {
+    const { backend, controller, editor: e } = await connected({ body: body(2600) });
+    editor = e;
+    place(e, at(e, 2555, 'Paragraph 2555'.length));
+    const untouched = e.state.doc.child(0);
+    backend.patch((request) => ({
+      idMap: [[(request.command as { newId: number }).newId, 9000]],
+      replaced: [paragraphBlock(80, 'Paragraph 80', { listLabel: '3.' })],
+    }));
+    pressKey(e, 'Enter');
+    await controller.idle();
+    expect(
+      documentBlocks(e.state.doc)
+        .map((b) => b.value.id)
+        .slice(2554, 2557),
+    ).toEqual([2555, 9000, 2556]);
+    expect(e.state.doc.nodeAt(at(e, 80) - 1)?.attrs.listLabel).toBe('3.');
+    expect(e.state.doc.child(0).child(1)).not.toBe(untouched.child(1));
+    expect(e.state.doc.child(0).child(10)).toBe(untouched.child(10));
+    expect(controller.getState().toasts).toEqual([]);
+  });
+
+  it('leave an inserted block in place across group boundaries, and move it when it stands elsewhere', async () => {
+    const { backend, controller, editor: e } = await connected({ body: body(2600) });
+    editor = e;
+    const before = e.state.doc;
+    const block = body(2501)[2500]!;
+    backend.patch({ inserted: [{ after: 2500, parent: null, block }] });
+    await controller.run({ type: 'compound', commands: [] });
+    expect(e.state.doc).toBe(before);
+    backend.patch({ inserted: [{ after: 2498, parent: null, block }] });
+    await controller.run({ type: 'compound', commands: [] });
+    expect(
+      documentBlocks(e.state.doc)
+        .map((b) => b.value.id)
+        .slice(2497, 2502),
+    ).toEqual([2498, 2501, 2499, 2500, 2502]);
     expect(controller.getState().toasts).toEqual([]);
   });
 

@@ -146,6 +146,24 @@ describe('footnotes', () => {
     expect(result.pages[1]!.footnotes).toEqual([{ id: 1, from: 20, to: 50 }]);
   });
 
+  it('flows endnotes at the document end as lines after the body, beside the footnotes', () => {
+    const endnotes = notes([{ id: 1, lines: 2 }]);
+    endnotes.items = Array.from({ length: 6 }, (_, i) => ({
+      kind: 'line' as const,
+      top: i * LINE,
+      bottom: (i + 1) * LINE,
+    }));
+    endnotes.height = 6 * LINE;
+    const { flow, result } = layout({
+      blocks: [para({ lines: 8, flow: { widowControl: false }, notes: { 0: [1] } }), endnotes],
+    });
+    expect(flow.units).toHaveLength(14);
+    expect(flow.footnotes.get(1)?.height).toBe(20);
+    // The footnote (14 + 20 px) leaves room for eight lines of the first body.
+    expect(starts(result)).toEqual([0, 8]);
+    expect(result.pages[1]!.end).toBe(14);
+  });
+
   it('lets carried notes take at most half of the next body', () => {
     const { result } = layout({
       blocks: [

@@ -70,7 +70,7 @@ describe('CSS from document values', () => {
         extra: null,
       }),
     ).toBe(
-      'text-align: center; margin-left: 48.00px; text-indent: -24.00px; margin-top: 16.00px; line-height: 1.15',
+      'text-align: center; margin-left: 48.00px; text-indent: -24.00px; margin-top: 16.00px; line-height: calc(1.15 * var(--fny-line-ratio, 1))',
     );
     expect(
       paragraphCss({

@@ -231,8 +231,8 @@ describe('the generated style sheet', () => {
     );
     expect(styleSheetCss(sheet).split('\n')).toEqual([
       '.tiptap-content { font-family: "Calibri", Carlito; font-size: 11pt }',
-      '.tiptap-content p[data-style="Normal"], .tiptap-content p:not([data-style]):not(.doc-title) { margin-top: 0pt; margin-bottom: 8pt; line-height: 1.079; font-family: "Calibri", Carlito; font-size: 11pt; font-weight: 400; font-style: normal }',
-      '.tiptap-content p[data-style="Heading1"], .tiptap-content h1 { text-align: center; margin-top: 0pt; margin-bottom: 8pt; line-height: 1.079; margin-left: 20.00px; text-indent: -10.00px; font-family: "Calibri", Carlito; font-size: 11pt; color: #2F5496; font-weight: 700; font-style: normal }',
+      '.tiptap-content p[data-style="Normal"], .tiptap-content p:not([data-style]):not(.doc-title) { margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); font-family: "Calibri", Carlito; font-size: 11pt; font-weight: 400; font-style: normal }',
+      '.tiptap-content p[data-style="Heading1"], .tiptap-content h1 { text-align: center; margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); margin-left: 20.00px; text-indent: -10.00px; font-family: "Calibri", Carlito; font-size: 11pt; color: #2F5496; font-weight: 700; font-style: normal }',
       '.tiptap-content span[data-cstyle="Heading1"] { font-size: 16pt }',
       '.tiptap-content span[data-cstyle="Heading1Char"] { font-size: 16pt }',
       '.tiptap-content span[data-cstyle="Strong"] { font-weight: 700; text-decoration: underline }',

@@ -1,7 +1,9 @@
 // Ribbon buttons, toggles, dropdowns and menus. Controls keep only their own
 // transient state (open or closed, the focused item); the values they show
 // and change belong to their callers. Popups close on a choice, on Escape,
-// on a press outside and when their button becomes disabled.
+// on a press outside and when their button becomes disabled. In the compact
+// layout popups open as bottom sheets, and inside the compact command bar
+// buttons are touch targets with the icon over the label.
 import {
   useEffect,
   useLayoutEffect,
@@ -11,8 +13,10 @@ import {
   type ReactNode,
 } from 'react';
 import { useLanguage, useTranslate } from '../i18n/react';
+import { useCompact, useCompactRibbon } from './compact';
 import { Icon } from './icons';
 import { displayCombo } from './keys';
+import { SheetDialog } from './sheets';
 
 export function tooltipOf(label: string, shortcut?: string, tooltip?: string, language = 'en') {
   const base = tooltip ?? label;
@@ -32,14 +36,28 @@ export interface RibbonButtonProps {
   onClick?: () => void;
 }
 
+/** The class, icon size and whether the label shows, for the layout the button is in. */
+function useButtonLook(size: 'small' | 'large' | undefined, showLabel?: boolean, icon?: string) {
+  const touch = useCompactRibbon();
+  const large = size === 'large';
+  return {
+    className: 'fny-rbtn' + (touch ? ' fny-rbtn-touch' : large ? ' fny-rbtn-large' : ''),
+    iconSize: touch || large ? 22 : 16,
+    labelShown: touch || large || !!showLabel || !icon,
+  };
+}
+
 export function RibbonButton(props: RibbonButtonProps) {
   const language = useLanguage();
-  const large = props.size === 'large';
-  const labelShown = large || props.showLabel || !props.icon;
+  const { className, iconSize, labelShown } = useButtonLook(
+    props.size,
+    props.showLabel,
+    props.icon,
+  );
   return (
     <button
       type="button"
-      className={'fny-rbtn' + (large ? ' fny-rbtn-large' : '')}
+      className={className}
       title={tooltipOf(props.label, props.shortcut, props.tooltip, language)}
       aria-label={labelShown ? undefined : props.label}
       aria-pressed={props.pressed === undefined ? undefined : props.pressed}
@@ -49,7 +67,7 @@ export function RibbonButton(props: RibbonButtonProps) {
       onMouseDown={(e) => e.preventDefault()}
       onClick={props.onClick}
     >
-      {props.icon && <Icon name={props.icon} size={large ? 22 : 16} />}
+      {props.icon && <Icon name={props.icon} size={iconSize} />}
       {labelShown && <span className="fny-rbtn-label">{props.label}</span>}
     </button>
   );
@@ -90,13 +108,23 @@ function isItem(e: MenuEntry): e is Extract<MenuEntry, { id: string }> {
   return !('separator' in e);
 }
 
-/** Arrow, Home and End movement over the enabled items; the new index or null. */
-export function menuMove(key: string, index: number, count: number): number | null {
+/**
+ * Arrow (along `axis`), Home and End movement over `count` entries, wrapping
+ * at both ends; the new index or null for other keys.
+ */
+export function menuMove(
+  key: string,
+  index: number,
+  count: number,
+  axis: 'vertical' | 'horizontal' = 'vertical',
+): number | null {
   if (count === 0) return null;
+  const [forward, back] =
+    axis === 'vertical' ? ['ArrowDown', 'ArrowUp'] : ['ArrowRight', 'ArrowLeft'];
   switch (key) {
-    case 'ArrowDown':
+    case forward:
       return (index + 1) % count;
-    case 'ArrowUp':
+    case back:
       return (index - 1 + count) % count;
     case 'Home':
       return 0;
@@ -167,21 +195,25 @@ export function MenuList({
   );
 }
 
-/** Closes a popup on a mouse press outside `root` and on its button becoming disabled. */
+/**
+ * Closes a popup on a mouse press outside `root` and on its button becoming
+ * disabled. A sheet lies outside `root` and closes by its own backdrop.
+ */
 function usePopupClose(
   open: boolean,
   root: React.RefObject<HTMLElement | null>,
   close: () => void,
-  disabled?: boolean,
+  disabled: boolean | undefined,
+  sheet: boolean,
 ) {
   useEffect(() => {
-    if (!open) return;
+    if (!open || sheet) return;
     const onDown = (e: MouseEvent) => {
       if (!root.current?.contains(e.target as Node)) close();
     };
     window.addEventListener('mousedown', onDown, true);
     return () => window.removeEventListener('mousedown', onDown, true);
-  }, [open, root, close]);
+  }, [open, root, close, sheet]);
   useEffect(() => {
     if (disabled && open) close();
   }, [disabled, open, close]);
@@ -231,10 +263,17 @@ export function DropdownButton(props: {
   const root = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);
   const close = useRef(() => setOpen(false)).current;
-  usePopupClose(open, root, close, props.disabled);
-  const large = props.size === 'large';
-  const labelShown = !props.arrowOnly && (large || props.showLabel || !props.icon);
+  const compact = useCompact();
+  usePopupClose(open, root, close, props.disabled, compact);
+  const look = useButtonLook(props.size, props.showLabel, props.icon);
+  const labelShown = !props.arrowOnly && look.labelShown;
   const isMenu = Array.isArray(props.menu);
+  const content = () =>
+    Array.isArray(props.menu) ? (
+      <MenuList label={props.label} items={props.menu} onDone={close} />
+    ) : (
+      props.menu(close)
+    );
   return (
     <div
       ref={root}
@@ -250,9 +289,7 @@ export function DropdownButton(props: {
       <button
         ref={button}
         type="button"
-        className={
-          'fny-rbtn' + (large ? ' fny-rbtn-large' : '') + (props.round ? ' fny-rbtn-round' : '')
-        }
+        className={look.className + (props.round ? ' fny-rbtn-round' : '')}
         aria-haspopup={isMenu ? 'menu' : 'dialog'}
         aria-expanded={open}
         aria-label={labelShown ? undefined : props.label}
@@ -268,25 +305,68 @@ export function DropdownButton(props: {
           }
         }}
       >
-        {props.icon && <Icon name={props.icon} size={large ? 22 : 16} />}
+        {props.icon && <Icon name={props.icon} size={look.iconSize} />}
         {labelShown && <span className="fny-rbtn-label">{props.label}</span>}
-        {!props.round && <Icon name="chevronDown" size={10} />}
+        {!props.round && (
+          <span className="fny-chevron">
+            <Icon name="chevronDown" size={10} />
+          </span>
+        )}
       </button>
-      {open && (
-        <Popup>
-          {Array.isArray(props.menu) ? (
-            <MenuList label={props.label} items={props.menu} onDone={close} />
-          ) : (
-            props.menu(close)
-          )}
-        </Popup>
-      )}
+      {open &&
+        (compact ? (
+          <SheetDialog
+            label={props.label}
+            role={isMenu ? null : 'dialog'}
+            testId="popup-sheet"
+            onClose={close}
+          >
+            {content()}
+          </SheetDialog>
+        ) : (
+          <Popup>{content()}</Popup>
+        ))}
     </div>
   );
 }
 
 export function SplitButton(props: RibbonButtonProps & { menu: MenuEntry[]; menuLabel?: string }) {
   const t = useTranslate();
+  const compact = useCompact();
+  if (compact)
+    // One button: the sheet's head runs the main action, its body is the menu.
+    return (
+      <DropdownButton
+        label={props.label}
+        icon={props.icon}
+        size={props.size}
+        showLabel={props.showLabel}
+        disabled={props.disabled}
+        tooltip={props.tooltip}
+        testId={props.testId}
+        menu={(close) => (
+          <>
+            <button
+              type="button"
+              className="fny-sheet-head"
+              onMouseDown={(e) => e.preventDefault()}
+              onClick={() => {
+                close();
+                props.onClick?.();
+              }}
+            >
+              {props.icon && <Icon name={props.icon} size={22} />}
+              <span>{props.label}</span>
+            </button>
+            <MenuList
+              label={props.menuLabel ?? t('ribbon.options', { label: props.label })}
+              items={props.menu}
+              onDone={close}
+            />
+          </>
+        )}
+      />
+    );
   return (
     <div className="fny-split">
       <RibbonButton {...props} />
@@ -319,7 +399,9 @@ export function PopoverButton({
   const root = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);
   const closeOutside = useRef(() => setOpen(false)).current;
-  usePopupClose(open, root, closeOutside, disabled);
+  const compact = useCompact();
+  const touch = useCompactRibbon();
+  usePopupClose(open, root, closeOutside, disabled, compact);
   const close = () => {
     setOpen(false);
     button.current?.focus();
@@ -338,7 +420,7 @@ export function PopoverButton({
       <button
         ref={button}
         type="button"
-        className="fny-rbtn"
+        className={'fny-rbtn' + (touch ? ' fny-rbtn-touch' : '')}
         aria-label={label}
         title={label}
         aria-haspopup={role as 'dialog'}
@@ -349,12 +431,18 @@ export function PopoverButton({
         onClick={() => setOpen(!open)}
       >
         {trigger}
+        {touch && <span className="fny-rbtn-label">{label}</span>}
       </button>
-      {open && (
-        <Popup role={role} label={label}>
-          {children(close)}
-        </Popup>
-      )}
+      {open &&
+        (compact ? (
+          <SheetDialog label={label} role={role} testId="popover-sheet" onClose={close}>
+            {children(close)}
+          </SheetDialog>
+        ) : (
+          <Popup role={role} label={label}>
+            {children(close)}
+          </Popup>
+        ))}
     </div>
   );
 }

@@ -4,6 +4,7 @@
 import { useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { useTranslate } from '../i18n/react';
 import { PopoverButton } from './buttons';
+import { useCompactRibbon } from './compact';
 import { Icon } from './icons';
 import {
   builtInTheme,
@@ -130,6 +131,7 @@ export function ColorButton({
   onSelect: (color: Color | null) => void;
 }) {
   const t = useTranslate();
+  const touch = useCompactRibbon();
   const bar = colorToCss(value, theme) ?? (kind === 'text' ? 'currentColor' : 'transparent');
   return (
     <PopoverButton
@@ -138,7 +140,7 @@ export function ColorButton({
       testId={testId}
       trigger={
         <span className="fny-color-face">
-          <Icon name={kind === 'text' ? 'textColor' : 'fillColor'} />
+          <Icon name={kind === 'text' ? 'textColor' : 'fillColor'} size={touch ? 22 : 16} />
           <span className="fny-color-bar" style={{ background: bar }} />
         </span>
       }

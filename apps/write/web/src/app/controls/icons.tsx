@@ -57,6 +57,7 @@ const paths: Record<string, string> = {
   chevronUp: 'M5 12l5-5 5 5',
   help: 'M7.5 7.5a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 .9-1 1.7M10 15h.01',
   menu: 'M3 5h14M3 10h14M3 15h14',
+  more: 'M4 9a1 1 0 1 0 0 2 1 1 0 1 0 0-2M10 9a1 1 0 1 0 0 2 1 1 0 1 0 0-2M16 9a1 1 0 1 0 0 2 1 1 0 1 0 0-2',
   check: 'M4 10l4 4 8-8',
 };
 

@@ -34,6 +34,7 @@ const de: Record<string, string> = {
   'autosave.tip':
     'Alle 30 Sekunden wird eine Wiederherstellungskopie Ihrer nicht gespeicherten Änderungen angelegt.',
   'common.cancel': 'Abbrechen',
+  'compact.closeSheet': 'Schließen',
   'dialog.open.title': 'Öffnen',
   'dialog.saveAs.title': 'Speichern unter',
   'doc.untitled': 'Unbenannt',

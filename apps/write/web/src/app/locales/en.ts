@@ -33,6 +33,7 @@ const en: Record<string, string> = {
   'autosave.status': 'Autosaved {time}',
   'autosave.tip': 'A recovery copy of your unsaved changes is kept every 30 seconds.',
   'common.cancel': 'Cancel',
+  'compact.closeSheet': 'Close',
   'dialog.open.title': 'Open',
   'dialog.saveAs.title': 'Save As',
   'doc.untitled': 'Untitled',

@@ -438,16 +438,68 @@ export function editorOffset(block: PMNode, units: number): number {
   return Math.min(pos, block.content.size);
 }
 
+const idCache = new WeakMap<PMNode, Set<number>>();
+
+/** Whether the walk for ids goes on inside a node: text blocks and inlines hold none. */
+function holdsIds(node: PMNode): boolean {
+  return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
+}
+
+/**
+ * The ids of the id-carrying nodes inside a container (a display group, a
+ * table); cached, since nodes never change, so a lookup by id opens only the
+ * groups that hold it.
+ */
+function idsInside(container: PMNode): Set<number> {
+  const cached = idCache.get(container);
+  if (cached) return cached;
+  const ids = new Set<number>();
+  container.forEach((child) => {
+    if (ID_TYPES.has(child.type.name) && typeof child.attrs.id === 'number')
+      ids.add(child.attrs.id);
+    if (holdsIds(child)) for (const id of idsInside(child)) ids.add(id);
+  });
+  idCache.set(container, ids);
+  return ids;
+}
+
+/** Whether a node or any node inside it carries that id. */
+export function holdsId(node: PMNode, id: number): boolean {
+  if (ID_TYPES.has(node.type.name) && node.attrs.id === id) return true;
+  return holdsIds(node) && idsInside(node).has(id);
+}
+
+/**
+ * Calls `visit` for each id-carrying node whose id is wanted, in document
+ * order, until it returns true; display groups that hold none are skipped.
+ */
+export function visitIds(
+  doc: PMNode,
+  wanted: ReadonlySet<number>,
+  visit: (node: PMNode, pos: number) => boolean | void,
+): void {
+  let done = false;
+  doc.descendants((node, pos) => {
+    if (done) return false;
+    if (node.type.name === GROUP) {
+      const inside = idsInside(node);
+      for (const id of wanted) if (inside.has(id)) return true;
+      return false;
+    }
+    if (ID_TYPES.has(node.type.name) && wanted.has(node.attrs.id) && visit(node, pos)) {
+      done = true;
+      return false;
+    }
+    return holdsIds(node);
+  });
+}
+
 /** The position of the first id-carrying node with that id, or null. */
 export function blockPosById(doc: PMNode, id: number): number | null {
   let found: number | null = null;
-  doc.descendants((node, pos) => {
-    if (found !== null) return false;
-    if (ID_TYPES.has(node.type.name) && node.attrs.id === id) {
-      found = pos;
-      return false;
-    }
-    return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
+  visitIds(doc, new Set([id]), (_node, pos) => {
+    found = pos;
+    return true;
   });
   return found;
 }

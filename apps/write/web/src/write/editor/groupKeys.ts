@@ -1,8 +1,10 @@
-// Backspace and Delete across the display groups of a long body. Groups are
-// not part of the document, so a paragraph at the start of a group must join
-// the paragraph before it as if the two were siblings. The boundary between
-// the groups goes first, in its own transaction, which changes nothing in the
-// model; the ordinary keys then see the two blocks side by side.
+// Backspace, Delete and Enter across the display groups of a long body.
+// Groups are not part of the document, so a paragraph at the start of a group
+// must join the paragraph before it as if the two were siblings. The boundary
+// between the groups goes first, in its own transaction, which changes
+// nothing in the model; the ordinary keys then see the two blocks side by
+// side. Enter in an empty paragraph splits it as it does outside groups,
+// rather than lifting it out of its group, which the model would not see.
 import { Extension } from '@tiptap/core';
 import type { ResolvedPos } from '@tiptap/pm/model';
 import { TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
@@ -53,6 +55,13 @@ export const groupKeys = Extension.create({
       if (tr) this.editor.view.dispatch(tr);
       return false;
     };
-    return { Backspace: join(true), Delete: join(false) };
+    const splitInGroup = () => {
+      const selection = this.editor.state.selection;
+      const $cursor = selection instanceof TextSelection ? selection.$cursor : null;
+      if (!$cursor || $cursor.parent.content.size || $cursor.node(-1).type.name !== GROUP)
+        return false;
+      return this.editor.commands.splitBlock();
+    };
+    return { Backspace: join(true), Delete: join(false), Enter: splitInGroup };
   },
 });

@@ -4,8 +4,8 @@ import { Extension } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
 import { AddMarkStep, RemoveMarkStep, ReplaceStep, type Step } from '@tiptap/pm/transform';
-import { ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
-import { notesArea } from '../convert/toModel';
+import { GROUP, ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import { holdsId, notesArea } from '../convert/toModel';
 import type { SyncController } from '../sync/controller';
 
 let tempCounter = 0;
@@ -43,70 +43,154 @@ function mayMoveBlocks(transactions: readonly Transaction[]): boolean {
   );
 }
 
+interface Placed {
+  node: PMNode;
+  pos: number;
+}
+
+interface Changes {
+  /** The old document's nodes that the new one no longer has, in order. */
+  olds: PMNode[];
+  /** The new document's nodes that the old one did not have, with their positions. */
+  news: Placed[];
+  /** The nodes both documents share, beside the changed ones. */
+  kept: PMNode[];
+}
+
+/**
+ * The nodes that differ between two documents. Unchanged nodes are the same
+ * objects in both, so an edit descends one display group per level; the
+ * depth is that of the groups, which the page makes itself.
+ */
+function changes(a: PMNode, b: PMNode, base: number, kept: PMNode[]): Changes {
+  const [n, m] = [a.childCount, b.childCount];
+  let lead = 0;
+  while (lead < n && lead < m && a.child(lead) === b.child(lead)) lead++;
+  let tail = 0;
+  while (tail < n - lead && tail < m - lead && a.child(n - 1 - tail) === b.child(m - 1 - tail))
+    tail++;
+  const olds: PMNode[] = [];
+  const news: Placed[] = [];
+  a.forEach((child, _offset, i) => {
+    if (i >= lead && i < n - tail) olds.push(child);
+  });
+  b.forEach((child, offset, i) => {
+    if (i < lead || i >= m - tail) kept.push(child);
+    else news.push({ node: child, pos: base + offset });
+  });
+  const [old, now] = [olds[0], news[0]];
+  if (
+    olds.length === 1 &&
+    news.length === 1 &&
+    old?.type.name === GROUP &&
+    now?.node.type.name === GROUP
+  )
+    return changes(old, now.node, now.pos + 1, kept);
+  return { olds, news, kept };
+}
+
+/** Calls `visit` for every id-carrying node in and under the given nodes, in order, not entering text blocks. */
+function eachIdNode(nodes: Placed[], visit: (node: PMNode, pos: number) => void): void {
+  const step = (node: PMNode, pos: number) => {
+    if (ID_TYPES.has(node.type.name)) visit(node, pos);
+    return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
+  };
+  for (const { node, pos } of nodes)
+    if (step(node, pos)) node.descendants((child, offset) => step(child, pos + 1 + offset));
+}
+
+/** Gives a fresh id to every node whose id is missing or taken by an earlier node. */
+function tagAll(doc: PMNode, tr: Transaction): void {
+  const seen = new Set<number>();
+  eachIdNode([{ node: doc, pos: -1 }], (node, pos) => {
+    const id = node.attrs.id;
+    if (typeof id !== 'number' || seen.has(id)) {
+      const fresh = nextTempId();
+      seen.add(fresh);
+      tr.setNodeAttribute(pos, 'id', fresh);
+      // A block the native side has not seen has no label yet (a split's second half copies it).
+      if (node.attrs.listLabel != null) tr.setNodeAttribute(pos, 'listLabel', null);
+    } else seen.add(id);
+  });
+}
+
+/**
+ * Ids stay unique. The document before held unique ids, so only the changed
+ * nodes can lack one or repeat one; when they merely lack ids (a split's
+ * second half) those get fresh ones, and the whole document is walked only
+ * when a changed node repeats an id, to keep the first one in document order.
+ */
 export const idTagger = new Plugin({
   key: new PluginKey('fennoryIdTagger'),
-  appendTransaction(transactions, _old, state) {
+  appendTransaction(transactions, old, state) {
     if (!mayMoveBlocks(transactions)) return null;
-    const seen = new Set<number>();
-    const tr = state.tr;
-    state.doc.descendants((node, pos) => {
-      if (ID_TYPES.has(node.type.name)) {
-        const id = node.attrs.id;
-        if (typeof id !== 'number' || seen.has(id)) {
-          const fresh = nextTempId();
-          seen.add(fresh);
-          tr.setNodeAttribute(pos, 'id', fresh);
-          // A block the native side has not seen has no label yet (a split's second half copies it).
-          if (node.attrs.listLabel != null) tr.setNodeAttribute(pos, 'listLabel', null);
-        } else seen.add(id);
-      }
-      return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
+    const { news, kept } = changes(old.doc, state.doc, 0, []);
+    const ids = new Set<number>();
+    const missing: Placed[] = [];
+    let repeated = false;
+    eachIdNode(news, (node, pos) => {
+      const id = node.attrs.id;
+      if (typeof id !== 'number') missing.push({ node, pos });
+      else if (ids.has(id)) repeated = true;
+      else ids.add(id);
     });
+    repeated ||= [...ids].some((id) => kept.some((node) => holdsId(node, id)));
+    const tr = state.tr;
+    if (repeated) tagAll(state.doc, tr);
+    else
+      for (const { node, pos } of missing) {
+        tr.setNodeAttribute(pos, 'id', nextTempId());
+        if (node.attrs.listLabel != null) tr.setNodeAttribute(pos, 'listLabel', null);
+      }
     return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
   },
 });
 
 /** Paragraphs without a style inside list items: the only ones the new-list style may change. */
-function unstyledListParagraphs(doc: PMNode): { id: number; pos: number }[] {
-  const found: { id: number; pos: number }[] = [];
-  const walk = (node: PMNode, base: number, inItem: boolean) => {
-    node.forEach((child, offset) => {
-      const pos = base + offset;
-      if (child.type.name === 'paragraph') {
-        if (inItem && child.attrs.style == null && typeof child.attrs.id === 'number')
-          found.push({ id: child.attrs.id, pos });
-      } else if (!child.isTextblock && !child.isInline)
-        walk(child, pos + 1, inItem || child.type.name === 'listItem');
-    });
+function unstyledListParagraphs(nodes: Placed[]): Placed[] {
+  const found: Placed[] = [];
+  const visit = (node: PMNode, pos: number, inItem: boolean) => {
+    if (node.type.name === 'paragraph') {
+      if (inItem && node.attrs.style == null && typeof node.attrs.id === 'number')
+        found.push({ node, pos });
+    } else if (!node.isTextblock && !node.isInline) {
+      const inside = inItem || node.type.name === 'listItem';
+      node.forEach((child, offset) => visit(child, pos + 1 + offset, inside));
+    }
   };
-  walk(doc, 0, false);
+  for (const { node, pos } of nodes) visit(node, pos, false);
   return found;
 }
 
-function paragraphsOutsideLists(doc: PMNode): Set<number> {
+function paragraphsOutsideLists(nodes: PMNode[]): Set<number> {
   const ids = new Set<number>();
-  const walk = (node: PMNode, inItem: boolean) => {
-    node.forEach((child) => {
-      if (child.type.name === 'paragraph') {
-        if (!inItem && typeof child.attrs.id === 'number') ids.add(child.attrs.id);
-      } else if (!child.isTextblock && !child.isInline)
-        walk(child, inItem || child.type.name === 'listItem');
-    });
+  const visit = (node: PMNode, inItem: boolean) => {
+    if (node.type.name === 'paragraph') {
+      if (!inItem && typeof node.attrs.id === 'number') ids.add(node.attrs.id);
+    } else if (!node.isTextblock && !node.isInline) {
+      const inside = inItem || node.type.name === 'listItem';
+      node.forEach((child) => visit(child, inside));
+    }
   };
-  walk(doc, false);
+  for (const node of nodes) visit(node, false);
   return ids;
 }
 
+/**
+ * A paragraph moved into a list takes the list paragraph style. Ids are
+ * unique, so such a paragraph is among the changed nodes on both sides.
+ */
 export const newListStyle = new Plugin({
   key: new PluginKey('fennoryNewListStyle'),
   appendTransaction(transactions, old, state) {
     if (!mayMoveBlocks(transactions)) return null;
-    const candidates = unstyledListParagraphs(state.doc);
+    const { olds, news } = changes(old.doc, state.doc, 0, []);
+    const candidates = unstyledListParagraphs(news);
     if (!candidates.length) return null;
-    const outside = paragraphsOutsideLists(old.doc);
+    const outside = paragraphsOutsideLists(olds);
     const tr = state.tr;
-    for (const { id, pos } of candidates)
-      if (outside.has(id)) tr.setNodeAttribute(pos, 'style', 'ListParagraph');
+    for (const { node, pos } of candidates)
+      if (outside.has(node.attrs.id)) tr.setNodeAttribute(pos, 'style', 'ListParagraph');
     return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
   },
 });

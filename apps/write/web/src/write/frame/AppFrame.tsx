@@ -1,16 +1,19 @@
-// The window's screen: the ribbon, the document's scroll area, the status
-// bar, and the layers over the page (shortcut help). Also keeps the native
-// window title in step with the document's name and dirty flag.
+// The window's screen: the ribbon (or the compact bars on a narrow screen),
+// the document's scroll area, the status bar, and the layers over the page
+// (shortcut help). Also keeps the native window title in step with the
+// document's name and dirty flag.
 import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { DropdownButton } from '../../app/controls/buttons';
+import { useCompact } from '../../app/controls/compact';
 import { triggerShortcut } from '../../app/controls/keys';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import type { Platform } from '../../app/platform';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { Ribbon, APP_NAME } from './Ribbon';
+import { enterCompact } from './compactViewport';
 import { homeTab, insertTab, type TabContext } from './homeTab';
 import { snapshotOf } from './snapshot';
 import { StatusBar } from './StatusBar';
@@ -65,6 +68,8 @@ export function AppFrame({
   const snapshot = useEditorSelector(editor, (e) => snapshotOf(e.state, features.styleSheet));
   const [lastHighlight, setLastHighlight] = useState<string | null>('FFFF00');
   const [help, setHelp] = useState(false);
+  const compact = useCompact();
+  useEffect(() => (compact ? enterCompact(window) : undefined), [compact]);
   const table = shortcutTable(
     () => editor,
     controller,
@@ -98,6 +103,12 @@ export function AppFrame({
       <Ribbon
         tabs={tabs}
         documentTitle={title}
+        undo={{
+          canUndo: doc.canUndo,
+          canRedo: doc.canRedo,
+          onUndo: () => void controller.undo(),
+          onRedo: () => void controller.redo(),
+        }}
         rightSlot={
           <DropdownButton
             label={t('help.menu')}

@@ -2,13 +2,17 @@
 // not fit collapse into one button each, in the order of their collapse
 // priority (rightmost first among equals), measured from their natural widths
 // so that collapsing never oscillates. Ctrl+F1 collapses the whole panel into
-// a popup; Alt alone moves the focus into the tab row and back.
+// a popup; Alt alone moves the focus into the tab row and back. On a narrow
+// screen the compact bars take the ribbon's place with the same tabs.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { Icon } from '../../app/controls/icons';
-import { popupShift, tooltipOf } from '../../app/controls/buttons';
+import { menuMove, popupShift, tooltipOf } from '../../app/controls/buttons';
+import { useCompact } from '../../app/controls/compact';
+import { CommandBar, CompactTopBar, type UndoControls } from './CompactBars';
 import {
   collapsedSet,
+  groupItems,
   nextCollapse,
   visibleTabs,
   type CollapseState,
@@ -18,12 +22,6 @@ import {
 
 export const APP_NAME = 'Fennory Write';
 export const ACCENT = '#2b579a';
-
-function groupItems(group: RibbonGroup): ReactNode {
-  return Array.isArray(group.items)
-    ? group.items.filter((i) => i != null && i !== false)
-    : group.items;
-}
 
 function CollapsedGroup({ group }: { group: RibbonGroup }) {
   const [open, setOpen] = useState(false);
@@ -170,6 +168,8 @@ export interface RibbonProps {
   rightSlot?: ReactNode;
   onFile?: () => void;
   accent?: string;
+  /** Undo and redo of the compact top bar. */
+  undo?: UndoControls;
 }
 
 function modalOpen(): boolean {
@@ -183,9 +183,11 @@ export function Ribbon({
   rightSlot,
   onFile,
   accent = ACCENT,
+  undo,
 }: RibbonProps) {
   const t = useTranslate();
   const language = useLanguage();
+  const compact = useCompact();
   const tabs = visibleTabs(given);
   const [selected, setSelected] = useState(defaultTab ?? tabs[0]?.id ?? '');
   const [collapsed, setCollapsed] = useState(false);
@@ -254,12 +256,8 @@ export function Ribbon({
     const list = [...(tabList.current?.querySelectorAll<HTMLElement>('[role="tab"]') ?? [])];
     const index = list.indexOf(document.activeElement as HTMLElement);
     if (index < 0) return;
-    let next: number | null = null;
-    if (e.key === 'ArrowRight') next = (index + 1) % list.length;
-    else if (e.key === 'ArrowLeft') next = (index - 1 + list.length) % list.length;
-    else if (e.key === 'Home') next = 0;
-    else if (e.key === 'End') next = list.length - 1;
-    else if (e.key === 'ArrowDown') {
+    const next = menuMove(e.key, index, list.length, 'horizontal');
+    if (e.key === 'ArrowDown') {
       e.preventDefault();
       const id = list[index]!.dataset.tab!;
       setSelected(id);
@@ -281,6 +279,18 @@ export function Ribbon({
     e.preventDefault();
     list[next]!.focus();
   };
+  if (compact)
+    return (
+      <div ref={ribbon} style={{ ['--fny-accent' as string]: accent }}>
+        <CompactTopBar
+          documentTitle={documentTitle}
+          onFile={onFile}
+          undo={undo}
+          rightSlot={rightSlot}
+        />
+        <CommandBar tabs={tabs} selected={tab} onSelect={setSelected} accent={accent} />
+      </div>
+    );
   const showPanel = !collapsed || popup;
   return (
     <div

@@ -35,6 +35,7 @@ import { isParagraphKind, styleById, type Style, type StyleSheet } from '../styl
 import { previewStyle } from '../styles/styleCss';
 import { galleryStyles, styleDisplayName } from '../styles/styleLists';
 import type { RibbonTab } from './ribbonLayout';
+import { RibbonGallery, type GalleryItem } from './RibbonGallery';
 import type { SelectionSnapshot } from './snapshot';
 
 /** How many quick styles the Home tab shows inline. */
@@ -151,30 +152,18 @@ export function homeTab(ctx: TabContext): RibbonTab {
   const twin = s.charStyle ? styleById(ctx.sheet, s.charStyle)?.link : undefined;
   const chosen =
     (twin && gallery.some((g) => g.id === twin) ? twin : null) ?? s.charStyle ?? s.style;
-  const styleButton = (style: Style) => {
-    const name = styleDisplayName(style, t);
-    return (
-      <button
-        key={style.id}
-        type="button"
-        className="fny-gallery-item"
-        aria-pressed={chosen === style.id}
-        aria-label={name}
-        title={name}
-        data-style={style.id}
-        onMouseDown={(e) => e.preventDefault()}
-        onClick={() => applyStyle(style)}
+  const galleryItems: GalleryItem[] = gallery.map((style) => ({
+    id: style.id,
+    label: styleDisplayName(style, t),
+    preview: (
+      <span
+        className="fny-gallery-preview"
+        style={{ ...previewStyle(ctx.sheet, style.id), fontSize: '12px' }}
       >
-        <span
-          className="fny-gallery-preview"
-          style={{ ...previewStyle(ctx.sheet, style.id), fontSize: '12px' }}
-        >
-          AaBbCc
-        </span>
-        <span className="fny-gallery-label">{name}</span>
-      </button>
-    );
-  };
+        AaBbCc
+      </span>
+    ),
+  }));
   return {
     id: 'home',
     label: t('tab.home'),
@@ -351,14 +340,17 @@ export function homeTab(ctx: TabContext): RibbonTab {
       {
         label: t('write.styles'),
         items: gallery.length > 0 && [
-          <div
+          <RibbonGallery
             key="gallery"
-            className="fny-gallery"
-            role="group"
-            aria-label={t('write.paragraphStyles')}
-          >
-            {gallery.map(styleButton)}
-          </div>,
+            label={t('write.paragraphStyles')}
+            icon="styles"
+            items={galleryItems}
+            selected={chosen}
+            onSelect={(id) => {
+              const style = gallery.find((g) => g.id === id);
+              if (style) applyStyle(style);
+            }}
+          />,
         ],
       },
       {

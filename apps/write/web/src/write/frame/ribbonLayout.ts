@@ -25,6 +25,13 @@ function hasItems(group: RibbonGroup): boolean {
   return items !== undefined && items !== null && items !== false;
 }
 
+/** A group's items without the empty entries. */
+export function groupItems(group: RibbonGroup): ReactNode {
+  return Array.isArray(group.items)
+    ? group.items.filter((i) => i !== null && i !== undefined && i !== false)
+    : group.items;
+}
+
 /** Drops empty groups and empty tabs; ordinary tabs come before contextual ones. */
 export function visibleTabs(tabs: RibbonTab[]): RibbonTab[] {
   const kept = tabs

@@ -5,7 +5,9 @@
 import { useEffect, useRef, useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
+import { useCompact } from '../../app/controls/compact';
 import { displayCombo, matchShortcut, type Shortcut } from '../../app/controls/keys';
+import { SheetDialog } from '../../app/controls/sheets';
 import type { SyncController } from '../sync/controller';
 import { applyParagraphStyle, indent, setAlignment } from '../editor/operations';
 import {
@@ -167,7 +169,36 @@ export function ShortcutHelp({
     }
     return [...out];
   });
+  const compact = useCompact();
   useEffect(() => panel.current?.querySelector('button')?.focus(), []);
+  const list = (
+    <div className="fny-shortcuts-list">
+      {groups.map(([group, rows]) => (
+        <section key={group}>
+          <h3>{group}</h3>
+          <dl>
+            {rows.map(([keys, label]) => (
+              <div key={keys + label} className="fny-shortcut-row">
+                <dt>
+                  <kbd>{keys}</kbd>
+                </dt>
+                <dd>{label}</dd>
+              </div>
+            ))}
+          </dl>
+        </section>
+      ))}
+    </div>
+  );
+  if (compact)
+    return (
+      <SheetDialog label={t('shortcuts.title')} testId="dialog-sheet" onClose={onClose}>
+        <div className="fny-shortcuts">
+          <h2>{t('shortcuts.title')}</h2>
+          {list}
+        </div>
+      </SheetDialog>
+    );
   return (
     <div className="fny-modal-backdrop">
       <div
@@ -184,23 +215,7 @@ export function ShortcutHelp({
         }}
       >
         <h2 id="fny-shortcuts-title">{t('shortcuts.title')}</h2>
-        <div className="fny-shortcuts-list">
-          {groups.map(([group, rows]) => (
-            <section key={group}>
-              <h3>{group}</h3>
-              <dl>
-                {rows.map(([keys, label]) => (
-                  <div key={keys + label} className="fny-shortcut-row">
-                    <dt>
-                      <kbd>{keys}</kbd>
-                    </dt>
-                    <dd>{label}</dd>
-                  </div>
-                ))}
-              </dl>
-            </section>
-          ))}
-        </div>
+        {list}
         <div className="fny-dialog-buttons">
           <button type="button" onClick={onClose}>
             {t('common.close')}

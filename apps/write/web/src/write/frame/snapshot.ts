@@ -1,6 +1,7 @@
 // What the ribbon shows about the selection, read from the editor state.
 // The tabs re-render from this snapshot; it is compared as JSON so that a
 // transaction that changes nothing visible does not re-render the ribbon.
+import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import type { JsonObject, RunProps } from '../model/types';
 import { alignmentOf, runPropsAtCursor } from '../editor/operations';
@@ -13,6 +14,7 @@ import {
   type StyleSheet,
 } from '../styles/resolve';
 import { styleUsage } from '../styles/styleLists';
+import { GROUP } from '../schema/extensions';
 
 export interface SelectionSnapshot {
   props: RunProps;
@@ -36,6 +38,41 @@ export interface SelectionSnapshot {
 function characterStyleAt(state: EditorState): string | null {
   const id = cursorMarks(state).find((m) => m.type.name === 'charStyle')?.attrs.id;
   return typeof id === 'string' && id ? id : null;
+}
+
+const NO_SHEET = {};
+const usedByGroup = new WeakMap<StyleSheet | typeof NO_SHEET, WeakMap<PMNode, string[]>>();
+
+/**
+ * Adds the ids of the styles a node's children use. Display groups are
+ * cached by identity: the editor keeps unchanged nodes, so a selection change
+ * looks at one small group per level however long the document is.
+ */
+function addUsed(sheet: StyleSheet | null, node: PMNode, out: Set<string>): void {
+  let byGroup = usedByGroup.get(sheet ?? NO_SHEET);
+  if (!byGroup) usedByGroup.set(sheet ?? NO_SHEET, (byGroup = new WeakMap()));
+  const loose: PMNode[] = [];
+  node.forEach((child) => {
+    if (child.type.name !== GROUP) {
+      loose.push(child);
+      return;
+    }
+    let ids = byGroup.get(child);
+    if (!ids) {
+      const inner = new Set<string>();
+      addUsed(sheet, child, inner);
+      byGroup.set(child, (ids = [...inner]));
+    }
+    for (const id of ids) out.add(id);
+  });
+  if (loose.length)
+    for (const id of styleUsage(sheet, node.type.create(null, loose)).keys()) out.add(id);
+}
+
+function usedStyles(sheet: StyleSheet | null, doc: PMNode): string[] {
+  const used = new Set<string>();
+  addUsed(sheet, doc, used);
+  return [...used].sort();
 }
 
 export function snapshotOf(state: EditorState, sheet: StyleSheet | null): SelectionSnapshot {
@@ -76,6 +113,6 @@ export function snapshotOf(state: EditorState, sheet: StyleSheet | null): Select
     before: num(spacing.before),
     after: num(spacing.after),
     empty: state.selection.empty,
-    used: [...styleUsage(sheet, state.doc).keys()].sort(),
+    used: usedStyles(sheet, state.doc),
   };
 }

@@ -9,14 +9,17 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { Section } from '../model/types';
+import { TWIPS_PER_PX } from '../schema/css';
+import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
 import { bodyBlocks } from './blocks';
-import { buildFlow } from './flow';
+import { buildFlow, collapseMargins } from './flow';
 import { buildLayout, pageAt, type PageLayout } from './layout';
-import { PageMeasurer } from './measure';
+import { applyLineRatio, forgetLineRatios } from './lineRatio';
+import { PageMeasurer, SKIPPED_GROUP } from './measure';
 import { pageBox, pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
 import { paginate } from './paginate';
-import { headerFooterStory, sectionPage, type ColumnSpec } from './sections';
+import { columnBoxes, headerFooterStory, sectionPage, type ColumnSpec } from './sections';
 import { sectionWidthsKey, sectionWidthsPlugin, type SectionWidthsOptions } from './sectionWidths';
 import {
   HIDDEN_GAP,
@@ -70,18 +73,28 @@ export function layoutOf(state: EditorState): PageLayout | null {
 
 export { pageAt };
 
-function spacerWidget(s: Spacer, pos: number, flow: Flow, page: number, inline: boolean) {
+function spacerWidget(
+  s: Spacer,
+  pos: number,
+  flow: Flow,
+  page: number,
+  inline: boolean,
+  groupStart = false,
+) {
   const unit = flow.units[s.unit];
   let collapse = 0;
-  if (!inline && unit && s.at.kind === 'block') {
+  // First in a skippable group, whose own margin takes the collapse and any
+  // negative height instead.
+  const raw = groupStart ? Math.max(0, s.height) : s.height;
+  if (!groupStart && !inline && unit && s.at.kind === 'block') {
     // The widget sits between two blocks whose margins collapsed: its own
     // negative margin takes back what the two margins add beyond the collapse.
     const b = flow.inputs[unit.block]?.measure.mt ?? 0;
     const a = unit.block > 0 ? (flow.inputs[unit.block - 1]?.measure.mb ?? 0) : 0;
     collapse = unit.collapse > 0 ? Math.max(0, a) + Math.max(0, b) - unit.collapse : 0;
   }
-  const height = Math.max(0, Math.round(s.height * 100) / 100);
-  const margin = Math.min(0, s.height) - collapse;
+  const height = Math.max(0, Math.round(raw * 100) / 100);
+  const margin = Math.min(0, raw) - collapse;
   const key = `${s.kind}:${inline ? 'i' : 'b'}:${height}:${margin}:${page}`;
   if (s.kind === 'column')
     return Decoration.widget(
@@ -110,43 +123,169 @@ function spacerWidget(s: Spacer, pos: number, flow: Flow, page: number, inline: 
   );
 }
 
+interface SkipGroup {
+  from: number;
+  to: number;
+  first: number;
+  last: number;
+  /** The net height of the spacers inside, less a negative one at its start. */
+  spacers: number;
+  /** A negative spacer at its start, which its margin takes. */
+  lift: number;
+}
+
+/**
+ * The leaf display groups, each with its first and last body block. None
+ * when a section has several columns: those blocks are measured apart from
+ * their container, whose box the groups' heights would then miss.
+ */
+function skipGroups(doc: PMNode, flow: Flow): SkipGroup[] {
+  const inputs = flow.inputs;
+  if (inputs.some((i) => i.region)) return [];
+  const groups: SkipGroup[] = [];
+  let next = 0;
+  doc.descendants((node, pos) => {
+    if (node.type.name !== GROUP) return false;
+    if (node.firstChild?.type.name === GROUP) return true;
+    const to = pos + node.nodeSize;
+    while (next < inputs.length && inputs[next]!.pos <= pos) next++;
+    const first = next;
+    while (next < inputs.length && inputs[next]!.pos < to) next++;
+    if (next > first) groups.push({ from: pos, to, first, last: next - 1, spacers: 0, lift: 0 });
+    return false;
+  });
+  return groups;
+}
+
+/** The group holding `pos`, by binary search over groups in document order. */
+function groupAt(groups: SkipGroup[], pos: number): SkipGroup | undefined {
+  let lo = 0;
+  let hi = groups.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const g = groups[mid]!;
+    if (pos <= g.from) hi = mid - 1;
+    else if (pos >= g.to) lo = mid + 1;
+    else return g;
+  }
+  return undefined;
+}
+
+/**
+ * Lets the browser skip groups out of view, as in the draft view, at the
+ * height the layout gives them. A skippable group contains its blocks'
+ * margins, so its own top margin takes back what the margins at its top
+ * edge would have collapsed, and a negative spacer at its start; its height
+ * is its blocks' unpaginated extent plus the spacers inside it.
+ */
+function groupDecoration(g: SkipGroup, flow: Flow): Decoration {
+  const { inputs, blocks } = flow;
+  const head = inputs[g.first]!.measure;
+  const tail = inputs[g.last]!.measure;
+  const above = g.first > 0 ? inputs[g.first - 1]!.measure.mb : undefined;
+  const margin =
+    (above === undefined ? 0 : collapseMargins(above, head.mt) - above - head.mt) + g.lift;
+  const extent = blocks[g.last]!.bottom + tail.mb - (blocks[g.first]!.y - head.mt);
+  return Decoration.node(g.from, g.to, {
+    class: SKIPPED_GROUP,
+    style: `margin-top: ${r2(margin)}px; contain-intrinsic-height: ${r2(extent + g.spacers)}px`,
+  });
+}
+
 function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
   const { flow, result } = layout;
   const decorations: Decoration[] = [];
   const size = doc.content.size;
+  const groups = skipGroups(doc, flow);
   // The page each spacer opens: spacers are in page order.
   let page = 0;
   for (const s of result.spacers) {
     while (page + 1 < result.pages.length && result.pages[page + 1]!.start <= s.unit) page++;
     const positions = s.at.kind === 'cells' ? s.at.cells : [s.at.pos];
+    const group = groupAt(groups, positions[0] ?? -1);
+    const start = group !== undefined && s.at.kind === 'block' && s.at.pos === group.from + 1;
+    if (group) {
+      const height = s.kind === 'column' ? 0 : s.height;
+      if (start && height < 0) group.lift += height;
+      else group.spacers += height < 0 ? height : r2(height);
+    }
     for (const pos of positions) {
       if (pos < 0 || pos > size) continue;
-      decorations.push(spacerWidget(s, pos, flow, page, s.at.kind !== 'block'));
+      decorations.push(spacerWidget(s, pos, flow, page, s.at.kind !== 'block', start));
     }
   }
+  for (const g of groups) decorations.push(groupDecoration(g, flow));
   // Footnotes stand in their sheet's notes area; a note continued from an
   // earlier sheet shows where it begins.
-  const notes = new Map<number, { pos: number; size: number }>();
+  const notes = new Map<number, { pos: number; size: number; base: number }>();
   doc.forEach((node, offset) => {
     if (node.type.name !== 'notes') return;
     node.forEach((note, o) => {
       if (note.attrs.kind === 'foot')
-        notes.set(Number(note.attrs.id), { pos: offset + 1 + o, size: note.nodeSize });
+        notes.set(Number(note.attrs.id), {
+          pos: offset + 1 + o,
+          size: note.nodeSize,
+          base: offset,
+        });
     });
   });
-  for (const sheet of layout.sheets)
-    for (const piece of sheet.notes) {
-      const note = notes.get(piece.id);
-      if (!note || piece.from > 0) continue;
-      decorations.push(
-        Decoration.node(note.pos, note.pos + note.size, {
-          class: 'note-paged',
-          style: `top: ${Math.round((piece.top - layout.origin) * 100) / 100}px`,
-        }),
-      );
+  const pieces = new Map<number, { top: number; from: number; to: number; sheet: number }[]>();
+  layout.sheets.forEach((sheet, i) => {
+    for (const p of sheet.notes) {
+      const list = pieces.get(p.id) ?? [];
+      if (!pieces.has(p.id)) pieces.set(p.id, list);
+      list.push({ top: p.top, from: p.from, to: p.to, sheet: i });
     }
+  });
+  for (const [id, list] of pieces) {
+    const note = notes.get(id);
+    const head = list[0];
+    if (!note || !head || head.from > 0) continue;
+    const lines = flow.footnotes.get(id)?.lines ?? [];
+    // Each continued piece is pushed down to its sheet's notes area by a
+    // spacer where its first line begins; the clip keeps only the pieces.
+    const rows: [number, number][] = [[-NOTE_ROW_REACH, head.to - head.from]];
+    let pushed = 0;
+    for (const p of list.slice(1)) {
+      const rel = lines.find((l) => l.top >= p.from - 0.5)?.at;
+      const at = rel === undefined ? -1 : note.base + rel;
+      if (at < 0 || at > size) continue;
+      const y = p.top - head.top;
+      const height = y - p.from - pushed;
+      pushed += height;
+      decorations.push(
+        spacerWidget(
+          { at: { kind: 'inline', pos: at }, height, kind: 'page', unit: -1 },
+          at,
+          flow,
+          p.sheet,
+          true,
+        ),
+      );
+      rows.push([y, y + p.to - p.from]);
+    }
+    const attrs: Record<string, string> = {
+      class: 'note-paged',
+      style: `top: ${r2(head.top - layout.origin)}px`,
+    };
+    if (rows.length > 1) {
+      const points = rows.flatMap(([a, b]) => [
+        `0 ${r2(a)}px`,
+        `100% ${r2(a)}px`,
+        `100% ${r2(b)}px`,
+        `0 ${r2(b)}px`,
+      ]);
+      attrs.style += `; clip-path: polygon(${points.join(', ')})`;
+      attrs['data-slices'] = String(rows.length);
+    }
+    decorations.push(Decoration.node(note.pos, note.pos + note.size, attrs));
+  }
   return DecorationSet.create(doc, decorations);
 }
+
+/** The first shown row of a note reaches this far up, over its number's superscript. */
+const NOTE_ROW_REACH = 12;
+const r2 = (v: number) => Math.round(v * 100) / 100;
 
 function signature(layout: PageLayout): string {
   const parts: string[] = [String(layout.hide)];
@@ -160,6 +299,8 @@ function signature(layout: PageLayout): string {
         sh.notes.map((n) => `${n.id}:${n.from}-${n.to}`).join(','),
     );
   parts.push(layout.pages.map((p) => p.number).join(','));
+  // The groups' heights follow the blocks even where no spacer moves.
+  parts.push(String(Math.round(layout.flow.end * 100)));
   return parts.join(';');
 }
 
@@ -177,6 +318,7 @@ class PaginationRun {
   private probe: HTMLElement;
   private probeCache = new Map<string, number>();
   private pages = -1;
+  private lineRatio = 1;
   private resize: ResizeObserver | null = null;
 
   constructor(
@@ -213,6 +355,7 @@ class PaginationRun {
     view.dom.addEventListener('fennory-relayout', relayout);
     view.dom.addEventListener('fennory-remeasure', remeasure);
     void document.fonts?.ready.then(() => {
+      forgetLineRatios();
       this.dropAll();
       this.schedule('full', 60);
     });
@@ -256,6 +399,12 @@ class PaginationRun {
     const { view, options } = this;
     if (!view.dom.isConnected) return;
     const t0 = performance.now();
+    // Also in draft view: lines look the same in both views.
+    const lineRatio = applyLineRatio(view.dom);
+    if (lineRatio !== this.lineRatio) {
+      this.lineRatio = lineRatio;
+      this.dropAll();
+    }
     if (!options.enabled()) {
       if (layoutOf(view.state)) {
         view.dispatch(
@@ -286,11 +435,38 @@ class PaginationRun {
     this.measurer.measured = 0;
     const blocks = bodyBlocks(view.state.doc, sections.length);
     const ctx = { view, zoom: zoom || 1, flow: options.flow };
+    const stacked = { ...ctx, stacked: true };
     const inputs: FlowBlockInput[] = [];
     const positions: number[] = [];
-    for (const { node, pos, section } of blocks) {
+    // The column boxes of every column region, which the flow key must reflect.
+    const regionKeys: string[] = [];
+    const elements = blocks.map(({ node, pos }) => {
       const el = view.nodeDOM(pos);
-      if (!(el instanceof HTMLElement)) continue;
+      if (!(el instanceof HTMLElement)) return null;
+      this.measurer.reveal(node, el);
+      return el;
+    });
+    for (const [i, { node, pos, section }] of blocks.entries()) {
+      const el = elements[i];
+      if (!el) continue;
+      const spec = node.type.name === 'columns' ? (node.attrs.columns as ColumnSpec | null) : null;
+      if (spec && (spec.count ?? 1) > 1) {
+        // The blocks of a section of several columns are laid out in its columns.
+        const twips = (el.getBoundingClientRect().width / (zoom || 1)) * TWIPS_PER_PX;
+        const columns = columnBoxes(spec, twips);
+        const key = JSON.stringify(columns);
+        regionKeys.push(key);
+        node.forEach((child, offset) => {
+          const childPos = pos + 1 + offset;
+          const childEl = view.nodeDOM(childPos);
+          if (!(childEl instanceof HTMLElement)) return;
+          const measure = this.measurer.measure(child, childPos, childEl, stacked);
+          if (JSON.stringify(measure.columns) !== key) measure.columns = columns;
+          inputs.push({ measure, pos: childPos, section, region: true });
+          positions.push(childPos);
+        });
+        continue;
+      }
       inputs.push({
         measure: this.measurer.measure(node, pos, el, ctx),
         pos,
@@ -299,6 +475,7 @@ class PaginationRun {
       });
       positions.push(pos);
     }
+    this.measurer.conceal();
     const t1 = performance.now();
 
     // Flow.
@@ -306,9 +483,10 @@ class PaginationRun {
       pageGeometry(sectionPage(s, page)),
     );
     const geo = (s: number) => geometry[Math.min(s, geometry.length - 1)]!;
-    const flowKey = JSON.stringify(
+    const flowKey = JSON.stringify([
       sections.map((s, i) => [s.id, s.kind, geo(i).width, geo(i).height]),
-    );
+      regionKeys,
+    ]);
     const sectionBreak = (s: number) =>
       s + 1 < sections.length
         ? sectionBreakKind(sections[s + 1]!.kind as string | undefined, geo(s), geo(s + 1))

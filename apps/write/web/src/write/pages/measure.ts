@@ -42,6 +42,11 @@ export interface MeasureContext {
   view: EditorView;
   zoom: number;
   flow: (node: PMNode) => FlowProps;
+  /**
+   * The block lies in CSS columns, which set later lines beside earlier
+   * ones: its lines and rows are stacked into one column instead.
+   */
+  stacked?: boolean;
 }
 
 function spacerShift(el: Element, zoom: number): { top: number; height: number }[] {
@@ -127,7 +132,7 @@ function measureTextblock(
     lines.push({ top: b.top, bottom: b.bottom, left: b.left, node: b.node });
   }
   const style = getComputedStyle(el);
-  const rect = el.getBoundingClientRect();
+  const rect = fragmentBounds(el, ctx.stacked === true);
   const padTop = (parseFloat(style.paddingTop) || 0) + (parseFloat(style.borderTopWidth) || 0);
   const padBottom =
     (parseFloat(style.paddingBottom) || 0) + (parseFloat(style.borderBottomWidth) || 0);
@@ -185,12 +190,36 @@ function measureTextblock(
     else if (m.kind === 'page') items[i]!.pageBreakBefore = true;
     else items[i]!.columnBreakBefore = true;
   }
+  if (ctx.stacked)
+    // Each line keeps its own height, set below the one before.
+    for (let i = 1; i < items.length; i++) {
+      const item = items[i]!;
+      const h = item.bottom - item.top;
+      item.top = items[i - 1]!.bottom;
+      item.bottom = item.top + h;
+      item.ink = item.bottom;
+    }
   // Each line but the first is placed at the position where it begins.
   for (let i = 1; i < lines.length; i++) {
     const pos = lineStart(ctx.view, lines[i]!, range, ctx.zoom);
     if (pos >= 0) items[i]!.at = { kind: 'inline', pos };
   }
   return { items, ...(breakAfter ? { breakAfter } : {}), first: lines[0]!.node };
+}
+
+/**
+ * The element's box. Split over columns, an element has one box per
+ * column; its first box's top and its last box's bottom bound its content.
+ */
+function fragmentBounds(
+  el: Element,
+  fragments: boolean,
+): { top: number; bottom: number; height: number } {
+  const rect = el.getBoundingClientRect();
+  if (!fragments) return rect;
+  const rects = el.getClientRects();
+  if (rects.length < 2) return rect;
+  return { top: rects[0]!.top, bottom: rects[rects.length - 1]!.bottom, height: rect.height };
 }
 
 /** The document position where a line begins: before its first element, or at its first character. */
@@ -254,7 +283,7 @@ function flowMeasure(
   ctx: MeasureContext,
 ): BlockMeasure {
   const z = ctx.zoom;
-  const rect = el.getBoundingClientRect();
+  const rect = fragmentBounds(el, ctx.stacked === true);
   const origin = rect.top / z;
   const spacers = spacerShift(el, z);
   const items: MeasureItem[] = [];
@@ -275,6 +304,7 @@ function flowMeasure(
     for (const item of m.items)
       if (item.at && item !== head)
         item.at = { kind: 'inline', pos: (item.at as { pos: number }).pos - pos };
+    if (ctx.stacked && first > 0) restack(m.items, items[first - 1]!.bottom);
     items.push(...m.items);
     const end = sectionEndOf(tb.node);
     paras.push({
@@ -288,7 +318,7 @@ function flowMeasure(
   let height = rect.height / z;
   for (const s of spacers) height -= s.height;
   if (items.length === 0) return atomMeasure(el, z, spacers);
-  if (rect.height === 0) height = items.at(-1)!.bottom;
+  if (rect.height === 0 || ctx.stacked) height = items.at(-1)!.bottom;
   return {
     kind: 'flow',
     height,
@@ -298,6 +328,26 @@ function flowMeasure(
     ...(breakAfter ? { breakAfter } : {}),
     pad: 0,
   };
+}
+
+/** Moves items that begin above `bottom` (set in a later column) below it. */
+function restack(items: MeasureItem[], bottom: number) {
+  const first = items[0];
+  if (!first || first.top >= bottom - RUN_GAP) return;
+  const d = bottom - first.top;
+  for (const item of items) {
+    item.top += d;
+    item.bottom += d;
+    if (item.anchorTop !== undefined) item.anchorTop += d;
+    if (item.ink !== undefined) item.ink += d;
+    for (const cell of item.cells ?? []) {
+      cell.bottom += d;
+      for (const line of cell.lines) {
+        line.top += d;
+        line.bottom += d;
+      }
+    }
+  }
 }
 
 function atomMeasure(el: HTMLElement, zoom: number, spacers = spacerShift(el, zoom)): BlockMeasure {
@@ -320,7 +370,7 @@ function tableMeasure(
   ctx: MeasureContext,
 ): BlockMeasure {
   const z = ctx.zoom;
-  const origin = el.getBoundingClientRect().top / z;
+  const origin = fragmentBounds(el, ctx.stacked === true).top / z;
   const spacers = spacerShift(el, z);
   const items: MeasureItem[] = [];
   let headerRows = 0;
@@ -367,11 +417,13 @@ function tableMeasure(
       headerRows++;
       headerHeight += bottom - top;
     } else leading = false;
+    if (ctx.stacked && items.length > 0) restack([item], items.at(-1)!.bottom);
     items.push(item);
   });
   if (items.length === 0) return atomMeasure(el, z, spacers);
   let height = el.getBoundingClientRect().height / z;
   for (const s of spacers) height -= s.height;
+  if (ctx.stacked) height = items.at(-1)!.bottom;
   return {
     kind: 'table',
     height,
@@ -384,23 +436,66 @@ function tableMeasure(
   };
 }
 
-function notesMeasure(el: HTMLElement, ctx: MeasureContext): BlockMeasure {
+/** A note's lines relative to its top (positions relative to `base`) and its height. */
+function noteLines(note: HTMLElement, base: number, ctx: MeasureContext) {
   const z = ctx.zoom;
+  const r = note.getBoundingClientRect();
+  const spacers = spacerShift(note, z);
+  const lines: NoteMeasure['lines'] = [];
+  for (const p of note.querySelectorAll<HTMLElement>('p, h1, h2, h3, h4, h5, h6')) {
+    const items = measureTextblock(p, ctx, r.top / z, spacers).items;
+    items.forEach((line, i) => {
+      // Where a piece continued on the next page, or a page, begins.
+      const at =
+        i === 0 ? paragraphStart(ctx.view, p) : (line.at as { pos: number } | undefined)?.pos;
+      lines.push({
+        top: line.top,
+        bottom: line.bottom,
+        ...(at !== undefined && at >= 0 ? { at: at - base } : {}),
+      });
+    });
+  }
+  let height = r.height / z;
+  for (const s of spacers) height -= s.height;
+  return { lines, height };
+}
+
+/**
+ * The notes container: footnotes are kept aside for the breaker; endnotes,
+ * at the end of the document, are lines of the flow, one note below the
+ * other whatever the footnotes between them do.
+ */
+function notesMeasure(el: HTMLElement, pos: number, ctx: MeasureContext): BlockMeasure {
   const footnotes: NoteMeasure[] = [];
-  for (const note of el.querySelectorAll<HTMLElement>('.note[data-note-kind="foot"]')) {
+  const items: MeasureItem[] = [];
+  let y = 0;
+  for (const note of el.querySelectorAll<HTMLElement>('.note')) {
     const id = Number(note.dataset.noteId);
     if (!Number.isFinite(id)) continue;
-    const r = note.getBoundingClientRect();
-    const spacers = spacerShift(note, z);
-    const lines: NoteMeasure['lines'] = [];
-    for (const p of note.querySelectorAll<HTMLElement>('p, h1, h2, h3, h4, h5, h6'))
-      for (const line of measureTextblock(p, ctx, r.top / z, spacers).items)
-        lines.push({ top: line.top, bottom: line.bottom });
-    let height = r.height / z;
-    for (const s of spacers) height -= s.height;
-    footnotes.push({ id, height, lines });
+    const { lines, height } = noteLines(note, pos, ctx);
+    if (note.dataset.noteKind === 'foot') {
+      footnotes.push({ id, height, lines });
+      continue;
+    }
+    if (lines.length === 0) items.push({ kind: 'atom', top: y, bottom: y + height });
+    for (const line of lines)
+      items.push({
+        kind: 'line',
+        top: y + line.top,
+        bottom: y + line.bottom,
+        ...(line.at !== undefined ? { at: { kind: 'inline', pos: line.at } } : {}),
+      });
+    y += Math.max(height, lines.at(-1)?.bottom ?? 0);
   }
-  return { kind: 'notes', height: 0, mt: 0, mb: 0, items: [], paras: [], pad: 0, footnotes };
+  return { kind: 'notes', height: y, mt: 0, mb: 0, items, paras: [], pad: 0, footnotes };
+}
+
+function paragraphStart(view: EditorView, el: HTMLElement): number {
+  try {
+    return view.posAtDOM(el, 0);
+  } catch {
+    return -1;
+  }
 }
 
 /** A top-level block's measure, by the kind of its node. */
@@ -411,12 +506,16 @@ export function measureBlock(
   ctx: MeasureContext,
 ): BlockMeasure {
   const name = node.type.name;
-  if (name === 'notes') return notesMeasure(el, ctx);
+  if (name === 'notes') return notesMeasure(el, pos, ctx);
   if (name === 'table') return tableMeasure(node, pos, el, ctx);
   if (node.isAtom || name === 'toc' || name === 'horizontalRule' || name === 'columns')
     return atomMeasure(el, ctx.zoom);
   return flowMeasure(node, pos, el, ctx);
 }
+
+/** A display group the browser may skip, and the editor class that has them all rendered. */
+export const SKIPPED_GROUP = 'page-skip';
+const MEASURING = 'page-measuring';
 
 interface Cached {
   el: HTMLElement;
@@ -460,7 +559,8 @@ export class PageMeasurer {
       return false;
     if (r.type === 'attributes') {
       const t = r.target as Element;
-      if (t.matches?.('.page-spacer, .note, .notes-area')) return false;
+      // Groups change only their skipping and size, which measures leave out.
+      if (t.matches?.('.page-spacer, .note, .notes-area, .fny-group')) return false;
       if (r.attributeName === 'style' && t.parentElement?.matches('.tiptap-content, .fny-group'))
         return false;
     }
@@ -487,10 +587,32 @@ export class PageMeasurer {
     this.dirty = new WeakSet();
   }
 
-  measure(node: PMNode, pos: number, el: HTMLElement, ctx: MeasureContext): BlockMeasure {
-    const style = el.getAttribute('style') ?? '';
+  private cached(node: PMNode, el: HTMLElement): BlockMeasure | undefined {
     const hit = this.cache.get(node);
-    if (hit && hit.el === el && hit.style === style && !this.dirty.has(el)) return hit.measure;
+    if (!hit || hit.el !== el || this.dirty.has(el)) return undefined;
+    return hit.style === (el.getAttribute('style') ?? '') ? hit.measure : undefined;
+  }
+
+  /**
+   * Has the browser lay out the skipped groups, until `conceal`, when a block
+   * in one is about to be measured afresh; called for every block before
+   * measuring, so that one layout serves the whole pass. The class goes on
+   * the editor element, whose attributes the editor view leaves alone.
+   */
+  reveal(node: PMNode, el: HTMLElement) {
+    if (this.root.classList.contains(MEASURING)) return;
+    if (!el.parentElement?.classList.contains(SKIPPED_GROUP) || this.cached(node, el)) return;
+    this.root.classList.add(MEASURING);
+  }
+
+  conceal() {
+    this.root.classList.remove(MEASURING);
+  }
+
+  measure(node: PMNode, pos: number, el: HTMLElement, ctx: MeasureContext): BlockMeasure {
+    const hit = this.cached(node, el);
+    if (hit) return hit;
+    const style = el.getAttribute('style') ?? '';
     const measure = measureBlock(node, pos, el, ctx);
     this.measured++;
     this.cache.set(node, { el, style, measure });

@@ -155,11 +155,12 @@ interface Piece {
   off: number;
 }
 
-function pieceHtml(p: Piece, contentClass: string, contentWidth: number): string {
+/** A piece lays its content out as wide as itself: a column's blocks wrap in the column. */
+function pieceHtml(p: Piece, contentClass: string): string {
   return (
     `<div class="fny-write-piece" style="left:${n2(p.x)}px;top:${n2(p.y)}px;` +
     `width:${n2(Math.max(0, p.width))}px;height:${n2(Math.max(0, p.height))}px">` +
-    `<div class="${contentClass} fny-write-content" style="width:${n2(contentWidth)}px;` +
+    `<div class="${contentClass} fny-write-content" style="width:${n2(p.width)}px;` +
     `margin-top:${n2(-p.off)}px">${p.html}</div></div>`
   );
 }
@@ -213,7 +214,11 @@ export function buildPrintDocument(
     if (cached !== undefined) return cached;
     const pos = positions[flow.blocks[block]?.top ?? -1];
     const el = pos === undefined ? null : elementAt(pos);
-    const html = el ? cleanCopy(el).outerHTML : null;
+    const copy = el ? cleanCopy(el) : null;
+    // The notes block prints its endnotes; footnotes print in their pages' notes areas.
+    if (copy?.matches('.notes-area'))
+      for (const n of copy.querySelectorAll('.note[data-note-kind="foot"]')) n.remove();
+    const html = copy ? copy.outerHTML : null;
     if (html !== null) copies.set(block, html);
     return html;
   };
@@ -292,7 +297,7 @@ export function buildPrintDocument(
       marker +
       hfHtml(sheet) +
       `<div class="write-paged fny-write-layer">${pieces
-        .map((p) => pieceHtml(p, contentClass, contentWidth))
+        .map((p) => pieceHtml(p, contentClass))
         .join('')}${seps}</div>`
     );
   });

@@ -57,7 +57,8 @@ export interface MeasurePara {
 export interface NoteMeasure {
   id: number;
   height: number;
-  lines: { top: number; bottom: number }[];
+  /** `at`: where the line begins, relative to the notes block's position, when known. */
+  lines: { top: number; bottom: number; at?: number }[];
 }
 
 export interface BlockMeasure {

@@ -22,6 +22,14 @@ export function px2(twips: number): string {
   return (twips / TWIPS_PER_PX).toFixed(2) + 'px';
 }
 
+/** The content font's line height over its size; the page display keeps it up to date. */
+export const LINE_RATIO_PROPERTY = '--fny-line-ratio';
+
+/** A line-spacing multiple is one of the font's own line height, not of its size. */
+export function lineMultipleCss(factor: number): string {
+  return `calc(${factor} * var(${LINE_RATIO_PROPERTY}, 1))`;
+}
+
 export function px1(twips: number): string {
   return (twips / TWIPS_PER_PX).toFixed(1) + 'px';
 }
@@ -179,7 +187,7 @@ export function paragraphCss(attrs: TextBlockAttrs): string {
       parts.push(
         'line-height: ' +
           (spacing.line.kind === 'multiple'
-            ? String(value)
+            ? lineMultipleCss(value)
             : (value / TWIPS_PER_PX).toString() + 'px'),
       );
     }

@@ -4,7 +4,7 @@
 // (fonts, ids in selectors) or as checked values (hex colours, numbers):
 // no style name, font or colour from a document can add a rule.
 import type { CSSProperties } from 'react';
-import { borderCss, colourCss, cssString, px2, textStyleCss } from '../schema/css';
+import { borderCss, colourCss, cssString, lineMultipleCss, px2, textStyleCss } from '../schema/css';
 import { isObj, type JsonObject, type ParagraphProps, type RunProps } from '../model/types';
 import {
   characterOverlay,
@@ -123,7 +123,8 @@ export function paragraphDeclarations(props: ParagraphProps): string[] {
       const value = num(line.value);
       if (value !== undefined)
         out.push(
-          'line-height: ' + (line.kind === 'multiple' ? String(+value.toFixed(3)) : px2(value)),
+          'line-height: ' +
+            (line.kind === 'multiple' ? lineMultipleCss(+value.toFixed(3)) : px2(value)),
         );
     }
   }

@@ -11,10 +11,10 @@ import {
   type Section,
 } from '../model/types';
 import { documentNode } from '../convert/toEditor';
+import { visitIds } from '../convert/toModel';
 import type { WriteCommand } from '../commands';
 import { mapDocument } from '../diff/document';
 import type { FollowUp, MapperOptions } from '../diff/options';
-import { ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { reconcile, type Patch } from './reconcile';
 import { restoreSelection, saveSelection } from './selection';
 import { WriteApi, WriteApiError, type Backend, type Envelope, type Reply } from './writeApi';
@@ -317,15 +317,8 @@ export class SyncController {
     if (!view || !idMap.length) return;
     const map = new Map(idMap);
     const tr = view.state.tr;
-    view.state.doc.descendants((node, pos) => {
-      if (
-        ID_TYPES.has(node.type.name) &&
-        typeof node.attrs.id === 'number' &&
-        map.has(node.attrs.id)
-      ) {
-        tr.setNodeAttribute(pos, 'id', map.get(node.attrs.id));
-      }
-      return !TEXT_BLOCKS.has(node.type.name) && !node.isInline;
+    visitIds(view.state.doc, new Set(map.keys()), (node, pos) => {
+      tr.setNodeAttribute(pos, 'id', map.get(node.attrs.id));
     });
     if (tr.docChanged) this.dispatchRemote(tr);
   }

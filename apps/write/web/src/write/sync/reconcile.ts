@@ -20,6 +20,7 @@ import {
   documentNotes,
   nodeBlocks,
   notesArea,
+  visitIds,
 } from '../convert/toModel';
 import {
   blockNodes,
@@ -30,7 +31,7 @@ import {
   sectionIndexes,
   sortNotes,
 } from '../convert/toEditor';
-import { LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import { GROUP, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { restoreSelection, saveSelection } from './selection';
 
 export interface ReconcileHost {
@@ -299,17 +300,10 @@ export function applyLabels(host: ReconcileHost, patch: Patch): void {
   );
   if (!labels.size) return;
   const tr = view.state.tr;
-  view.state.doc.descendants((node, pos) => {
-    if (!TEXT_BLOCKS.has(node.type.name)) return !node.isInline;
-    const id = node.attrs.id;
-    if (
-      typeof id === 'number' &&
-      labels.has(id) &&
-      (node.attrs.listLabel ?? null) !== labels.get(id)
-    ) {
-      tr.setNodeMarkup(pos, undefined, { ...node.attrs, listLabel: labels.get(id) });
-    }
-    return false;
+  visitIds(view.state.doc, new Set(labels.keys()), (node, pos) => {
+    const label = labels.get(node.attrs.id);
+    if (TEXT_BLOCKS.has(node.type.name) && (node.attrs.listLabel ?? null) !== label)
+      tr.setNodeMarkup(pos, undefined, { ...node.attrs, listLabel: label });
   });
   if (tr.docChanged) host.dispatchRemote(tr);
 }
@@ -349,6 +343,41 @@ export function rewrapColumns(host: ReconcileHost, schema: Schema): void {
   host.dispatchRemote(tr);
 }
 
+/** The id of the last body block before a body node's start, or null at the start of the body. */
+function lastBlockBefore(doc: PMNode, start: number): number | null {
+  // Up one display group per step; the depth is that of the groups.
+  for (let $pos = doc.resolve(start); ; $pos = doc.resolve($pos.before())) {
+    for (let i = $pos.index() - 1; i >= 0; i--) {
+      const blocks = nodeBlocks($pos.parent.child(i));
+      if (blocks.length) return blocks[blocks.length - 1]!.value.id;
+    }
+    if ($pos.depth === 0) return null;
+  }
+}
+
+/**
+ * Where a block stands in the body's block list (lists flattened, display
+ * groups opened): the id of the block before it, or undefined when the body
+ * list does not hold it. Found through the groups that hold the id, without
+ * listing the body.
+ */
+function bodyPlace(doc: PMNode, id: number): { before: number | null } | undefined {
+  const pos = blockPosById(doc, id);
+  if (pos === null) return undefined;
+  const $pos = doc.resolve(pos);
+  let depth = 1;
+  while (depth <= $pos.depth && $pos.node(depth).type.name === GROUP) depth++;
+  const inside = depth <= $pos.depth;
+  const node = inside ? $pos.node(depth) : doc.nodeAt(pos)!;
+  const blocks = nodeBlocks(node);
+  const at = blocks.findIndex((b) => b.value.id === id);
+  if (at < 0) return undefined;
+  return {
+    before:
+      at > 0 ? blocks[at - 1]!.value.id : lastBlockBefore(doc, inside ? $pos.before(depth) : pos),
+  };
+}
+
 function findBlock(doc: PMNode, id: number): Block | null {
   const pos = blockPosById(doc, id);
   return pos === null ? null : blockAt(doc, pos);
@@ -360,12 +389,9 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
   if (!view) return;
   const schema = view.state.schema;
   const doc = view.state.doc;
-  // The block list is only built when the patch needs it (typing usually does not).
+  // The block list is only built when the patch changes what the editor shows.
   let topBlocks: Block[] | null = null;
-  let topIds: Map<number, number> | null = null;
   const top = (): Block[] => (topBlocks ??= documentBlocks(doc));
-  const topIndex = (): Map<number, number> =>
-    (topIds ??= new Map(top().map((b, i) => [b.value.id, i])));
   const pending = host.pendingIds();
   let copy: Block[] | null = null;
   const work = (): Block[] => (copy ??= [...top()]);
@@ -377,7 +403,7 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
   const insertedIds = new Set(inserted.map((e) => e.block.value.id));
 
   for (const id of patch.deleted ?? []) {
-    if (insertedIds.has(id) || pending.has(id) || !topIndex().has(id)) continue;
+    if (insertedIds.has(id) || pending.has(id) || !bodyPlace(doc, id)) continue;
     const at = work().findIndex((b) => b.value.id === id);
     if (at >= 0) work().splice(at, 1);
   }
@@ -386,10 +412,7 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
     const id = entry.block.value.id;
     if (pending.has(id)) continue;
     const shown = findBlock(doc, id);
-    const at = topIndex().get(id);
-    const inPlace =
-      entry.parent != null ||
-      (at !== undefined && (at === 0 ? null : top()[at - 1]!.value.id) === (entry.after ?? null));
+    const inPlace = entry.parent != null || bodyPlace(doc, id)?.before === (entry.after ?? null);
     const outcome = shown ? compare(shown, entry.block) : 'differ';
     if (outcome === 'lists' && shown) noteLists(shown, entry.block);
     if (inPlace) {
