@@ -4,6 +4,8 @@
 // paragraphs (about 11 MB of document XML) with tables and pictures.
 
 #include <cstdint>
+#include <fstream>
+#include <malloc.h>
 #include <fennory/ooxml.hpp>
 #include <string>
 #include <string_view>
@@ -167,6 +169,21 @@ inline std::size_t peak_resident_bytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+// Starts a new resident-memory peak (Linux), so that the one measured after
+// the rounds is theirs and not that of generating the input.
+inline void reset_resident_peak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// VmHWM of /proc/self/status, in bytes; the getrusage peak when unreadable.
+inline std::size_t resident_peak_since_reset() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+    return peak_resident_bytes();
 }
 
 } // namespace fennory::bench

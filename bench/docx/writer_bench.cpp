@@ -12,29 +12,14 @@
 #include <fennory/docx.hpp>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace fennory;
 using bench::generated_docx;
-using bench::peak_resident_bytes;
-
-// Starts a new resident-memory peak (Linux), so that the one measured after
-// the rounds is theirs and not that of generating the input.
-void reset_resident_peak() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// VmHWM of /proc/self/status, in bytes; the getrusage peak when unreadable.
-std::size_t resident_peak_since_reset() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
-    return peak_resident_bytes();
-}
+using bench::reset_resident_peak;
+using bench::resident_peak_since_reset;
 
 void BM_OpenAndSaveGenerated(benchmark::State& state) {
     const auto& bytes = generated_docx();

@@ -127,18 +127,22 @@ void BM_ParseXmlPartCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseXmlPartCorpus)->Unit(benchmark::kMicrosecond);
 
+// With the argument 1, white space between elements is kept as text nodes,
+// as parse_xml_part keeps it; pugixml's default drops it.
 void BM_PugixmlDomParseCorpus(benchmark::State& state) {
     const auto& bytes = corpus_document_part();
     if (bytes.empty()) state.SkipWithError("no corpus");
+    const unsigned options =
+        state.range(0) != 0 ? pugi::parse_default | pugi::parse_ws_pcdata : pugi::parse_default;
     for (auto _ : state) {
         pugi::xml_document document;
-        const auto result = document.load_buffer(bytes.data(), bytes.size());
+        const auto result = document.load_buffer(bytes.data(), bytes.size(), options);
         if (!result) state.SkipWithError(result.description());
         benchmark::DoNotOptimize(document.first_child());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_PugixmlDomParseCorpus)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PugixmlDomParseCorpus)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 Package sample_package() {
     Package package;

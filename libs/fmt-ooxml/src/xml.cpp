@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
 
 namespace fennory::ooxml {
 namespace detail {
@@ -38,6 +37,12 @@ public:
     template <class T>
     T* allocate(std::size_t count) {
         return reinterpret_cast<T*>(allocate_bytes(count * sizeof(T), alignof(T)));
+    }
+
+    // Bytes the tree views in place, held until the tree goes.
+    char* adopt(std::vector<std::uint8_t>&& bytes) {
+        adopted_ = std::move(bytes);
+        return reinterpret_cast<char*>(adopted_.data());
     }
 
     std::string_view copy(std::string_view text) {
@@ -81,6 +86,7 @@ private:
     static constexpr std::size_t huge_block = std::size_t{4} << 20;
     static constexpr std::size_t largest_block = std::size_t{8} << 20;
     std::vector<std::unique_ptr<char, Free>> blocks_;
+    std::vector<std::uint8_t> adopted_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t block_size_ = 4096;
@@ -144,8 +150,9 @@ void copy_tag(const XmlElement& from, XmlElement& to, detail::XmlStorage& storag
 
 namespace detail {
 
-// Builds the tree over a copy of the part's bytes that the tree keeps:
-// names, plain text and plain values are views into the copy, and what needs
+// Builds the tree over the part's bytes, which the tree keeps (a copy of
+// them, or the bytes themselves when they are handed over): names, plain
+// text and plain values are views into them, and what needs
 // unescaping is unescaped in place, which is safe because the result is
 // never longer than its source and lies behind the tokenizer. The children
 // of open elements gather on one stack and move into the storage as one
@@ -157,6 +164,12 @@ public:
         input_ = storage_->allocate_bytes(bytes.size(), 1);
         if (!bytes.empty()) std::memcpy(input_, bytes.data(), bytes.size());
         size_ = bytes.size();
+    }
+
+    XmlTreeBuilder(std::vector<std::uint8_t>&& bytes, std::string_view part_name)
+        : part_name_(part_name), storage_(std::make_unique<XmlStorage>()) {
+        size_ = bytes.size();
+        input_ = storage_->adopt(std::move(bytes));
     }
 
     std::expected<XmlElement, PackageError> run() {
@@ -177,7 +190,11 @@ public:
                 break;
             case XmlTokenKind::Text:
             case XmlTokenKind::CData:
-                if (!open_.empty()) {
+                if (open_.empty()) break;
+                if (token.plain && !ends_in_text()) {
+                    // Indentation and most text: a view of the bytes as they stand.
+                    pending_.emplace_back(token.body);
+                } else {
                     char* const at = text_sink(token.body.data());
                     grow_text(at, move_normalised_text(token.body, at));
                 }
@@ -273,12 +290,17 @@ private:
         pending_.erase(first, pending_.end());
     }
 
+    // Whether the innermost element's last child so far is text.
+    bool ends_in_text() const {
+        return pending_.size() > open_.back().first_child && pending_.back().text() != nullptr;
+    }
+
     // Where the next characters of the innermost element go: the end of its
     // last child when that is text, else `own_place`, where they stand now.
     char* text_sink(const char* own_place) {
-        if (pending_.size() > open_.back().first_child) {
-            if (const std::string_view* text = pending_.back().text())
-                return writable(text->data() + text->size());
+        if (ends_in_text()) {
+            const std::string_view* text = pending_.back().text();
+            return writable(text->data() + text->size());
         }
         pending_.emplace_back(std::string_view(own_place, 0));
         return writable(own_place);
@@ -360,6 +382,11 @@ XmlElement& XmlElement::operator=(const XmlElement& other) {
 std::expected<XmlElement, PackageError> parse_xml_part(std::string_view bytes,
                                                        std::string_view part_name) {
     return detail::XmlTreeBuilder(bytes, part_name).run();
+}
+
+std::expected<XmlElement, PackageError> parse_xml_part(std::vector<std::uint8_t>&& bytes,
+                                                       std::string_view part_name) {
+    return detail::XmlTreeBuilder(std::move(bytes), part_name).run();
 }
 
 std::expected<XmlElement, PackageError> parse_xml_part(std::span<const std::uint8_t> bytes,

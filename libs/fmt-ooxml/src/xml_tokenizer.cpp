@@ -28,7 +28,19 @@ constexpr ByteSet byte_set(std::string_view bytes) {
 }
 
 constexpr ByteSet ends_tag_name = byte_set(">/< \t\n\r");
-constexpr ByteSet ends_text = byte_set("<&");
+// What character data's scan notes per byte: where it ends, a CR to
+// normalise and a byte to check as UTF-8.
+constexpr std::uint8_t text_end = 1;
+constexpr std::uint8_t text_cr = 2;
+constexpr std::uint8_t text_high = 4;
+constexpr std::array<std::uint8_t, 256> text_class = [] {
+    std::array<std::uint8_t, 256> table{};
+    table['<'] = table['&'] = text_end;
+    table['\r'] = text_cr;
+    for (int b = 0x80; b < 0x100; ++b)
+        table[b] = text_high;
+    return table;
+}();
 constexpr ByteSet matters_in_tag = byte_set("\"'<>");
 constexpr ByteSet ends_attribute_name = byte_set("= \t\n\r");
 // Where an attribute name ends in a tag read in one pass; anything but "="
@@ -56,6 +68,19 @@ struct NameScan {
     }
     bool ascii() const { return bits < 0x80; }
 };
+
+// Whether none of eight bytes ends character data or needs a look (a CR, a
+// byte above ASCII): such words are passed over whole. A byte equal to `c`
+// is found as a zero byte of the word XOR `c` in every byte.
+bool plain_text_word(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto has = [word](unsigned char c) {
+        const std::uint64_t x = word ^ (ones * c);
+        return (x - ones) & ~x & highs;
+    };
+    return ((word & highs) | has('<') | has('&') | has('\r')) == 0;
+}
 
 // A name as it appears in an error text: cut short, since names come from
 // untrusted input of any length.
@@ -129,15 +154,20 @@ XmlToken XmlTokenizer::next() {
         const char* const start = data + pos_;
         const char* const end = data + size;
         const char* p = start;
-        unsigned char bits = 0;
-        while (p < end && !ends_text[static_cast<unsigned char>(*p)]) {
-            bits |= static_cast<unsigned char>(*p);
-            ++p;
+        for (std::uint64_t word = 0; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, 8);
+            if (!plain_text_word(word)) break;
+        }
+        std::uint8_t seen = 0;
+        for (; p < end; ++p) {
+            const std::uint8_t byte_class = text_class[static_cast<unsigned char>(*p)];
+            if (byte_class == text_end) break;
+            seen |= byte_class;
         }
         const std::string_view text(start, static_cast<std::size_t>(p - start));
-        if (bits >= 0x80 && !is_valid_utf8(text)) return fail("invalid UTF-8 in text");
+        if ((seen & text_high) != 0 && !is_valid_utf8(text)) return fail("invalid UTF-8 in text");
         pos_ += text.size();
-        return {XmlTokenKind::Text, {}, text};
+        return {XmlTokenKind::Text, {}, text, (seen & text_cr) == 0};
     }
     if (!open_.empty()) {
         return fail("element <" + shown(open_.back()) + "> is not closed");
@@ -183,6 +213,16 @@ XmlToken XmlTokenizer::end_tag() {
     const std::size_t size = input_.size();
     std::size_t p = pos_ + 2;
     const std::size_t name_start = p;
+    if (!open_.empty()) {
+        // Nearly always the open element's name right before the '>'.
+        const std::string_view open = open_.back();
+        const std::size_t close = name_start + open.size();
+        if (close < size && input_[close] == '>' && input_.substr(name_start, open.size()) == open) {
+            open_.pop_back();
+            pos_ = close + 1;
+            return {XmlTokenKind::End, input_.substr(name_start, open.size()), {}};
+        }
+    }
     while (p < size && input_[p] != '>' && !is_space(input_[p]))
         ++p;
     const std::string_view name = input_.substr(name_start, p - name_start);

@@ -28,6 +28,7 @@ struct XmlToken {
     XmlTokenKind kind = XmlTokenKind::EndOfInput;
     std::string_view name;
     std::string_view body; // Start/Empty: the attribute region; Text/CData: the characters
+    bool plain = false;    // Text: no CR in it, so it stands as it is
 };
 
 // One attribute of a start tag as the tokenizer sees it. A faulty attribute

@@ -51,6 +51,27 @@ TEST(ParseXmlPart, TextCases) {
         EXPECT_EQ(xml_text(parse(c.xml)), c.text) << c.xml;
 }
 
+TEST(ParseXmlPart, TextEndsAndLooksAreFoundAtEveryOffset) {
+    // Long text is passed over in words of eight bytes: what ends it or
+    // needs a look must count wherever it falls.
+    const struct {
+        std::string_view inner;
+        std::string_view text;
+    } marks[] = {
+        {"\r\n", "\n"}, {"\r", "\n"}, {"&amp;", "&"}, {"<b/>", ""}, {"\xc3\xa9", "\xc3\xa9"},
+    };
+    for (std::size_t length = 0; length <= 17; ++length) {
+        const std::string before(length, 'x');
+        for (const auto& mark : marks) {
+            const std::string xml = "<a>" + before + std::string(mark.inner) + "yz</a>";
+            EXPECT_EQ(xml_text(parse(xml)), before + std::string(mark.text) + "yz") << xml;
+        }
+        EXPECT_TRUE(error_of("<a>" + before + "\xff</a>").starts_with(
+            "xml error in /p.xml: invalid UTF-8 in text"))
+            << length;
+    }
+}
+
 TEST(ParseXmlPart, AttributeCases) {
     const XmlElement unknown = parse("<a x=\"1&nbsp;\" y=\"2\"/>");
     ASSERT_EQ(unknown.attributes.size(), 1u);
@@ -209,6 +230,22 @@ TEST(XmlElement, OwnsItsTreeApartFromTheInput) {
     root = XmlElement();
     EXPECT_EQ(xml_qualified_name(copy), "w:t");
     EXPECT_EQ(xml_text(copy), "a<b");
+}
+
+TEST(XmlElement, KeepsHandedOverBytes) {
+    const std::string xml = "<w:p a=\"x&amp;\r\ny\"><w:t>a&lt;b\r\nc</w:t>  <w:t>plain</w:t></w:p>";
+    std::vector<std::uint8_t> bytes(xml.begin(), xml.end());
+    auto parsed = parse_xml_part(std::move(bytes), "/p.xml");
+    ASSERT_TRUE(parsed.has_value());
+    const XmlElement& root = *parsed;
+    EXPECT_EQ(xml_attribute(root, "a"), "x& y");
+    ASSERT_EQ(root.children.size(), 3u);
+    EXPECT_EQ(xml_text(*root.children[0].element()), "a<b\nc");
+    EXPECT_EQ(*root.children[1].text(), "  ");
+    EXPECT_EQ(xml_text(*root.children[2].element()), "plain");
+
+    EXPECT_EQ(parse_xml_part(std::vector<std::uint8_t>{}, "/p.xml").error().text(),
+              "malformed /p.xml: no root element");
 }
 
 TEST(XmlNavigation, FindsChildrenDescendantsAndText) {

@@ -37,7 +37,7 @@ std::expected<Number, Error> number_of(const Value& in, std::string_view expecte
 
 std::size_t match_key(std::string_view key, std::span<const std::string_view> keys) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].size() == key.size() && keys[i] == key) return i;
+        if (keys[i].size() == key.size() && same_bytes(keys[i], key)) return i;
     }
     return keys.size();
 }
@@ -66,9 +66,9 @@ std::string variant_name(std::string_view kind) {
     return text;
 }
 
-std::expected<std::size_t, Error> identify(std::string_view name,
-                                           std::span<const std::string_view> names) {
-    const std::size_t index = match_key(name, names);
+std::expected<std::size_t, Error>
+identify(std::string_view name, std::span<const std::string_view> names, NameFinder find) {
+    const std::size_t index = find ? find(name) : match_key(name, names);
     if (index == names.size()) return std::unexpected(unknown_variant(name, names));
     return index;
 }
@@ -76,18 +76,19 @@ std::expected<std::size_t, Error> identify(std::string_view name,
 // Standing at '"': reads the string and identifies it; an unknown name is
 // positioned after the string.
 std::expected<std::size_t, Error> read_and_identify(TextReader& in,
-                                                    std::span<const std::string_view> names) {
+                                                    std::span<const std::string_view> names,
+                                                    NameFinder find = nullptr) {
     std::string_view name;
     if (auto read = in.read_string(name); !read) return std::unexpected(std::move(read.error()));
-    auto index = identify(name, names);
+    auto index = identify(name, names, find);
     if (!index) return std::unexpected(in.positioned(std::move(index.error())));
     return index;
 }
 
-std::expected<std::size_t, Error> read_name_text(TextReader& in,
-                                                 std::span<const std::string_view> names) {
+std::expected<std::size_t, Error>
+read_name_text(TextReader& in, std::span<const std::string_view> names, NameFinder find) {
     int c = in.peek();
-    if (c == '"') return read_and_identify(in, names);
+    if (c == '"') return read_and_identify(in, names, find);
     if (c != '{')
         return std::unexpected(in.peek_error(c == -1 ? syntax::eof_value : syntax::expected_value));
 
@@ -99,7 +100,7 @@ std::expected<std::size_t, Error> read_name_text(TextReader& in,
         return std::unexpected(
             in.peek_error(c == '}' ? syntax::expected_value : syntax::key_must_be_string));
     }
-    const auto index = read_and_identify(in, names);
+    const auto index = read_and_identify(in, names, find);
     if (!index) return index;
     if (auto colon = in.read_colon(); !colon) return std::unexpected(std::move(colon.error()));
     if (in.peek() != 'n') return std::unexpected(in.invalid_type_here("unit"));
@@ -189,7 +190,7 @@ Status Reader<bool>::read(TextReader& in, bool& out) {
     const int c = in.peek();
     if (c == 't' || c == 'f') {
         out = c == 't';
-        return in.read_literal(out ? "true" : "false");
+        return out ? in.read_literal("true") : in.read_literal("false");
     }
     return std::unexpected(in.invalid_type_here("a boolean"));
 }

@@ -4,6 +4,7 @@
 #include "fennory/text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -52,7 +53,7 @@ Error TextReader::positioned(Error error) const {
     return error;
 }
 
-Status TextReader::enter() {
+Status TextReader::enter_general() {
     if (--depth_left_ == 0) {
         ++depth_left_;
         return std::unexpected(peek_error(syntax::recursion_limit));
@@ -61,67 +62,174 @@ Status TextReader::enter() {
     return {};
 }
 
+std::expected<bool, Error> TextReader::next_element_general(bool& first) {
+    int c = peek();
+    if (c == ']') return false;
+    if (c == ',' && !first) {
+        ++pos_;
+        c = peek();
+        if (c == ']') return std::unexpected(peek_error(syntax::trailing_comma));
+        if (c == -1) return std::unexpected(peek_error(syntax::eof_value));
+        return true;
+    }
+    if (c == -1) return std::unexpected(peek_error(syntax::eof_list));
+    if (!first) return std::unexpected(peek_error(syntax::expected_list_comma_or_end));
+    first = false;
+    return true;
+}
+
+std::expected<bool, Error> TextReader::next_key_general(bool& first, std::string_view& key) {
+    int c = peek();
+    if (c == '}') return false;
+    if (c == ',' && !first) {
+        ++pos_;
+        c = peek();
+    } else if (c == -1) {
+        return std::unexpected(peek_error(syntax::eof_object));
+    } else if (first) {
+        first = false;
+    } else {
+        return std::unexpected(peek_error(syntax::expected_object_comma_or_end));
+    }
+    if (c == '"') {
+        if (auto read = read_string(key); !read) return std::unexpected(std::move(read.error()));
+        return true;
+    }
+    if (c == '}') return std::unexpected(peek_error(syntax::trailing_comma));
+    if (c == -1) return std::unexpected(peek_error(syntax::eof_value));
+    return std::unexpected(peek_error(syntax::key_must_be_string));
+}
+
+Status TextReader::read_colon_general() {
+    const int c = peek();
+    if (c == ':') {
+        ++pos_;
+        return {};
+    }
+    return std::unexpected(peek_error(c == -1 ? syntax::eof_object : syntax::expected_colon));
+}
+
+Status TextReader::end_array_general() {
+    int c = peek();
+    if (c == ']') {
+        ++pos_;
+        return {};
+    }
+    if (c == ',') {
+        ++pos_;
+        c = peek();
+        return std::unexpected(
+            peek_error(c == ']' ? syntax::trailing_comma : syntax::trailing_characters));
+    }
+    return std::unexpected(peek_error(c == -1 ? syntax::eof_list : syntax::trailing_characters));
+}
+
+Status TextReader::end_object_general() {
+    const int c = peek();
+    if (c == '}') {
+        ++pos_;
+        return {};
+    }
+    if (c == ',') return std::unexpected(peek_error(syntax::trailing_comma));
+    return std::unexpected(peek_error(c == -1 ? syntax::eof_object : syntax::trailing_characters));
+}
+
+std::expected<bool, Error> TextReader::key_fault(Status&& failed) {
+    return std::unexpected(std::move(failed.error()));
+}
+
+namespace {
+
+// The byte each one-letter escape stands for; 0 where the letter is no escape.
+constexpr auto escaped_bytes = [] {
+    std::array<char, 256> table{};
+    constexpr std::string_view letters = "\"\\/bfnrt";
+    constexpr std::string_view bytes = "\"\\/\b\f\n\r\t";
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        table[static_cast<unsigned char>(letters[i])] = bytes[i];
+    return table;
+}();
+
+} // namespace
+
 Status TextReader::read_string(std::string_view& out) {
-    const char* data = text_.data();
+    const char* const data = text_.data();
     const std::size_t size = text_.size();
-    std::size_t run = ++pos_; // where the bytes not yet copied begin
-    bool unescaped = false;   // whether the text so far is in scratch_
+    std::size_t at = pos_ + 1; // pos_ is brought up to date before every call and return
+    std::size_t run = at;      // where the bytes not yet copied begin
+    bool unescaped = false;    // whether the text so far is in scratch_
     for (;;) {
-        while (pos_ + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, data + pos_, 8);
-            if (detail::word_needs_escape(word) || detail::word_has_high_bytes(word)) break;
-            pos_ += 8;
+        // Plain ASCII passes a word at a time, up to the first byte that needs a look.
+        while (at + 8 <= size) {
+            const std::uint64_t word = detail::load_word(data + at);
+            const std::uint64_t flagged = detail::escape_bytes(word) | (word & detail::highs);
+            if (flagged != 0) {
+                at += detail::first_flagged(flagged);
+                break;
+            }
+            at += 8;
         }
-        if (pos_ >= size) return std::unexpected(error(syntax::eof_string));
-        const auto c = static_cast<unsigned char>(data[pos_]);
+        if (at >= size) {
+            pos_ = at;
+            return std::unexpected(error(syntax::eof_string));
+        }
+        // Tested in the order of how often they come.
+        const auto c = static_cast<unsigned char>(data[at]);
         if (c == '"') {
             if (unescaped) {
-                scratch_.append(data + run, pos_ - run);
+                scratch_.append(data + run, at - run);
                 out = scratch_;
             } else {
-                out = text_.substr(run, pos_ - run);
+                out = std::string_view(data + run, at - run);
             }
-            ++pos_;
+            pos_ = at + 1;
             return {};
         }
         if (c == '\\') {
             if (!unescaped) scratch_.clear();
             unescaped = true;
-            scratch_.append(data + run, pos_ - run);
-            ++pos_;
-            if (auto escaped = read_escape(); !escaped) return escaped;
-            run = pos_;
-        } else if (c < 0x20) {
-            ++pos_;
-            return std::unexpected(error(syntax::control_character));
+            scratch_.append(data + run, at - run);
+            const char decoded =
+                at + 1 < size ? escaped_bytes[static_cast<unsigned char>(data[at + 1])] : 0;
+            if (decoded != 0) {
+                scratch_.push_back(decoded);
+                at += 2;
+            } else {
+                pos_ = at + 1;
+                if (auto escaped = read_escape(); !escaped) return escaped;
+                at = pos_;
+            }
+            run = at;
         } else if (c >= 0x80) {
-            if (auto valid = scan_utf8(); !valid) return valid;
+            const int length = text::utf8_sequence(text_, at);
+            if (length < 0) {
+                pos_ = at;
+                return std::unexpected(ill_formed_utf8(length));
+            }
+            at += static_cast<std::size_t>(length);
+        } else if (c < 0x20) {
+            pos_ = at + 1;
+            return std::unexpected(error(syntax::control_character));
         } else {
-            ++pos_;
+            ++at;
         }
     }
 }
 
-Status TextReader::scan_utf8() {
-    const int length = text::utf8_sequence(text_, pos_);
-    if (length > 0) {
-        pos_ += static_cast<std::size_t>(length);
-        return {};
-    }
+Error TextReader::ill_formed_utf8(int length) {
     // The error sits on the byte that broke the sequence: the lead itself,
     // or the first byte after the maximal ill-formed subpart.
     const auto subpart = static_cast<std::size_t>(-length);
     if (!text::is_utf8_lead(static_cast<unsigned char>(text_[pos_]))) {
         ++pos_;
-        return std::unexpected(error(syntax::invalid_code_point));
+        return error(syntax::invalid_code_point);
     }
     if (pos_ + subpart >= text_.size()) {
         pos_ = text_.size();
-        return std::unexpected(error(syntax::eof_string));
+        return error(syntax::eof_string);
     }
     pos_ += subpart + 1;
-    return std::unexpected(error(syntax::invalid_code_point));
+    return error(syntax::invalid_code_point);
 }
 
 Status TextReader::read_hex4(std::uint32_t& out) {
@@ -139,11 +247,9 @@ Status TextReader::read_escape() {
     if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
     const char c = text_[pos_++];
     if (c != 'u') {
-        static constexpr std::string_view escapes = "\"\\/bfnrt";
-        static constexpr std::string_view decoded = "\"\\/\b\f\n\r\t";
-        const std::size_t which = escapes.find(c);
-        if (which == std::string_view::npos) return std::unexpected(error(syntax::invalid_escape));
-        scratch_.push_back(decoded[which]);
+        const char decoded = escaped_bytes[static_cast<unsigned char>(c)];
+        if (decoded == 0) return std::unexpected(error(syntax::invalid_escape));
+        scratch_.push_back(decoded);
         return {};
     }
     std::uint32_t unit = 0;
@@ -192,13 +298,16 @@ Status TextReader::scan_number(NumberScan& scan) {
         ++pos_;
         if (is_digit(at(pos_))) return std::unexpected(peek_error(syntax::invalid_number));
     } else if (is_digit(first)) {
-        while (is_digit(at(pos_))) {
+        const std::size_t from = pos_;
+        std::uint64_t magnitude = 0;
+        for (; is_digit(at(pos_)); ++pos_) {
             const auto digit = static_cast<std::uint64_t>(at(pos_) - '0');
-            if (scan.magnitude > (UINT64_MAX - digit) / 10) scan.overflow = true;
-            scan.magnitude = scan.magnitude * 10 + digit;
-            ++scan.integer_digits;
-            ++pos_;
+            // Nineteen digits always fit; from the twentieth on they may not.
+            if (pos_ - from >= 19 && magnitude > (UINT64_MAX - digit) / 10) scan.overflow = true;
+            magnitude = magnitude * 10 + digit;
         }
+        scan.magnitude = magnitude;
+        scan.integer_digits = pos_ - from;
     } else {
         if (first != -1) ++pos_;
         return std::unexpected(error(syntax::invalid_number));
@@ -214,11 +323,12 @@ Status TextReader::scan_number(NumberScan& scan) {
         scan.integral = false;
         ++pos_;
         if (auto digit = need_digit(); !digit) return digit;
-        bool significant = false;
-        for (; is_digit(at(pos_)); ++pos_) {
-            significant = significant || at(pos_) != '0';
-            if (!significant) ++scan.fraction_zeros;
-        }
+        const std::size_t from = pos_;
+        while (at(pos_) == '0')
+            ++pos_;
+        scan.fraction_zeros = pos_ - from;
+        while (is_digit(at(pos_)))
+            ++pos_;
     }
     if (at(pos_) == 'e' || at(pos_) == 'E') {
         scan.integral = false;
@@ -230,7 +340,8 @@ Status TextReader::scan_number(NumberScan& scan) {
         }
         if (auto digit = need_digit(); !digit) return digit;
         for (; is_digit(at(pos_)); ++pos_) {
-            if (scan.exponent < 1'000'000'000) scan.exponent = scan.exponent * 10 + (at(pos_) - '0');
+            if (scan.exponent < 1'000'000'000)
+                scan.exponent = scan.exponent * 10 + (at(pos_) - '0');
         }
         if (exponent_negative) scan.exponent = -scan.exponent;
     }
@@ -268,85 +379,13 @@ Status TextReader::read_number(Number& out) {
     return {};
 }
 
-Status TextReader::read_literal(std::string_view word) {
+Status TextReader::read_literal_general(std::string_view word) {
     ++pos_;
     for (std::size_t i = 1; i < word.size(); ++i) {
         if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_value));
         if (text_[pos_++] != word[i]) return std::unexpected(error(syntax::expected_ident));
     }
     return {};
-}
-
-std::expected<bool, Error> TextReader::next_element(bool& first) {
-    int c = peek();
-    if (c == ']') return false;
-    if (c == ',' && !first) {
-        ++pos_;
-        c = peek();
-        if (c == ']') return std::unexpected(peek_error(syntax::trailing_comma));
-        if (c == -1) return std::unexpected(peek_error(syntax::eof_value));
-        return true;
-    }
-    if (c == -1) return std::unexpected(peek_error(syntax::eof_list));
-    if (!first) return std::unexpected(peek_error(syntax::expected_list_comma_or_end));
-    first = false;
-    return true;
-}
-
-std::expected<bool, Error> TextReader::next_key(bool& first, std::string_view& key) {
-    int c = peek();
-    if (c == '}') return false;
-    if (c == ',' && !first) {
-        ++pos_;
-        c = peek();
-    } else if (c == -1) {
-        return std::unexpected(peek_error(syntax::eof_object));
-    } else if (first) {
-        first = false;
-    } else {
-        return std::unexpected(peek_error(syntax::expected_object_comma_or_end));
-    }
-    if (c == '"') {
-        if (auto read = read_string(key); !read) return std::unexpected(std::move(read.error()));
-        return true;
-    }
-    if (c == '}') return std::unexpected(peek_error(syntax::trailing_comma));
-    if (c == -1) return std::unexpected(peek_error(syntax::eof_value));
-    return std::unexpected(peek_error(syntax::key_must_be_string));
-}
-
-Status TextReader::read_colon() {
-    const int c = peek();
-    if (c == ':') {
-        ++pos_;
-        return {};
-    }
-    return std::unexpected(peek_error(c == -1 ? syntax::eof_object : syntax::expected_colon));
-}
-
-Status TextReader::end_array() {
-    int c = peek();
-    if (c == ']') {
-        ++pos_;
-        return {};
-    }
-    if (c == ',') {
-        ++pos_;
-        c = peek();
-        return std::unexpected(
-            peek_error(c == ']' ? syntax::trailing_comma : syntax::trailing_characters));
-    }
-    return std::unexpected(peek_error(c == -1 ? syntax::eof_list : syntax::trailing_characters));
-}
-
-Status TextReader::end_object() {
-    const int c = peek();
-    if (c == '}') {
-        ++pos_;
-        return {};
-    }
-    if (c == ',') return std::unexpected(peek_error(syntax::trailing_comma));
-    return std::unexpected(peek_error(c == -1 ? syntax::eof_object : syntax::trailing_characters));
 }
 
 void TextReader::settle(char close) {

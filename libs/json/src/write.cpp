@@ -11,83 +11,74 @@ namespace fennory::json {
 
 namespace {
 
-// True for bytes a JSON string must escape: controls, '"' and '\'.
-constexpr auto escape_table = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 0x20; ++c)
-        table[c] = true;
-    table['"'] = true;
-    table['\\'] = true;
-    return table;
-}();
+// Input bytes write_string escapes per room it makes: the room is bounded
+// however long the text.
+constexpr std::size_t string_chunk = 4096;
+
+// Writes the bytes of `in` up to `end` into `out`, which has room for every
+// byte escaped in six and eight bytes more for the word stores running
+// ahead; returns the end of what was written.
+char* escape_chunk(const char*& in, const char* const end, char* out) {
+    while (in < end) {
+        if (end - in >= 8) {
+            const std::uint64_t word = detail::load_word(in);
+            std::memcpy(out, &word, 8);
+            const std::uint64_t flagged = detail::escape_bytes(word);
+            if (flagged == 0) {
+                in += 8;
+                out += 8;
+                continue;
+            }
+            const std::size_t plain = detail::first_flagged(flagged);
+            in += plain;
+            out += plain;
+        }
+        const detail::Escape& escape = detail::escapes[static_cast<unsigned char>(*in)];
+        if (escape.size == 0) {
+            *out++ = *in++;
+            continue;
+        }
+        std::memcpy(out, escape.text.data(), escape.text.size());
+        out += escape.size;
+        ++in;
+    }
+    return out;
+}
+
+// Appends at most `room` bytes that `fill` writes from the pointer it is
+// given, returning the end of what it wrote.
+template <typename Fill>
+void append_with(std::string& out, std::size_t room, Fill fill) {
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + room, [&](char* buffer, std::size_t) {
+        return static_cast<std::size_t>(fill(buffer + start) - buffer);
+    });
+}
 
 } // namespace
 
 void write_string(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out.push_back('"');
-    const char* data = text.data();
-    const std::size_t size = text.size();
-    std::size_t plain_start = 0;
-    std::size_t i = 0;
-    while (i < size) {
-        if (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            if (!detail::word_needs_escape(word)) {
-                i += 8;
-                continue;
-            }
-        }
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (!escape_table[c]) {
-            ++i;
-            continue;
-        }
-        out.append(data + plain_start, i - plain_start);
-        plain_start = ++i;
-        switch (c) {
-        case '"':
-            out.append("\\\"");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '\b':
-            out.append("\\b");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\f':
-            out.append("\\f");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        default: {
-            const char escape[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-            out.append(escape, 6);
-        }
-        }
-    }
-    out.append(data + plain_start, size - plain_start);
-    out.push_back('"');
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    bool opened = false;
+    do {
+        const char* const stop = in + std::min<std::size_t>(end - in, string_chunk);
+        append_with(out, 6 * static_cast<std::size_t>(stop - in) + 10, [&](char* at) {
+            if (!opened) *at++ = '"';
+            at = escape_chunk(in, stop, at);
+            if (in == end) *at++ = '"';
+            return at;
+        });
+        opened = true;
+    } while (in < end);
 }
 
 void write_unsigned(std::string& out, std::uint64_t value) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end);
+    append_with(out, 20, [&](char* at) { return std::to_chars(at, at + 20, value).ptr; });
 }
 
 void write_signed(std::string& out, std::int64_t value) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end);
+    append_with(out, 20, [&](char* at) { return std::to_chars(at, at + 20, value).ptr; });
 }
 
 namespace {
@@ -164,11 +155,15 @@ void write_double(std::string& out, double value) {
 }
 
 void write_bool(std::string& out, bool value) {
-    out.append(value ? "true" : "false");
+    if (value) {
+        out.append("true", 4);
+    } else {
+        out.append("false", 5);
+    }
 }
 
 void write_null(std::string& out) {
-    out.append("null");
+    out.append("null", 4);
 }
 
 std::string& ObjectWriter::key(std::string_view key) {

@@ -85,14 +85,17 @@ private:
     std::filesystem::path path_;
 };
 
-// A shell on a headless host with "main" created and the setup hook run.
+// A shell on a headless host with "main" created and the setup hook run;
+// its data folder is the harness folder's "data" unless one is given.
 struct Harness {
-    explicit Harness(std::vector<std::string> args = {"fennory-write"}, HeadlessPage page = {})
+    explicit Harness(std::vector<std::string> args = {"fennory-write"}, HeadlessPage page = {},
+                     std::unique_ptr<EditingCore> core = std::make_unique<FakeCore>(),
+                     std::optional<std::filesystem::path> data = std::nullopt)
         : host(page) {
         ShellOptions options{.args = std::move(args),
                              .working_directory = folder.path(),
-                             .data_directory = folder.path() / "data",
-                             .core = std::make_unique<FakeCore>()};
+                             .data_directory = data.value_or(folder.path() / "data"),
+                             .core = std::move(core)};
         shell = std::make_unique<Shell>(host, std::move(options));
         host.attach(*shell);
         EXPECT_TRUE(host.create_window(Shell::window_spec("main")));
@@ -118,7 +121,7 @@ struct Harness {
     // The paths of the recent list, newest first.
     std::vector<std::string> recent() const {
         std::vector<std::string> paths;
-        if (auto list = app::load_recent_list(folder.path() / "data"))
+        if (auto list = app::load_recent_list(shell->data_directory()))
             for (const auto& entry : *list)
                 paths.push_back(entry.path.value_or(""));
         return paths;

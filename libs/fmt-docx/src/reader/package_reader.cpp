@@ -51,6 +51,30 @@ struct Reading {
     return std::move(*root);
 }
 
+// The main part's tree is built over its own bytes, taken out of the
+// package, unless a relationship of some part leads to it: then a later
+// read may need them again and the tree works on a copy.
+[[nodiscard]] std::expected<ooxml::XmlElement, DocxError> parse_main_part(ooxml::Package& package,
+                                                                          const ooxml::Part& main) {
+    for (const auto& [source, relationships] : package.part_relationships)
+        for (const auto& relationship : relationships) {
+            if (relationship.external) continue;
+            const auto target = ooxml::resolve_part_target(source, relationship.target);
+            if (target && *target == main.name) return parse_part(main);
+        }
+    auto& bytes = package.parts[static_cast<std::size_t>(&main - package.parts.data())].data;
+    auto root = ooxml::parse_xml_part(std::move(bytes), main.name.str());
+    if (!root) return std::unexpected(docx_error_from_package(std::move(root.error())));
+    return std::move(*root);
+}
+
+// Room for the blocks of a story at once: growing a list of thousands of
+// paragraphs would move them all several times and briefly hold two lists.
+std::size_t element_children(const ooxml::XmlElement& element) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        element.children, [](const ooxml::XmlNode& node) { return node.element() != nullptr; }));
+}
+
 KeyMap relationship_keys(const ooxml::Package& package, const ooxml::PartName& main) {
     KeyMap keys;
     const auto* relationships = ooxml::part_relationships(package, main);
@@ -305,7 +329,7 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
         numbering = std::move(read->numbering);
     }
 
-    auto root = parse_part(*main_part);
+    auto root = parse_main_part(*opened, *main_part);
     if (!root) return std::unexpected(std::move(root.error()));
     const auto* body = first_child(*root, "body");
     if (body == nullptr)
@@ -324,6 +348,7 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
                       .image_media = {}, .consumed_parts = consumed};
     ReadContext body_context(shared, main_part->name);
     body_context.main_story = true;
+    document.body.reserve(element_children(*body));
     read_blocks(body_context, *body, document.body);
     place_pending_marks(body_context, document.body);
 
@@ -341,6 +366,8 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
         sections.push_back({.section = model::new_section(++number, default_page_setup()),
                             .references = {}});
     }
+    // The body is read: its tree goes before the other stories are read.
+    *root = ooxml::XmlElement();
     for (auto& [section, references] : sections) {
         // Stories take their block ids in the order a save writes them, so
         // a saved document reads back with the same ids.

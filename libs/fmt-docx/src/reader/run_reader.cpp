@@ -136,10 +136,9 @@ std::optional<std::uint32_t> id_attribute(const ooxml::XmlElement& element) {
 void flush_run_text(std::string& text, const model::RunProperties& props,
                     std::vector<model::Inline>& out) {
     if (text.empty()) return;
-    model::Run run;
+    auto& run = std::get<model::Run>(out.emplace_back(std::in_place_type<model::Run>));
     run.props = props;
     run.text = std::move(text);
-    out.emplace_back(std::move(run));
     text.clear();
 }
 

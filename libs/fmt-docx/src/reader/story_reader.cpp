@@ -227,6 +227,14 @@ model::Paragraph read_paragraph(ReadContext& context, const ooxml::XmlElement& e
     context.open_fields.clear();
     paragraph.inlines = std::move(context.pending_marks);
     context.pending_marks.clear();
+    // Mostly one inline per run: room for them at once spares the list its
+    // growing steps and most of the slack they leave.
+    paragraph.inlines.reserve(paragraph.inlines.size() +
+                              static_cast<std::size_t>(std::ranges::count_if(
+                                  element.children, [](const ooxml::XmlNode& node) {
+                                      const auto* child = node.element();
+                                      return child != nullptr && child->name == "r";
+                                  })));
     read_paragraph_content(context, element, paragraph.inlines);
     finish_paragraph_fields(context, paragraph.inlines);
     return paragraph;
@@ -314,18 +322,17 @@ void read_run(ReadContext& context, const ooxml::XmlElement& run,
         // The style is the run's own, not a property: the properties reader
         // sees the element without its w:rStyle children. The view shares
         // the children it keeps and copies nothing.
-        std::vector<ooxml::XmlNode> kept;
         const ooxml::XmlElement* last_style = nullptr;
-        for (const auto& node : properties->children) {
-            const auto* child = node.element();
-            if (child != nullptr && child->name == "rStyle")
+        for (const auto& node : properties->children)
+            if (const auto* child = node.element(); child != nullptr && child->name == "rStyle")
                 last_style = child;
-            else
-                kept.push_back(node);
-        }
         if (last_style == nullptr) {
             props = read_run_properties(*properties, "run", context.warnings());
         } else {
+            std::vector<ooxml::XmlNode> kept;
+            for (const auto& node : properties->children)
+                if (const auto* child = node.element(); child == nullptr || child->name != "rStyle")
+                    kept.push_back(node);
             ooxml::XmlElement view;
             view.name = properties->name;
             view.prefix = properties->prefix;

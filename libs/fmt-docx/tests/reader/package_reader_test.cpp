@@ -96,6 +96,15 @@ TEST(PackageReaderReadsTheDocument, TemplateFlagDefaultSectionAndDroppedParts) {
     EXPECT_FALSE(fixtures::PackageBuilder(para("")).read().remainder.is_template);
 }
 
+TEST(PackageReaderReadsTheDocument, AMainPartThatIsAlsoAnotherStoryIsReadAsBoth) {
+    // The main part's bytes may go into its tree only when no later read needs them.
+    fixtures::PackageBuilder builder(para(run("a")));
+    builder.relate("rId9", "comments", "document.xml");
+    auto read = read_docx(builder.bytes());
+    ASSERT_TRUE(read.has_value()) << read.error().text();
+    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read->document.body, 0)), "a");
+}
+
 TEST(PackageReaderReadsTheDocument, DocumentPropertiesFromBothParts) {
     fixtures::PackageBuilder builder(para(""));
     builder.add_part("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",

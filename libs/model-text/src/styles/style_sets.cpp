@@ -36,6 +36,12 @@ struct Look {
     // 1 to 3 for the headings.
     std::optional<std::uint8_t> level;
 
+    template <class Member, class Value>
+    constexpr Look set(Member Look::*member, Value value) const {
+        Look copy = *this;
+        copy.*member = value;
+        return copy;
+    }
     constexpr Look with_size(std::uint32_t v) const { return set(&Look::size, v); }
     constexpr Look spaced(std::int32_t v) const { return set(&Look::letter_spacing, v); }
     constexpr Look minor_font() const { return set(&Look::font, ThemeFontSlot::minorLatin); }
@@ -53,13 +59,6 @@ struct Look {
     constexpr Look caps() const { return set(&Look::all_caps, true); }
     constexpr Look small() const { return set(&Look::small_caps, true); }
     constexpr Look centered() const { return set(&Look::alignment, ParagraphAlignment::center); }
-
-    template <class Member, class Value>
-    constexpr Look set(Member Look::*member, Value value) const {
-        Look copy = *this;
-        copy.*member = value;
-        return copy;
-    }
 };
 
 constexpr std::size_t set_count = 10;

@@ -98,6 +98,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     for (const Candidate& candidate : candidates)
         enclosers.insert(candidate.id);
     std::vector<std::uint64_t> reindexed;
+    patch.replaced.reserve(candidates.size());
+    reindexed.reserve(candidates.size() + new_blocks.size());
     for (const Candidate& candidate : candidates) {
         if (std::ranges::any_of(candidate.path, [&](std::uint64_t id) { return enclosers.contains(id); }))
             continue;

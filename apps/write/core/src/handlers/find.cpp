@@ -535,13 +535,18 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     }
     const std::uint64_t replace_length = text::scalar_count(command.replace);
     std::size_t count = 0;
+    // A command is large: growing this list by doubling would move every
+    // inverse again and again.
     std::vector<WriteCommand> inverses;
+    inverses.reserve(formats ? 2 * found->size() : found->size());
     for (const ParagraphMatches& entry : *found) {
         auto target = expect_paragraph(state, entry.block);
         if (!target) return std::unexpected(std::move(target.error()));
         model::Paragraph& paragraph = **target;
         std::vector<model::Inline> old_inlines = paragraph.inlines;
-        model::ParagraphProperties old_props = paragraph.props;
+        // Only a replacement format can change paragraph properties.
+        std::optional<model::ParagraphProperties> old_props;
+        if (formats) old_props = paragraph.props;
         for (auto range = entry.ranges.rbegin(); range != entry.ranges.rend(); ++range) {
             ++count;
             auto [from, to] = *range;
@@ -572,8 +577,8 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         inverses.push_back(RestoreInlines{.block = entry.block, .from = 0,
                                           .to = cap_offset(model::paragraph_length(paragraph)),
                                           .inlines = std::move(old_inlines)});
-        if (paragraph.props != old_props)
-            inverses.push_back(RestoreParagraphProps{.items = {{entry.block, std::move(old_props)}}});
+        if (old_props && paragraph.props != *old_props)
+            inverses.push_back(RestoreParagraphProps{.items = {{entry.block, std::move(*old_props)}}});
     }
     changes.info = count == 1 ? std::string("1 replacement") : std::to_string(count) + " replacements";
     return reversed_compound(std::move(inverses));

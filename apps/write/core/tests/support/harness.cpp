@@ -135,12 +135,34 @@ void expect_sequence_undoes(DocState& state, std::size_t steps, const std::funct
             EXPECT_TRUE(same_content(state.document, before.document)) << "after the refusal " << applied.error().text();
         }
     }
+    const model::Document end = state.document;
+    std::vector<WriteCommand> redos;
     while (!inverses.empty()) {
         auto undone = apply_command(state, inverses.back());
         ASSERT_TRUE(undone) << "undo of step " << inverses.size() - 1 << " refused: " << undone.error().text();
+        redos.push_back(std::move(undone->inverse));
         inverses.pop_back();
     }
     EXPECT_TRUE(same_content(state.document, start)) << "after undoing every step";
+    while (!redos.empty()) {
+        auto redone = apply_command(state, redos.back());
+        ASSERT_TRUE(redone) << "redo of step " << inverses.size() << " refused: " << redone.error().text();
+        inverses.push_back(std::move(redone->inverse));
+        redos.pop_back();
+    }
+    EXPECT_TRUE(same_content(state.document, end)) << "after redoing every step";
+}
+
+void expect_steps_undoable(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next) {
+    for (std::size_t i = 0; i < steps; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const WriteCommand command = next(state);
+        const DocState before = state;
+        if (!apply_command(state, command)) continue;
+        state = before;
+        expect_undoable(state, command);
+        if (::testing::Test::HasFailure()) return;
+    }
 }
 
 void expect_random_sequences_undo(const CommandSource& commands) {
@@ -152,15 +174,8 @@ void expect_random_sequences_undo(const CommandSource& commands) {
     for (std::uint64_t seed = 200; seed < 208; ++seed) {
         SCOPED_TRACE("steps of seed " + std::to_string(seed));
         DocState state = load(model::fixtures::random_document(seed));
-        const auto next = commands(seed);
-        for (int step = 0; step < 15; ++step) {
-            const WriteCommand command = next(state);
-            const DocState before = state;
-            if (!apply_command(state, command)) continue;
-            state = before;
-            expect_undoable(state, command);
-            if (::testing::Test::HasFailure()) return;
-        }
+        expect_steps_undoable(state, 15, commands(seed));
+        if (::testing::Test::HasFailure()) return;
     }
 }
 

@@ -40,8 +40,14 @@ void expect_json_round_trip(const WriteCommand& command);
 
 // Applies `steps` commands, each made by `next` from the state as it is
 // then (a refused one must leave the state equal), then undoes every
-// applied one, last first, and requires the document it started from.
+// applied one, last first, and requires the document it started from;
+// then redoes them all, first first, and requires the document it reached.
 void expect_sequence_undoes(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next);
+
+// Makes `steps` commands with `next`, each from the state as it is then,
+// and holds every one that applies to expect_undoable; stops at the first
+// failure.
+void expect_steps_undoable(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next);
 
 // A generator of random commands for one seed.
 using CommandSource = std::function<std::function<WriteCommand(DocState&)>(std::uint64_t seed)>;
@@ -49,7 +55,7 @@ using CommandSource = std::function<std::function<WriteCommand(DocState&)>(std::
 // The two random properties every family of commands must keep, each over
 // several seeded random documents: a whole sequence undone gives back the
 // document (expect_sequence_undoes), and every single step is undoable
-// (expect_undoable), the state moving on to each result.
+// (expect_steps_undoable), the state moving on to each result.
 void expect_random_sequences_undo(const CommandSource& commands);
 
 // The ids of the blocks a patch sends, in order: replaced, then inserted.

@@ -37,7 +37,8 @@ public:
             }
         }
         const std::uint64_t some_top = top.empty() ? 0 : top[pick(top.size())];
-        if (tables.empty() || pick(4) == 0) return without_table(state, top, some_top, paragraphs);
+        // A read table may have rows without cells, so there may be tables but no cell.
+        if (cells.empty() || pick(4) == 0) return without_table(state, top, some_top, paragraphs);
         const model::Table& table = *tables[pick(tables.size())];
         const auto rows = static_cast<std::uint32_t>(table.rows.size());
         const auto cols = static_cast<std::uint32_t>(model::table_grid_columns(table));

@@ -27,8 +27,12 @@ WriteCommand RandomMarksCommands::operator()(DocState& state) {
             : document.notes[pick(static_cast<std::uint32_t>(document.notes.size()))].id;
     const std::uint32_t section =
         document.sections[pick(static_cast<std::uint32_t>(document.sections.size()))].id;
+    // The document's own bookmarks (a read file has some) as often as made-up names.
     static const char* const names[] = {"Alpha", "ALPHA", "beta", "_Ref1", "9bad"};
-    const std::string name = names[pick(5)];
+    const std::vector<model::BookmarkRange> bookmarks = model::collect_bookmarks(document);
+    const std::string name = bookmarks.empty() || pick(2) == 0
+                                 ? names[pick(5)]
+                                 : bookmarks[pick(static_cast<std::uint32_t>(bookmarks.size()))].name;
     const CommentPoint start{.block = target.id, .offset = from};
     const CommentPoint end{.block = target.id, .offset = to};
     const model::Hyperlink link{
@@ -74,7 +78,7 @@ WriteCommand RandomMarksCommands::operator()(DocState& state) {
     case 14:
         return InsertCrossReference{.block = target.id,
                                     .offset = from,
-                                    .target = ParagraphRef{.block = paragraphs.front()->id},
+                                    .target = reference_target(name, note, paragraphs.front()->id),
                                     .show = static_cast<CrossReferenceShow>(pick(4))};
     case 15:
         return InsertCaption{

@@ -9,6 +9,7 @@
 #include "fennory/write/write_command.hpp"
 
 #include <random>
+#include <string>
 
 namespace fennory::write::fixtures {
 
@@ -19,6 +20,14 @@ public:
     WriteCommand operator()(DocState& state);
 
 private:
+    RefTarget reference_target(const std::string& bookmark, std::uint32_t note, std::uint64_t paragraph) {
+        switch (pick(3)) {
+        case 0: return BookmarkRef{.name = bookmark};
+        case 1: return NoteTargetRef{.id = note};
+        default: return ParagraphRef{.block = paragraph};
+        }
+    }
+
     std::uint32_t pick(std::uint32_t n) {
         return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random_);
     }

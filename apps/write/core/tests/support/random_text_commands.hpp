@@ -2,8 +2,8 @@
 
 // Random commands of the paragraph, style, case, list and find-and-replace
 // kinds at places of the state as it is then: paragraphs of the body (cells
-// included), the styles of its sheet. Offsets run a little past the ends
-// now and then, so refusals are mixed in.
+// included), numbered ones half the time, the styles of its sheet. Offsets
+// run a little past the ends now and then, so refusals are mixed in.
 
 #include "fennory/write/engine.hpp"
 
@@ -20,9 +20,14 @@ public:
 
     WriteCommand operator()(DocState& state) {
         std::vector<const model::Paragraph*> paragraphs;
-        for (const model::Paragraph& paragraph : model::paragraphs_in(state.document.body))
+        std::vector<const model::Paragraph*> listed;
+        for (const model::Paragraph& paragraph : model::paragraphs_in(state.document.body)) {
             paragraphs.push_back(&paragraph);
-        const model::Paragraph& target = *paragraphs[pick(paragraphs.size())];
+            if (state.list_labels.contains(paragraph.id)) listed.push_back(&paragraph);
+        }
+        // A read document's lists get as many commands as all its other paragraphs.
+        const auto& pool = listed.empty() || pick(2) == 0 ? paragraphs : listed;
+        const model::Paragraph& target = *pool[pick(pool.size())];
         const auto length = static_cast<std::uint32_t>(model::paragraph_length(target));
         const std::uint32_t from = pick(length + 1);
         std::uint32_t to = from + pick(length - from + 1);

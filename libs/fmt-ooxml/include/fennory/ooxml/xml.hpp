@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fennory::ooxml {
 
@@ -77,6 +78,9 @@ private:
 std::expected<XmlElement, PackageError> parse_xml_part(std::span<const std::uint8_t> bytes,
                                                        std::string_view part_name);
 std::expected<XmlElement, PackageError> parse_xml_part(std::string_view bytes,
+                                                       std::string_view part_name);
+// The same, keeping `bytes` in the tree instead of a copy of them.
+std::expected<XmlElement, PackageError> parse_xml_part(std::vector<std::uint8_t>&& bytes,
                                                        std::string_view part_name);
 
 // Navigation matches local names exactly (case-sensitive); prefixes play no part.

@@ -48,6 +48,7 @@
 #include "fennory/json/read.hpp"
 #include "fennory/json/write.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -111,6 +112,61 @@ std::string array_text(const RecordNaming& naming, std::size_t members);
 std::string variant_name(std::string_view kind);
 // The index of `key` in `keys`, or keys.size() when it names none.
 std::size_t match_key(std::string_view key, std::span<const std::string_view> keys);
+
+// Whether texts of the same length are equal; keys are short, so byte by
+// byte beats a call to memcmp, and the first byte mostly decides.
+constexpr bool same_bytes(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// match_key over a table's keys known when the program is compiled: only
+// the keys of the same length are compared.
+template <std::size_t N, std::size_t Longest>
+class KeyIndex {
+    static_assert(N < 256, "a key index counts its keys in bytes");
+
+public:
+    constexpr explicit KeyIndex(const std::array<std::string_view, N>& keys) {
+        std::size_t n = 0;
+        for (std::size_t length = 0; length <= Longest; ++length) {
+            start_[length] = static_cast<std::uint8_t>(n);
+            for (std::size_t i = 0; i < N; ++i) {
+                if (keys[i].size() != length) continue;
+                keys_[n] = keys[i];
+                index_[n++] = static_cast<std::uint8_t>(i);
+            }
+        }
+        start_[Longest + 1] = static_cast<std::uint8_t>(n);
+    }
+
+    std::size_t find(std::string_view key) const {
+        const std::size_t length = key.size();
+        if (length > Longest) return N;
+        for (std::size_t j = start_[length]; j < start_[length + 1]; ++j) {
+            if (same_bytes(keys_[j], key)) return index_[j];
+        }
+        return N;
+    }
+
+private:
+    std::array<std::string_view, N> keys_{};     // shortest first, else in table order
+    std::array<std::uint8_t, N> index_{};        // their indices in the table
+    std::array<std::uint8_t, Longest + 2> start_{}; // where each length begins in keys_
+};
+
+template <std::size_t N>
+constexpr std::size_t longest_key(const std::array<std::string_view, N>& keys) {
+    std::size_t longest = 0;
+    for (const std::string_view key : keys)
+        longest = std::max(longest, key.size());
+    return longest;
+}
+
+template <const auto& Keys>
+inline constexpr KeyIndex<Keys.size(), longest_key(Keys)> key_index{Keys};
 
 } // namespace detail
 
@@ -179,7 +235,7 @@ inline constexpr auto record_keys = std::apply(
 // byte, case-sensitive), or the number of members when it names none.
 template <HasRecordTable T>
 std::size_t member_index(std::string_view key) {
-    return detail::match_key(key, record_keys<T>);
+    return detail::key_index<record_keys<T>>.find(key);
 }
 
 namespace detail {
@@ -208,6 +264,7 @@ class RecordEngine {
         return std::array<Presence, size>{std::get<I>(table.members).presence...};
     }
     static constexpr auto& keys = record_keys<T>;
+    static constexpr auto& index_of = key_index<keys>;
     static constexpr auto presence = presence_of(std::make_index_sequence<size>{});
 
     template <std::size_t I, typename In>
@@ -249,7 +306,7 @@ class RecordEngine {
             auto more = in.next_key(first, key);
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) break;
-            const std::size_t index = match_key(key, keys);
+            const std::size_t index = index_of.find(key);
             if (index < size && seen[index]) return std::unexpected(duplicate_field(keys[index]));
             if (auto colon = in.read_colon(); !colon) return colon;
             if (index == size) {
@@ -286,7 +343,7 @@ public:
         if (in.kind() == Kind::object) {
             std::array<bool, size> seen{};
             for (const Member& member : in.members()) {
-                const std::size_t index = match_key(member.key, keys);
+                const std::size_t index = index_of.find(member.key);
                 if (index == size) continue;
                 if (seen[index]) return std::unexpected(duplicate_field(keys[index]));
                 seen[index] = true;
@@ -347,18 +404,19 @@ private:
     static void write_member(ObjectWriter& object, const T& value) {
         constexpr auto& spec = std::get<I>(record_table<T>.members);
         using Spec = std::remove_cvref_t<decltype(spec)>;
+        static constexpr auto key = key_fragment<key_fragment_size(spec.key)>(spec.key);
         const auto& member = value.*Spec::pointer;
         if constexpr (spec.write == Write::unless_default) {
             if (member == detail::record_defaults<T>.*Spec::pointer) return;
         }
         if constexpr (detail::is_optional<typename Spec::type>::value) {
             if (member) {
-                detail::write_with<typename Spec::reader>(object.key(spec.key), *member);
+                detail::write_with<typename Spec::reader>(object.key(key), *member);
             } else if constexpr (spec.write == Write::null_when_absent) {
-                write_null(object.key(spec.key));
+                write_null(object.key(key));
             }
         } else {
-            detail::write_with<typename Spec::reader>(object.key(spec.key), member);
+            detail::write_with<typename Spec::reader>(object.key(key), member);
         }
     }
 };

@@ -68,21 +68,32 @@ inline constexpr auto names_of = json_names(tag<E>{});
 
 namespace detail {
 
+// The index of a name among names known when the program is compiled
+// (their count when it is none), found as record keys are.
+using NameFinder = std::size_t (*)(std::string_view);
+template <const auto& Names>
+std::size_t find_name(std::string_view name) {
+    return key_index<Names>.find(name);
+}
+
 // The name given as a string, or as a one-member object whose value is null.
 std::expected<std::size_t, Error> read_name_text(TextReader& in,
-                                                 std::span<const std::string_view> names);
+                                                 std::span<const std::string_view> names,
+                                                 NameFinder find);
 // The same from a buffered value, where the member's value may also be {}.
 std::expected<std::size_t, Error> read_name_value(const Value& in,
                                                   std::span<const std::string_view> names);
+// Without `find`, the names are compared in order.
 std::expected<std::size_t, Error> identify(std::string_view name,
-                                           std::span<const std::string_view> names);
+                                           std::span<const std::string_view> names,
+                                           NameFinder find = nullptr);
 
 } // namespace detail
 
 template <HasNames E>
 struct Reader<E> {
     static Status read(TextReader& in, E& out) {
-        auto index = detail::read_name_text(in, names_of<E>);
+        auto index = detail::read_name_text(in, names_of<E>, &detail::find_name<names_of<E>>);
         if (!index) return std::unexpected(std::move(index.error()));
         out = static_cast<E>(*index);
         return {};
@@ -294,7 +305,7 @@ class TaggedEngine {
             if (key == "kind") {
                 if (kind_index) return std::unexpected(duplicate_field("kind"));
                 if (auto colon = in.read_colon(); !colon) return colon;
-                auto index = read_name_text(in, names);
+                auto index = read_name_text(in, names, &find_name<names>);
                 if (!index) return std::unexpected(std::move(index.error()));
                 kind_index = *index;
                 if (held) {
@@ -415,16 +426,24 @@ private:
     template <std::size_t I>
     static void write_kind(std::string& out, const T& value) {
         using K = std::tuple_element_t<I, std::remove_cvref_t<decltype(table.kinds)>>;
-        ObjectWriter object(out);
-        write_string(object.key("kind"), std::get<I>(table.kinds).name);
         using Alt = typename K::alternative;
+        static constexpr bool unit = detail::is_unit_kind<K>::value;
+        // {"kind":"name","value": before the payload, {"kind":"name"} without one.
+        static constexpr FragmentPiece pieces[] = {{"{"},
+                                                   {"kind", true},
+                                                   {":"},
+                                                   {std::get<I>(table.kinds).name, true},
+                                                   {unit ? "}" : ","},
+                                                   {unit ? "" : "value", !unit},
+                                                   {unit ? "" : ":"}};
+        static constexpr auto opening = fragment<fragment_size(pieces)>(pieces);
+        append(out, opening);
         if constexpr (std::is_same_v<K, StructKind<Alt>>) {
-            Writer<Alt>::write(object.key("value"), std::get<I>(value));
-        } else if constexpr (!detail::is_unit_kind<K>::value) {
-            detail::write_with<typename K::reader>(object.key("value"),
-                                                   K::payload(std::get<I>(value)));
+            Writer<Alt>::write(out, std::get<I>(value));
+        } else if constexpr (!unit) {
+            detail::write_with<typename K::reader>(out, K::payload(std::get<I>(value)));
         }
-        object.close();
+        if constexpr (!unit) out.push_back('}');
     }
 };
 

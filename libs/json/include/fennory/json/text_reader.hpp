@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -34,9 +35,8 @@ public:
     // Skips white space; returns the next byte, or -1 at the end of the text.
     int peek() {
         while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
-                return static_cast<unsigned char>(c);
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) return c;
             ++pos_;
         }
         return -1;
@@ -89,15 +89,98 @@ public:
 private:
     struct NumberScan;
     Status scan_number(NumberScan& scan);
+    Status enter_general();
+    std::expected<bool, Error> next_element_general(bool& first);
+    std::expected<bool, Error> next_key_general(bool& first, std::string_view& key);
+    static std::expected<bool, Error> key_fault(Status&& failed);
+    Status read_colon_general();
+    Status read_literal_general(std::string_view word);
+    Status end_array_general();
+    Status end_object_general();
     Status read_escape();
     Status read_hex4(std::uint32_t& out);
-    Status scan_utf8();
+    // Passes the ill-formed sequence utf8_sequence measured as `length`.
+    Error ill_formed_utf8(int length);
 
     std::string_view text_;
     std::size_t pos_ = 0;
     int depth_left_ = max_depth;
     std::string scratch_;
 };
+
+// Inline: these run between every two values. Each takes the compact case
+// (the next byte decides) itself and leaves the rest, white space and
+// faults, to its general form.
+
+inline Status TextReader::enter() {
+    if (depth_left_ > 1) {
+        --depth_left_;
+        ++pos_;
+        return {};
+    }
+    return enter_general();
+}
+
+inline std::expected<bool, Error> TextReader::next_element(bool& first) {
+    const std::size_t size = text_.size();
+    if (pos_ < size) {
+        const auto c = static_cast<unsigned char>(text_[pos_]);
+        if (c == ']') return false;
+        if (first ? c > ' '
+                  : c == ',' && pos_ + 1 < size &&
+                        static_cast<unsigned char>(text_[pos_ + 1]) > ' ' && text_[pos_ + 1] != ']') {
+            if (!first) ++pos_;
+            first = false;
+            return true;
+        }
+    }
+    return next_element_general(first);
+}
+
+inline std::expected<bool, Error> TextReader::next_key(bool& first, std::string_view& key) {
+    const std::size_t at = first ? pos_ : pos_ + 1;
+    if (pos_ < text_.size() && text_[pos_] == '}') return false;
+    if (at < text_.size() && text_[at] == '"' && (first || text_[pos_] == ',')) {
+        first = false;
+        pos_ = at;
+        if (auto read = read_string(key); !read) return key_fault(std::move(read));
+        return true;
+    }
+    return next_key_general(first, key);
+}
+
+inline Status TextReader::read_literal(std::string_view word) {
+    if (text_.size() - pos_ >= word.size() &&
+        std::memcmp(text_.data() + pos_ + 1, word.data() + 1, word.size() - 1) == 0) {
+        pos_ += word.size();
+        return {};
+    }
+    return read_literal_general(word);
+}
+
+inline Status TextReader::read_colon() {
+    if (pos_ < text_.size() && text_[pos_] == ':') {
+        ++pos_;
+        return {};
+    }
+    return read_colon_general();
+}
+
+inline Status TextReader::end_array() {
+    if (pos_ < text_.size() && text_[pos_] == ']') {
+        ++pos_;
+        return {};
+    }
+    return end_array_general();
+}
+
+inline Status TextReader::end_object() {
+    if (pos_ < text_.size() && text_[pos_] == '}') {
+        ++pos_;
+        return {};
+    }
+    return end_object_general();
+}
 
 // Reads the array or object whose bracket `open` stands at the cursor:
 // `inside` reads up to its closing bracket. An error the container's reader
@@ -111,9 +194,8 @@ Status read_container(TextReader& in, int open, Inside&& inside) {
         in.leave();
         return std::unexpected(in.positioned(std::move(result.error())));
     }
-    auto closed = open == '{' ? in.end_object() : in.end_array();
-    in.leave();
-    return closed;
+    in.leave(); // before the closing bracket, which is then returned in place
+    return open == '{' ? in.end_object() : in.end_array();
 }
 
 } // namespace fennory::json

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,100 @@ namespace fennory::json {
 // escaped, \b \t \n \f \r for their controls, other controls as \u00xx;
 // everything else, non-ASCII included, unchanged.
 void write_string(std::string& out, std::string_view text);
+
+namespace detail {
+
+// How a string literal holds a byte: as itself (size 0) or as its escape.
+struct Escape {
+    std::uint8_t size = 0;
+    std::array<char, 6> text{};
+};
+
+inline constexpr auto escapes = [] {
+    constexpr std::string_view hex = "0123456789abcdef";
+    std::array<Escape, 256> table{};
+    for (std::size_t c = 0; c < 0x20; ++c)
+        table[c] = {6, {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]}};
+    constexpr std::string_view bytes = "\"\\\b\t\n\f\r";
+    constexpr std::string_view letters = "\"\\btnfr";
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        table[static_cast<unsigned char>(bytes[i])] = {2, {'\\', letters[i]}};
+    return table;
+}();
+
+} // namespace detail
+
+// JSON text put together when the program is compiled (keys, kind names),
+// appended in one piece. Each piece is punctuation written as it is or a
+// text written as a string literal:
+//
+//   static constexpr FragmentPiece pieces[] = {{"kind", true}, {":"}};
+//   static constexpr auto kind_key = fragment<fragment_size(pieces)>(pieces);  // "kind":
+struct FragmentPiece {
+    std::string_view text;
+    bool quoted = false;
+};
+
+constexpr std::size_t fragment_size(std::span<const FragmentPiece> pieces) {
+    std::size_t size = 0;
+    for (const FragmentPiece& piece : pieces) {
+        if (!piece.quoted) {
+            size += piece.text.size();
+            continue;
+        }
+        size += 2;
+        for (const char c : piece.text) {
+            const std::uint8_t escaped = detail::escapes[static_cast<unsigned char>(c)].size;
+            size += escaped == 0 ? 1 : escaped;
+        }
+    }
+    return size;
+}
+
+template <std::size_t N>
+struct Fragment {
+    std::array<char, N> text{};
+};
+
+template <std::size_t N>
+constexpr Fragment<N> fragment(std::span<const FragmentPiece> pieces) {
+    Fragment<N> made;
+    std::size_t n = 0;
+    for (const FragmentPiece& piece : pieces) {
+        if (piece.quoted) made.text[n++] = '"';
+        for (const char c : piece.text) {
+            const detail::Escape& escape = detail::escapes[static_cast<unsigned char>(c)];
+            if (!piece.quoted || escape.size == 0) {
+                made.text[n++] = c;
+                continue;
+            }
+            for (std::size_t i = 0; i < escape.size; ++i)
+                made.text[n++] = escape.text[i];
+        }
+        if (piece.quoted) made.text[n++] = '"';
+    }
+    return made;
+}
+
+// `"key":` for ObjectWriter::key.
+template <std::size_t N>
+constexpr Fragment<N> key_fragment(std::string_view key) {
+    const FragmentPiece pieces[] = {{key, true}, {":"}};
+    return fragment<N>(pieces);
+}
+constexpr std::size_t key_fragment_size(std::string_view key) {
+    const FragmentPiece pieces[] = {{key, true}, {":"}};
+    return fragment_size(pieces);
+}
+
+template <std::size_t N>
+void append(std::string& out, const Fragment<N>& fragment) {
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + N, [&](char* buffer, std::size_t) {
+        std::memcpy(buffer + start, fragment.text.data(), N);
+        return start + N;
+    });
+}
 
 void write_unsigned(std::string& out, std::uint64_t value);
 void write_signed(std::string& out, std::int64_t value);
@@ -52,6 +149,14 @@ public:
     // Starts a member: the separator, the key and the colon. The caller then
     // writes the member's value into the returned text.
     std::string& key(std::string_view key);
+    // The same with the key written ahead (key_fragment).
+    template <std::size_t N>
+    std::string& key(const Fragment<N>& key) {
+        if (!first_) out_.push_back(',');
+        first_ = false;
+        append(out_, key);
+        return out_;
+    }
     void close() { out_.push_back('}'); }
 
 private:

@@ -37,7 +37,8 @@ struct TableCell {
     // Grid columns covered; 0 counts as 1.
     std::uint16_t gridSpan = 1;
     std::optional<VerticalMerge> vMerge{};
-    std::vector<Block> blocks{};
+    // No initializer: clang would need Block complete here.
+    std::vector<Block> blocks;
 
     bool operator==(const TableCell&) const;
 };
@@ -106,7 +107,9 @@ struct Toc {
 struct Block : std::variant<Paragraph, Table, Toc> {
     using variant::variant;
 
-    bool operator==(const Block&) const = default;
+    // Out of line and not defaulted: blocks hold drawings that hold blocks,
+    // and clang 16 crashes working out a defaulted comparison through that.
+    bool operator==(const Block&) const;
 };
 
 // The id of the paragraph, table or table of contents.
