@@ -58,11 +58,18 @@ try {
     await page.keyboard.type('b');
     await page.keyboard.press('Control+Shift+Digit8');
     await until(() => editor.locator('ul > li').count(), (n) => n === 1, 'the bulleted paragraph');
-    const listed = paragraphs((await dispatch(page, { type: 'getDocument' })).ok.doc);
-    assert.deepEqual(listed.slice(-2), [
+    // The editor shows the list before the core has applied the page's queued
+    // commands: ask the core until it has them.
+    const expected = [
       { text: last + 'a', listed: false },
       { text: 'b', listed: true },
-    ]);
+    ];
+    const listed = await until(
+      async () => paragraphs((await dispatch(page, { type: 'getDocument' })).ok.doc).slice(-2),
+      (tail) => JSON.stringify(tail) === JSON.stringify(expected),
+      'the core to hold the typed list item',
+    );
+    assert.deepEqual(listed, expected);
     await page.keyboard.press('Control+z');
     await until(() => editor.locator('ul > li').count(), (n) => n === 0, 'the list undone');
     await page.keyboard.press('Control+s');
