@@ -7,25 +7,14 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import type { DocumentData } from '../src/write/model/types';
-import { para } from '../tests/fixtures/documents';
-import { builtInStyles } from '../tests/fixtures/styles';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
+import { reportDocument } from './reportDocument';
 import { commandsSince, selectParagraph, sentCommands, useBrowser } from './harness';
 
 const chromium = useBrowser();
 const output = resolve(import.meta.dirname, '..', 'test-output');
 
-const doc: DocumentData = {
-  styles: builtInStyles,
-  body: [
-    para(1, 'Quarterly report', { style: 'Title' }),
-    para(2, 'Summary', { style: 'Heading1' }),
-    para(3, 'Sales grew in every region this quarter, led by the north.'),
-    para(4, 'Outlook', { style: 'Heading2' }),
-    para(5, 'We expect steady demand through the next two quarters.'),
-  ],
-};
+const doc = reportDocument;
 
 const phone = { width: 390, height: 844 };
 const tablet = { width: 800, height: 600 };

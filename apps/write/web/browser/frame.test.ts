@@ -9,21 +9,13 @@ import type { DocumentData } from '../src/write/model/types';
 import { para, richDocument } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
+import { reportDocument } from './reportDocument';
 import { commandsSince, patience, selectParagraph, sentCommands, useBrowser } from './harness';
 
 const chromium = useBrowser();
 const output = resolve(import.meta.dirname, '..', 'test-output');
 
-const doc: DocumentData = {
-  styles: builtInStyles,
-  body: [
-    para(1, 'Quarterly report', { style: 'Title' }),
-    para(2, 'Summary', { style: 'Heading1' }),
-    para(3, 'Sales grew in every region this quarter, led by the north.'),
-    para(4, 'Outlook', { style: 'Heading2' }),
-    para(5, 'We expect steady demand through the next two quarters.'),
-  ],
-};
+const doc = reportDocument;
 
 async function open(language: 'en' | 'de', size = { width: 1200, height: 800 }): Promise<Page> {
   const page = await chromium.browser().context.newPage();
