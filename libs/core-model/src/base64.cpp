@@ -56,9 +56,24 @@ std::expected<std::vector<std::uint8_t>, Base64Error> base64_decode(std::string_
     if (text.size() % 4 != 0) {
         return std::unexpected(Base64Error{Base64Error::Kind::bad_length, text.size()});
     }
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t group = 0; group < text.size(); group += 4) {
+    std::vector<std::uint8_t> out(text.size() / 4 * 3);
+    std::uint8_t* to = out.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t group = 0;
+    // Pictures make most of a document's bytes: the groups before the last
+    // are checked together and decoded without branches. The first group
+    // with a fault (or padding) is left to the exact checks below.
+    for (; group + 4 < text.size(); group += 4) {
+        const std::uint32_t a = symbol_values[in[group]], b = symbol_values[in[group + 1]],
+                            c = symbol_values[in[group + 2]], d = symbol_values[in[group + 3]];
+        if (((a | b | c | d) & 0x80) != 0) break;
+        const std::uint32_t v = a << 18 | b << 12 | c << 6 | d;
+        to[0] = static_cast<std::uint8_t>(v >> 16);
+        to[1] = static_cast<std::uint8_t>(v >> 8);
+        to[2] = static_cast<std::uint8_t>(v);
+        to += 3;
+    }
+    for (; group < text.size(); group += 4) {
         std::size_t symbols = 4;
         while (symbols > 0 && text[group + symbols - 1] == '=')
             --symbols;
@@ -70,7 +85,7 @@ std::expected<std::vector<std::uint8_t>, Base64Error> base64_decode(std::string_
         for (std::size_t i = 0; i < 4; ++i) {
             std::uint8_t value = 0;
             if (i < symbols) {
-                value = symbol_values[static_cast<unsigned char>(text[group + i])];
+                value = symbol_values[in[group + i]];
                 if (value == no_symbol) {
                     return std::unexpected(
                         Base64Error{Base64Error::Kind::bad_character, group + i});
@@ -78,10 +93,11 @@ std::expected<std::vector<std::uint8_t>, Base64Error> base64_decode(std::string_
             }
             v = v << 6 | value;
         }
-        out.push_back(static_cast<std::uint8_t>(v >> 16));
-        if (symbols > 2) out.push_back(static_cast<std::uint8_t>(v >> 8));
-        if (symbols > 3) out.push_back(static_cast<std::uint8_t>(v));
+        *to++ = static_cast<std::uint8_t>(v >> 16);
+        if (symbols > 2) *to++ = static_cast<std::uint8_t>(v >> 8);
+        if (symbols > 3) *to++ = static_cast<std::uint8_t>(v);
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

@@ -66,6 +66,9 @@ TEST(Base64Decode, ReportsTheThreeErrorsWithTheirTexts) {
         {"QUJDQ Q=", {Kind::bad_character, 5}, "invalid base64 character at offset 5"},
         {"QUJD-_==", {Kind::bad_character, 4}, "invalid base64 character at offset 4"},
         {"QUJD\xc3\xa9==", {Kind::bad_character, 4}, "invalid base64 character at offset 4"},
+        // Faults after whole groups, and padding before the last group.
+        {"QUJDQUJDQU=DQUJD", {Kind::bad_character, 10}, "invalid base64 character at offset 10"},
+        {"QUJDQUJDQQ==QUJD", {Kind::bad_padding, 0}, "invalid base64 padding"},
     };
     for (const Case& c : cases) {
         const auto result = base64_decode(c.input);

@@ -186,13 +186,8 @@ Status Reader<double>::read(const Value& in, double& out) {
     }
 }
 
-Status Reader<bool>::read(TextReader& in, bool& out) {
-    const int c = in.peek();
-    if (c == 't' || c == 'f') {
-        out = c == 't';
-        return out ? in.read_literal("true") : in.read_literal("false");
-    }
-    return std::unexpected(in.invalid_type_here("a boolean"));
+Error Reader<bool>::not_a_boolean(TextReader& in) {
+    return in.invalid_type_here("a boolean");
 }
 
 Status Reader<bool>::read(const Value& in, bool& out) {
@@ -204,12 +199,7 @@ Status Reader<bool>::read(const Value& in, bool& out) {
 
 Status Reader<std::string>::read(TextReader& in, std::string& out) {
     const int c = in.peek();
-    if (c == '"') {
-        std::string_view text;
-        if (auto result = in.read_string(text); !result) return result;
-        out.assign(text);
-        return {};
-    }
+    if (c == '"') return in.read_string(out);
     return std::unexpected(in.invalid_type_here("a string"));
 }
 

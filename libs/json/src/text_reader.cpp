@@ -1,6 +1,6 @@
 #include "fennory/json/text_reader.hpp"
 
-#include "bytes.hpp"
+#include "fennory/json/bytes.hpp"
 #include "fennory/text.hpp"
 
 #include <algorithm>
@@ -152,23 +152,134 @@ constexpr auto escaped_bytes = [] {
 
 } // namespace
 
-Status TextReader::read_string(std::string_view& out) {
+namespace {
+
+// Whether text[from, to) holds no control character and is well-formed UTF-8.
+bool plain_utf8(std::string_view text, std::size_t from, std::size_t to) {
+    const char* const data = text.data();
+    std::size_t at = from;
+    while (at < to) {
+        if (at + 8 <= to) {
+            const std::uint64_t word = detail::load_word(data + at);
+            const std::uint64_t stops = detail::bytes_below(word, 0x20) | (word & detail::highs);
+            if (stops == 0) {
+                at += 8;
+                continue;
+            }
+            at += detail::first_flagged(stops);
+        }
+        const auto c = static_cast<unsigned char>(data[at]);
+        if (c < 0x20) return false;
+        if (c < 0x80) {
+            ++at;
+            continue;
+        }
+        const int length = text::utf8_sequence(text.substr(0, to), at);
+        if (length < 0) return false;
+        at += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+// The four hex digits of a \\u escape, when `available` bytes hold them.
+bool hex4(const char* p, std::size_t available, std::uint32_t& out) {
+    if (available < 4) return false;
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = text::hex_digit_value(p[i]);
+        if (digit < 0) return false;
+        out = out * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return true;
+}
+
+} // namespace
+
+// Well-formed strings take two passes: the closing quotation mark is found
+// first (a backslash hides the byte after it), the bytes are checked, and
+// the escapes are decoded into a buffer sized once. Anything amiss is left
+// to read_string_exact, which finds and positions the fault.
+Status TextReader::read_string_general(std::size_t at, std::string_view& out, std::string& buffer) {
     const char* const data = text_.data();
     const std::size_t size = text_.size();
-    std::size_t at = pos_ + 1; // pos_ is brought up to date before every call and return
-    std::size_t run = at;      // where the bytes not yet copied begin
-    bool unescaped = false;    // whether the text so far is in scratch_
+    const std::size_t start = pos_ + 1;
+    std::size_t end = at;
+    bool escaped = false;
     for (;;) {
-        // Plain ASCII passes a word at a time, up to the first byte that needs a look.
-        while (at + 8 <= size) {
-            const std::uint64_t word = detail::load_word(data + at);
-            const std::uint64_t flagged = detail::escape_bytes(word) | (word & detail::highs);
-            if (flagged != 0) {
-                at += detail::first_flagged(flagged);
+        while (end + 8 <= size) {
+            const std::uint64_t word = detail::load_word(data + end);
+            if (const std::uint64_t marks =
+                    detail::bytes_equal(word, '"') | detail::bytes_equal(word, '\\')) {
+                end += detail::first_flagged(marks);
                 break;
             }
-            at += 8;
+            end += 8;
         }
+        while (end < size && data[end] != '"' && data[end] != '\\')
+            ++end;
+        if (end >= size) return read_string_exact(start, out, buffer);
+        if (data[end] == '"') break;
+        escaped = true;
+        end += 2;
+    }
+    if (!plain_utf8(text_, start, end)) return read_string_exact(start, out, buffer);
+    if (!escaped) {
+        out = text_.substr(start, end - start);
+        pos_ = end + 1;
+        return {};
+    }
+
+    // Decoding never lengthens the text; 8 bytes of slack take whole words.
+    buffer.resize(end - start + 8);
+    char* const begin = buffer.data();
+    char* written = begin;
+    std::size_t from = start;
+    while (from < end) {
+        std::size_t plain = end - from;
+        if (from + 8 <= size) {
+            const std::uint64_t word = detail::load_word(data + from);
+            std::memcpy(written, &word, 8);
+            if (const std::uint64_t marks = detail::bytes_equal(word, '\\'))
+                plain = std::min(plain, detail::first_flagged(marks));
+            else
+                plain = std::min<std::size_t>(plain, 8);
+        } else {
+            plain =
+                static_cast<std::size_t>(std::find(data + from, data + end, '\\') - (data + from));
+            std::memcpy(written, data + from, plain);
+        }
+        written += plain;
+        from += plain;
+        if (from >= end || data[from] != '\\') continue;
+        if (const char decoded = escaped_bytes[static_cast<unsigned char>(data[from + 1])]) {
+            *written++ = decoded;
+            from += 2;
+            continue;
+        }
+        std::uint32_t unit = 0;
+        if (!hex4(data + from + 2, end - std::min(end, from + 2), unit) ||
+            (unit >= 0xD800 && unit <= 0xDFFF)) {
+            // Invalid escapes and surrogates (rare: pairs) take the exact path.
+            return read_string_exact(start, out, buffer);
+        }
+        char encoded[4];
+        const std::size_t length = text::encode_utf8(unit, encoded);
+        std::memcpy(written, encoded, length);
+        written += length;
+        from += 6;
+    }
+    buffer.resize(static_cast<std::size_t>(written - begin));
+    out = buffer;
+    pos_ = end + 1;
+    return {};
+}
+
+Status TextReader::read_string_exact(std::size_t at, std::string_view& out, std::string& buffer) {
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t run = pos_ + 1; // where the bytes not yet copied begin
+    bool unescaped = false;     // whether the text so far is in `buffer`
+    for (;;) {
         if (at >= size) {
             pos_ = at;
             return std::unexpected(error(syntax::eof_string));
@@ -177,8 +288,8 @@ Status TextReader::read_string(std::string_view& out) {
         const auto c = static_cast<unsigned char>(data[at]);
         if (c == '"') {
             if (unescaped) {
-                scratch_.append(data + run, at - run);
-                out = scratch_;
+                buffer.append(data + run, at - run);
+                out = buffer;
             } else {
                 out = std::string_view(data + run, at - run);
             }
@@ -186,17 +297,17 @@ Status TextReader::read_string(std::string_view& out) {
             return {};
         }
         if (c == '\\') {
-            if (!unescaped) scratch_.clear();
+            if (!unescaped) buffer.clear();
             unescaped = true;
-            scratch_.append(data + run, at - run);
+            buffer.append(data + run, at - run);
             const char decoded =
                 at + 1 < size ? escaped_bytes[static_cast<unsigned char>(data[at + 1])] : 0;
             if (decoded != 0) {
-                scratch_.push_back(decoded);
+                buffer.push_back(decoded);
                 at += 2;
             } else {
                 pos_ = at + 1;
-                if (auto escaped = read_escape(); !escaped) return escaped;
+                if (auto escaped = read_escape(buffer); !escaped) return escaped;
                 at = pos_;
             }
             run = at;
@@ -212,6 +323,14 @@ Status TextReader::read_string(std::string_view& out) {
             return std::unexpected(error(syntax::control_character));
         } else {
             ++at;
+        }
+        // Plain ASCII passes a word at a time, up to the first byte that needs a look.
+        while (at + 8 <= size) {
+            if (const std::uint64_t stops = detail::string_stops(detail::load_word(data + at))) {
+                at += detail::first_flagged(stops);
+                break;
+            }
+            at += 8;
         }
     }
 }
@@ -243,13 +362,13 @@ Status TextReader::read_hex4(std::uint32_t& out) {
     return {};
 }
 
-Status TextReader::read_escape() {
+Status TextReader::read_escape(std::string& buffer) {
     if (pos_ >= text_.size()) return std::unexpected(error(syntax::eof_string));
     const char c = text_[pos_++];
     if (c != 'u') {
         const char decoded = escaped_bytes[static_cast<unsigned char>(c)];
         if (decoded == 0) return std::unexpected(error(syntax::invalid_escape));
-        scratch_.push_back(decoded);
+        buffer.push_back(decoded);
         return {};
     }
     std::uint32_t unit = 0;
@@ -267,7 +386,7 @@ Status TextReader::read_escape() {
             return std::unexpected(error(syntax::lone_leading_surrogate));
         unit = 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00);
     }
-    text::append_utf8(scratch_, unit);
+    text::append_utf8(buffer, unit);
     return {};
 }
 

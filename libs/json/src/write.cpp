@@ -1,6 +1,6 @@
 #include "fennory/json/write.hpp"
 
-#include "bytes.hpp"
+#include "fennory/json/bytes.hpp"
 
 #include <array>
 #include <charconv>

@@ -1,5 +1,6 @@
 #include "test_records.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -170,8 +171,9 @@ TEST(Record, StringDescriptionsEscapeControls) {
     EXPECT_EQ(from_value<Margins>(R"("a\"b\\c\u0000\t\n\r\u001b\u007f")"),
               R"(invalid type: string "a\"b\\c\0\t\n\r\u{1b}\u{7f}", expected struct Margins)");
     // The C1 controls too; a no-break space is no control.
-    EXPECT_EQ(from_value<Margins>(R"("\u0080\u0085\u009f\u00a0\u00e9")"),
-              "invalid type: string \"\\u{80}\\u{85}\\u{9f}\xc2\xa0\xc3\xa9\", expected struct Margins");
+    EXPECT_EQ(
+        from_value<Margins>(R"("\u0080\u0085\u009f\u00a0\u00e9")"),
+        "invalid type: string \"\\u{80}\\u{85}\\u{9f}\xc2\xa0\xc3\xa9\", expected struct Margins");
 }
 
 // A member's initialiser in its record is its default when the key is
@@ -325,13 +327,14 @@ TEST(Tuple, PairsAndTriplesOnBothPaths) {
 
 TEST(Record, BuiltValuesOfNonFiniteDoublesAreRefused) {
     // Text cannot hold them ("number out of range"); a value built in memory can.
-    for (const double bad : {std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double bad :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
         double out = 0;
         const auto result = read(Value::of_double(bad), out);
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().text(), "invalid value: floating point `null`, expected a finite f64");
+        EXPECT_EQ(result.error().text(),
+                  "invalid value: floating point `null`, expected a finite f64");
     }
     double out = 0;
     EXPECT_TRUE(read(Value::of_double(-0.0), out));
@@ -360,6 +363,111 @@ TEST(Record, ReadsUnderAnotherName) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().text(),
               R"(invalid type: string "x", expected struct variant WriteCommand::SetMargins)");
+}
+
+// Keys of up to 15 bytes are matched a word at a time in the compact
+// form; escaped, unknown, repeated and spaced keys behave as elsewhere.
+TEST(Record, CompactKeysMatchAsAnyOthers) {
+    const std::string_view all = R"({"top":1,"right":2,"bottom":3,"left":4,"header":5,"footer":6)";
+    const Case cases[] = {
+        {R"({"top":1,"right":2,"bottom":3,"left":4,"header":5,"footer":6,"top":7})",
+         "duplicate field `top` at line 1 column 66", "duplicate field `top`"},
+        {R"({"top":1,"right":2,"bottom":3,"left":4,"header":5,"footer":6,"foote":7,"footers":8,"t\u006fp":9})",
+         "duplicate field `top` at line 1 column 93", "duplicate field `top`"},
+        {R"({"top":1,"right":2,"bottom":3,"left":4,"header":5,"footer" :6,"header"})",
+         "duplicate field `header` at line 1 column 71", "parse: expected `:` at line 1 column 71"},
+        {R"({"top":1,"right":2,"bottom":3,"left":4,"header":5,"fo\"ter":6,"footer":6})", "ok",
+         "ok"},
+        {R"({"right":2,"bottom":3,"left":4,"header":5,"footer":6,"to":1,"topp":1,"Top":1})",
+         "missing field `top` at line 1 column 77", "missing field `top`"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(from_text<Margins>(c.text), c.from_text) << c.text;
+        EXPECT_EQ(from_value<Margins>(c.text), c.from_value) << c.text;
+    }
+    EXPECT_EQ(read_json<Margins>(std::string(all) + "}"), (Margins{1, 2, 3, 4, 5, 6}));
+}
+
+// Elements of 256 bytes and more gather in a scratch list per nesting level
+// before they move into their list.
+struct Wide {
+    std::uint32_t id = 0;
+    std::vector<Wide> children;
+    std::array<char, 256> padding{};
+    bool operator==(const Wide&) const = default;
+};
+Wide wide(std::uint32_t id) {
+    Wide made;
+    made.id = id;
+    return made;
+}
+constexpr auto json_record(tag<Wide>) {
+    return record<Wide>("Wide", member<&Wide::id>("id"),
+                        member<&Wide::children>("children", Presence::defaulted));
+}
+
+TEST(Record, ListsOfWideElementsReadWholeAtEveryLength) {
+    const auto list = [](std::size_t count, std::uint32_t from, std::string_view children) {
+        std::string text = "[";
+        std::vector<Wide> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto id = from + static_cast<std::uint32_t>(i);
+            text += (i > 0 ? "," : "") + std::string(R"({"id":)") + std::to_string(id) +
+                    R"(,"children":)" + std::string(children) + "}";
+            expected.push_back(wide(id));
+        }
+        return std::pair{text + "]", expected};
+    };
+    for (const std::size_t count : {0, 1, 7, 8, 9, 17, 40}) {
+        auto [inner, inner_expected] = list(count % 10, 1000, "[]");
+        auto [text, expected] = list(count, 1, inner);
+        for (Wide& wide : expected)
+            wide.children = inner_expected;
+        EXPECT_EQ(read_json<std::vector<Wide>>(text), expected) << text;
+    }
+    // A failed read leaves nothing behind for the next one.
+    EXPECT_EQ(from_text<std::vector<Wide>>(R"([{"id":1},{"id":2},{"id":-3}])"),
+              "invalid value: integer `-3`, expected u32 at line 1 column 27");
+    EXPECT_EQ(read_json<std::vector<Wide>>(R"([{"id":4}])"), (std::vector<Wide>{wide(4)}));
+}
+
+// A member that reads a list of its own record from a text of its own,
+// while the list that holds it is being read at the same level.
+struct Holder;
+struct Nested {
+    static Status read(TextReader& in, std::vector<Holder>& out);
+    static Status read(const Value&, std::vector<Holder>&) { return {}; }
+};
+struct Holder {
+    std::uint32_t id = 0;
+    std::vector<Holder> nested;
+    std::array<char, 256> padding{};
+    bool operator==(const Holder&) const = default;
+};
+Holder holder(std::uint32_t id, std::vector<Holder> nested = {}) {
+    Holder made;
+    made.id = id;
+    made.nested = std::move(nested);
+    return made;
+}
+constexpr auto json_record(tag<Holder>) {
+    return record<Holder>("Holder", member<&Holder::id>("id"),
+                          member<&Holder::nested, Nested>("nested", Presence::defaulted));
+}
+Status Nested::read(TextReader& in, std::vector<Holder>& out) {
+    std::string text;
+    if (auto result = json::read(in, text); !result) return result;
+    auto inner = read_json<std::vector<Holder>>(text);
+    if (!inner) return std::unexpected(std::move(inner.error()));
+    out = std::move(*inner);
+    return {};
+}
+
+TEST(Record, ReadersStartingTextsOfTheirOwnKeepTheOuterList) {
+    const auto text =
+        R"([{"id":1,"nested":"[{\"id\":10},{\"id\":11}]"},{"id":2},{"id":3,"nested":"[]"}])";
+    const std::vector<Holder> expected{holder(1, {holder(10), holder(11)}), holder(2), holder(3)};
+    EXPECT_EQ(read_json<std::vector<Holder>>(text), expected);
 }
 
 TEST(Identifier, NamesFromTextAndNamesOrIndexesFromValues) {

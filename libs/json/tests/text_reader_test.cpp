@@ -1,7 +1,8 @@
+#include "fennory/json/read.hpp"
 #include "fennory/json/value.hpp"
 
-#include <gtest/gtest.h>
 #include <bit>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace fennory::json {
@@ -12,68 +13,120 @@ std::string parse_result(std::string_view text) {
     return parsed ? "ok" : parsed.error().text();
 }
 
+struct Case {
+    std::string_view text;
+    std::string_view error;
+};
+
+const Case syntax_cases[] = {
+    {"", "EOF while parsing a value at line 1 column 0"},
+    {"\n", "EOF while parsing a value at line 2 column 0"},
+    {"  ", "EOF while parsing a value at line 1 column 2"},
+    {"[1", "EOF while parsing a list at line 1 column 2"},
+    {"[", "EOF while parsing a list at line 1 column 1"},
+    {R"({"a":1)", "EOF while parsing an object at line 1 column 6"},
+    {R"({"a")", "EOF while parsing an object at line 1 column 4"},
+    {R"("abc)", "EOF while parsing a string at line 1 column 4"},
+    {R"("\u12)", "EOF while parsing a string at line 1 column 5"},
+    {"[1,", "EOF while parsing a value at line 1 column 3"},
+    {R"({"a":1,)", "EOF while parsing a value at line 1 column 7"},
+    {R"({"a" 1})", "expected `:` at line 1 column 6"},
+    {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+    {R"({"a":1 "b":2})", "expected `,` or `}` at line 1 column 8"},
+    {"trUe", "expected ident at line 1 column 3"},
+    {"nul", "EOF while parsing a value at line 1 column 3"},
+    {"x", "expected value at line 1 column 1"},
+    {"[,1]", "expected value at line 1 column 2"},
+    {R"("\x")", "invalid escape at line 1 column 3"},
+    {R"("\u12G4")", "invalid escape at line 1 column 6"},
+    {"01", "invalid number at line 1 column 2"},
+    {"-", "invalid number at line 1 column 1"},
+    {"-a", "invalid number at line 1 column 2"},
+    {"1.x", "invalid number at line 1 column 3"},
+    {"1.", "EOF while parsing a value at line 1 column 2"},
+    {"1e", "EOF while parsing a value at line 1 column 2"},
+    {"1e+]", "invalid number at line 1 column 4"},
+    {"1e400", "number out of range at line 1 column 5"},
+    {"-1.5e999", "number out of range at line 1 column 8"},
+    {R"("\uDC00")", "invalid unicode code point at line 1 column 7"},
+    {"\"a\x01\"",
+     "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+    {"\"a\tb\"",
+     "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+    {"{1:2}", "key must be a string at line 1 column 2"},
+    {"{,}", "key must be a string at line 1 column 2"},
+    {R"("\uD800\u0041")", "lone leading surrogate in hex escape at line 1 column 13"},
+    {"[1,]", "trailing comma at line 1 column 4"},
+    {R"({"a":1,})", "trailing comma at line 1 column 8"},
+    {"[\n1,\n]", "trailing comma at line 3 column 1"},
+    {"1 2", "trailing characters at line 1 column 3"},
+    {R"({"type":"undo"}x)", "trailing characters at line 1 column 16"},
+    {R"("\uD800x")", "unexpected end of hex escape at line 1 column 8"},
+    {R"("\uD800\n")", "unexpected end of hex escape at line 1 column 9"},
+    // Bytes that are not UTF-8 inside a string.
+    {"\"a\xff\"", "invalid unicode code point at line 1 column 3"},
+    {"\"\xc0\xaf\"", "invalid unicode code point at line 1 column 2"},
+    {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 3"},
+    {"\"\xe2\x82\"", "invalid unicode code point at line 1 column 4"},
+    {"\"\xf4\x90\x80\x80\"", "invalid unicode code point at line 1 column 3"},
+    {"\"\xe2\x82", "EOF while parsing a string at line 1 column 3"},
+    // Columns count bytes, not characters.
+    {"[\"\xc3\xa9\" 1]", "expected `,` or `]` at line 1 column 7"},
+};
+
 TEST(TextReader, SyntaxFaultsGiveTheirMessageAndPosition) {
-    struct Case {
-        std::string_view text;
-        std::string_view error;
-    };
-    const Case cases[] = {
-        {"", "EOF while parsing a value at line 1 column 0"},
-        {"\n", "EOF while parsing a value at line 2 column 0"},
-        {"  ", "EOF while parsing a value at line 1 column 2"},
-        {"[1", "EOF while parsing a list at line 1 column 2"},
-        {"[", "EOF while parsing a list at line 1 column 1"},
-        {R"({"a":1)", "EOF while parsing an object at line 1 column 6"},
-        {R"({"a")", "EOF while parsing an object at line 1 column 4"},
-        {R"("abc)", "EOF while parsing a string at line 1 column 4"},
-        {R"("\u12)", "EOF while parsing a string at line 1 column 5"},
-        {"[1,", "EOF while parsing a value at line 1 column 3"},
-        {R"({"a":1,)", "EOF while parsing a value at line 1 column 7"},
-        {R"({"a" 1})", "expected `:` at line 1 column 6"},
-        {"[1 2]", "expected `,` or `]` at line 1 column 4"},
-        {R"({"a":1 "b":2})", "expected `,` or `}` at line 1 column 8"},
-        {"trUe", "expected ident at line 1 column 3"},
-        {"nul", "EOF while parsing a value at line 1 column 3"},
-        {"x", "expected value at line 1 column 1"},
-        {"[,1]", "expected value at line 1 column 2"},
-        {R"("\x")", "invalid escape at line 1 column 3"},
-        {R"("\u12G4")", "invalid escape at line 1 column 6"},
-        {"01", "invalid number at line 1 column 2"},
-        {"-", "invalid number at line 1 column 1"},
-        {"-a", "invalid number at line 1 column 2"},
-        {"1.x", "invalid number at line 1 column 3"},
-        {"1.", "EOF while parsing a value at line 1 column 2"},
-        {"1e", "EOF while parsing a value at line 1 column 2"},
-        {"1e+]", "invalid number at line 1 column 4"},
-        {"1e400", "number out of range at line 1 column 5"},
-        {"-1.5e999", "number out of range at line 1 column 8"},
-        {R"("\uDC00")", "invalid unicode code point at line 1 column 7"},
-        {"\"a\x01\"",
-         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
-        {"\"a\tb\"",
-         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
-        {"{1:2}", "key must be a string at line 1 column 2"},
-        {"{,}", "key must be a string at line 1 column 2"},
-        {R"("\uD800\u0041")", "lone leading surrogate in hex escape at line 1 column 13"},
-        {"[1,]", "trailing comma at line 1 column 4"},
-        {R"({"a":1,})", "trailing comma at line 1 column 8"},
-        {"[\n1,\n]", "trailing comma at line 3 column 1"},
-        {"1 2", "trailing characters at line 1 column 3"},
-        {R"({"type":"undo"}x)", "trailing characters at line 1 column 16"},
-        {R"("\uD800x")", "unexpected end of hex escape at line 1 column 8"},
-        {R"("\uD800\n")", "unexpected end of hex escape at line 1 column 9"},
-        // Bytes that are not UTF-8 inside a string.
-        {"\"a\xff\"", "invalid unicode code point at line 1 column 3"},
-        {"\"\xc0\xaf\"", "invalid unicode code point at line 1 column 2"},
-        {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 3"},
-        {"\"\xe2\x82\"", "invalid unicode code point at line 1 column 4"},
-        {"\"\xf4\x90\x80\x80\"", "invalid unicode code point at line 1 column 3"},
-        {"\"\xe2\x82", "EOF while parsing a string at line 1 column 3"},
-        // Columns count bytes, not characters.
-        {"[\"\xc3\xa9\" 1]", "expected `,` or `]` at line 1 column 7"},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : syntax_cases)
         EXPECT_EQ(parse_result(c.text), c.error) << "text: " << c.text;
+}
+
+// Long strings pass plain bytes a word at a time and decode in a second
+// pass; a fault found there is the one the byte-by-byte reading finds.
+TEST(TextReader, StringFaultsAfterLongPlainTextKeepTheirPosition) {
+    const std::string padding(21, 'a');
+    for (const auto& c : syntax_cases) {
+        if (!c.text.starts_with('"')) continue;
+        const std::string text = "\"" + padding + std::string(c.text.substr(1));
+        const std::string_view error = c.error;
+        const std::size_t column = error.rfind(' ') + 1;
+        const std::string expected =
+            std::string(error.substr(0, column)) +
+            std::to_string(std::stoul(std::string(error.substr(column))) + padding.size());
+        EXPECT_EQ(parse_result(text), expected) << "text: " << text;
+    }
+}
+
+TEST(TextReader, DecodesStringsOfAnyLengthAndMix) {
+    struct Decoded {
+        std::string_view body; // between the quotation marks
+        std::string_view text;
+    };
+    const Decoded cases[] = {
+        {"plain text longer than two words", "plain text longer than two words"},
+        {R"(a\"b\\c\/d\be\ff\ng\rh\ti)", "a\"b\\c/d\be\ff\ng\rh\ti"},
+        {R"(\u0041\u00e9\u20ac\ud83d\ude00\u0000z)",
+         std::string_view("A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\0z", 12)},
+        {"\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 \\u0001\\\\ \x7f",
+         "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 \x01\\ \x7f"},
+        {R"(\\\\\\\\\\\\\\\\)", R"(\\\\\\\\)"},
+    };
+    for (const auto& c : cases) {
+        // Padding on either side moves the escapes across word boundaries.
+        for (std::size_t before = 0; before < 9; ++before) {
+            for (const std::size_t after : {0, 3, 9}) {
+                const std::string pad_before(before, 'x');
+                const std::string pad_after(after, 'y');
+                const std::string text = "\"" + pad_before + std::string(c.body) + pad_after + "\"";
+                const std::string expected = pad_before + std::string(c.text) + pad_after;
+                EXPECT_EQ(read_json<std::string>(text), expected) << text;
+                // Keys and buffered strings read into the reader's own buffer.
+                auto parsed = parse_buffered("{" + text + ":" + text + "}");
+                ASSERT_TRUE(parsed) << text;
+                ASSERT_EQ(parsed->root().members().size(), 1U);
+                EXPECT_EQ(parsed->root().members()[0].key, expected) << text;
+                EXPECT_EQ(parsed->root().members()[0].value.as_string(), expected) << text;
+            }
+        }
+    }
 }
 
 TEST(TextReader, AcceptsWellFormedValues) {
@@ -149,7 +202,8 @@ TEST(BufferedJson, ReadsNumbersAtTheEdgesOfTheDoubleRange) {
         auto parsed = parse_buffered(c.text);
         ASSERT_TRUE(parsed) << c.text << ": " << parsed.error().text();
         ASSERT_EQ(parsed->root().kind(), Kind::floating) << c.text;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed->root().as_double()), std::bit_cast<std::uint64_t>(c.value))
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed->root().as_double()),
+                  std::bit_cast<std::uint64_t>(c.value))
             << c.text;
     }
     EXPECT_EQ(parse_result("1.8e308"), "number out of range at line 1 column 7");

@@ -1,12 +1,16 @@
 // Pagination of a 20,000-paragraph document from synthetic measures: the
 // full run, and the re-layout after one keystroke on page 200 (the flow
 // rebuilt from the previous one and the breaker resumed). Aim for the
-// keystroke: under 5 ms. Reports; asserts nothing.
+// keystroke: under 5 ms. Then the layout record after the keystroke, built
+// from nothing and from the previous one. Reports; asserts nothing.
 import { it } from 'vitest';
+import type { Section } from '../src/write/model/types';
 import { firstChangedUnit } from '../src/write/pages/changes';
 import { buildFlow } from '../src/write/pages/flow';
+import { buildLayout, type LayoutInput } from '../src/write/pages/layout';
+import { pageGeometry } from '../src/write/pages/numbers';
 import { paginate } from '../src/write/pages/paginate';
-import type { BlockMeasure, FlowBlockInput } from '../src/write/pages/types';
+import type { BlockMeasure, Flow, FlowBlockInput, PaginateResult } from '../src/write/pages/types';
 import { options, para } from '../tests/pagesFixtures';
 
 const PARAGRAPHS = 20000;
@@ -42,8 +46,49 @@ it('paginates 20,000 paragraphs and re-lays out a keystroke on page 200', () => 
     full.push(performance.now() - t0);
   }
   const target = result.pages[200]!.columns[0]!.fragments[0]!.block;
+  // A header with the page number and count, as most long documents have.
+  const sections = [
+    {
+      id: 1,
+      headers: {
+        default: [
+          {
+            kind: 'paragraph',
+            value: {
+              id: 1,
+              inlines: [
+                { kind: 'field', value: { kind: { kind: 'page' } } },
+                { kind: 'run', value: { text: ' of ' } },
+                { kind: 'field', value: { kind: { kind: 'numPages' } } },
+              ],
+            },
+          },
+        ],
+      },
+    },
+  ] as unknown as Section[];
+  const geometry = [pageGeometry(undefined)];
+  const layoutInput = (f: Flow, r: PaginateResult, positions: number[]): LayoutInput => ({
+    flow: f,
+    result: r,
+    positions,
+    sections,
+    page: undefined,
+    geometry,
+    hide: false,
+    gap: 16,
+  });
+  let layout = buildLayout(
+    layoutInput(
+      flow,
+      result,
+      toInputs(measures).map((i) => i.pos),
+    ),
+  );
   const key: number[] = [];
   const keyFlow: number[] = [];
+  const layoutFull: number[] = [];
+  const layoutKept: number[] = [];
   for (let r = 0; r < RUNS; r++) {
     // A keystroke re-wraps one paragraph: every other one adds a line.
     const old = measures[target]!;
@@ -64,10 +109,25 @@ it('paginates 20,000 paragraphs and re-lays out a keystroke on page 200', () => 
     key.push(performance.now() - t0);
     keyFlow.push(t1 - t0);
     flow = next;
+    const lin = layoutInput(
+      next,
+      result,
+      inputs.map((i) => i.pos),
+    );
+    const t2 = performance.now();
+    buildLayout(lin);
+    const t3 = performance.now();
+    layout = buildLayout(lin, layout);
+    layoutFull.push(t3 - t2);
+    layoutKept.push(performance.now() - t3);
   }
   console.log(
     `pagination of ${PARAGRAPHS} paragraphs (${flow.units.length} lines, ${result.pages.length} pages): ` +
       `full ${median(full)} ms; keystroke on page 200 ${median(key)} ms ` +
       `(flow ${median(keyFlow)} ms) median of ${RUNS}`,
+  );
+  console.log(
+    `layout record after the keystroke: from nothing ${median(layoutFull)} ms; ` +
+      `from the previous one ${median(layoutKept)} ms median of ${RUNS}`,
   );
 });

@@ -72,3 +72,40 @@ describe('keys at the edges of display groups', () => {
     await page.close();
   });
 });
+
+describe('a render beside the editor', () => {
+  const doc: DocumentData = {
+    body: Array.from({ length: 300 }, (_, i) => para(i + 1, `Paragraph ${i + 1}`)),
+  };
+  it('leaves the text of the focused editor unread', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: doc,
+    });
+    await caretIn(page, 'Paragraph 150', 'End');
+    // A toast renders through React; its commit used to walk every text node of the editor.
+    await page.evaluate(() => {
+      const w = window as unknown as { __reads: number };
+      w.__reads = 0;
+      const value = Object.getOwnPropertyDescriptor(Node.prototype, 'nodeValue')!;
+      Object.defineProperty(Node.prototype, 'nodeValue', {
+        ...value,
+        get(this: Node) {
+          if (this.nodeType === Node.TEXT_NODE) w.__reads += 1;
+          return value.get!.call(this);
+        },
+      });
+      (
+        window as unknown as { __fennoryWrite: { pushError(e: unknown): void } }
+      ).__fennoryWrite.pushError(new Error('shown'));
+    });
+    await expect.poll(() => page.getByTestId('toast').count()).toBe(1);
+    expect(
+      await page.evaluate(() => document.activeElement?.classList.contains('ProseMirror')),
+    ).toBe(true);
+    expect(
+      await page.evaluate(() => (window as unknown as { __reads: number }).__reads),
+    ).toBeLessThan(doc.body!.length / 10);
+    await page.close();
+  });
+});

@@ -391,15 +391,38 @@ describe('typing in a long paged document', () => {
           (s) => `${s.dataset.page}:${s.style.height}:${s.style.marginTop}`,
         ),
       );
-    const resumed = await spacers();
-    await page.evaluate(() =>
-      document
-        .querySelector('[data-testid="editor"]')!
-        .dispatchEvent(new Event('fennory-remeasure')),
-    );
+    // The published record as the rest of the page reads it.
+    const record = () =>
+      page.evaluate(() => {
+        const el = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryLayout: {
+            pages: unknown;
+            pageStarts: unknown;
+            nodePage: unknown;
+            sheets: unknown;
+          };
+        };
+        const { pages, pageStarts, nodePage, sheets } = el.fennoryLayout;
+        return JSON.stringify({ pages, pageStarts, nodePage, sheets });
+      });
+    const remeasured = async () => {
+      await page.evaluate(() =>
+        document
+          .querySelector('[data-testid="editor"]')!
+          .dispatchEvent(new Event('fennory-remeasure')),
+      );
+      await settled(page);
+      return { spacers: await spacers(), record: await record() };
+    };
+    // The resumed layout is the one a full run gives, also after a paragraph
+    // was split in two, which moves every later node.
+    const resumed = { spacers: await spacers(), record: await record() };
+    expect(await remeasured()).toEqual(resumed);
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('A new paragraph.');
     await settled(page);
-    // The resumed layout is the one a full run gives.
-    expect(await spacers()).toEqual(resumed);
+    const split = { spacers: await spacers(), record: await record() };
+    expect(await remeasured()).toEqual(split);
     // Every page still begins on its body top.
     const offsets = await firstLineOffsets(page);
     for (const [i, o] of offsets.entries()) expect(Math.abs(o ?? 99), `sheet ${i}`).toBeLessThan(4);

@@ -1,6 +1,6 @@
 // The window's UI state and the editor features extension: keys, plain-text
 // paste, the editor's attributes and the watcher over controller and state.
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Editor } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
 import { schemaExtensions } from '../src/write/schema/extensions';
@@ -10,12 +10,18 @@ import { SyncController } from '../src/write/sync/controller';
 import { WriteFeatures, writeFeaturesExtension } from '../src/write/features/features';
 import { initialUiState, OPTIONS_KEY, readOptions, UiStore } from '../src/write/features/uiState';
 import { STYLE_ELEMENT_ID } from '../src/write/styles/styleCss';
-import { columnMargins, columnOf, isUnequal } from '../src/write/features/unequalColumns';
+import {
+  columnMargins,
+  columnOf,
+  isUnequal,
+  unequalColumns,
+} from '../src/write/features/unequalColumns';
+import { documentNode } from '../src/write/convert/toEditor';
 import type { DocumentData } from '../src/write/model/types';
 import { para } from './fixtures/documents';
 import { builtInStyles } from './fixtures/styles';
 import { ScriptedBackend } from './syncHarness';
-import { at, pressKey } from './editorHarness';
+import { at, editorWith, pressKey } from './editorHarness';
 
 const doc: DocumentData = {
   styles: builtInStyles,
@@ -239,4 +245,58 @@ describe('unequal columns', () => {
     [{ count: 1, equal: false, widths: [{ width: 1 }] }, false],
     [null, false],
   ])('%j is an unequal region: %s', (columns, unequal) => expect(isUnequal(columns)).toBe(unequal));
+
+  // Measures wait for the next frame; a frame asked for means a measure of every region.
+  afterEach(() => void vi.restoreAllMocks());
+  const unequal = {
+    count: 2,
+    equal: false,
+    spacing: 300,
+    widths: [{ width: 2700 }, { width: 6000 }],
+    separator: false,
+  };
+  const regionDoc = (columns: typeof unequal): DocumentData => ({
+    body: [para(1, 'left'), para(2, 'right', { sectionEnd: 1 }), para(3, 'after')],
+    sections: [{ id: 1, columns }, { id: 2 }],
+  });
+  const plainDoc: DocumentData = { body: [para(1, 'one'), para(3, 'after')] };
+  const typing = (e: Editor) => e.view.dispatch(e.state.tr.insertText('x', at(e, 3, 1)));
+  const addRegion = (e: Editor) =>
+    e.view.dispatch(
+      e.state.tr.replaceWith(
+        0,
+        e.state.doc.content.size,
+        documentNode(e.schema, regionDoc(unequal)),
+      ),
+    );
+  it.each([
+    { name: 'typing without a region', start: plainDoc, edit: typing, measured: false },
+    {
+      name: 'an edit bringing in an unequal region',
+      start: plainDoc,
+      edit: addRegion,
+      measured: true,
+    },
+    {
+      name: 'typing beside an unequal region',
+      start: regionDoc(unequal),
+      edit: typing,
+      measured: true,
+    },
+    {
+      name: 'typing beside an equal region',
+      start: regionDoc({ ...unequal, equal: true }),
+      edit: typing,
+      measured: false,
+    },
+  ])('$name measures again: $measured', ({ start, edit, measured }) => {
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, 'requestAnimationFrame').mockImplementation((f) => frames.push(f));
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(600);
+    const e = (editor = editorWith(start));
+    e.registerPlugin(unequalColumns);
+    while (frames.length) frames.shift()!(0);
+    edit(e);
+    expect(frames.length > 0).toBe(measured);
+  });
 });

@@ -8,7 +8,7 @@ import {
   sectionBreakKind,
 } from '../src/write/pages/numbers';
 import { paginate } from '../src/write/pages/paginate';
-import { BOX, LINE, layout, notes, options, para, table } from './pagesFixtures';
+import { BOX, LINE, layout, notes, options, para, plain, table } from './pagesFixtures';
 
 const starts = (r: ReturnType<typeof layout>['result']) => r.pages.map((p) => p.start);
 
@@ -84,7 +84,7 @@ describe('breaking text into pages', () => {
 
   it('places spacers that bring each page start to the next body top', () => {
     const { result } = layout({ blocks: [para({ lines: 12 })] });
-    expect(result.spacers).toEqual([
+    expect(plain(result.spacers)).toEqual([
       { at: { kind: 'inline', pos: 11 }, height: 116, kind: 'page', unit: 10 },
     ]);
     expect(result.pages[1]).toMatchObject({ sheetTop: 316, value: 2, contentEnd: 376 });
@@ -250,7 +250,7 @@ describe('column regions', () => {
       [0, 5],
       [5, 10],
     ]);
-    expect(result.spacers).toEqual([
+    expect(plain(result.spacers)).toEqual([
       { at: { kind: 'inline', pos: 6 }, height: 0, kind: 'column', unit: 5 },
     ]);
     expect(page.columns.map((c) => c.x)).toEqual([0, 220]);

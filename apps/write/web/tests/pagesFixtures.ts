@@ -155,3 +155,23 @@ export function layout(
   const flow = buildFlow(inputs(doc), sectionBreak, 'k');
   return { flow, result: paginate(flow, options(extra)) };
 }
+
+/**
+ * A flow or paginate result as plain values, as every reader sees them:
+ * records keep what they were built with and read displaced values through
+ * their frames, so two equal layouts can differ in those internals.
+ */
+export function plain(value: unknown): unknown {
+  if (Array.isArray(value)) return value.map(plain);
+  if (ArrayBuffer.isView(value)) return Array.from(value as Float64Array);
+  if (value === null || typeof value !== 'object' || value instanceof Map) return value;
+  const out: Record<string, unknown> = {};
+  for (const [k, v] of Object.entries(value))
+    if (!k.startsWith('_') && k !== 'frame') out[k] = plain(v);
+  for (let proto = Object.getPrototypeOf(value); proto && proto !== Object.prototype;) {
+    for (const [k, d] of Object.entries(Object.getOwnPropertyDescriptors(proto)))
+      if (d.get && !(k in out)) out[k] = plain((value as Record<string, unknown>)[k]);
+    proto = Object.getPrototypeOf(proto);
+  }
+  return out;
+}

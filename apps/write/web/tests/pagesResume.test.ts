@@ -4,11 +4,14 @@
 // after each the flow is rebuilt from the previous one and the breaker
 // resumed; both are compared with a fresh build of everything.
 import { describe, expect, it } from 'vitest';
+import type { Section } from '../src/write/model/types';
 import { firstChangedUnit } from '../src/write/pages/changes';
 import { buildFlow } from '../src/write/pages/flow';
+import { buildLayout, type LayoutInput, type PageLayout } from '../src/write/pages/layout';
+import { pageGeometry } from '../src/write/pages/numbers';
 import { paginate } from '../src/write/pages/paginate';
 import type { BlockMeasure, Flow, FlowBlockInput, PaginateResult } from '../src/write/pages/types';
-import { notes, options, para, table } from './pagesFixtures';
+import { inputs, notes, options, para, plain, table } from './pagesFixtures';
 
 function random(seed: number) {
   let s = seed >>> 0;
@@ -78,76 +81,220 @@ const pageOptions = options({ numberStart: (s) => (s === 2 ? 1 : undefined) });
 
 function strip(flow: Flow) {
   const { reuse: _r, marks: _m, inputs: _i, ...rest } = flow;
-  return rest;
+  return plain(rest);
 }
 
-function plain(result: PaginateResult) {
-  return { ...result, vtop: Array.from(result.vtop) };
+// Headers that count the pages of the document and of the section, a
+// section numbered in roman, and ruled columns: what a kept sheet may not keep.
+const field = (kind: string) => ({ kind: 'field', value: { kind: { kind } } });
+const story = (...inlines: object[]) => [{ kind: 'paragraph', value: { id: 1, inlines } }];
+const sections = [
+  { id: 1, headers: { default: story(field('page'), field('numPages'), field('sectionPages')) } },
+  {
+    id: 2,
+    pageNumberFormat: 'upperRoman',
+    titlePage: true,
+    headers: { first: story(field('sectionPages')) },
+    footers: { default: story(field('page')) },
+  },
+  { id: 3, footers: { default: story(field('sectionPages'), field('numPages')) } },
+] as unknown as Section[];
+const geometry = [pageGeometry(undefined), pageGeometry(undefined), pageGeometry(undefined)];
+
+function layoutInput(flow: Flow, result: PaginateResult): LayoutInput {
+  const notePages = new Map<number, number>();
+  result.pages.forEach((p, i) => p.footnotes.forEach((n) => notePages.set(n.id, i)));
+  return {
+    flow,
+    result,
+    positions: flow.inputs.map((i) => i.pos),
+    sections,
+    page: undefined,
+    geometry,
+    hide: false,
+    gap: 16,
+    ruled: (s) => s === 1,
+    noteLabel: (id) => `${id}@${notePages.get(id)}`,
+  };
 }
 
+/** A layout as its readers see it: the flow and result it carries are compared apart. */
+function record(layout: PageLayout) {
+  const { flow: _f, result: _r, ...rest } = layout;
+  return plain(rest);
+}
+
+/**
+ * Random edits on a random document of `length` blocks: blocks retyped,
+ * inserted and deleted, and footnotes changing height. After each, the
+ * rebuilt flow and the resumed pagination must equal fresh ones.
+ */
+function editsMatchFullRuns(seed: number, length: number, edits: number) {
+  const rnd = random(seed);
+  let noteId = 0;
+  const noteIds: number[] = [];
+  const nextNote = () => ++noteId;
+  const blocks: Block[] = Array.from({ length }, () => makeBlock(rnd, nextNote, noteIds));
+  // Two section ends: the second section has two columns.
+  const sectionEnd = (i: number, s: number) => {
+    const b = blocks[i]!;
+    b.measure = para({ lines: 2, sectionEnd: s });
+  };
+  sectionEnd(60, 0);
+  sectionEnd(75, 1);
+  const noteLines = new Map<number, number>();
+  const notesOf = () =>
+    notes(noteIds.map((id) => ({ id, lines: noteLines.get(id) ?? 1 + (id % 7) })));
+  let notesBlock = notesOf();
+  const withColumns = () => {
+    for (const input of toInputs(blocks, notesBlock))
+      if (input.region && !input.measure.columns)
+        input.measure.columns = [
+          { x: 0, width: 300 },
+          { x: 320, width: 300 },
+        ];
+  };
+  withColumns();
+  let flow = buildFlow(toInputs(blocks, notesBlock), sectionBreak, 'k');
+  let result = paginate(flow, pageOptions);
+  let layout = buildLayout(layoutInput(flow, result));
+  let tails = 0;
+  let keptPages = 0;
+  for (let edit = 0; edit < edits; edit++) {
+    const i = Math.floor(rnd() * blocks.length);
+    const kind = rnd();
+    if (blocks[i]!.measure.paras[0]?.sectionEnd !== undefined) continue;
+    if (kind < 0.55) blocks[i] = makeBlock(rnd, nextNote, noteIds);
+    else if (kind < 0.75) blocks.splice(i, 0, makeBlock(rnd, nextNote, noteIds));
+    else if (kind < 0.95 || noteIds.length === 0) blocks.splice(i, 1);
+    else noteLines.set(noteIds[Math.floor(rnd() * noteIds.length)]!, 1 + Math.floor(rnd() * 12));
+    if (noteIds.length !== notesBlock.footnotes!.length || kind >= 0.95) notesBlock = notesOf();
+    withColumns();
+    const inputs = toInputs(blocks, notesBlock);
+    const next = buildFlow(inputs, sectionBreak, 'k', flow);
+    const full = buildFlow(inputs, sectionBreak, 'k');
+    expect(strip(next)).toEqual(strip(full));
+    const firstChanged = firstChangedUnit(flow, next);
+    const resumed = paginate(next, {
+      ...pageOptions,
+      resume: { previous: result, firstChanged, ...(next.reuse ? { tail: next.reuse } : {}) },
+    });
+    const fresh = paginate(full, pageOptions);
+    expect(plain(resumed)).toEqual(plain(fresh));
+    const built = buildLayout(layoutInput(next, resumed), layout);
+    expect(record(built)).toEqual(record(buildLayout(layoutInput(full, fresh))));
+    keptPages += built.sheets.filter((s, p) => s === layout.sheets[p]).length;
+    if (next.reuse && next.reuse.tail >= 0) tails++;
+    flow = next;
+    result = resumed;
+    layout = built;
+  }
+  // The edits must exercise the kept tail, where resumed pagination splices,
+  // and the layout must take kept sheets over.
+  expect(tails).toBeGreaterThan(0);
+  expect(keptPages).toBeGreaterThan(0);
+}
+
+// Deep comparisons of whole layouts after every edit: slow on a busy machine.
 describe('resumed pagination', () => {
   it.each([1, 2, 3, 4, 5, 6])(
     'equals a full run over random edits (seed %i)',
-    (seed) => {
-      const rnd = random(seed);
-      let noteId = 0;
-      const noteIds: number[] = [];
-      const nextNote = () => ++noteId;
-      const blocks: Block[] = Array.from({ length: 160 }, () => makeBlock(rnd, nextNote, noteIds));
-      // Two section ends: the second section has two columns.
-      const sectionEnd = (i: number, s: number) => {
-        const b = blocks[i]!;
-        b.measure = para({ lines: 2, sectionEnd: s });
-      };
-      sectionEnd(60, 0);
-      sectionEnd(75, 1);
-      let notesBlock = notes(noteIds.map((id) => ({ id, lines: 1 + (id % 7) })));
-      const withColumns = () => {
-        for (const input of toInputs(blocks, notesBlock))
-          if (input.region && !input.measure.columns)
-            input.measure.columns = [
-              { x: 0, width: 300 },
-              { x: 320, width: 300 },
-            ];
-      };
-      withColumns();
-      let flow = buildFlow(toInputs(blocks, notesBlock), sectionBreak, 'k');
-      let result = paginate(flow, pageOptions);
-      let tails = 0;
-      for (let edit = 0; edit < 40; edit++) {
-        const i = Math.floor(rnd() * blocks.length);
-        const kind = rnd();
-        if (blocks[i]!.measure.paras[0]?.sectionEnd !== undefined) continue;
-        if (kind < 0.6) blocks[i] = makeBlock(rnd, nextNote, noteIds);
-        else if (kind < 0.8) blocks.splice(i, 0, makeBlock(rnd, nextNote, noteIds));
-        else blocks.splice(i, 1);
-        if (noteIds.length !== notesBlock.footnotes!.length)
-          notesBlock = notes(noteIds.map((id) => ({ id, lines: 1 + (id % 7) })));
-        withColumns();
-        const inputs = toInputs(blocks, notesBlock);
-        const next = buildFlow(inputs, sectionBreak, 'k', flow);
-        const full = buildFlow(inputs, sectionBreak, 'k');
-        expect(strip(next)).toEqual(strip(full));
-        const firstChanged = firstChangedUnit(flow, next);
-        const resumed = paginate(next, {
-          ...pageOptions,
-          resume: { previous: result, firstChanged, ...(next.reuse ? { tail: next.reuse } : {}) },
-        });
-        const fresh = paginate(full, pageOptions);
-        expect(plain(resumed)).toEqual(plain(fresh));
-        if (next.reuse && next.reuse.tail >= 0) tails++;
-        flow = next;
-        result = resumed;
-      }
-      // The edits must exercise the kept tail, where resumed pagination splices.
-      expect(tails).toBeGreaterThan(0);
-      // Forty deep comparisons of whole layouts: slow on a busy machine.
-    },
+    (seed) => editsMatchFullRuns(seed, 160, 40),
+    60000,
+  );
+
+  it(
+    'equals a full run over edits in a long document, whose records span many frames',
+    () => editsMatchFullRuns(7, 1500, 12),
     60000,
   );
 });
 
+it('rebuilds the kept sheets of a section that gained a page while another lost one', () => {
+  // Ten one-page paragraphs a section: the first section gains a page, the
+  // second loses one, and the pages after the second change are kept.
+  const blocks = Array.from({ length: 24 }, (_, i) =>
+    para({ lines: 10, ...(i === 11 ? { sectionEnd: 0 } : {}) }),
+  );
+  const toFlowInputs = () => {
+    let pos = 0;
+    let section = 0;
+    return blocks.map((measure) => {
+      const input = { measure, pos, section, region: false };
+      pos += measure.items.length * 100 + 2;
+      if (measure.paras[0]?.sectionEnd !== undefined) section++;
+      return input;
+    });
+  };
+  const flow = buildFlow(toFlowInputs(), sectionBreak, 'k');
+  const before = paginate(flow, pageOptions);
+  const layout = buildLayout(layoutInput(flow, before));
+  blocks[3] = para({ lines: 14 });
+  blocks.splice(15, 1);
+  const inputs = toFlowInputs();
+  const next = buildFlow(inputs, sectionBreak, 'k', flow);
+  const resumed = paginate(next, {
+    ...pageOptions,
+    resume: { previous: before, firstChanged: firstChangedUnit(flow, next), tail: next.reuse! },
+  });
+  const full = buildFlow(inputs, sectionBreak, 'k');
+  const fresh = buildLayout(layoutInput(full, paginate(full, pageOptions)));
+  const built = buildLayout(layoutInput(next, resumed), layout);
+  expect(built.sheets.length).toBe(layout.sheets.length);
+  expect(built.sheets.at(-1)).not.toBe(layout.sheets.at(-1));
+  expect(record(built)).toEqual(record(fresh));
+});
+
 describe('a keystroke re-paginates only near the change', () => {
+  // Forty paragraphs, the third referencing footnote 1 and the fifth footnote 2.
+  const doc = () => {
+    const blocks = Array.from({ length: 40 }, (_, i) =>
+      para({
+        lines: 3,
+        ...(i === 2 ? { notes: { 0: [1] } } : i === 4 ? { notes: { 1: [2] } } : {}),
+      }),
+    );
+    blocks.push(
+      notes([
+        { id: 1, lines: 2 },
+        { id: 2, lines: 3 },
+      ]),
+    );
+    return blocks;
+  };
+  it.each([
+    ['a paragraph retyped', (b: BlockMeasure[]) => (b[30] = para({ lines: 4 })), false],
+    [
+      'the notes measured again at the same heights',
+      (b: BlockMeasure[]) =>
+        (b[40] = notes([
+          { id: 1, lines: 2 },
+          { id: 2, lines: 3 },
+        ])),
+      false,
+    ],
+    [
+      'a footnote grown',
+      (b: BlockMeasure[]) =>
+        (b[40] = notes([
+          { id: 1, lines: 2 },
+          { id: 2, lines: 4 },
+        ])),
+      true,
+    ],
+    ['a footnote gone', (b: BlockMeasure[]) => (b[40] = notes([{ id: 2, lines: 3 }])), true],
+  ] as const)(
+    '%s: resumes from the page of the change, or from the start when notes changed',
+    (_, edit, fromStart) => {
+      const blocks = doc();
+      const flow = buildFlow(inputs({ blocks }), () => undefined, 'k');
+      edit(blocks);
+      const next = buildFlow(inputs({ blocks }), () => undefined, 'k', flow);
+      expect(firstChangedUnit(flow, next)).toBe(fromStart ? 0 : next.reuse!.from);
+      expect(next.reuse!.from).toBeGreaterThan(0);
+    },
+  );
+
   it('takes the previous pages over once a page opens where it did before', () => {
     // Pages of four two-line paragraphs, each group opened by a page break:
     // a page has room for the added line, and the next one opens as before.

@@ -242,7 +242,8 @@ Ranges search_format_runs(const Searchable& text) {
 
 // --- the format filter -------------------------------------------------------
 
-bool format_is_empty(const std::optional<FindFormat>& format) {
+// No format, or one that sets nothing.
+bool format_is_empty(const FindFormat* format) {
     return !format || ((!format->run || model::run_properties_is_empty(*format->run)) &&
                        (!format->paragraph || model::paragraph_properties_is_empty(*format->paragraph)) &&
                        (!format->style || format->style->empty()) && !format->highlight);
@@ -462,7 +463,7 @@ std::expected<std::vector<WildcardToken>, WildcardError> compile_wildcards(std::
 std::expected<std::vector<ParagraphMatches>, EngineError> find_matches(const model::Document& document,
                                                                        const FindQuery& query,
                                                                        const FindLimits& limits) {
-    const bool filtered = !format_is_empty(query.format);
+    const bool filtered = !format_is_empty(query.format ? &*query.format : nullptr);
     if (query.text.empty() && !filtered) return std::unexpected(invalid_command("nothing to find"));
     std::optional<std::vector<Token>> tokens;
     if (!query.text.empty() && query.wildcards) {
@@ -502,7 +503,7 @@ std::expected<std::vector<ParagraphMatches>, EngineError> find_matches(const mod
 HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSet& changes) {
     if (command.replace.find_first_of("\r\n") != std::string::npos)
         return std::unexpected(invalid_command("replacement must not contain line feeds"));
-    const std::optional<FindFormat>& look = command.replaceFormat;
+    const FindFormat* look = command.replaceFormat ? command.replaceFormat->get() : nullptr;
     const bool formats = !format_is_empty(look);
     const model::Style* new_style = nullptr;
     if (formats && look->style && !look->style->empty()) {
@@ -511,7 +512,8 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     }
     auto found = find_matches(state.document, FindQuery{.text = command.find, .matchCase = command.matchCase,
                                                         .wholeWord = command.wholeWord, .wildcards = command.wildcards,
-                                                        .format = command.format});
+                                                        .format = command.format ? std::optional(**command.format)
+                                                                                 : std::nullopt});
     if (!found) return std::unexpected(std::move(found.error()));
     if (!command.all && !found->empty()) {
         found->resize(1);

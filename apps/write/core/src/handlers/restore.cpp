@@ -79,7 +79,7 @@ HandlerResult refused(EngineError error) {
 } // namespace
 
 HandlerResult restore_styles(DocState& state, const RestoreStyles& command, ChangeSet& changes) {
-    model::StyleSheet old = std::exchange(state.document.styles, command.styles);
+    model::StyleSheet old = std::exchange(state.document.styles, *command.styles);
     changes.styles = true;
     return RestoreStyles{.styles = std::move(old)};
 }
@@ -132,14 +132,14 @@ HandlerResult restore_sections(DocState& state, const RestoreSections& command, 
 }
 
 HandlerResult restore_properties(DocState& state, const RestoreProperties& command, ChangeSet& changes) {
-    model::CoreProperties old = std::exchange(state.document.properties, command.properties);
+    model::CoreProperties old = std::exchange(state.document.properties, *command.properties);
     changes.properties = true;
     return RestoreProperties{.properties = std::move(old)};
 }
 
 HandlerResult set_properties(DocState& state, const SetProperties& command, ChangeSet& changes) {
     model::CoreProperties old = state.document.properties;
-    model::merge_core_properties(state.document.properties, command.patch);
+    model::merge_core_properties(state.document.properties, *command.patch);
     changes.properties = true;
     return RestoreProperties{.properties = std::move(old)};
 }
@@ -161,7 +161,7 @@ HandlerResult restore_table_props(DocState& state, const RestoreTableProps& comm
     if (!block) return refused(unknown_block(command.table));
     auto* table = std::get_if<model::Table>(block);
     if (!table) return refused(invalid_command("block " + std::to_string(command.table) + " is not a table"));
-    model::TableProperties old = std::exchange(table->props, command.props);
+    model::TableProperties old = std::exchange(table->props, *command.props);
     changes.mark_changed(command.table);
     return RestoreTableProps{.table = command.table, .props = std::move(old)};
 }

@@ -190,7 +190,7 @@ HandlerResult set_section(DocState& state, const SetSection& command, ChangeSet&
     model::Document& document = state.document;
     const auto at = section_index(document.sections, command.section);
     if (!at) return refused(at.error());
-    const SectionPatch& patch = command.patch;
+    const SectionPatch& patch = *command.patch;
     const bool last = *at + 1 == document.sections.size();
     model::PageSetup page = last ? document.page : document.sections[*at].page;
     if (patch.page)

@@ -252,10 +252,10 @@ ParagraphProperties paragraph_properties_difference(const ParagraphProperties& a
 }
 
 HandlerResult set_paragraph_props(DocState& state, const SetParagraphProps& command, ChangeSet& changes) {
-    const bool clears_shading =
-        command.patch.shading && std::holds_alternative<model::AutoColor>(*command.patch.shading);
+    const ParagraphProperties& patch = *command.patch;
+    const bool clears_shading = patch.shading && std::holds_alternative<model::AutoColor>(*patch.shading);
     return change_paragraph_props(state, command.blocks, changes, [&](std::uint64_t, ParagraphProperties& props) {
-        model::merge_paragraph_properties(props, command.patch);
+        model::merge_paragraph_properties(props, patch);
         if (clears_shading) props.shading.reset();
     });
 }
@@ -272,9 +272,9 @@ HandlerResult set_style(DocState& state, const SetStyle& command, ChangeSet& cha
 
 HandlerResult add_style(DocState& state, const AddStyle& command, ChangeSet& changes) {
     return edit_sheet(state, changes, [&](model::StyleSheet& sheet) -> model::StyleCheck {
-        if (auto added = model::add_style(sheet, command.style); !added) return added;
-        if (command.style.kind != StyleKind::linked) return {};
-        const Style& linked = command.style;
+        if (auto added = model::add_style(sheet, *command.style); !added) return added;
+        if (command.style->kind != StyleKind::linked) return {};
+        const Style& linked = *command.style;
         const std::string partner = linked.link ? *linked.link : linked.id + "Char";
         if (!model::find_style(sheet, partner)) {
             Style character = model::new_style(partner, linked.name + " Char", StyleKind::character);
@@ -292,7 +292,7 @@ HandlerResult add_style(DocState& state, const AddStyle& command, ChangeSet& cha
 
 HandlerResult update_style(DocState& state, const UpdateStyle& command, ChangeSet& changes) {
     auto inverse = edit_sheet(state, changes, [&](model::StyleSheet& sheet) {
-        return model::update_style(sheet, command.id, command.patch);
+        return model::update_style(sheet, command.id, *command.patch);
     });
     if (inverse) mark_style_users_changed(state.document, command.id, changes);
     return inverse;
@@ -321,9 +321,9 @@ HandlerResult set_default_style(DocState& state, const SetDefaultStyle& command,
 
 HandlerResult set_style_defaults(DocState& state, const SetStyleDefaults& command, ChangeSet& changes) {
     return edit_sheet(state, changes, [&](model::StyleSheet& sheet) -> model::StyleCheck {
-        if (command.run) model::overlay_run_properties(sheet.defaults.run, *command.run);
+        if (command.run) model::overlay_run_properties(sheet.defaults.run, **command.run);
         if (command.paragraph) {
-            ParagraphProperties patch = *command.paragraph;
+            ParagraphProperties patch = **command.paragraph;
             patch.style.reset();
             model::merge_paragraph_properties(sheet.defaults.paragraph, patch);
         }
@@ -333,10 +333,10 @@ HandlerResult set_style_defaults(DocState& state, const SetStyleDefaults& comman
 
 HandlerResult apply_style_set(DocState& state, const ApplyStyleSet& command, ChangeSet& changes) {
     auto inverse = edit_sheet(state, changes, [&](model::StyleSheet& sheet) -> model::StyleCheck {
-        model::apply_style_set(sheet, command.set);
+        model::apply_style_set(sheet, *command.set);
         return {};
     });
-    for (const auto& entry : command.set.styles)
+    for (const auto& entry : command.set->styles)
         if (entry.id != "Normal") mark_style_users_changed(state.document, entry.id, changes);
     return inverse;
 }

@@ -74,13 +74,12 @@ HandlerResult insert_text(DocState& state, const InsertText& command, ChangeSet&
     if (!paragraph) return refused(std::move(paragraph.error()));
     model::Run run;
     if (command.props) {
-        run.props = *command.props;
+        run.props = **command.props;
         run.style = command.style;
-        run.link = command.link;
     } else {
         run = formatting_before_offset(**paragraph, command.offset);
-        if (command.link) run.link = command.link;
     }
+    if (command.link) run.link = **command.link;
     run.style = keep_known_style(run.style, state.document.styles);
     run.text = command.text;
     splice_inlines(**paragraph, command.offset, command.offset, {std::move(run)});

@@ -119,13 +119,13 @@ TEST(SectionCommands, RefusalsChangeNothing) {
         {"a carriage return in the header", SetPage{.patch = {.headerText = "a\r\nb"}},
          "invalid command: header/footer text must not contain \\r"},
         {"section margins filling the page",
-         SetSection{.section = 0, .patch = {.page = margins(11906, 0)}},
+         SetSection{.section = 0, .patch = SectionPatch{.page = margins(11906, 0)}},
          "invalid command: page setup leaves no room for text"},
-        {"no columns", SetSection{.section = 0, .patch = {.columns = none}},
+        {"no columns", SetSection{.section = 0, .patch = SectionPatch{.columns = none}},
          "invalid command: columns must be 1..=45"},
-        {"46 columns", SetSection{.section = 0, .patch = {.columns = too_many}},
+        {"46 columns", SetSection{.section = 0, .patch = SectionPatch{.columns = too_many}},
          "invalid command: columns must be 1..=45"},
-        {"unequal columns short of widths", SetSection{.section = 0, .patch = {.columns = unequal}},
+        {"unequal columns short of widths", SetSection{.section = 0, .patch = SectionPatch{.columns = unequal}},
          "invalid command: unequal columns need one width per column"},
         {"a story of an unknown section", SetHeaderFooter{.section = 99, .footer = true},
          "invalid command: unknown section 99"},
@@ -214,14 +214,14 @@ TEST(SetSection, PatchesOneSection) {
     const std::uint32_t last = state.document.sections[1].id;
 
     const auto on_last = expect_undoable(
-        state, SetSection{.section = last, .patch = {.kind = model::SectionKind::evenPage}});
+        state, SetSection{.section = last, .patch = SectionPatch{.kind = model::SectionKind::evenPage}});
     ASSERT_TRUE(on_last);
     EXPECT_TRUE(on_last->patch.page);
     EXPECT_EQ(state.document.sections[1].kind, model::SectionKind::evenPage);
 
     const WriteCommand landscape =
         SetSection{.section = first,
-                   .patch = {.titlePage = true,
+                   .patch = SectionPatch{.titlePage = true,
                              .pageNumberStart = 0,
                              .page = PageSetupPatch{.orientation = model::Orientation::landscape}}};
     expect_json_round_trip(landscape);
@@ -236,7 +236,7 @@ TEST(SetSection, PatchesOneSection) {
     model::Columns three = model::columns_from_count(3);
     ASSERT_TRUE(expect_undoable(
         state, SetSection{.section = first,
-                          .patch = {.columns = three,
+                          .patch = SectionPatch{.columns = three,
                                     .pageNumberStart = 9,
                                     .footnoteNumbering = model::NoteNumbering{
                                         .format = model::NumberFormat::lowerRoman, .start = 3}}}));
@@ -245,7 +245,7 @@ TEST(SetSection, PatchesOneSection) {
     ASSERT_TRUE(state.document.sections[0].footnoteNumbering);
     ASSERT_TRUE(
         expect_undoable(state, SetSection{.section = first,
-                                          .patch = {.footnoteNumbering = model::NoteNumbering{}}}));
+                                          .patch = SectionPatch{.footnoteNumbering = model::NoteNumbering{}}}));
     EXPECT_FALSE(state.document.sections[0].footnoteNumbering);
     EXPECT_EQ(state.document.sections[0].pageNumberStart, 9u);
 }

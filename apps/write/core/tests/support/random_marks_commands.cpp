@@ -101,7 +101,7 @@ WriteCommand RandomMarksCommands::operator()(DocState& state) {
                                                                  : model::Orientation::portrait}};
         case 1:
             return SetSection{.section = section,
-                              .patch = {.kind = model::SectionKind::evenPage, .titlePage = true}};
+                              .patch = SectionPatch{.kind = model::SectionKind::evenPage, .titlePage = true}};
         default:
             return SetHeaderFooter{
                 .section = section,

@@ -4,10 +4,12 @@
 #include "fennory/json/text_reader.hpp"
 #include "fennory/json/value.hpp"
 
+#include <array>
 #include <bit>
 #include <concepts>
 #include <cstdint>
 #include <expected>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <span>
@@ -122,8 +124,12 @@ template <std::integral T>
 requires(!std::same_as<T, bool>) struct Reader<T> {
     static constexpr std::string_view expected = detail::integer_name<T>();
     static Status read(TextReader& in, T& out) {
-        Number number;
-        if (auto result = detail::read_number_or_fail(in, number, expected); !result) return result;
+        Number number; // an unsigned integer unless read_number says otherwise
+        const int c = in.peek();
+        if (!(c >= '0' && c <= '9' && in.read_plain_unsigned(number.unsigned_integer))) {
+            if (auto result = detail::read_number_or_fail(in, number, expected); !result)
+                return result;
+        }
         if (auto result = detail::integer_from(number, out, expected); !result)
             return std::unexpected(in.positioned(std::move(result.error())));
         return {};
@@ -143,8 +149,18 @@ struct Reader<double> {
 
 template <>
 struct Reader<bool> {
-    static Status read(TextReader& in, bool& out);
+    static Status read(TextReader& in, bool& out) {
+        const int c = in.peek();
+        if (c == 't' || c == 'f') {
+            out = c == 't';
+            return out ? in.read_literal("true") : in.read_literal("false");
+        }
+        return std::unexpected(not_a_boolean(in));
+    }
     static Status read(const Value& in, bool& out);
+
+private:
+    static Error not_a_boolean(TextReader& in);
 };
 
 template <>
@@ -182,6 +198,39 @@ struct Reader<std::optional<T>> {
     }
 };
 
+namespace detail {
+
+// Short lists of large elements (the runs of a paragraph, the blocks of a
+// cell) are read into a scratch list, one per type and nesting level, and
+// moved once into a list of their exact size: growing the list itself would
+// allocate and move for each doubling. Longer lists grow as usual.
+template <typename T>
+inline constexpr bool gathered = sizeof(T) >= 256;
+inline constexpr std::size_t gathered_count = 8;
+
+// A reader that starts another text while it reads (an embedded document)
+// finds the list of its level busy and grows its list as usual.
+template <typename T>
+struct ScratchList {
+    std::vector<T> list;
+    bool busy = false;
+};
+
+template <typename T>
+ScratchList<T>& scratch_list(int level) {
+    thread_local std::array<ScratchList<T>, TextReader::max_depth> lists;
+    return lists[static_cast<std::size_t>(level)];
+}
+
+template <typename T>
+void move_into(std::vector<T>& from, std::vector<T>& to, std::size_t capacity) {
+    to.reserve(capacity);
+    std::move(from.begin(), from.end(), std::back_inserter(to));
+    from.clear();
+}
+
+} // namespace detail
+
 template <typename T>
 struct Reader<std::vector<T>> {
     static constexpr std::string_view expected = "a sequence";
@@ -189,13 +238,17 @@ struct Reader<std::vector<T>> {
         const int c = in.peek();
         if (c != '[') return std::unexpected(in.invalid_type_here(expected));
         return read_container(in, c, [&]() -> Status {
-            bool first = true;
-            for (;;) {
-                auto more = in.next_element(first);
-                if (!more) return std::unexpected(std::move(more.error()));
-                if (!*more) return {};
-                if (auto result = json::read(in, out.emplace_back()); !result) return result;
+            if constexpr (detail::gathered<T>) {
+                auto& scratch = detail::scratch_list<T>(in.depth());
+                if (!scratch.busy) {
+                    scratch.busy = true;
+                    Status result = read_gathered(in, out, scratch.list);
+                    scratch.list.clear(); // what a failed read left
+                    scratch.busy = false;
+                    return result;
+                }
             }
+            return read_elements(in, out, true);
         });
     }
     static Status read(const Value& in, std::vector<T>& out) {
@@ -206,6 +259,33 @@ struct Reader<std::vector<T>> {
             if (auto result = json::read(item, out.emplace_back()); !result) return result;
         }
         return {};
+    }
+
+private:
+    static Status read_elements(TextReader& in, std::vector<T>& out, bool first) {
+        for (;;) {
+            auto more = in.next_element(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) return {};
+            if (auto result = json::read(in, out.emplace_back()); !result) return result;
+        }
+    }
+
+    static Status read_gathered(TextReader& in, std::vector<T>& out, std::vector<T>& scratch) {
+        bool first = true;
+        for (;;) {
+            auto more = in.next_element(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) {
+                detail::move_into(scratch, out, scratch.size());
+                return {};
+            }
+            if (scratch.size() == detail::gathered_count) break;
+            if (auto result = json::read(in, scratch.emplace_back()); !result) return result;
+        }
+        detail::move_into(scratch, out, 2 * detail::gathered_count);
+        if (auto result = json::read(in, out.emplace_back()); !result) return result;
+        return read_elements(in, out, false);
     }
 };
 

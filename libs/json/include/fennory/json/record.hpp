@@ -86,25 +86,6 @@ struct member_pointer<M C::*> {
 template <typename Custom, typename T>
 using reader_for = std::conditional_t<std::is_void_v<Custom>, Reader<T>, Custom>;
 
-// Reads one member: std::optional members take null as absent (unless
-// refused) and read the inner value with the member's reader.
-template <typename Custom, bool null_refused, typename In, typename M>
-Status read_member(In& in, M& member) {
-    if constexpr (is_optional<M>::value) {
-        using Inner = reader_for<Custom, typename M::value_type>;
-        if constexpr (null_refused) {
-            return Inner::read(in, member.emplace());
-        } else {
-            return read_nullable<Inner>(in, member);
-        }
-    } else {
-        // Readers fill a value-initialised value: a given member replaces
-        // whatever the record's initialiser put there (a list is not appended to).
-        if constexpr (std::is_class_v<M>) member = M{};
-        return reader_for<Custom, M>::read(in, member);
-    }
-}
-
 std::string expected_text(const RecordNaming& naming);
 // "struct Margins with 6 elements" ("with 1 element").
 std::string array_text(const RecordNaming& naming, std::size_t members);
@@ -113,13 +94,21 @@ std::string variant_name(std::string_view kind);
 // The index of `key` in `keys`, or keys.size() when it names none.
 std::size_t match_key(std::string_view key, std::span<const std::string_view> keys);
 
-// Whether texts of the same length are equal; keys are short, so byte by
-// byte beats a call to memcmp, and the first byte mostly decides.
+// Whether texts of the same length are equal; keys are short, so this beats
+// a call to memcmp: byte by byte below 8 bytes (the first mostly decides),
+// else a word at a time, the last word overlapping the one before.
 constexpr bool same_bytes(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
+    const std::size_t size = a.size();
+    if (size < 8 || std::is_constant_evaluated()) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
     }
-    return true;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+        if (load_word(a.data() + i) != load_word(b.data() + i)) return false;
+    }
+    return load_word(a.data() + size - 8) == load_word(b.data() + size - 8);
 }
 
 // match_key over a table's keys known when the program is compiled: only
@@ -136,6 +125,10 @@ public:
             for (std::size_t i = 0; i < N; ++i) {
                 if (keys[i].size() != length) continue;
                 keys_[n] = keys[i];
+                if (length <= 15) {
+                    words_[n] = {short_word(keys[i].substr(0, 8)),
+                                 short_word(keys[i].substr(std::min<std::size_t>(length, 8)))};
+                }
                 index_[n++] = static_cast<std::uint8_t>(i);
             }
         }
@@ -151,8 +144,19 @@ public:
         return N;
     }
 
+    // The same for a text as TextReader::peek_short_string gives it.
+    std::size_t find_short(const ShortText& text) const {
+        const std::size_t length = text.length;
+        if (length > Longest) return N;
+        for (std::size_t j = start_[length]; j < start_[length + 1]; ++j) {
+            if (words_[j] == text.words) return index_[j];
+        }
+        return N;
+    }
+
 private:
     std::array<std::string_view, N> keys_{};     // shortest first, else in table order
+    std::array<std::array<std::uint64_t, 2>, N> words_{}; // their bytes, up to 15 of them
     std::array<std::uint8_t, N> index_{};        // their indices in the table
     std::array<std::uint8_t, Longest + 2> start_{}; // where each length begins in keys_
 };
@@ -225,6 +229,51 @@ concept HasRecordTable = requires {
 template <HasRecordTable T>
 inline constexpr auto record_table = json_record(tag<T>{});
 
+namespace detail {
+
+// Whether member P of a value-initialised record already holds a
+// value-initialised record, which a reader may then fill as it stands
+// (resetting a large record costs as much as reading some of its members).
+// Worked out once per member.
+template <auto P>
+bool starts_value_initialised() {
+    using Record = typename member_pointer<decltype(P)>::record;
+    using M = typename member_pointer<decltype(P)>::type;
+    if constexpr (HasRecordTable<M> && std::equality_comparable<M>) {
+        static const bool fresh = [] {
+            const Record record{};
+            return record.*P == M{};
+        }();
+        return fresh;
+    } else {
+        return false;
+    }
+}
+
+// Reads one member: std::optional members take null as absent (unless
+// refused) and read the inner value with the member's reader. Readers fill
+// a value-initialised value: a given member replaces whatever the record's
+// initialiser put there (a list is not appended to), so `reset` is needed
+// unless the member is known to be value-initialised.
+template <typename Custom, bool null_refused, typename In, typename M>
+Status read_member(In& in, M& member, bool reset) {
+    if constexpr (is_optional<M>::value) {
+        using Inner = reader_for<Custom, typename M::value_type>;
+        if constexpr (null_refused) {
+            return Inner::read(in, member.emplace());
+        } else {
+            return read_nullable<Inner>(in, member);
+        }
+    } else {
+        if constexpr (std::is_class_v<M>) {
+            if (reset) member = M{};
+        }
+        return reader_for<Custom, M>::read(in, member);
+    }
+}
+
+} // namespace detail
+
 // The record's keys in declaration order.
 template <HasRecordTable T>
 inline constexpr auto record_keys = std::apply(
@@ -271,7 +320,7 @@ class RecordEngine {
     static Status read_one(In& in, T& out) {
         using S = spec<I>;
         return read_member<typename S::reader, std::get<I>(table.members).null == Null::refused>(
-            in, out.*S::pointer);
+            in, out.*S::pointer, !starts_value_initialised<S::pointer>());
     }
     template <typename In, std::size_t... I>
     static constexpr auto readers_of(std::index_sequence<I...>) {
@@ -290,10 +339,15 @@ class RecordEngine {
         return {};
     }
 
+    static constexpr bool any_required =
+        std::find(presence.begin(), presence.end(), Presence::required) != presence.end();
+
     static Status missing_members(const std::array<bool, size>& seen) {
-        for (std::size_t i = 0; i < size; ++i) {
-            if (!seen[i] && presence[i] == Presence::required)
-                return std::unexpected(missing_field(keys[i]));
+        if constexpr (any_required) {
+            for (std::size_t i = 0; i < size; ++i) {
+                if (!seen[i] && presence[i] == Presence::required)
+                    return std::unexpected(missing_field(keys[i]));
+            }
         }
         return {};
     }
@@ -302,11 +356,18 @@ class RecordEngine {
         std::array<bool, size> seen{};
         bool first = true;
         for (;;) {
-            std::string_view key;
-            auto more = in.next_key(first, key);
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) break;
-            const std::size_t index = index_of.find(key);
+            std::size_t index = size;
+            ShortText short_key;
+            if (in.peek_short_key(first, short_key) &&
+                (index = index_of.find_short(short_key)) < size) {
+                in.take_short_key(first, short_key);
+            } else {
+                std::string_view key;
+                auto more = in.next_key(first, key);
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) break;
+                index = index_of.find(key);
+            }
             if (index < size && seen[index]) return std::unexpected(duplicate_field(keys[index]));
             if (auto colon = in.read_colon(); !colon) return colon;
             if (index == size) {

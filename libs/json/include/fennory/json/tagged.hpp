@@ -90,10 +90,32 @@ std::expected<std::size_t, Error> identify(std::string_view name,
 
 } // namespace detail
 
+namespace detail {
+
+// The name at the cursor: a string is looked up here, other forms and
+// faults are left to read_name_text.
+template <const auto& Names>
+std::expected<std::size_t, Error> read_known_name(TextReader& in) {
+    if (in.peek() != '"') return read_name_text(in, Names, &find_name<Names>);
+    if (ShortText text; in.peek_short_string(text)) {
+        if (const std::size_t index = key_index<Names>.find_short(text); index < Names.size()) {
+            in.take_short_string(text);
+            return index;
+        }
+    }
+    std::string_view name;
+    if (auto read = in.read_string(name); !read) return std::unexpected(std::move(read.error()));
+    const std::size_t index = key_index<Names>.find(name);
+    if (index == Names.size()) return std::unexpected(in.positioned(unknown_variant(name, Names)));
+    return index;
+}
+
+} // namespace detail
+
 template <HasNames E>
 struct Reader<E> {
     static Status read(TextReader& in, E& out) {
-        auto index = detail::read_name_text(in, names_of<E>, &detail::find_name<names_of<E>>);
+        auto index = detail::read_known_name<names_of<E>>(in);
         if (!index) return std::unexpected(std::move(index.error()));
         out = static_cast<E>(*index);
         return {};
@@ -148,6 +170,15 @@ struct ValueKind {
             return alternative;
         } else {
             return alternative.*Pointer;
+        }
+    }
+    // Whether the payload of a value-initialised alternative must be reset
+    // before it is read (see detail::read_member).
+    static bool payload_reset() {
+        if constexpr (std::is_same_v<decltype(Pointer), std::nullptr_t>) {
+            return false;
+        } else {
+            return !detail::starts_value_initialised<Pointer>();
         }
     }
 };
@@ -247,19 +278,39 @@ class TaggedEngine {
             }
             out = Alt{};
             return {};
+        } else if constexpr (emplaces<I>()) {
+            // Straight into the variant: no payload record is moved.
+            return read_alternative<I>(in, out.template emplace<I>());
         } else {
             Alt alternative{};
-            Status result;
-            if constexpr (std::is_same_v<K, StructKind<Alt>>) {
-                const RecordNaming naming{"struct variant", table.name,
-                                          std::get<I>(table.kinds).name, false};
-                result = RecordEngine<Alt>::read(in, alternative, naming);
-            } else {
-                result = read_member<typename K::reader, false>(in, K::payload(alternative));
-            }
-            if (!result) return result;
+            if (auto result = read_alternative<I>(in, alternative); !result) return result;
             out = std::move(alternative);
             return {};
+        }
+    }
+
+    // Whether T is a variant whose alternative I can be made in place.
+    template <std::size_t I>
+    static constexpr bool emplaces() {
+        if constexpr (requires(T& t) { t.template emplace<I>(); }) {
+            return std::is_same_v<decltype(std::declval<T&>().template emplace<I>()),
+                                  typename kind<I>::alternative&>;
+        } else {
+            return false;
+        }
+    }
+
+    // Reads the payload of kind I into a value-initialised alternative.
+    template <std::size_t I, typename In, typename Alt>
+    static Status read_alternative(In& in, Alt& alternative) {
+        using K = kind<I>;
+        if constexpr (std::is_same_v<K, StructKind<Alt>>) {
+            const RecordNaming naming{"struct variant", table.name, std::get<I>(table.kinds).name,
+                                      false};
+            return RecordEngine<Alt>::read(in, alternative, naming);
+        } else {
+            return read_member<typename K::reader, false>(in, K::payload(alternative),
+                                                          K::payload_reset());
         }
     }
 
@@ -292,20 +343,34 @@ class TaggedEngine {
         return {};
     }
 
+    static bool is_key(std::string_view key, std::string_view name) {
+        return key.size() == name.size() && same_bytes(key, name);
+    }
+
     static Status read_map(TextReader& in, T& out) {
         std::optional<std::size_t> kind_index;
         bool value_seen = false;
         std::optional<BufferedJson> held; // a "value" met before its "kind"
         bool first = true;
+        static constexpr std::uint64_t kind_word = short_word("kind");
+        static constexpr std::uint64_t value_word = short_word("value");
         for (;;) {
             std::string_view key;
-            auto more = in.next_key(first, key);
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) break;
-            if (key == "kind") {
+            ShortText short_key;
+            if (in.peek_short_key(first, short_key) && short_key.words[1] == 0 &&
+                ((short_key.length == 4 && short_key.words[0] == kind_word) ||
+                 (short_key.length == 5 && short_key.words[0] == value_word))) {
+                in.take_short_key(first, short_key);
+                key = short_key.length == 4 ? "kind" : "value";
+            } else {
+                auto more = in.next_key(first, key);
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) break;
+            }
+            if (is_key(key, "kind")) {
                 if (kind_index) return std::unexpected(duplicate_field("kind"));
                 if (auto colon = in.read_colon(); !colon) return colon;
-                auto index = read_name_text(in, names, &find_name<names>);
+                auto index = read_known_name<names>(in);
                 if (!index) return std::unexpected(std::move(index.error()));
                 kind_index = *index;
                 if (held) {
@@ -313,7 +378,7 @@ class TaggedEngine {
                         return result;
                     held.reset();
                 }
-            } else if (key == "value") {
+            } else if (is_key(key, "value")) {
                 if (value_seen) return std::unexpected(duplicate_field("value"));
                 value_seen = true;
                 if (auto colon = in.read_colon(); !colon) return colon;

@@ -81,6 +81,10 @@ struct WriteCommand : WriteCommandVariant {
     bool operator==(const WriteCommand&) const = default;
 };
 
+// Every command costs the largest kind's size (a replace-all keeps one inverse
+// per paragraph): large members are boxed so that this stays small.
+static_assert(sizeof(WriteCommand) <= 256);
+
 inline constexpr std::size_t write_command_kind_count = std::variant_size_v<WriteCommandVariant>;
 
 // The "type" tags in declaration order: "insertText", "deleteText", ...

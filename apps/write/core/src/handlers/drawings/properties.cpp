@@ -63,7 +63,7 @@ struct MemberSettling {
 HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command, ChangeSet& changes) {
     auto old = drawing_at(state, command.block, command.offset);
     if (!old) return refused(std::move(old.error()));
-    const Drawing& given = command.drawing;
+    const Drawing& given = *command.drawing;
     if (given.width <= 0 || given.height <= 0) return refused(invalid_command("drawing size must be positive"));
     if (given.width > max_drawing_size || given.height > max_drawing_size)
         return refused(invalid_command("drawing size out of range"));

@@ -51,7 +51,8 @@ std::vector<Level> merged_levels(const model::Document& document, const Paragrap
     if (!command.levels.empty()) return command.levels;
     if (command.preset)
         if (auto outline = model::preset_outline_levels(*command.preset)) return std::move(*outline);
-    std::optional<Level> format = command.format;
+    std::optional<Level> format;
+    if (command.format) format = **command.format;
     if (!format && command.preset) format = model::preset_level(*command.preset, command.items.front().second);
     if (!format) return std::unexpected(invalid_command("no levels, preset or format"));
     const auto& [first, at] = command.items.front();

@@ -60,7 +60,7 @@ HandlerResult set_table_props(DocState& state, const SetTableProps& command, Cha
     auto found = expect_table(state, command.table);
     if (!found) return refused(std::move(found.error()));
     model::Document& document = state.document;
-    const model::TableProperties& patch = command.patch;
+    const model::TableProperties& patch = *command.patch;
     model::StyleSheet styles_before = document.styles;
     if (patch.style && !patch.style->empty()) {
         if (const model::Style* style = model::find_style(document.styles, *patch.style)) {
@@ -114,7 +114,7 @@ HandlerResult set_table_wrap(DocState& state, const SetTableWrap& command, Chang
 }
 
 HandlerResult set_cell_props(DocState& state, const SetCellProps& command, ChangeSet& changes) {
-    const model::CellProperties& patch = command.patch;
+    const model::CellProperties& patch = *command.patch;
     RestoreCellProps patched;
     patched.items.reserve(command.cells.size());
     for (const std::uint64_t id : command.cells) {

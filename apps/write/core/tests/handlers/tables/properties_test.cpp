@@ -33,13 +33,13 @@ const model::Table& the_table(const DocState& state) {
 
 TEST(TableProperties, PatchesAndTheirInverses) {
     DocState state = load(sized_table());
-    const auto widths = expect_undoable(state, SetTableProps{.table = 10, .patch = {.colWidths = {3000, 4000}}});
+    const auto widths = expect_undoable(state, SetTableProps{.table = 10, .patch = model::TableProperties{.colWidths = {3000, 4000}}});
     ASSERT_TRUE(widths);
     EXPECT_TRUE(std::holds_alternative<ReplaceBlocks>(widths->inverse)) << "a cell lost its width";
     EXPECT_FALSE(the_table(state).rows[0].cells[0].props.width);
     EXPECT_EQ(the_table(state).rows[0].cells[1].props.width, model::TableWidth(model::PctWidth{2500}));
 
-    const auto inside = expect_undoable(state, SetTableProps{.table = 10, .patch = {.borders = model::TableBorders{.insideH = side(8)}}});
+    const auto inside = expect_undoable(state, SetTableProps{.table = 10, .patch = model::TableProperties{.borders = model::TableBorders{.insideH = side(8)}}});
     ASSERT_TRUE(inside);
     EXPECT_TRUE(std::holds_alternative<RestoreTableProps>(inside->inverse));
     EXPECT_EQ(the_table(state).props.borders, (model::TableBorders{.top = side(4), .left = side(4), .insideH = side(8)}));
@@ -52,15 +52,15 @@ TEST(TableProperties, PatchesAndTheirInverses) {
 TEST(TableProperties, Styles) {
     DocState state = load(sized_table());
     std::erase_if(state.document.styles.styles, [](const model::Style& s) { return s.id == "TableGrid" || s.id == "TableNormal"; });
-    const auto added = expect_undoable(state, SetTableProps{.table = 10, .patch = {.style = "TableGrid"}});
+    const auto added = expect_undoable(state, SetTableProps{.table = 10, .patch = model::TableProperties{.style = "TableGrid"}});
     ASSERT_TRUE(added);
     EXPECT_TRUE(model::find_style(state.document.styles, "TableNormal")) << "the chain comes along";
     EXPECT_TRUE(added->patch.styles);
     EXPECT_EQ(std::get<Compound>(added->inverse).commands.size(), 2u);
-    ASSERT_TRUE(expect_undoable(state, SetTableProps{.table = 10, .patch = {.style = ""}}));
+    ASSERT_TRUE(expect_undoable(state, SetTableProps{.table = 10, .patch = model::TableProperties{.style = ""}}));
     EXPECT_FALSE(the_table(state).props.style);
-    expect_refused(state, SetTableProps{.table = 10, .patch = {.style = "Heading1"}}, "unknown paragraph style \"Heading1\"");
-    expect_refused(state, SetTableProps{.table = 10, .patch = {.style = "NoSuchTable"}}, "unknown paragraph style \"NoSuchTable\"");
+    expect_refused(state, SetTableProps{.table = 10, .patch = model::TableProperties{.style = "Heading1"}}, "unknown paragraph style \"Heading1\"");
+    expect_refused(state, SetTableProps{.table = 10, .patch = model::TableProperties{.style = "NoSuchTable"}}, "unknown paragraph style \"NoSuchTable\"");
     expect_refused(state, SetTableProps{.table = 13, .patch = {}}, "invalid command: block 13 is not a table");
 }
 
@@ -71,7 +71,7 @@ TEST(TableProperties, WrapFloatsAndUnfloats) {
     EXPECT_EQ(the_table(state).props.floating, position);
     const auto inline_again = expect_undoable(state, SetTableWrap{.table = 10, .floating = std::nullopt});
     ASSERT_TRUE(inline_again);
-    EXPECT_EQ(std::get<RestoreTableProps>(inline_again->inverse).props.floating, position);
+    EXPECT_EQ(std::get<RestoreTableProps>(inline_again->inverse).props->floating, position);
 }
 
 TEST(CellProperties, OverlayAndRestoreInOneShape) {
@@ -79,7 +79,7 @@ TEST(CellProperties, OverlayAndRestoreInOneShape) {
     auto& first = std::get<model::Table>(state.document.body[0]).rows[0].cells[0].props;
     first.shading = model::Color(core::Rgb{.red = 1, .green = 2, .blue = 3});
     first.margins = model::CellMargins{.top = 10, .left = 20};
-    const auto applied = expect_undoable(state, SetCellProps{.cells = {12, 14}, .patch = {
+    const auto applied = expect_undoable(state, SetCellProps{.cells = {12, 14}, .patch = model::CellProperties{
         .shading = model::Color(model::AutoColor{}),
         .borders = model::TableBorders{.bottom = side(12)},
         .verticalAlign = model::CellVerticalAlign::center,

@@ -62,7 +62,7 @@ interface Changes {
  * objects in both, so an edit descends one display group per level; the
  * depth is that of the groups, which the page makes itself.
  */
-function changes(a: PMNode, b: PMNode, base: number, kept: PMNode[]): Changes {
+export function changes(a: PMNode, b: PMNode, base: number, kept: PMNode[]): Changes {
   const [n, m] = [a.childCount, b.childCount];
   let lead = 0;
   while (lead < n && lead < m && a.child(lead) === b.child(lead)) lead++;

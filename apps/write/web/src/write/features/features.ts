@@ -13,6 +13,7 @@ import type { JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import { clearFormattingCommand, toggleRun, toggleVerticalAlign } from '../styles/directFormatting';
 import { toggleHeading } from '../editor/operations';
+import { reactSelection } from '../editor/reactSelection';
 import {
   paragraphStyleFormatting,
   paragraphStyleOf,
@@ -187,6 +188,7 @@ export function writeFeaturesExtension(features: WriteFeatures) {
     },
     addProseMirrorPlugins() {
       return [
+        reactSelection,
         unequalColumns,
         new Plugin({
           key: refreshKey,

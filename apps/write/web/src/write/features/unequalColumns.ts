@@ -7,6 +7,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import { changes } from '../editor/syncExtension';
 import { isObj } from '../model/types';
 import { columnBoxes, type ColumnSpec } from '../pages/sections';
 
@@ -99,6 +100,19 @@ function measure(view: EditorView): { decorations: Decoration[]; key: string } {
   return { decorations, key: parts.join(' ') };
 }
 
+/** Whether the nodes that one document has and the other lacks hold an unequal region. */
+function bringsRegion(before: PMNode, after: PMNode): boolean {
+  let found = false;
+  const visit = (node: PMNode) => {
+    if (found || node.isTextblock || node.isInline) return false;
+    if (node.type.name === 'columns' && isUnequal(node.attrs.columns)) found = true;
+    return !found;
+  };
+  for (const { node } of changes(before, after, 0, []).news)
+    if (visit(node)) node.descendants(visit);
+  return found;
+}
+
 export const unequalColumns = new Plugin<Assignment>({
   key,
   state: {
@@ -145,7 +159,11 @@ export const unequalColumns = new Plugin<Assignment>({
     observer?.observe(view.dom);
     return {
       update(_view, previous) {
-        if (view.state.doc !== previous.doc) schedule(true);
+        if (view.state.doc === previous.doc) return;
+        // With no region assigned, only an edit that brings one in needs a
+        // measure: typing elsewhere then costs nothing per block.
+        if (key.getState(view.state)!.key !== '' || bringsRegion(previous.doc, view.state.doc))
+          schedule(true);
       },
       destroy() {
         if (frame) cancelAnimationFrame(frame);

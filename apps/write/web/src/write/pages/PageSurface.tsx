@@ -41,6 +41,7 @@ export function pageDisplay(features: WriteFeatures) {
       hideWhiteSpace: () => ui.getState().hideWhiteSpace,
       // The window has no gap of its own: the default one.
       pageGap: () => undefined,
+      endnotesAtSectionEnd: () => controller.settings.endnotesAtSectionEnd === true,
       onLayout: (layout) => ui.set({ layout: layout as unknown as JsonObject | null }),
       onPages: (pages) => ui.set({ pages }),
     },
@@ -182,6 +183,13 @@ const SheetChrome = memo(function SheetChrome({
           }}
         />
       )}
+      {sheet.endSeps.map((top) => (
+        <div
+          key={`end:${top}`}
+          className="page-note-sep page-endnote-sep"
+          style={{ top: top + SEPARATOR_OFFSET, left: offset + textLeft, width: SEPARATOR_LENGTH }}
+        />
+      ))}
       {repeat !== null && sheet.repeat && (
         <div
           className="page-repeat"

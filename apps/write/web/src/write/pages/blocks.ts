@@ -11,6 +11,20 @@ export interface BodyBlock {
   section: number;
 }
 
+/** The blocks of a document, for walking the next version of it. */
+export interface BodyWalk {
+  doc: PMNode;
+  sectionCount: number;
+  blocks: BodyBlock[];
+}
+
+/** How a walk changed the previous one's list: `removed` entries at `at` gave way to `added`. */
+export interface BodyChange {
+  at: number;
+  removed: number;
+  added: number;
+}
+
 function endsSection(node: PMNode): boolean {
   let found = false;
   const check = (n: PMNode) => {
@@ -26,26 +40,125 @@ function endsSection(node: PMNode): boolean {
   return found;
 }
 
-/** The first block is in the first section; after a block holding a section end, the next one is. */
-export function bodyBlocks(doc: PMNode, sectionCount: number): BodyBlock[] {
-  const out: BodyBlock[] = [];
+/** Walks the top-level children `from` to `to` of `doc`, starting at `pos` in `section`. */
+function walk(
+  doc: PMNode,
+  sectionCount: number,
+  from: number,
+  to: number,
+  pos: number,
+  section: number,
+  out: BodyBlock[],
+): number {
   const stack: { node: PMNode; pos: number }[] = [];
-  const push = (parent: PMNode, base: number) => {
+  /** Pushes children `first` to `last` of `parent`, the first at `base`, to be taken in order. */
+  const push = (parent: PMNode, first: number, last: number, base: number) => {
     const children: { node: PMNode; pos: number }[] = [];
-    parent.forEach((child, offset) => children.push({ node: child, pos: base + offset }));
+    for (let i = first, p = base; i < last; i++) {
+      const node = parent.child(i);
+      children.push({ node, pos: p });
+      p += node.nodeSize;
+    }
     for (let i = children.length - 1; i >= 0; i--) stack.push(children[i]!);
   };
-  push(doc, 0);
-  let section = 0;
+  push(doc, from, to, pos);
   while (stack.length > 0) {
     const item = stack.pop()!;
     if (item.node.type.name === GROUP) {
-      push(item.node, item.pos + 1);
+      push(item.node, 0, item.node.childCount, item.pos + 1);
       continue;
     }
     out.push({ ...item, section });
     if (item.node.type.name !== 'notes' && endsSection(item.node))
       section = Math.min(section + 1, Math.max(0, sectionCount - 1));
   }
+  return section;
+}
+
+/** The first block at or after `pos`. */
+function firstAt(blocks: readonly BodyBlock[], pos: number): number {
+  let lo = 0;
+  let hi = blocks.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (blocks[mid]!.pos < pos) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+/** Long replacements are copied: a call's arguments are limited. */
+const SPREAD_LIMIT = 4096;
+
+/** `list` with `removed` entries at `at` replaced by `added`, changed in place when that is cheap. */
+export function replaceRange<T>(list: T[], at: number, removed: number, added: T[]): T[] {
+  if (added.length > SPREAD_LIMIT) return list.slice(0, at).concat(added, list.slice(at + removed));
+  list.splice(at, removed, ...added);
+  return list;
+}
+
+/** The first block is in the first section; after a block holding a section end, the next one is. */
+export function bodyBlocks(doc: PMNode, sectionCount: number): BodyBlock[] {
+  const out: BodyBlock[] = [];
+  walk(doc, sectionCount, 0, doc.childCount, 0, 0, out);
   return out;
+}
+
+/**
+ * The body blocks of `doc`, walking only the top-level nodes that are not
+ * those of `previous` (unchanged nodes keep their identity). The previous
+ * list is taken over: its entries for unchanged nodes after the change are
+ * moved, and `change` tells the caller how the list changed, so that lists
+ * kept beside it can follow.
+ */
+export function bodyBlocksFrom(
+  doc: PMNode,
+  sectionCount: number,
+  previous: BodyWalk | undefined,
+): { walk: BodyWalk; change?: BodyChange } {
+  if (!previous || previous.sectionCount !== sectionCount) {
+    return { walk: { doc, sectionCount, blocks: bodyBlocks(doc, sectionCount) } };
+  }
+  const old = previous.doc;
+  const blocks = previous.blocks;
+  const n = doc.childCount;
+  const m = old.childCount;
+  let head = 0;
+  while (head < n && head < m && doc.child(head) === old.child(head)) head++;
+  let tail = 0;
+  while (tail < n - head && tail < m - head && doc.child(n - 1 - tail) === old.child(m - 1 - tail))
+    tail++;
+  let headPos = 0;
+  for (let i = 0; i < head; i++) headPos += doc.child(i).nodeSize;
+  let tailSize = 0;
+  for (let i = 0; i < tail; i++) tailSize += doc.child(n - 1 - i).nodeSize;
+  const from = firstAt(blocks, headPos);
+  const to = firstAt(blocks, old.content.size - tailSize);
+  // The section in force after the kept head.
+  let section = 0;
+  if (from < blocks.length) section = blocks[from]!.section;
+  else if (from > 0) {
+    const last = blocks[from - 1]!;
+    section = last.section;
+    if (last.node.type.name !== 'notes' && endsSection(last.node))
+      section = Math.min(section + 1, Math.max(0, sectionCount - 1));
+  }
+  const added: BodyBlock[] = [];
+  const end = walk(doc, sectionCount, head, n - tail, headPos, section, added);
+  if (to < blocks.length && blocks[to]!.section !== end) {
+    // A section end came or went: the sections of the rest follow.
+    walk(doc, sectionCount, n - tail, n, doc.content.size - tailSize, end, added);
+    const change = { at: from, removed: blocks.length - from, added: added.length };
+    return {
+      walk: { doc, sectionCount, blocks: replaceRange(blocks, from, change.removed, added) },
+      change,
+    };
+  }
+  const d = doc.content.size - old.content.size;
+  if (d !== 0) for (let i = to; i < blocks.length; i++) blocks[i]!.pos += d;
+  const change = { at: from, removed: to - from, added: added.length };
+  return {
+    walk: { doc, sectionCount, blocks: replaceRange(blocks, from, change.removed, added) },
+    change,
+  };
 }

@@ -42,12 +42,15 @@ function sameUnit(a: Unit, b: Unit, pa: Flow, pb: Flow): boolean {
 
 /** The first unit of `flow` that differs from `previous`; 0 when a footnote's height changed. */
 export function firstChangedUnit(previous: Flow, flow: Flow): number {
+  // Groups at section ends shift the block indices of every note behind a change.
+  if (flow.endGroups.length > 0 || previous.endGroups.length > 0) return 0;
+  // A rebuild took the previous flow's notes over and knows what it changed.
+  if (flow.reuse) return flow.reuse.notes ? 0 : flow.reuse.from;
   for (const [id, note] of flow.footnotes) {
     const old = previous.footnotes.get(id);
     if (!old || old.height !== note.height) return 0;
   }
   if (previous.footnotes.size !== flow.footnotes.size) return 0;
-  if (flow.reuse) return flow.reuse.from;
   const n = Math.min(previous.units.length, flow.units.length);
   for (let i = 0; i < n; i++) {
     if (!sameUnit(previous.units[i]!, flow.units[i]!, previous, flow)) return i;

@@ -12,7 +12,8 @@ import type { Section } from '../model/types';
 import { TWIPS_PER_PX } from '../schema/css';
 import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
-import { bodyBlocks } from './blocks';
+import { bodyBlocksFrom, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
+import { bodySpacers, endnoteGroups, endnoteNodes, placedEndnotes } from './endnotes';
 import { buildFlow, collapseMargins } from './flow';
 import { buildLayout, pageAt, type PageLayout } from './layout';
 import { applyLineRatio, forgetLineRatios } from './lineRatio';
@@ -40,6 +41,7 @@ export interface PaginationOptions {
   flow: (node: PMNode) => FlowProps;
   hideWhiteSpace: () => boolean;
   pageGap: () => number | undefined;
+  endnotesAtSectionEnd: () => boolean;
   onLayout: (layout: PageLayout | null) => void;
   onPages: (count: number) => void;
 }
@@ -199,7 +201,7 @@ function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
   const groups = skipGroups(doc, flow);
   // The page each spacer opens: spacers are in page order.
   let page = 0;
-  for (const s of result.spacers) {
+  for (const s of bodySpacers(flow, result.spacers)) {
     while (page + 1 < result.pages.length && result.pages[page + 1]!.start <= s.unit) page++;
     const positions = s.at.kind === 'cells' ? s.at.cells : [s.at.pos];
     const group = groupAt(groups, positions[0] ?? -1);
@@ -280,6 +282,22 @@ function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
     }
     decorations.push(Decoration.node(note.pos, note.pos + note.size, attrs));
   }
+  const endnotes = endnoteNodes(doc);
+  for (const placed of placedEndnotes(flow, result)) {
+    const note = endnotes.get(placed.id);
+    if (!note) continue;
+    for (const { pos, height, page: p } of placed.spacers) {
+      if (pos < 0 || pos > size) continue;
+      const s: Spacer = { at: { kind: 'inline', pos }, height, kind: 'page', unit: -1 };
+      decorations.push(spacerWidget(s, pos, flow, p, true));
+    }
+    decorations.push(
+      Decoration.node(note.pos, note.pos + note.size, {
+        class: 'note-paged note-paged-end',
+        style: `top: ${r2(placed.top)}px`,
+      }),
+    );
+  }
   return DecorationSet.create(doc, decorations);
 }
 
@@ -313,6 +331,11 @@ class PaginationRun {
   private inputKey = '';
   private published = '';
   private layout: PageLayout | null = null;
+  /** The last layout built, published or not: the next one is built from it. */
+  private built: PageLayout | null = null;
+  /** The body blocks of the last run and their elements, for walking only changed nodes. */
+  private walk: BodyWalk | undefined;
+  private elements: (HTMLElement | null)[] = [];
   private dropped = true;
   private measurer: PageMeasurer;
   private probe: HTMLElement;
@@ -413,11 +436,15 @@ class PaginationRun {
         options.onLayout(null);
         view.dom.fennoryLayout = null;
         delete view.dom.dataset.paged;
+        delete view.dom.dataset.endnotes;
       }
       this.flow = undefined;
       this.result = undefined;
       this.published = '';
       this.layout = null;
+      this.built = null;
+      this.walk = undefined;
+      this.elements = [];
       return;
     }
     const sections = options.sections();
@@ -426,26 +453,47 @@ class PaginationRun {
     const gap = hide ? HIDDEN_GAP : (options.pageGap() ?? PAGE_GAP);
     const zoom =
       view.dom.offsetWidth > 0 ? view.dom.getBoundingClientRect().width / view.dom.offsetWidth : 1;
-    this.measurer.check(`${view.dom.offsetWidth}|${zoom.toFixed(3)}`);
+    const atSectionEnd = options.endnotesAtSectionEnd();
+    this.measurer.check(`${view.dom.offsetWidth}|${zoom.toFixed(3)}|${atSectionEnd}`);
     const reason = this.dropped ? 'full' : this.reason;
     const dropped = this.dropped;
     this.dropped = false;
 
     // Measure.
     this.measurer.measured = 0;
-    const blocks = bodyBlocks(view.state.doc, sections.length);
-    const ctx = { view, zoom: zoom || 1, flow: options.flow };
+    const walked = bodyBlocksFrom(view.state.doc, sections.length, dropped ? undefined : this.walk);
+    this.walk = walked.walk;
+    const blocks = walked.walk.blocks;
+    const ctx = {
+      view,
+      zoom: zoom || 1,
+      flow: options.flow,
+      endnotesAtSectionEnd: atSectionEnd,
+    };
     const stacked = { ...ctx, stacked: true };
     const inputs: FlowBlockInput[] = [];
     const positions: number[] = [];
     // The column boxes of every column region, which the flow key must reflect.
     const regionKeys: string[] = [];
-    const elements = blocks.map(({ node, pos }) => {
+    const elementOf = ({ pos }: BodyBlock) => {
       const el = view.nodeDOM(pos);
-      if (!(el instanceof HTMLElement)) return null;
-      this.measurer.reveal(node, el);
-      return el;
-    });
+      return el instanceof HTMLElement ? el : null;
+    };
+    // Unchanged nodes keep their elements while the view keeps them: only
+    // the changed ones are looked up.
+    const { change } = walked;
+    let elements = this.elements;
+    if (change && elements.length + change.added - change.removed === blocks.length) {
+      const added = blocks.slice(change.at, change.at + change.added).map(elementOf);
+      elements = replaceRange(elements, change.at, change.removed, added);
+      for (let i = 0; i < blocks.length; i++)
+        if (!elements[i]?.isConnected) elements[i] = elementOf(blocks[i]!);
+    } else elements = blocks.map(elementOf);
+    this.elements = elements;
+    for (let i = 0; i < blocks.length; i++) {
+      const el = elements[i];
+      if (el) this.measurer.reveal(blocks[i]!.node, el);
+    }
     for (const [i, { node, pos, section }] of blocks.entries()) {
       const el = elements[i];
       if (!el) continue;
@@ -486,13 +534,15 @@ class PaginationRun {
     const flowKey = JSON.stringify([
       sections.map((s, i) => [s.id, s.kind, geo(i).width, geo(i).height]),
       regionKeys,
+      atSectionEnd,
     ]);
     const sectionBreak = (s: number) =>
       s + 1 < sections.length
         ? sectionBreakKind(sections[s + 1]!.kind as string | undefined, geo(s), geo(s + 1))
         : undefined;
     const previousFlow = dropped ? undefined : this.flow;
-    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow);
+    const groups = atSectionEnd ? endnoteGroups(blocks) : [];
+    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups);
     const t2 = performance.now();
 
     // Pages.
@@ -517,7 +567,13 @@ class PaginationRun {
         hide,
       );
     };
-    const inputKey = JSON.stringify([hide, gap, pageCount, sections.length === 0 ? page : null]);
+    const inputKey = JSON.stringify([
+      hide,
+      gap,
+      pageCount,
+      atSectionEnd,
+      sections.length === 0 ? page : null,
+    ]);
     const resume =
       !dropped && this.result && previousFlow && inputKey === this.inputKey
         ? {
@@ -526,6 +582,9 @@ class PaginationRun {
             ...(flow.reuse ? { tail: flow.reuse } : {}),
           }
         : undefined;
+    // The previous layout describes the result that paginating takes over.
+    const built = this.built;
+    this.built = null;
     const result = paginate(flow, {
       pageBox: pageBoxOf,
       numberStart,
@@ -537,17 +596,21 @@ class PaginationRun {
     this.result = result;
     this.inputKey = inputKey;
 
-    const layout = buildLayout({
-      flow,
-      result,
-      positions,
-      sections,
-      page,
-      geometry,
-      hide,
-      gap,
-      ruled: (s) => (sections[s]?.columns as ColumnSpec | undefined)?.separator === true,
-    });
+    const layout = buildLayout(
+      {
+        flow,
+        result,
+        positions,
+        sections,
+        page,
+        geometry,
+        hide,
+        gap,
+        ruled: (s) => (sections[s]?.columns as ColumnSpec | undefined)?.separator === true,
+      },
+      resume ? built : null,
+    );
+    this.built = layout;
     const t4 = performance.now();
     const sig = signature(layout);
     const changed = sig !== this.published || reason === 'full' || !this.layout;
@@ -562,6 +625,8 @@ class PaginationRun {
       this.layout = layout;
       this.measurer.flush();
       view.dom.dataset.paged = '';
+      if (atSectionEnd) view.dom.dataset.endnotes = 'section';
+      else delete view.dom.dataset.endnotes;
       view.dispatch(
         view.state.tr.setMeta(paginationKey, { layout }).setMeta('addToHistory', false),
       );

@@ -4,18 +4,37 @@
 // break) land on the next block's first unit. Typing changes one block, so a
 // rebuild keeps the blocks in common at the start and records where the
 // unchanged tail begins and how far it moved; the breaker uses that to stop
-// re-paginating once its pages line up with the previous ones again.
+// re-paginating once its pages line up with the previous ones again. The
+// kept tail is moved through the frames of its records (frames.ts).
+import {
+  displaceTail,
+  framed,
+  Framer,
+  headOf,
+  join,
+  moveAt,
+  type Frame,
+  type Shift,
+} from './frames';
 import type {
   At,
+  BlockMeasure,
   BreakKind,
   CellMeasure,
   Flow,
+  FlowBlock,
   FlowBlockInput,
+  FlowPara,
+  FlowRegion,
   FlowReuse,
+  FlowTable,
   MeasureItem,
+  EndnoteGroup,
+  NoteMeasure,
   Unit,
   WalkMark,
 } from './types';
+import { NOTE_SEPARATOR } from './types';
 
 /** Two adjacent margins collapse into one. */
 export function collapseMargins(a: number, b: number): number {
@@ -23,9 +42,253 @@ export function collapseMargins(a: number, b: number): number {
 }
 
 function absolute(at: At | undefined, pos: number): At {
-  if (!at) return { kind: 'block', pos };
-  if (at.kind === 'cells') return { kind: 'cells', cells: at.cells.map((c) => c + pos) };
-  return { kind: at.kind, pos: at.pos + pos };
+  return at ? moveAt(at, pos) : { kind: 'block', pos };
+}
+
+function shiftCells(cells: readonly CellMeasure[], dy: number, pos: number): CellMeasure[] {
+  return cells.map((c) => ({
+    bottom: dy + c.bottom,
+    lines: c.lines.map((l) => ({
+      top: dy + l.top,
+      bottom: dy + l.bottom,
+      ...(l.at ? { at: absolute(l.at, pos) } : {}),
+    })),
+  }));
+}
+
+// The flow's records. Each holds the values it was built with (the fields
+// named with "_") and reads the displaced ones through its frame.
+
+/** What only some units have, kept apart so that a plain line stays small; values as built. */
+interface UnitExtras {
+  atCells?: number[];
+  anchorTop?: number;
+  collapse?: number;
+  ink?: number;
+  table?: number;
+  region?: number;
+  cells?: CellMeasure[];
+  notes?: number[];
+  breakBefore?: BreakKind;
+  columnBreakBefore?: boolean;
+  row?: number;
+  header?: boolean;
+  cantSplit?: boolean;
+}
+
+class FlowUnit implements Unit {
+  constructor(
+    public frame: Frame,
+    readonly kind: Unit['kind'],
+    readonly _top: number,
+    readonly _bottom: number,
+    readonly _atKind: 'block' | 'inline',
+    readonly _pos: number,
+    readonly _block: number,
+    readonly _para: number,
+    readonly section: number,
+    readonly _x: UnitExtras | undefined,
+  ) {}
+
+  get top() {
+    return this._top + this.frame.y;
+  }
+  get bottom() {
+    return this._bottom + this.frame.y;
+  }
+  get anchorTop() {
+    return (this._x?.anchorTop ?? this._top) + this.frame.y;
+  }
+  get collapse() {
+    return this._x?.collapse ?? 0;
+  }
+  get ink() {
+    const v = this._x?.ink;
+    return v === undefined ? undefined : v + this.frame.y;
+  }
+  /** Made on each read: few are read, and most units then need no object of their own. */
+  get at(): At {
+    const d = this.frame.pos;
+    const cells = this._x?.atCells;
+    if (cells) return { kind: 'cells', cells: d === 0 ? cells : cells.map((c) => c + d) };
+    return { kind: this._atKind, pos: this._pos + d };
+  }
+  get block() {
+    return this._block + this.frame.block;
+  }
+  get para() {
+    return this._para < 0 ? this._para : this._para + this.frame.para;
+  }
+  get table() {
+    const v = this._x?.table;
+    return v === undefined ? undefined : v + this.frame.table;
+  }
+  get region() {
+    const v = this._x?.region;
+    return v === undefined ? undefined : v + this.frame.region;
+  }
+  get cells() {
+    const cells = this._x?.cells;
+    const { y, pos } = this.frame;
+    return cells && (y !== 0 || pos !== 0) ? shiftCells(cells, y, pos) : cells;
+  }
+  get notes() {
+    return this._x?.notes;
+  }
+  get breakBefore() {
+    return this._x?.breakBefore;
+  }
+  get columnBreakBefore() {
+    return this._x?.columnBreakBefore;
+  }
+  get row() {
+    return this._x?.row;
+  }
+  get header() {
+    return this._x?.header;
+  }
+  get cantSplit() {
+    return this._x?.cantSplit;
+  }
+}
+
+class FlowParaRecord implements FlowPara {
+  constructor(
+    public frame: Frame,
+    readonly _first: number,
+    readonly _last: number,
+    readonly widow: boolean,
+    readonly keepLines: boolean,
+    readonly keepNext: boolean,
+  ) {}
+  get first() {
+    return this._first + this.frame.unit;
+  }
+  get last() {
+    return this._last + this.frame.unit;
+  }
+}
+
+class FlowTableRecord implements FlowTable {
+  constructor(
+    public frame: Frame,
+    readonly _first: number,
+    readonly _last: number,
+    readonly headerRows: number,
+    readonly headerHeight: number,
+    readonly _block: number,
+  ) {}
+  get first() {
+    return this._first + this.frame.unit;
+  }
+  get last() {
+    return this._last + this.frame.unit;
+  }
+  get block() {
+    return this._block + this.frame.block;
+  }
+}
+
+class FlowRegionRecord implements FlowRegion {
+  _last: number;
+  _bottom: number;
+  constructor(
+    public frame: Frame,
+    readonly _first: number,
+    readonly columns: { x: number; width: number }[],
+    readonly _top: number,
+  ) {
+    this._last = _first - 1;
+    this._bottom = _top;
+  }
+  get first() {
+    return this._first + this.frame.unit;
+  }
+  get last() {
+    return this._last + this.frame.unit;
+  }
+  set last(v: number) {
+    this._last = v - this.frame.unit;
+  }
+  get top() {
+    return this._top + this.frame.y;
+  }
+  get bottom() {
+    return this._bottom + this.frame.y;
+  }
+  set bottom(v: number) {
+    this._bottom = v - this.frame.y;
+  }
+}
+
+class FlowBlockRecord implements FlowBlock {
+  readonly child = -1;
+  constructor(
+    public frame: Frame,
+    readonly _top: number,
+    readonly _y: number,
+    readonly _bottom: number,
+  ) {}
+  get top() {
+    return this._top + this.frame.block;
+  }
+  get y() {
+    return this._y + this.frame.y;
+  }
+  get bottom() {
+    return this._bottom + this.frame.y;
+  }
+}
+
+/** The walk's state where a block begins. */
+interface WalkState {
+  unit: number;
+  para: number;
+  table: number;
+  region: number;
+  prevBottom: number;
+  prevMb: number;
+  pending: BreakKind | undefined;
+  pendingColumn: boolean;
+}
+
+class WalkMarkRecord implements WalkMark {
+  readonly _unit: number;
+  readonly _para: number;
+  readonly _table: number;
+  readonly _region: number;
+  readonly _prevBottom: number;
+  readonly prevMb: number;
+  readonly pending: BreakKind | undefined;
+  readonly pendingColumn: boolean;
+  constructor(
+    public frame: Frame,
+    s: WalkState,
+  ) {
+    this._unit = s.unit;
+    this._para = s.para;
+    this._table = s.table;
+    this._region = s.region;
+    this._prevBottom = s.prevBottom;
+    this.prevMb = s.prevMb;
+    this.pending = s.pending;
+    this.pendingColumn = s.pendingColumn;
+  }
+  get unit() {
+    return this._unit + this.frame.unit;
+  }
+  get para() {
+    return this._para + this.frame.para;
+  }
+  get table() {
+    return this._table + this.frame.table;
+  }
+  get region() {
+    return this._region + this.frame.region;
+  }
+  get prevBottom() {
+    return this._prevBottom + this.frame.y;
+  }
 }
 
 function sameInput(a: FlowBlockInput, b: FlowBlockInput, dPos: number): boolean {
@@ -37,24 +300,58 @@ function sameInput(a: FlowBlockInput, b: FlowBlockInput, dPos: number): boolean 
   );
 }
 
-function sameMark(a: WalkMark, b: WalkMark): boolean {
+function sameMark(a: WalkMark, b: WalkState): boolean {
   return a.prevMb === b.prevMb && a.pending === b.pending && a.pendingColumn === b.pendingColumn;
+}
+
+/**
+ * The blocks to rebuild: from `start` to `tailNew` (`tailOld` in `old`),
+ * where the unchanged tail begins (`tailOld` -1 when there is none).
+ */
+function changedRange(old: FlowBlockInput[], inputs: FlowBlockInput[]) {
+  const limit = Math.min(old.length, inputs.length);
+  let start = 0;
+  while (start < limit && sameInput(old[start]!, inputs[start]!, 0)) start++;
+  // Nothing changed: rebuild the last block, so that the walk's end state is known.
+  if (start === inputs.length && start === old.length && start > 0) start--;
+  // A column region is laid out as a whole: rebuild it from its first block.
+  while (start > 0 && inputs[start - 1]!.region) start--;
+  // Notes blocks hold the footnote measures; they are always rebuilt.
+  while (start > 0 && inputs[start - 1]!.measure.kind === 'notes') start--;
+  const dPos = inputs.length > 0 && old.length > 0 ? inputs.at(-1)!.pos - old.at(-1)!.pos : 0;
+  let n = 0;
+  while (
+    n < limit - start &&
+    sameInput(old[old.length - 1 - n]!, inputs[inputs.length - 1 - n]!, dPos)
+  )
+    n++;
+  let tailNew = inputs.length - n;
+  let tailOld = old.length - n;
+  // A tail that opens with region blocks could merge with a region rebuilt
+  // before it: it begins after them.
+  while (tailNew < inputs.length && inputs[tailNew]!.region) {
+    tailNew++;
+    tailOld++;
+  }
+  if (tailNew >= inputs.length) tailOld = -1;
+  return { start, tailNew, tailOld };
 }
 
 /**
  * Builds the flow. `sectionBreak` gives the break that the end of a section
  * asks for (none for a continuous start on a page of the same size).
  *
- * Given the previous flow, the rebuild takes it over: the kept tail's units
- * and records are displaced in place rather than copied, so that a keystroke
- * costs little more than the blocks it changed. The previous flow must not
- * be used afterwards.
+ * Given the previous flow, the rebuild takes it over: the kept tail's
+ * records are shared and displaced through their frames rather than copied
+ * or rewritten, so that a keystroke costs little more than the blocks it
+ * changed. The previous flow must not be used afterwards.
  */
 export function buildFlow(
   inputs: FlowBlockInput[],
   sectionBreak: (section: number) => BreakKind | undefined,
   key: string,
   previous?: Flow,
+  groups: readonly EndnoteGroup[] = [],
 ): Flow {
   const flow: Flow = {
     key,
@@ -64,6 +361,7 @@ export function buildFlow(
     regions: [],
     blocks: [],
     footnotes: new Map(),
+    endGroups: [],
     end: 0,
     inputs,
     marks: [],
@@ -71,63 +369,63 @@ export function buildFlow(
   let start = 0;
   let tailNew = inputs.length;
   let tailOld = -1;
-  const reusable = previous !== undefined && previous.key === key;
+  // Endnote groups lie between blocks of other sections: such a flow is built whole.
+  const reusable =
+    previous !== undefined &&
+    previous.key === key &&
+    groups.length === 0 &&
+    previous.endGroups.length === 0;
   if (reusable) {
-    const old = previous.inputs;
-    const limit = Math.min(old.length, inputs.length);
-    while (start < limit && sameInput(old[start]!, inputs[start]!, 0)) start++;
-    // Nothing changed: rebuild the last block, so that the walk's end state is known.
-    if (start === inputs.length && start === old.length && start > 0) start--;
-    // A column region is laid out as a whole: rebuild it from its first block.
-    while (start > 0 && inputs[start - 1]!.region) start--;
-    // Notes blocks hold the footnote measures; they are always rebuilt.
-    while (start > 0 && inputs[start - 1]!.measure.kind === 'notes') start--;
-    const dPos = inputs.length > 0 && old.length > 0 ? inputs.at(-1)!.pos - old.at(-1)!.pos : 0;
-    let n = 0;
-    while (
-      n < limit - start &&
-      sameInput(old[old.length - 1 - n]!, inputs[inputs.length - 1 - n]!, dPos)
-    )
-      n++;
-    tailNew = inputs.length - n;
-    tailOld = old.length - n;
-    // A tail that opens with region blocks could merge with a region rebuilt
-    // before it: it begins after them.
-    while (tailNew < inputs.length && inputs[tailNew]!.region) {
-      tailNew++;
-      tailOld++;
-    }
-    if (tailNew >= inputs.length) tailOld = -1;
+    ({ start, tailNew, tailOld } = changedRange(previous.inputs, inputs));
     const mark = previous.marks[start];
     if (start > 0 && mark) {
-      flow.units = previous.units.slice(0, mark.unit);
-      flow.paras = previous.paras.slice(0, mark.para);
-      flow.tables = previous.tables.slice(0, mark.table);
-      flow.regions = previous.regions.slice(0, mark.region);
-      flow.blocks = previous.blocks.slice(0, start);
-      flow.marks = previous.marks.slice(0, start);
-      for (let i = 0; i < start; i++) {
-        for (const note of inputs[i]!.measure.footnotes ?? []) flow.footnotes.set(note.id, note);
-      }
+      flow.units = headOf(previous.units, mark.unit);
+      flow.paras = headOf(previous.paras, mark.para);
+      flow.tables = headOf(previous.tables, mark.table);
+      flow.regions = headOf(previous.regions, mark.region);
+      flow.blocks = headOf(previous.blocks, start);
+      flow.marks = headOf(previous.marks, start);
     } else start = 0;
+  }
+  const notes = new Footnotes(reusable ? previous.footnotes : flow.footnotes);
+  flow.footnotes = notes.map;
+  if (reusable) {
+    const old = previous.inputs;
+    for (let i = start; i < (tailOld >= 0 ? tailOld : old.length); i++)
+      notes.remove(old[i]!.measure);
   }
 
   const resumeMark = start > 0 ? previous?.marks[start] : undefined;
-  const state = resumeMark
-    ? { ...resumeMark }
-    : {
-        unit: 0,
-        para: 0,
-        table: 0,
-        region: 0,
-        prevBottom: 0,
-        prevMb: 0,
-        pending: undefined as BreakKind | undefined,
-        pendingColumn: false,
-      };
+  const state: WalkState = {
+    unit: resumeMark?.unit ?? 0,
+    para: resumeMark?.para ?? 0,
+    table: resumeMark?.table ?? 0,
+    region: resumeMark?.region ?? 0,
+    prevBottom: resumeMark?.prevBottom ?? 0,
+    prevMb: resumeMark?.prevMb ?? 0,
+    pending: resumeMark?.pending,
+    pendingColumn: resumeMark?.pendingColumn ?? false,
+  };
   const reuse: FlowReuse | undefined = reusable
-    ? { from: flow.units.length, tail: -1, units: 0, blocks: 0, y: 0, pos: 0, aligned: false }
+    ? {
+        from: flow.units.length,
+        tail: -1,
+        units: 0,
+        blocks: 0,
+        y: 0,
+        pos: 0,
+        aligned: false,
+        notes: false,
+      }
     : undefined;
+  const frames = {
+    units: new Framer(),
+    paras: new Framer(),
+    tables: new Framer(),
+    regions: new Framer(),
+    blocks: new Framer(),
+    marks: new Framer(),
+  };
 
   let openRegion = -1;
   let regionSection = -1;
@@ -135,124 +433,136 @@ export function buildFlow(
     openRegion = flow.regions.length - 1;
     regionSection = inputs[start - 1]!.section;
   }
+  const ends = new EndGroups(flow, inputs, groups, frames.units);
+  let afterGroup = false;
   for (let b = start; b < inputs.length; b++) {
     const input = inputs[b]!;
+    if (ends.place(state, input.measure.kind === 'notes' ? Infinity : input.section, input.pos))
+      afterGroup = true;
     const m = input.measure;
-    const mark: WalkMark = {
-      unit: flow.units.length,
-      para: flow.paras.length,
-      table: flow.tables.length,
-      region: flow.regions.length,
-      prevBottom: state.prevBottom,
-      prevMb: state.prevMb,
-      pending: state.pending,
-      pendingColumn: state.pendingColumn,
-    };
+    state.unit = flow.units.length;
+    state.para = flow.paras.length;
+    state.table = flow.tables.length;
+    state.region = flow.regions.length;
     if (reuse && previous && b === tailNew && tailOld >= 0 && (b === 0) === (tailOld === 0)) {
       const was = previous.marks[tailOld];
-      if (was && sameMark(was, mark)) {
-        keepTail(flow, previous, start, tailOld, b, mark, reuse);
-        for (let i = b; i < inputs.length; i++) {
-          const notes = inputs[i]!.measure.footnotes;
-          if (notes) for (const note of notes) flow.footnotes.set(note.id, note);
-        }
+      if (was && sameMark(was, state)) {
+        keepTail(flow, previous, start, tailOld, b, state, reuse);
+        reuse.notes = notes.changed();
         flow.end = previous.end + reuse.y;
         flow.reuse = reuse;
         return flow;
       }
     }
-    flow.marks.push(mark);
-    for (const note of m.footnotes ?? []) flow.footnotes.set(note.id, note);
+    flow.marks.push(new WalkMarkRecord(frames.marks.next(flow.marks.length), state));
+    notes.add(m);
     if (m.kind === 'notes' && m.items.length === 0) {
-      flow.blocks.push({ top: b, child: -1, y: state.prevBottom, bottom: state.prevBottom });
+      const y = state.prevBottom;
+      flow.blocks.push(new FlowBlockRecord(frames.blocks.next(flow.blocks.length), b, y, y));
       continue;
     }
     const collapse = b === 0 ? Math.max(0, m.mt) : collapseMargins(state.prevMb, m.mt);
     const top = state.prevBottom + collapse;
     const blockIndex = flow.blocks.length;
-    flow.blocks.push({ top: b, child: -1, y: top, bottom: top + m.height });
+    flow.blocks.push(new FlowBlockRecord(frames.blocks.next(blockIndex), b, top, top + m.height));
 
-    let region: number | undefined;
+    let region: FlowRegionRecord | undefined;
+    let regionIndex: number | undefined;
     if (input.region) {
       if (openRegion < 0 || regionSection !== input.section) {
-        flow.regions.push({
-          first: flow.units.length,
-          last: flow.units.length - 1,
-          columns: m.columns ?? [],
-          top,
-          bottom: top,
-        });
-        openRegion = flow.regions.length - 1;
+        const index = flow.regions.length;
+        flow.regions.push(
+          new FlowRegionRecord(frames.regions.next(index), flow.units.length, m.columns ?? [], top),
+        );
+        openRegion = index;
         regionSection = input.section;
       }
-      region = openRegion;
+      regionIndex = openRegion;
+      region = flow.regions[openRegion] as FlowRegionRecord;
     } else openRegion = -1;
 
     const paraBase = flow.paras.length;
     for (const p of m.paras) {
-      flow.paras.push({
-        first: flow.units.length + p.first,
-        last: flow.units.length + p.last,
-        widow: p.flow.widowControl !== false,
-        keepLines: p.flow.keepLines === true,
-        keepNext: p.flow.keepNext === true,
-      });
+      flow.paras.push(
+        new FlowParaRecord(
+          frames.paras.next(flow.paras.length),
+          flow.units.length + p.first,
+          flow.units.length + p.last,
+          p.flow.widowControl !== false,
+          p.flow.keepLines === true,
+          p.flow.keepNext === true,
+        ),
+      );
     }
-    const paraOf = new Int32Array(m.items.length).fill(-1);
-    m.paras.forEach((p, i) => paraOf.fill(paraBase + i, p.first, p.last + 1));
     const table = m.kind === 'table' ? flow.tables.length : undefined;
     if (table !== undefined) {
-      flow.tables.push({
-        first: flow.units.length,
-        last: flow.units.length + m.items.length - 1,
-        headerRows: m.headerRows ?? 0,
-        headerHeight: m.headerHeight ?? 0,
-        block: blockIndex,
-      });
+      flow.tables.push(
+        new FlowTableRecord(
+          frames.tables.next(table),
+          flow.units.length,
+          flow.units.length + m.items.length - 1,
+          m.headerRows ?? 0,
+          m.headerHeight ?? 0,
+          blockIndex,
+        ),
+      );
     }
     const items: MeasureItem[] =
       m.items.length > 0 ? m.items : [{ kind: 'atom', top: 0, bottom: m.height }];
-    items.forEach((item, i) => {
-      const unit: Unit = {
-        kind: item.kind,
-        top: top + item.top,
-        bottom: top + item.bottom,
-        anchorTop: top + (item.anchorTop ?? item.top),
-        at: absolute(i === 0 ? undefined : item.at, input.pos),
-        block: blockIndex,
-        para: paraOf[i] ?? -1,
-        section: input.section,
-        collapse: i === 0 ? collapse : 0,
-      };
-      if (i === 0 && item.at) unit.at = absolute(item.at, input.pos);
-      if (item.ink !== undefined) unit.ink = top + item.ink;
-      if (item.notes && item.notes.length > 0) unit.notes = item.notes;
+    // Paragraphs come in item order: a cursor finds each item's.
+    let pi = 0;
+    for (let i = 0; i < items.length; i++) {
+      const item = items[i]!;
+      while (pi < m.paras.length && m.paras[pi]!.last < i) pi++;
+      const para = pi < m.paras.length && m.paras[pi]!.first <= i ? paraBase + pi : -1;
+      let x: UnitExtras | undefined;
+      const at = item.at;
+      if (at?.kind === 'cells') (x ??= {}).atCells = at.cells.map((c) => c + input.pos);
+      if (item.anchorTop !== undefined && item.anchorTop !== item.top)
+        (x ??= {}).anchorTop = top + item.anchorTop;
+      // After a group its spacer stands between the blocks: no margins to take back.
+      if (i === 0 && collapse !== 0 && !afterGroup) (x ??= {}).collapse = collapse;
+      if (item.ink !== undefined) (x ??= {}).ink = top + item.ink;
+      if (item.notes && item.notes.length > 0) (x ??= {}).notes = item.notes;
       let column = item.columnBreakBefore === true;
       if (i === 0) {
-        if (state.pending) unit.breakBefore = state.pending;
+        if (state.pending) (x ??= {}).breakBefore = state.pending;
         column ||= state.pendingColumn;
         state.pending = undefined;
         state.pendingColumn = false;
       }
-      if (item.pageBreakBefore) unit.breakBefore ??= 'page';
+      if (item.pageBreakBefore) (x ??= {}).breakBefore ??= 'page';
       if (column) {
-        if (region !== undefined) unit.columnBreakBefore = true;
-        else unit.breakBefore ??= 'page';
+        x ??= {};
+        if (region !== undefined) x.columnBreakBefore = true;
+        else x.breakBefore ??= 'page';
       }
       if (table !== undefined) {
-        unit.table = table;
-        unit.row = i;
-        if (item.header) unit.header = true;
-        if (item.cantSplit) unit.cantSplit = true;
-        if (item.cells) unit.cells = shiftCells(item.cells, top, input.pos);
+        x ??= {};
+        x.table = table;
+        x.row = i;
+        if (item.header) x.header = true;
+        if (item.cantSplit) x.cantSplit = true;
+        if (item.cells) x.cells = shiftCells(item.cells, top, input.pos);
       }
-      if (region !== undefined) unit.region = region;
+      if (regionIndex !== undefined) (x ??= {}).region = regionIndex;
+      const unit = new FlowUnit(
+        frames.units.next(flow.units.length),
+        item.kind,
+        top + item.top,
+        top + item.bottom,
+        at && at.kind !== 'cells' ? at.kind : 'block',
+        at && at.kind !== 'cells' ? at.pos + input.pos : input.pos,
+        blockIndex,
+        para,
+        input.section,
+        x,
+      );
       flow.units.push(unit);
-    });
-    if (region !== undefined) {
-      const r = flow.regions[region]!;
-      r.last = flow.units.length - 1;
-      r.bottom = top + m.height;
+    }
+    if (region) {
+      region.last = flow.units.length - 1;
+      region.bottom = top + m.height;
     }
     for (const p of m.paras) {
       if (p.sectionEnd !== undefined) {
@@ -262,17 +572,136 @@ export function buildFlow(
     }
     if (m.breakAfter === 'page') state.pending ??= 'page';
     if (m.breakAfter === 'column') state.pendingColumn = true;
+    afterGroup = false;
     state.prevBottom = top + m.height;
     state.prevMb = m.mb;
   }
+  ends.place(state, Infinity, inputs.at(-1)?.pos ?? 0);
+  ends.finish();
   flow.end = state.prevBottom + Math.max(0, state.prevMb);
-  if (reuse) flow.reuse = reuse;
+  if (reuse) {
+    reuse.notes = notes.changed();
+    flow.reuse = reuse;
+  }
   return flow;
 }
 
-function shiftAt(at: At, d: number) {
-  if (at.kind !== 'cells') at.pos += d;
-  else for (let i = 0; i < at.cells.length; i++) at.cells[i]! += d;
+/**
+ * Places the endnote groups at their sections' ends: each group, before the
+ * first block of a later section, is a separator atom followed by the lines
+ * of its endnotes (an endnote without lines is one atom of its height). The
+ * groups have no block of their own in the document: their units point to
+ * where the section ends, and their blocks, one per endnote and one for the
+ * separator, come after the inputs' blocks so that those keep their indices.
+ */
+class EndGroups {
+  private next = 0;
+  private readonly measures = new Map<number, NoteMeasure>();
+  private readonly blocks: FlowBlock[] = [];
+  private readonly notesBlock: number;
+
+  constructor(
+    private readonly flow: Flow,
+    inputs: readonly FlowBlockInput[],
+    private readonly groups: readonly EndnoteGroup[],
+    private readonly frames: Framer,
+  ) {
+    this.notesBlock = inputs.findIndex((i) => i.measure.kind === 'notes');
+    for (const n of inputs[this.notesBlock]?.measure.endnotes ?? []) this.measures.set(n.id, n);
+  }
+
+  /** Places the groups of sections before `section`; true when any was placed. */
+  place(state: WalkState, section: number, pos: number): boolean {
+    const start = this.next;
+    while (this.next < this.groups.length && this.groups[this.next]!.section < section)
+      this.group(state, this.groups[this.next++]!, pos);
+    return this.next > start;
+  }
+
+  private group(state: WalkState, g: EndnoteGroup, pos: number) {
+    const { flow } = this;
+    const first = flow.units.length;
+    const top = state.prevBottom + Math.max(0, state.prevMb);
+    let y = top;
+    const item = (kind: Unit['kind'], a: number, b: number, block: number) =>
+      flow.units.push(
+        new FlowUnit(
+          this.frames.next(flow.units.length),
+          kind,
+          a,
+          b,
+          'block',
+          pos,
+          block,
+          -1,
+          g.section,
+          undefined,
+        ),
+      );
+    const block = (note: number, bottom: number) => {
+      this.blocks.push({ top: this.notesBlock, child: -1, y, bottom, note });
+      return flow.inputs.length + this.blocks.length - 1;
+    };
+    item('atom', y, y + NOTE_SEPARATOR, block(0, y + NOTE_SEPARATOR));
+    y += NOTE_SEPARATOR;
+    for (const id of g.ids) {
+      const note = this.measures.get(id);
+      if (!note) continue;
+      const height = Math.max(note.height, note.lines.at(-1)?.bottom ?? 0);
+      const b = block(id, y + height);
+      if (note.lines.length === 0) item('atom', y, y + height, b);
+      for (const line of note.lines) item('line', y + line.top, y + line.bottom, b);
+      y += height;
+    }
+    flow.endGroups.push({
+      section: g.section,
+      first,
+      last: flow.units.length - 1,
+      height: y - top,
+      next: -1,
+    });
+    state.prevBottom = y;
+    state.prevMb = 0;
+  }
+
+  /** Appends the groups' blocks and links each group to the unit after it. */
+  finish() {
+    const { flow } = this;
+    flow.blocks = flow.blocks.concat(this.blocks);
+    for (const g of flow.endGroups) g.next = g.last + 1 < flow.units.length ? g.last + 1 : -1;
+  }
+}
+
+/**
+ * The footnote measures of a flow. A rebuild takes the previous flow's over
+ * and takes out and puts back only those of the blocks it rebuilds, noting
+ * whether any footnote came, went or changed height.
+ */
+class Footnotes {
+  private removed = new Map<number, number>();
+  private added = false;
+
+  constructor(readonly map: Map<number, NoteMeasure>) {}
+
+  remove(m: BlockMeasure) {
+    for (const note of m.footnotes ?? []) {
+      const was = this.map.get(note.id);
+      if (was && this.map.delete(note.id)) this.removed.set(note.id, was.height);
+    }
+  }
+
+  add(m: BlockMeasure) {
+    for (const note of m.footnotes ?? []) {
+      const was = this.removed.get(note.id) ?? this.map.get(note.id)?.height;
+      if (was !== note.height) this.added = true;
+      this.removed.delete(note.id);
+      this.map.set(note.id, note);
+    }
+  }
+
+  changed(): boolean {
+    return this.added || this.removed.size > 0;
+  }
 }
 
 /**
@@ -286,111 +715,49 @@ function keepTail(
   start: number,
   from: number,
   to: number,
-  mark: WalkMark,
+  mark: WalkState,
   reuse: FlowReuse,
 ) {
+  // Every count is read before any frame moves.
   const was = previous.marks[from]!;
-  const dy = mark.prevBottom - was.prevBottom;
-  const du = mark.unit - was.unit;
-  const dPara = mark.para - was.para;
-  const dTable = mark.table - was.table;
-  const dRegion = mark.region - was.region;
-  const dBlocks = to - from;
-  const dPos = flow.inputs[to]!.pos - previous.inputs[from]!.pos;
-  reuse.tail = mark.unit;
-  reuse.units = du;
-  reuse.blocks = dBlocks;
-  reuse.y = dy;
-  reuse.pos = dPos;
-  reuse.aligned = dTable === 0 && dRegion === 0;
-  // Where the rebuild began; the records before it are shared by both flows.
+  const old = {
+    unit: was.unit,
+    para: was.para,
+    table: was.table,
+    region: was.region,
+  };
   const kept = start > 0 ? previous.marks[start]! : undefined;
-  const units = join(flow.units, previous.units, kept?.unit ?? 0, was.unit);
-  for (let i = mark.unit; i < units.length; i++) {
-    const u = units[i]!;
-    u.top += dy;
-    u.bottom += dy;
-    u.anchorTop += dy;
-    if (u.ink !== undefined) u.ink += dy;
-    if (dPos !== 0) shiftAt(u.at, dPos);
-    u.block += dBlocks;
-    if (u.para >= 0) u.para += dPara;
-    if (u.table !== undefined) u.table += dTable;
-    if (u.region !== undefined) u.region += dRegion;
-    if (u.cells) shiftCellsInPlace(u.cells, dy, dPos);
-  }
-  const paras = join(flow.paras, previous.paras, kept?.para ?? 0, was.para);
-  for (let i = mark.para; i < paras.length; i++) {
-    const p = paras[i]!;
-    p.first += du;
-    p.last += du;
-  }
-  const tables = join(flow.tables, previous.tables, kept?.table ?? 0, was.table);
-  for (let i = mark.table; i < tables.length; i++) {
-    const t = tables[i]!;
-    t.first += du;
-    t.last += du;
-    t.block += dBlocks;
-  }
-  const regions = join(flow.regions, previous.regions, kept?.region ?? 0, was.region);
-  for (let i = mark.region; i < regions.length; i++) {
-    const r = regions[i]!;
-    r.first += du;
-    r.last += du;
-    r.top += dy;
-    r.bottom += dy;
-  }
-  const blocks = join(flow.blocks, previous.blocks, start, from);
-  for (let i = to; i < blocks.length; i++) {
-    const b = blocks[i]!;
-    b.top += dBlocks;
-    b.y += dy;
-    b.bottom += dy;
-  }
-  const marks = join(flow.marks, previous.marks, start, from);
-  for (let i = to; i < marks.length; i++) {
-    const m = marks[i]!;
-    m.unit += du;
-    m.para += dPara;
-    m.table += dTable;
-    m.region += dRegion;
-    m.prevBottom += dy;
-  }
-  Object.assign(flow, { units, paras, tables, regions, blocks, marks });
-}
-
-function shiftCellsInPlace(cells: CellMeasure[], dy: number, dPos: number) {
-  for (const cell of cells) {
-    cell.bottom += dy;
-    for (const line of cell.lines) {
-      line.top += dy;
-      line.bottom += dy;
-      if (line.at) shiftAt(line.at, dPos);
-    }
-  }
-}
-
-/** Rebuilt records beyond this count are joined to the tail by copying, not by one splice call. */
-const SPLICE_LIMIT = 4096;
-
-/**
- * The records of `head` followed by those of `old` from `oldHead` on. Both
- * begin with the same `same` records; the previous array is spliced in place
- * so that a small change does not copy a long tail.
- */
-function join<T>(head: T[], old: T[], same: number, oldHead: number): T[] {
-  if (head.length - same > SPLICE_LIMIT) return head.concat(old.slice(oldHead));
-  old.splice(same, oldHead - same, ...head.slice(same));
-  return old;
-}
-
-function shiftCells(cells: NonNullable<MeasureItem['cells']>, top: number, pos: number) {
-  return cells.map((c) => ({
-    bottom: top + c.bottom,
-    lines: c.lines.map((l) => ({
-      top: top + l.top,
-      bottom: top + l.bottom,
-      ...(l.at ? { at: absolute(l.at, pos) } : {}),
-    })),
-  }));
+  const same = {
+    unit: kept?.unit ?? 0,
+    para: kept?.para ?? 0,
+    table: kept?.table ?? 0,
+    region: kept?.region ?? 0,
+  };
+  const by: Shift = {
+    y: mark.prevBottom - was.prevBottom,
+    pos: flow.inputs[to]!.pos - previous.inputs[from]!.pos,
+    unit: mark.unit - old.unit,
+    block: to - from,
+    para: mark.para - old.para,
+    table: mark.table - old.table,
+    region: mark.region - old.region,
+  };
+  reuse.tail = mark.unit;
+  reuse.units = by.unit;
+  reuse.blocks = by.block;
+  reuse.y = by.y;
+  reuse.pos = by.pos;
+  reuse.aligned = by.table === 0 && by.region === 0;
+  displaceTail(framed(previous.units), old.unit, by, by.unit);
+  displaceTail(framed(previous.paras), old.para, by, by.para);
+  displaceTail(framed(previous.tables), old.table, by, by.table);
+  displaceTail(framed(previous.regions), old.region, by, by.region);
+  displaceTail(framed(previous.blocks), from, by, by.block);
+  displaceTail(framed(previous.marks), from, by, by.block);
+  flow.units = join(flow.units, previous.units, same.unit, old.unit);
+  flow.paras = join(flow.paras, previous.paras, same.para, old.para);
+  flow.tables = join(flow.tables, previous.tables, same.table, old.table);
+  flow.regions = join(flow.regions, previous.regions, same.region, old.region);
+  flow.blocks = join(flow.blocks, previous.blocks, start, from);
+  flow.marks = join(flow.marks, previous.marks, start, from);
 }

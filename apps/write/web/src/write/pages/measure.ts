@@ -47,6 +47,8 @@ export interface MeasureContext {
    * ones: its lines and rows are stacked into one column instead.
    */
   stacked?: boolean;
+  /** Endnotes are placed at section ends: measured like footnotes, out of the flow. */
+  endnotesAtSectionEnd?: boolean;
 }
 
 function spacerShift(el: Element, zoom: number): { top: number; height: number }[] {
@@ -76,6 +78,14 @@ interface TextblockMeasure {
   first: Node | null;
 }
 
+/**
+ * The one range that every measure uses. The document updates each live
+ * range at every edit until it is collected, so a range per measured block
+ * made typing slow in proportion to the blocks measured since the last
+ * collection.
+ */
+let range: Range | null = null;
+
 /** The lines of one textblock, relative to `origin` (a client y). */
 function measureTextblock(
   el: HTMLElement,
@@ -87,7 +97,7 @@ function measureTextblock(
   const boxes: (Box & { node: Node })[] = [];
   const markers: { bottom: number; kind: 'page' | 'column' }[] = [];
   const refs: { middle: number; id: number }[] = [];
-  const range = document.createRange();
+  range ??= document.createRange();
   const stack: Node[] = [...el.childNodes].reverse();
   while (stack.length > 0) {
     const n = stack.pop()!;
@@ -463,10 +473,12 @@ function noteLines(note: HTMLElement, base: number, ctx: MeasureContext) {
 /**
  * The notes container: footnotes are kept aside for the breaker; endnotes,
  * at the end of the document, are lines of the flow, one note below the
- * other whatever the footnotes between them do.
+ * other whatever the footnotes between them do; at section ends they are
+ * kept aside too, for the flow builder's groups.
  */
 function notesMeasure(el: HTMLElement, pos: number, ctx: MeasureContext): BlockMeasure {
   const footnotes: NoteMeasure[] = [];
+  const endnotes: NoteMeasure[] = [];
   const items: MeasureItem[] = [];
   let y = 0;
   for (const note of el.querySelectorAll<HTMLElement>('.note')) {
@@ -475,6 +487,10 @@ function notesMeasure(el: HTMLElement, pos: number, ctx: MeasureContext): BlockM
     const { lines, height } = noteLines(note, pos, ctx);
     if (note.dataset.noteKind === 'foot') {
       footnotes.push({ id, height, lines });
+      continue;
+    }
+    if (ctx.endnotesAtSectionEnd) {
+      endnotes.push({ id, height, lines });
       continue;
     }
     if (lines.length === 0) items.push({ kind: 'atom', top: y, bottom: y + height });
@@ -487,7 +503,17 @@ function notesMeasure(el: HTMLElement, pos: number, ctx: MeasureContext): BlockM
       });
     y += Math.max(height, lines.at(-1)?.bottom ?? 0);
   }
-  return { kind: 'notes', height: y, mt: 0, mb: 0, items, paras: [], pad: 0, footnotes };
+  return {
+    kind: 'notes',
+    height: y,
+    mt: 0,
+    mb: 0,
+    items,
+    paras: [],
+    pad: 0,
+    footnotes,
+    ...(ctx.endnotesAtSectionEnd ? { endnotes } : {}),
+  };
 }
 
 function paragraphStart(view: EditorView, el: HTMLElement): number {

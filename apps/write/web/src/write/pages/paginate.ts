@@ -9,8 +9,19 @@
 // Pages remember how they were opened (a checkpoint), so that after an edit
 // the walk can restart at the last page opened before the change and stop
 // as soon as a page opens exactly where the previous layout had one. A
-// resumed run takes the previous result over and displaces its remaining
-// pages in place, so the previous result must not be used afterwards.
+// resumed run takes the previous result over and moves its remaining pages,
+// checkpoints and spacers through their frames (frames.ts), so the previous
+// result must not be used afterwards.
+import {
+  displaceTail,
+  framed,
+  Framer,
+  headOf,
+  join,
+  moveAt,
+  type Frame,
+  type Shift,
+} from './frames';
 import {
   FIT_TOLERANCE,
   KEEP_NEXT_STEPS,
@@ -47,9 +58,125 @@ interface OwnedPiece extends NotePiece {
   owner: number;
 }
 
-/** Spacers own their position references, so that a resumed run may displace them in place. */
-const ownAt = (at: At): At =>
-  at.kind === 'cells' ? { kind: 'cells', cells: [...at.cells] } : { ...at };
+// The result's records. Each holds the values it was built with (the fields
+// named with "_") and reads the displaced ones through its frame. A page is
+// written only while it is built, before its frame can have moved.
+
+type Columns = Page['columns'];
+type RowWindow = Page['rowWindows'][number];
+type Clip = Page['clips'][number];
+type RegionColumn = Page['regionColumns'][number];
+
+class PageRecord implements Page {
+  _end: number;
+  contentEnd = 0;
+  _columns: Columns = [];
+  footnotes: NotePiece[] = [];
+  notesHeight = 0;
+  repeat: Page['repeat'] = undefined;
+  _rowWindows: RowWindow[] = [];
+  _clips: Clip[] = [];
+  sets: Page['sets'] = [];
+  _regionColumns: RegionColumn[] = [];
+
+  constructor(
+    public frame: Frame,
+    readonly _start: number,
+    readonly section: number,
+    readonly first: boolean,
+    readonly value: number,
+    readonly index: number,
+    readonly box: PageBox,
+    readonly sheetTop: number,
+  ) {
+    this._end = _start;
+  }
+
+  get start() {
+    return this._start + this.frame.unit;
+  }
+  get end() {
+    return this._end + this.frame.unit;
+  }
+  set end(v: number) {
+    this._end = v - this.frame.unit;
+  }
+  get columns(): Columns {
+    const { unit, block, y } = this.frame;
+    if (unit === 0 && block === 0 && y === 0) return this._columns;
+    return this._columns.map((c) => ({
+      x: c.x,
+      width: c.width,
+      fragments: c.fragments.map((f) => ({
+        block: f.block + block,
+        from: f.from + unit,
+        to: f.to + unit,
+        top: f.top + y,
+        bottom: f.bottom + y,
+        y: f.y,
+      })),
+    }));
+  }
+  set columns(v: Columns) {
+    this._columns = v;
+  }
+  get rowWindows(): RowWindow[] {
+    const d = this.frame.unit;
+    return d === 0 ? this._rowWindows : this._rowWindows.map((w) => ({ ...w, unit: w.unit + d }));
+  }
+  set rowWindows(v: RowWindow[]) {
+    this._rowWindows = v;
+  }
+  get clips(): Clip[] {
+    const d = this.frame.unit;
+    return d === 0 ? this._clips : this._clips.map((c) => ({ ...c, unit: c.unit + d }));
+  }
+  set clips(v: Clip[]) {
+    this._clips = v;
+  }
+  get regionColumns(): RegionColumn[] {
+    const d = this.frame.unit;
+    return d === 0
+      ? this._regionColumns
+      : this._regionColumns.map((c) => ({ ...c, start: c.start + d, end: c.end + d }));
+  }
+}
+
+class SpacerRecord implements Spacer {
+  constructor(
+    public frame: Frame,
+    readonly _at: At,
+    readonly height: number,
+    readonly kind: Spacer['kind'],
+    readonly _unit: number,
+  ) {}
+  get at(): At {
+    const d = this.frame.pos;
+    return d === 0 ? this._at : moveAt(this._at, d);
+  }
+  get unit() {
+    return this._unit + this.frame.unit;
+  }
+}
+
+class CheckpointRecord implements Checkpoint {
+  constructor(
+    public frame: Frame,
+    readonly _shift: number,
+    readonly carry: NotePiece[],
+    readonly spacers: number,
+    readonly _decided: number,
+  ) {}
+  /** Content that moved down by y needs that much less spacer height above it. */
+  get shift() {
+    return this._shift - this.frame.y;
+  }
+  get decided() {
+    return this._decided < 0 ? this._decided : this._decided + this.frame.unit;
+  }
+}
+
+const NO_SHIFT: Shift = { y: 0, pos: 0, unit: 0, block: 0, para: 0, table: 0, region: 0 };
 
 const piece = (p: OwnedPiece): NotePiece => ({ id: p.id, from: p.from, to: p.to });
 const heightOf = (pieces: NotePiece[]) => pieces.reduce((sum, p) => sum + p.to - p.from, 0);
@@ -71,9 +198,14 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
   const count = units.length;
   const sep = options.noteSeparator ?? NOTE_SEPARATOR;
   const gap = options.gap;
-  let pages: Page[] = [];
+  // Every page is a PageRecord: results are only ever built here.
+  let pages: PageRecord[] = [];
   let checkpoints: Checkpoint[] = [];
   let spacers: Spacer[] = [];
+  const frames = { pages: new Framer(), checkpoints: new Framer(), spacers: new Framer() };
+  // The records shared with the previous result when resumed.
+  let sharedPages = 0;
+  let sharedSpacers = 0;
   const vtop = new Float64Array(count);
   // Column of each unit while its page is open: region * 1024 + column, or -1.
   const column = new Int32Array(count).fill(-1);
@@ -83,7 +215,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
   let placed: OwnedPiece[] = [];
   let placedHeight = 0;
   let carry: OwnedPiece[] = [];
-  let page!: Page;
+  let page!: PageRecord;
 
   const notesArea = () => (placed.length > 0 ? sep + placedHeight : 0);
   const bodyBottom = (p: Page) => p.sheetTop + p.box.bodyTop + p.box.bodyHeight;
@@ -223,30 +355,25 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
     if (first) value = options.numberStart(section) ?? value;
     const index = pages.length;
     const box = options.pageBox({ start, section, first, value, index });
-    checkpoints.push({
-      shift,
-      carry: carry.map(piece),
-      spacers: spacers.length,
-      decided,
-    });
-    page = {
+    checkpoints.push(
+      new CheckpointRecord(
+        frames.checkpoints.next(checkpoints.length),
+        shift,
+        carry.map(piece),
+        spacers.length,
+        decided,
+      ),
+    );
+    page = new PageRecord(
+      frames.pages.next(index),
       start,
-      end: start,
       section,
       first,
       value,
       index,
       box,
-      sheetTop: prev ? prev.sheetTop + prev.box.height + gap : 0,
-      contentEnd: 0,
-      columns: [],
-      footnotes: [],
-      notesHeight: 0,
-      rowWindows: [],
-      clips: [],
-      sets: [],
-      regionColumns: [],
-    };
+      prev ? prev.sheetTop + prev.box.height + gap : 0,
+    );
     pages.push(page);
     placed = [];
     placedHeight = 0;
@@ -286,8 +413,12 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
     if (!u) return;
     let height = bodyStart(page) - (from ?? u.anchorTop + origin + shift);
     if (height < 0 && !(clipped && u.at.kind === 'block')) height = 0;
-    spacers.push({ at: ownAt(u.at), height, kind, unit: b });
+    addSpacer(u.at, height, kind, b);
     shift += height;
+  }
+
+  function addSpacer(at: At, height: number, kind: Spacer['kind'], unit: number) {
+    spacers.push(new SpacerRecord(frames.spacers.next(spacers.length), at, height, kind, unit));
   }
 
   function breakAt(b: number, decided: number) {
@@ -295,6 +426,8 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
     close(b);
     begin(b, decided, 'page');
   }
+
+  const separators = new Set(flow.endGroups.map((g) => g.first));
 
   /** The unit before which to break when u does not fit on a page starting at s. */
   function keepPoint(u: number, s: number): number {
@@ -306,6 +439,8 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
       const row = unit.row ?? 0;
       if (row >= 1 && row <= table.headerRows) b = table.first;
     }
+    // An endnote group's separator goes with the group's first note.
+    if (separators.has(b - 1)) b--;
     for (let step = 0; step < KEEP_NEXT_STEPS && b - 1 >= s; step++) {
       const at = units[b]!;
       const starts =
@@ -360,7 +495,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
           }
           i++;
           const height = Math.max(0, bodyStart(pages[i]!) - (line.top + origin + cs));
-          spacers.push({ at: ownAt(line.at ?? unit.at), height, kind: 'page', unit: u });
+          addSpacer(line.at ?? unit.at, height, 'page', u);
           cs += height;
         }
         firstOnPage = false;
@@ -460,8 +595,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
         tallest = Math.max(tallest, units[col.end - 1]!.bottom - base);
         page.regionColumns.push({ region: r, col: c, start: col.start, end: col.end, top });
         const head = units[col.start]!;
-        if (c > 0 && !head.columnBreakBefore)
-          spacers.push({ at: ownAt(head.at), height: 0, kind: 'column', unit: col.start });
+        if (c > 0 && !head.columnBreakBefore) addSpacer(head.at, 0, 'column', col.start);
       });
       page.sets.push({ region: r, top, height: tallest });
       i = result.next;
@@ -506,47 +640,16 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
     )
       return false;
     const du = tail.units;
-    const dy = tail.y;
-    // The previous result is taken over: its later pages are displaced in place.
-    pages.length = q;
-    checkpoints.length = q + 1;
-    for (let p = q; p < prev.pages.length; p++) {
-      const o = prev.pages[p]!;
-      o.start += du;
-      o.end += du;
-      for (const c of o.columns) {
-        for (const f of c.fragments) {
-          f.block += tail.blocks;
-          f.from += du;
-          f.to += du;
-          f.top += dy;
-          f.bottom += dy;
-        }
-      }
-      for (const w of o.rowWindows) w.unit += du;
-      for (const c of o.clips) c.unit += du;
-      for (const c of o.regionColumns) {
-        c.start += du;
-        c.end += du;
-      }
-      pages.push(o);
-      // Page q's own checkpoint stays: what opened it was decided before the tail.
-      if (p > q) {
-        const m = prev.checkpoints[p]!;
-        m.shift -= dy;
-        if (m.decided >= 0) m.decided += du;
-        checkpoints.push(m);
-      }
-    }
-    spacers.length = mark.spacers + 1;
-    for (let s = oldMark.spacers + 1; s < prev.spacers.length; s++) {
-      const o = prev.spacers[s]!;
-      if (o.at.kind === 'cells')
-        for (let c = 0; c < o.at.cells.length; c++) o.at.cells[c]! += tail.pos;
-      else o.at.pos += tail.pos;
-      o.unit += du;
-      spacers.push(o);
-    }
+    const by: Shift = { ...NO_SHIFT, y: tail.y, pos: tail.pos, unit: du, block: tail.blocks };
+    // The previous result is taken over: its later records move through
+    // their frames. Page q's own checkpoint and opening spacer stay: what
+    // opened it was decided before the tail.
+    displaceTail(framed(prev.pages), q, by, 0);
+    displaceTail(framed(prev.checkpoints), q + 1, by, 0);
+    displaceTail(framed(prev.spacers), oldMark.spacers + 1, by, 0);
+    pages = join(headOf(pages, q), prev.pages as PageRecord[], sharedPages, q);
+    checkpoints = join(checkpoints, prev.checkpoints, sharedPages, q + 1);
+    spacers = join(spacers, prev.spacers, sharedSpacers, oldMark.spacers + 1);
     vtop.set(prev.vtop.subarray(b - du, b - du + (count - b)), b);
     return true;
   }
@@ -556,8 +659,17 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
   let resumed = false;
   if (resume) {
     const prev = resume.previous;
+    // A page is decided at or after its start, so only pages that start
+    // before the change can qualify: the search begins at the last of them.
+    let lo = 0;
+    let hi = prev.pages.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (prev.pages[mid]!.start < resume.firstChanged) lo = mid + 1;
+      else hi = mid;
+    }
     let k = -1;
-    for (let p = prev.checkpoints.length - 1; p > 0; p--) {
+    for (let p = Math.min(lo, prev.checkpoints.length) - 1; p > 0; p--) {
       const d = prev.checkpoints[p]!.decided;
       if (d >= 0 && d < resume.firstChanged && prev.pages[p]!.start <= count) {
         k = p;
@@ -567,9 +679,11 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
     if (k > 0) {
       const mark = prev.checkpoints[k]!;
       const start = prev.pages[k]!.start;
-      pages = prev.pages.slice(0, k);
-      checkpoints = prev.checkpoints.slice(0, k);
-      spacers = prev.spacers.slice(0, mark.spacers);
+      pages = headOf(prev.pages as PageRecord[], k);
+      checkpoints = headOf(prev.checkpoints, k);
+      spacers = headOf(prev.spacers, mark.spacers);
+      sharedPages = k;
+      sharedSpacers = mark.spacers;
       vtop.set(prev.vtop.subarray(0, start));
       origin = prev.origin;
       shift = mark.shift;

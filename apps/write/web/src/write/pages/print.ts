@@ -130,7 +130,7 @@ export function cleanCopy(el: Element, keepSpacers = false): HTMLElement {
     e.removeAttribute('contenteditable');
     e.removeAttribute('data-clipped');
     if (e.classList.contains('note-paged')) {
-      e.classList.remove('note-paged');
+      e.classList.remove('note-paged', 'note-paged-end');
       e.style.removeProperty('top');
       e.style.removeProperty('clip-path');
     }
@@ -179,6 +179,7 @@ export const PRINT_CSS = `
 .fny-write-piece { position: absolute; overflow: hidden; }
 .fny-write-content { position: relative; display: flow-root; }
 .fny-write-note-sep { position: absolute; height: 0; border-top: 1px solid #000; }
+.fny-write-content > .notes-area { border-top: 0; margin: 0; padding: 0; }
 .fny-write-hf { position: absolute; font: 9pt/1.3 Calibri, Carlito, 'Segoe UI', sans-serif;
   white-space: pre-wrap; tab-size: 8; }
 .fny-write-content .page-spacer, .fny-write-content .page-colbreak { display: none; }
@@ -209,9 +210,22 @@ export function buildPrintDocument(
   const { flow, result, positions } = layout;
   const contentClass = [...editor.classList].filter((c) => c !== 'ProseMirror-focused').join(' ');
   const copies = new Map<number, string>();
+  const endnotes = new Map<number, Element>();
+  for (const n of editor.querySelectorAll('.note[data-note-kind="end"]'))
+    endnotes.set(Number((n as HTMLElement).dataset.noteId), n);
   const copyOf = (block: number): string | null => {
     const cached = copies.get(block);
     if (cached !== undefined) return cached;
+    const note = flow.blocks[block]?.note;
+    // An endnote of a group at a section end; its group's separator prints as a line.
+    if (note !== undefined) {
+      const el = endnotes.get(note);
+      const html = el
+        ? `<div class="notes-area fny-write-note">${cleanCopy(el).outerHTML}</div>`
+        : null;
+      if (html !== null) copies.set(block, html);
+      return html;
+    }
     const pos = positions[flow.blocks[block]?.top ?? -1];
     const el = pos === undefined ? null : elementAt(pos);
     const copy = el ? cleanCopy(el) : null;
@@ -275,6 +289,10 @@ export function buildPrintDocument(
         sheet.notesTop - sheet.top + SEPARATOR_OFFSET,
       )}px;width:${n2(width)}px"></div>`;
     }
+    for (const top of sheet.endSeps)
+      seps += `<div class="fny-write-note-sep" style="left:${n2(sheet.geo.left)}px;top:${n2(
+        top - sheet.top + SEPARATOR_OFFSET,
+      )}px;width:${n2(SEPARATOR_LENGTH)}px"></div>`;
     for (const note of sheet.notes) {
       const el = notes.get(note.id);
       if (!el) continue;

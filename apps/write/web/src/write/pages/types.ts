@@ -1,7 +1,9 @@
 // The records of pagination. Every length is a CSS pixel of the unzoomed
 // page (96 per inch); the flow is the document as one unbroken column, and
 // the breaker only adds spacers to it, so a position in the flow plus the
-// spacers above it is where the content shows.
+// spacers above it is where the content shows. The records of flows and
+// paginate results are read-only: a rebuild moves kept ones by moving their
+// frames (frames.ts), which their values are read through.
 
 /** Where a spacer placed before a unit goes in the editor document. */
 export type At =
@@ -74,6 +76,8 @@ export interface BlockMeasure {
   headerHeight?: number;
   columns?: { x: number; width: number }[];
   footnotes?: NoteMeasure[];
+  /** Present when endnotes are placed at section ends: measured like footnotes. */
+  endnotes?: NoteMeasure[];
 }
 
 export interface FlowBlockInput {
@@ -86,56 +90,73 @@ export interface FlowBlockInput {
 }
 
 export interface Unit {
-  kind: 'line' | 'atom' | 'row';
-  top: number;
-  bottom: number;
-  anchorTop: number;
-  ink?: number;
-  at: At;
-  block: number;
-  para: number;
-  section: number;
-  notes?: number[];
-  collapse: number;
-  breakBefore?: BreakKind;
-  columnBreakBefore?: boolean;
-  table?: number;
-  row?: number;
-  header?: boolean;
-  cantSplit?: boolean;
-  cells?: CellMeasure[];
-  region?: number;
+  readonly kind: 'line' | 'atom' | 'row';
+  readonly top: number;
+  readonly bottom: number;
+  readonly anchorTop: number;
+  readonly ink?: number;
+  readonly at: At;
+  readonly block: number;
+  readonly para: number;
+  readonly section: number;
+  readonly notes?: number[];
+  readonly collapse: number;
+  readonly breakBefore?: BreakKind;
+  readonly columnBreakBefore?: boolean;
+  readonly table?: number;
+  readonly row?: number;
+  readonly header?: boolean;
+  readonly cantSplit?: boolean;
+  readonly cells?: CellMeasure[];
+  readonly region?: number;
 }
 
 export interface FlowPara {
-  first: number;
-  last: number;
-  widow: boolean;
-  keepLines: boolean;
-  keepNext: boolean;
+  readonly first: number;
+  readonly last: number;
+  readonly widow: boolean;
+  readonly keepLines: boolean;
+  readonly keepNext: boolean;
 }
 
 export interface FlowTable {
-  first: number;
-  last: number;
-  headerRows: number;
-  headerHeight: number;
-  block: number;
+  readonly first: number;
+  readonly last: number;
+  readonly headerRows: number;
+  readonly headerHeight: number;
+  readonly block: number;
 }
 
 export interface FlowRegion {
-  first: number;
-  last: number;
-  columns: { x: number; width: number }[];
-  top: number;
-  bottom: number;
+  readonly first: number;
+  readonly last: number;
+  readonly columns: { x: number; width: number }[];
+  readonly top: number;
+  readonly bottom: number;
 }
 
 export interface FlowBlock {
-  top: number;
-  child: number;
-  y: number;
-  bottom: number;
+  readonly top: number;
+  readonly child: number;
+  readonly y: number;
+  readonly bottom: number;
+  /** An endnote of a group at a section end, or 0 for the group's separator. */
+  readonly note?: number;
+}
+
+/** A section's endnotes, in reference order, for placing them at its end. */
+export interface EndnoteGroup {
+  section: number;
+  ids: number[];
+}
+
+/** An endnote group placed in the flow: its units and the first unit after it (-1 when none). */
+export interface FlowEndGroup {
+  section: number;
+  first: number;
+  last: number;
+  height: number;
+  next: number;
 }
 
 /** Where a rebuilt flow differs from the previous one, and how its kept tail moved. */
@@ -150,6 +171,8 @@ export interface FlowReuse {
   pos: number;
   /** False when tables or column regions were added or removed before the tail. */
   aligned: boolean;
+  /** True when a footnote came, went or changed height. */
+  notes: boolean;
 }
 
 export interface Flow {
@@ -160,6 +183,8 @@ export interface Flow {
   regions: FlowRegion[];
   blocks: FlowBlock[];
   footnotes: Map<number, NoteMeasure>;
+  /** Endnote groups at section ends; their blocks follow those of the inputs. */
+  endGroups: FlowEndGroup[];
   end: number;
   reuse?: FlowReuse;
   /** The walk's input and its state at each block, kept for the next rebuild. */
@@ -169,14 +194,14 @@ export interface Flow {
 
 /** The walk's state where a block begins. */
 export interface WalkMark {
-  unit: number;
-  para: number;
-  table: number;
-  region: number;
-  prevBottom: number;
-  prevMb: number;
-  pending?: BreakKind;
-  pendingColumn: boolean;
+  readonly unit: number;
+  readonly para: number;
+  readonly table: number;
+  readonly region: number;
+  readonly prevBottom: number;
+  readonly prevMb: number;
+  readonly pending?: BreakKind;
+  readonly pendingColumn: boolean;
 }
 
 export interface PageBox {
@@ -209,37 +234,43 @@ export interface Fragment {
 }
 
 export interface Page {
-  start: number;
-  end: number;
-  section: number;
-  first: boolean;
-  value: number;
-  index: number;
-  box: PageBox;
-  sheetTop: number;
-  contentEnd: number;
-  columns: { x: number; width: number; fragments: Fragment[] }[];
-  footnotes: NotePiece[];
-  notesHeight: number;
-  repeat?: { table: number; height: number };
-  rowWindows: { unit: number; top: number; bottom: number }[];
-  clips: { unit: number; bottom: number }[];
-  sets: { region: number; top: number; height: number }[];
-  regionColumns: { region: number; col: number; start: number; end: number; top: number }[];
+  readonly start: number;
+  readonly end: number;
+  readonly section: number;
+  readonly first: boolean;
+  readonly value: number;
+  readonly index: number;
+  readonly box: PageBox;
+  readonly sheetTop: number;
+  readonly contentEnd: number;
+  readonly columns: { x: number; width: number; fragments: Fragment[] }[];
+  readonly footnotes: NotePiece[];
+  readonly notesHeight: number;
+  readonly repeat?: { table: number; height: number };
+  readonly rowWindows: { unit: number; top: number; bottom: number }[];
+  readonly clips: { unit: number; bottom: number }[];
+  readonly sets: { region: number; top: number; height: number }[];
+  readonly regionColumns: {
+    region: number;
+    col: number;
+    start: number;
+    end: number;
+    top: number;
+  }[];
 }
 
 export interface Spacer {
-  at: At;
-  height: number;
-  kind: 'page' | 'span' | 'column';
-  unit: number;
+  readonly at: At;
+  readonly height: number;
+  readonly kind: 'page' | 'span' | 'column';
+  readonly unit: number;
 }
 
 export interface Checkpoint {
-  shift: number;
-  carry: NotePiece[];
-  spacers: number;
-  decided: number;
+  readonly shift: number;
+  readonly carry: NotePiece[];
+  readonly spacers: number;
+  readonly decided: number;
 }
 
 export interface PaginateResult {

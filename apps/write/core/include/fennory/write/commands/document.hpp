@@ -8,7 +8,7 @@ namespace fennory::write {
 
 // `patch` sets what it names.
 struct SetProperties {
-    model::CoreProperties patch{};
+    model::Box<model::CoreProperties> patch{};
 
     bool operator==(const SetProperties&) const = default;
 };

@@ -32,7 +32,7 @@ struct InsertDrawing {
 struct SetDrawingProps {
     std::uint64_t block = 0;
     std::uint32_t offset = 0;
-    model::Drawing drawing{};
+    model::Box<model::Drawing> drawing{};
 
     bool operator==(const SetDrawingProps&) const = default;
 };

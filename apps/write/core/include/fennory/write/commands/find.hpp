@@ -40,8 +40,8 @@ struct FindReplace {
     bool wholeWord = false;
     bool all = false;
     bool wildcards = false;
-    std::optional<FindFormat> format{};
-    std::optional<FindFormat> replaceFormat{};
+    std::optional<model::Box<FindFormat>> format{};
+    std::optional<model::Box<FindFormat>> replaceFormat{};
 
     bool operator==(const FindReplace&) const = default;
 };

@@ -53,7 +53,7 @@ struct ContinueList {
 struct ApplyNumbering {
     std::vector<model::Level> levels{};
     std::optional<model::ListPreset> preset{};
-    std::optional<model::Level> format{};
+    std::optional<model::Box<model::Level>> format{};
     std::vector<std::pair<std::uint64_t, std::uint8_t>> items{};
 
     bool operator==(const ApplyNumbering&) const = default;

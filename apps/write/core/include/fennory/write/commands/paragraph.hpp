@@ -27,7 +27,7 @@ struct JoinWithPrevious {
 
 struct SetParagraphProps {
     std::vector<std::uint64_t> blocks{};
-    model::ParagraphProperties patch{};
+    model::Box<model::ParagraphProperties> patch{};
 
     bool operator==(const SetParagraphProps&) const = default;
 };

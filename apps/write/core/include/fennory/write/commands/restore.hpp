@@ -14,7 +14,7 @@
 namespace fennory::write {
 
 struct RestoreProperties {
-    model::CoreProperties properties{};
+    model::Box<model::CoreProperties> properties{};
 
     bool operator==(const RestoreProperties&) const = default;
 };
@@ -43,7 +43,7 @@ struct RestoreCellProps {
 
 struct RestoreTableProps {
     std::uint64_t table = 0;
-    model::TableProperties props{};
+    model::Box<model::TableProperties> props{};
 
     bool operator==(const RestoreTableProps&) const = default;
 };
@@ -75,7 +75,7 @@ struct RestoreComments {
 };
 
 struct RestoreStyles {
-    model::StyleSheet styles{};
+    model::Box<model::StyleSheet> styles{};
 
     bool operator==(const RestoreStyles&) const = default;
 };

@@ -79,7 +79,7 @@ struct RemoveSectionBreak {
 
 struct SetSection {
     std::uint32_t section = 0;
-    SectionPatch patch{};
+    model::Box<SectionPatch> patch{};
 
     bool operator==(const SetSection&) const = default;
 };

@@ -31,14 +31,14 @@ struct ApplyCharacterStyle {
 };
 
 struct AddStyle {
-    model::Style style{};
+    model::Box<model::Style> style{};
 
     bool operator==(const AddStyle&) const = default;
 };
 
 struct UpdateStyle {
     std::string id{};
-    model::StylePatch patch{};
+    model::Box<model::StylePatch> patch{};
 
     bool operator==(const UpdateStyle&) const = default;
 };
@@ -67,14 +67,14 @@ struct SetDefaultStyle {
 
 // The document-wide defaults; an absent member is left as it is.
 struct SetStyleDefaults {
-    std::optional<model::RunProperties> run{};
-    std::optional<model::ParagraphProperties> paragraph{};
+    std::optional<model::Box<model::RunProperties>> run{};
+    std::optional<model::Box<model::ParagraphProperties>> paragraph{};
 
     bool operator==(const SetStyleDefaults&) const = default;
 };
 
 struct ApplyStyleSet {
-    model::StyleSet set{};
+    model::Box<model::StyleSet> set{};
 
     bool operator==(const ApplyStyleSet&) const = default;
 };

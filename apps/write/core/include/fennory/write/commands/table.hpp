@@ -66,7 +66,7 @@ struct DeleteTableCol {
 
 struct SetCellProps {
     std::vector<std::uint64_t> cells{};
-    model::CellProperties patch{};
+    model::Box<model::CellProperties> patch{};
 
     bool operator==(const SetCellProps&) const = default;
 };
@@ -74,7 +74,7 @@ struct SetCellProps {
 // An absent member of `patch` keeps the table's value.
 struct SetTableProps {
     std::uint64_t table = 0;
-    model::TableProperties patch{};
+    model::Box<model::TableProperties> patch{};
 
     bool operator==(const SetTableProps&) const = default;
 };

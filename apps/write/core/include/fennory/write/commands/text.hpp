@@ -17,10 +17,10 @@ struct InsertText {
     std::uint64_t block = 0;
     std::uint32_t offset = 0;
     std::string text{};
-    std::optional<model::RunProperties> props{};
+    std::optional<model::Box<model::RunProperties>> props{};
     // A character style id, used together with `props`.
     std::optional<std::string> style{};
-    std::optional<model::Hyperlink> link{};
+    std::optional<model::Box<model::Hyperlink>> link{};
 
     bool operator==(const InsertText&) const = default;
 };

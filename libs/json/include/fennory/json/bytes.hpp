@@ -1,9 +1,12 @@
 #pragma once
 
+// Word-at-a-time byte tests of the JSON reader and writer.
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace fennory::json::detail {
 
@@ -33,6 +36,12 @@ inline std::uint64_t escape_bytes(std::uint64_t word) {
     return bytes_below(word, 0x20) | bytes_equal(word, '"') | bytes_equal(word, '\\');
 }
 
+// The high bit of every byte a string reader must look at: those above
+// and the bytes of multi-byte UTF-8 sequences.
+inline std::uint64_t string_stops(std::uint64_t word) {
+    return escape_bytes(word) | (word & highs);
+}
+
 // The index (0 to 7, in memory order) of the first byte flagged in a
 // non-zero mask of high bits.
 inline std::size_t first_flagged(std::uint64_t mask) {
@@ -41,6 +50,26 @@ inline std::size_t first_flagged(std::uint64_t mask) {
     } else {
         return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
     }
+}
+
+// The first `count` bytes (at most 7) of `word` in memory order, the rest zero.
+inline std::uint64_t first_bytes(std::uint64_t word, std::size_t count) {
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * count)) - 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        return word & keep;
+    } else {
+        return word & ~(~std::uint64_t{0} >> (8 * count));
+    }
+}
+
+// The first 8 bytes of a text as load_word and first_bytes give them.
+constexpr std::uint64_t short_word(std::string_view text) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < text.size() && i < 8; ++i) {
+        const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]));
+        word |= std::endian::native == std::endian::little ? byte << (8 * i) : byte << (56 - 8 * i);
+    }
+    return word;
 }
 
 } // namespace fennory::json::detail
