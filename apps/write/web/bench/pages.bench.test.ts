@@ -7,11 +7,10 @@ import { it } from 'vitest';
 import type { Section } from '../src/write/model/types';
 import { firstChangedUnit } from '../src/write/pages/changes';
 import { buildFlow } from '../src/write/pages/flow';
-import { buildLayout, type LayoutInput } from '../src/write/pages/layout';
-import { pageGeometry } from '../src/write/pages/numbers';
+import { buildLayout } from '../src/write/pages/layout';
 import { paginate } from '../src/write/pages/paginate';
-import type { BlockMeasure, Flow, FlowBlockInput, PaginateResult } from '../src/write/pages/types';
-import { options, para } from '../tests/pagesFixtures';
+import type { BlockMeasure, FlowBlockInput } from '../src/write/pages/types';
+import { field, layoutInput, options, para, story, text } from '../tests/pagesFixtures';
 
 const PARAGRAPHS = 20000;
 const RUNS = 30;
@@ -48,43 +47,9 @@ it('paginates 20,000 paragraphs and re-lays out a keystroke on page 200', () => 
   const target = result.pages[200]!.columns[0]!.fragments[0]!.block;
   // A header with the page number and count, as most long documents have.
   const sections = [
-    {
-      id: 1,
-      headers: {
-        default: [
-          {
-            kind: 'paragraph',
-            value: {
-              id: 1,
-              inlines: [
-                { kind: 'field', value: { kind: { kind: 'page' } } },
-                { kind: 'run', value: { text: ' of ' } },
-                { kind: 'field', value: { kind: { kind: 'numPages' } } },
-              ],
-            },
-          },
-        ],
-      },
-    },
+    { id: 1, headers: { default: story(field('page'), text(' of '), field('numPages')) } },
   ] as unknown as Section[];
-  const geometry = [pageGeometry(undefined)];
-  const layoutInput = (f: Flow, r: PaginateResult, positions: number[]): LayoutInput => ({
-    flow: f,
-    result: r,
-    positions,
-    sections,
-    page: undefined,
-    geometry,
-    hide: false,
-    gap: 16,
-  });
-  let layout = buildLayout(
-    layoutInput(
-      flow,
-      result,
-      toInputs(measures).map((i) => i.pos),
-    ),
-  );
+  let layout = buildLayout(layoutInput(flow, result, { sections }));
   const key: number[] = [];
   const keyFlow: number[] = [];
   const layoutFull: number[] = [];
@@ -109,11 +74,7 @@ it('paginates 20,000 paragraphs and re-lays out a keystroke on page 200', () => 
     key.push(performance.now() - t0);
     keyFlow.push(t1 - t0);
     flow = next;
-    const lin = layoutInput(
-      next,
-      result,
-      inputs.map((i) => i.pos),
-    );
+    const lin = layoutInput(next, result, { sections });
     const t2 = performance.now();
     buildLayout(lin);
     const t3 = performance.now();

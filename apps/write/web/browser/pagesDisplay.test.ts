@@ -55,6 +55,33 @@ async function settled(page: Page, min = 1) {
 }
 
 /** Each sheet's first text line's top, relative to the sheet's body top. */
+/** `count` long paragraphs, the one at index `at` referring to a note of `lines` paragraphs. */
+function openWithNote(
+  count: number,
+  at: number,
+  note: { id: number; kind: 'foot' | 'end'; lines: number; text: string },
+) {
+  const body: Block[] = [];
+  for (let i = 1; i <= count; i++)
+    body.push(para(i, `Paragraph ${i} with some text in it that is long enough.`));
+  (body[at]!.value as { inlines: unknown[] }).inlines.push({
+    kind: 'noteRef',
+    value: { id: note.id, kind: note.kind },
+  });
+  const blocks = Array.from({ length: note.lines }, (_, k) =>
+    para(note.id + 100 + k, `${note.text} ${k + 1}.`),
+  );
+  return openPage(chromium.browser(), chromium.url(), {
+    label: 'main',
+    document: {
+      body,
+      numbering: { defs: [] },
+      notes: [{ id: note.id, kind: note.kind, blocks }] as never,
+    },
+    replies: { launch_pending: false },
+  });
+}
+
 function firstLineOffsets(page: Page) {
   return page.evaluate(() => {
     const editor = document.querySelector<HTMLElement>('[data-testid="editor"]') as HTMLElement & {
@@ -587,23 +614,12 @@ describe('footnotes on pages', () => {
 
 describe('a footnote too long for its page', () => {
   it('continues in the notes areas of the next pages, clipped to its pieces', async () => {
-    const body: Block[] = [];
-    for (let i = 1; i <= 50; i++)
-      body.push(para(i, `Paragraph ${i} with some text in it that is long enough.`));
     // A reference low on the first page to a note of many paragraphs.
-    (body[28]!.value as { inlines: unknown[] }).inlines.push({
-      kind: 'noteRef',
-      value: { id: 700, kind: 'foot' },
-    });
-    const blocks = Array.from({ length: 80 }, (_, k) => para(800 + k, `Note line ${k + 1}.`));
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: {
-        body,
-        numbering: { defs: [] },
-        notes: [{ id: 700, kind: 'foot', blocks }] as never,
-      },
-      replies: { launch_pending: false },
+    const page = await openWithNote(50, 28, {
+      id: 700,
+      kind: 'foot',
+      lines: 80,
+      text: 'Note line',
     });
     await settled(page);
     // Shown in its pieces; again after typing before the note moved its positions.
@@ -668,22 +684,11 @@ describe('a footnote too long for its page', () => {
 
 describe('endnotes at the end of the document', () => {
   it('take their place in the flow and go on over as many pages as they need', async () => {
-    const body: Block[] = [];
-    for (let i = 1; i <= 30; i++)
-      body.push(para(i, `Paragraph ${i} with some text in it that is long enough.`));
-    (body[2]!.value as { inlines: unknown[] }).inlines.push({
-      kind: 'noteRef',
-      value: { id: 600, kind: 'end' },
-    });
-    const blocks = Array.from({ length: 90 }, (_, k) => para(700 + k, `Endnote line ${k + 1}.`));
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: {
-        body,
-        numbering: { defs: [] },
-        notes: [{ id: 600, kind: 'end', blocks }] as never,
-      },
-      replies: { launch_pending: false },
+    const page = await openWithNote(30, 2, {
+      id: 600,
+      kind: 'end',
+      lines: 90,
+      text: 'Endnote line',
     });
     await settled(page);
     const lines = await page.evaluate(() => {

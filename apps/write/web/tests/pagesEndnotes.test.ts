@@ -9,7 +9,6 @@ import { firstChangedUnit } from '../src/write/pages/changes';
 import { bodySpacers, endnoteGroups, placedEndnotes } from '../src/write/pages/endnotes';
 import { buildFlow } from '../src/write/pages/flow';
 import { buildLayout } from '../src/write/pages/layout';
-import { pageGeometry } from '../src/write/pages/numbers';
 import { paginate } from '../src/write/pages/paginate';
 import { buildPrintDocument } from '../src/write/pages/print';
 import type {
@@ -20,7 +19,7 @@ import type {
   PaginateResult,
 } from '../src/write/pages/types';
 import { sharedSchema } from '../src/write/schema/extensions';
-import { inputs, options, para, plain, type Doc } from './pagesFixtures';
+import { inputs, layoutInput, options, para, plain, type Doc } from './pagesFixtures';
 
 const schema = sharedSchema();
 
@@ -177,16 +176,7 @@ describe('breaking pages through endnote groups', () => {
       [28, 30],
       [30, 33],
     ]);
-    const sheets = buildLayout({
-      flow,
-      result,
-      positions: flow.inputs.map((i) => i.pos),
-      sections: [],
-      page: null,
-      geometry: [pageGeometry(undefined)],
-      hide: false,
-      gap: 16,
-    }).sheets;
+    const sheets = buildLayout(layoutInput(flow, result)).sheets;
     expect(sheets.map((s) => s.endSeps)).toEqual([[], [result.vtop[9]], [], []]);
     // Each endnote's piece on a page is a fragment of its own block.
     const notesOn = (page: number) =>
@@ -227,16 +217,7 @@ describe('breaking pages through endnote groups', () => {
   });
 
   it('prints each endnote piece at its place on its page, and the separator line', () => {
-    const record = buildLayout({
-      flow,
-      result,
-      positions: flow.inputs.map((i) => i.pos),
-      sections: [],
-      page: null,
-      geometry: [pageGeometry(undefined)],
-      hide: false,
-      gap: 16,
-    });
+    const record = buildLayout(layoutInput(flow, result));
     const editor = document.createElement('div');
     editor.innerHTML =
       '<p>body</p><div class="notes-area">' +

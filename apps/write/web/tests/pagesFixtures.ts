@@ -1,15 +1,19 @@
 // Synthetic block measures for the page breaker: whole-pixel heights, so
 // that a resumed layout can be compared with a full one exactly.
 import { buildFlow } from '../src/write/pages/flow';
+import type { LayoutInput } from '../src/write/pages/layout';
+import { pageGeometry } from '../src/write/pages/numbers';
 import { paginate, type PaginateOptions } from '../src/write/pages/paginate';
 import type {
   BlockMeasure,
   BreakKind,
+  Flow,
   FlowBlockInput,
   FlowProps,
   MeasureItem,
   NoteMeasure,
   PageBox,
+  PaginateResult,
 } from '../src/write/pages/types';
 
 export const LINE = 20;
@@ -154,6 +158,30 @@ export function layout(
 ) {
   const flow = buildFlow(inputs(doc), sectionBreak, 'k');
   return { flow, result: paginate(flow, options(extra)) };
+}
+
+// Header and footer stories: one paragraph of these inlines.
+export const field = (kind: string) => ({ kind: 'field', value: { kind: { kind } } });
+export const text = (value: string) => ({ kind: 'run', value: { text: value } });
+export const story = (...inlines: object[]) => [{ kind: 'paragraph', value: { id: 1, inlines } }];
+
+/** The layout record's input: no sections, one default page, shown white space; `extra` overrides. */
+export function layoutInput(
+  flow: Flow,
+  result: PaginateResult,
+  extra: Partial<LayoutInput> = {},
+): LayoutInput {
+  return {
+    flow,
+    result,
+    positions: flow.inputs.map((i) => i.pos),
+    sections: [],
+    page: undefined,
+    geometry: [pageGeometry(undefined)],
+    hide: false,
+    gap: 16,
+    ...extra,
+  };
 }
 
 /**

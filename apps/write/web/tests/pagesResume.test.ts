@@ -11,7 +11,17 @@ import { buildLayout, type LayoutInput, type PageLayout } from '../src/write/pag
 import { pageGeometry } from '../src/write/pages/numbers';
 import { paginate } from '../src/write/pages/paginate';
 import type { BlockMeasure, Flow, FlowBlockInput, PaginateResult } from '../src/write/pages/types';
-import { inputs, notes, options, para, plain, table } from './pagesFixtures';
+import {
+  field,
+  inputs,
+  layoutInput as fixtureInput,
+  notes,
+  options,
+  para,
+  plain,
+  story,
+  table,
+} from './pagesFixtures';
 
 function random(seed: number) {
   let s = seed >>> 0;
@@ -86,8 +96,6 @@ function strip(flow: Flow) {
 
 // Headers that count the pages of the document and of the section, a
 // section numbered in roman, and ruled columns: what a kept sheet may not keep.
-const field = (kind: string) => ({ kind: 'field', value: { kind: { kind } } });
-const story = (...inlines: object[]) => [{ kind: 'paragraph', value: { id: 1, inlines } }];
 const sections = [
   { id: 1, headers: { default: story(field('page'), field('numPages'), field('sectionPages')) } },
   {
@@ -104,18 +112,12 @@ const geometry = [pageGeometry(undefined), pageGeometry(undefined), pageGeometry
 function layoutInput(flow: Flow, result: PaginateResult): LayoutInput {
   const notePages = new Map<number, number>();
   result.pages.forEach((p, i) => p.footnotes.forEach((n) => notePages.set(n.id, i)));
-  return {
-    flow,
-    result,
-    positions: flow.inputs.map((i) => i.pos),
+  return fixtureInput(flow, result, {
     sections,
-    page: undefined,
     geometry,
-    hide: false,
-    gap: 16,
     ruled: (s) => s === 1,
     noteLabel: (id) => `${id}@${notePages.get(id)}`,
-  };
+  });
 }
 
 /** A layout as its readers see it: the flow and result it carries are compared apart. */

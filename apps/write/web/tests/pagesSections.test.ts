@@ -4,7 +4,6 @@
 import { describe, expect, it } from 'vitest';
 import type { JsonObject, Section } from '../src/write/model/types';
 import { buildLayout, pageAt } from '../src/write/pages/layout';
-import { pageGeometry } from '../src/write/pages/numbers';
 import { visibleSheets } from '../src/write/pages/PageSurface';
 import {
   columnWidths,
@@ -12,7 +11,15 @@ import {
   headerFooterStory,
   storyText,
 } from '../src/write/pages/sections';
-import { inputs, layout, para } from './pagesFixtures';
+import {
+  field,
+  inputs,
+  layout,
+  layoutInput,
+  para,
+  story as inlinesStory,
+  text,
+} from './pagesFixtures';
 
 describe('column widths', () => {
   const cases: {
@@ -185,33 +192,10 @@ describe('the layout record', () => {
       {
         id: 1,
         pageNumberFormat: 'lowerRoman',
-        headers: {
-          default: [
-            {
-              kind: 'paragraph',
-              value: {
-                id: 1,
-                inlines: [
-                  { kind: 'field', value: { kind: { kind: 'page' } } },
-                  { kind: 'run', value: { text: ' / ' } },
-                  { kind: 'field', value: { kind: { kind: 'numPages' } } },
-                ],
-              },
-            },
-          ],
-        },
+        headers: { default: inlinesStory(field('page'), text(' / '), field('numPages')) },
       },
     ] as unknown as Section[];
-    const record = buildLayout({
-      flow,
-      result,
-      positions,
-      sections,
-      page: undefined,
-      geometry: [pageGeometry(undefined)],
-      hide: false,
-      gap: 16,
-    });
+    const record = buildLayout(layoutInput(flow, result, { sections }));
     expect(record.pages.map((p) => p.number)).toEqual(['i', 'ii', 'iii']);
     expect(record.sheets.map((s) => s.header)).toEqual(['i / 3', 'ii / 3', 'iii / 3']);
     expect(record.pageStarts).toEqual(positions);
@@ -219,16 +203,7 @@ describe('the layout record', () => {
     expect(pageAt(record, positions[1]! + 5)?.value).toBe(2);
     expect(pageAt(null, 0)).toBeUndefined();
     // With white space hidden no header or footer text is shown.
-    const hidden = buildLayout({
-      flow,
-      result,
-      positions,
-      sections,
-      page: undefined,
-      geometry: [pageGeometry(undefined)],
-      hide: true,
-      gap: 3,
-    });
+    const hidden = buildLayout(layoutInput(flow, result, { sections, hide: true, gap: 3 }));
     expect(hidden.sheets.every((s) => s.header === '' && s.footer === '')).toBe(true);
   });
 });
