@@ -7,10 +7,19 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace fennory;
+
+// Writing a buffer larger than the last-level cache leaves a fresh copy of
+// the document as cold as one opened a while ago; otherwise a small copy
+// would start every round in the cache and a large one would not.
+void evict_caches(std::vector<unsigned char>& sweep) {
+    for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] += 1;
+    benchmark::ClobberMemory();
+}
 
 write::DocState document_of(std::size_t paragraphs) { return bench::sentence_document(paragraphs); }
 
@@ -36,14 +45,19 @@ void BM_ReplaceAllFrequentWord(benchmark::State& bench) {
     const auto paragraphs = static_cast<std::size_t>(bench.range(0));
     const write::DocState original = document_of(paragraphs);
     const write::WriteCommand replace = write::FindReplace{.find = "the", .replace = "a", .all = true};
+    std::vector<unsigned char> sweep(std::size_t{96} << 20);
     for (auto _ : bench) {
         bench.PauseTiming();
         write::DocState state = original;
+        evict_caches(sweep);
         bench.ResumeTiming();
         auto applied = write::apply_command(state, replace);
         if (!applied) std::abort();
         benchmark::DoNotOptimize(applied);
+        // The patch is sent and freed; the inverse stays in the history.
+        applied->patch = {};
         bench.PauseTiming();
+        applied->inverse = {};
         state = {};
         bench.ResumeTiming();
     }

@@ -24,16 +24,29 @@ std::uint64_t largest_id(const Document& document) {
     return largest;
 }
 
-// The fresh ids settling takes: one for every repeated id and one for
-// every block list that is empty or does not end with a paragraph (a text
-// box without a body gets one that needs its paragraph). Raises `largest`
-// to every id met.
-std::uint64_t fresh_ids_needed(const Document& document, std::uint64_t& largest) {
+struct FreshIds {
+    // One for every repeated id and one for every block list that is empty
+    // or does not end with a paragraph (a text box without a body gets one
+    // that needs its paragraph).
     std::uint64_t needed = 0;
+    bool repeats = false;
+};
+
+// Whether an id is used twice: sorted, repeats stand side by side, which
+// is far cheaper than a set of every id.
+bool has_repeated_id(std::vector<std::uint64_t>& ids) {
+    std::ranges::sort(ids);
+    return std::ranges::adjacent_find(ids) != ids.end();
+}
+
+// Raises `largest` to every id met.
+FreshIds fresh_ids_needed(const Document& document, std::uint64_t& largest) {
+    FreshIds fresh;
+    std::uint64_t& needed = fresh.needed;
     const auto count_list = [&](const std::vector<Block>& list) {
         if (list.empty() || !std::holds_alternative<Paragraph>(list.back())) ++needed;
     };
-    std::unordered_set<std::uint64_t> seen;
+    std::vector<std::uint64_t> ids;
     for (const auto& story : stories(document)) {
         count_list(story);
         walk_nested_blocks(
@@ -53,10 +66,14 @@ std::uint64_t fresh_ids_needed(const Document& document, std::uint64_t& largest)
             });
         visit_block_ids(story, [&](std::uint64_t id) {
             largest = std::max(largest, id);
-            if (!seen.insert(id).second) ++needed;
+            ids.push_back(id);
         });
     }
-    return needed;
+    if (has_repeated_id(ids)) {
+        fresh.repeats = true;
+        needed += ids.size() - static_cast<std::size_t>(std::ranges::unique(ids).begin() - ids.begin());
+    }
+    return fresh;
 }
 
 // Gives every repeated id after its first use a fresh one, so that commands
@@ -66,11 +83,12 @@ std::uint64_t fresh_ids_needed(const Document& document, std::uint64_t& largest)
 // document needs no fresh id, so settling it again renumbers nothing.
 void make_block_ids_unique(Document& document) {
     std::uint64_t largest = 0;
-    const std::uint64_t needed = fresh_ids_needed(document, largest);
+    const FreshIds fresh_ids = fresh_ids_needed(document, largest);
     if (largest < top_id) {
         const std::uint64_t next = std::max(document.nextBlockId, largest + 1);
-        if (needed <= top_id - next) {
+        if (fresh_ids.needed <= top_id - next) {
             document.nextBlockId = next;
+            if (!fresh_ids.repeats) return;
             std::unordered_set<std::uint64_t> seen;
             for (auto& story : stories_mut(document))
                 visit_block_ids(story, [&](std::uint64_t& id) {
@@ -205,22 +223,24 @@ void settle_blocks(std::vector<Block>& blocks, std::uint64_t& counter) {
     }
 }
 
+// In place: most paragraphs are already normal, and then nothing moves.
 void normalize_runs(std::vector<Inline>& inlines) {
-    std::vector<Inline> kept;
-    kept.reserve(inlines.size());
-    for (Inline& item : inlines) {
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < inlines.size(); ++at) {
+        Inline& item = inlines[at];
         if (auto* run = std::get_if<Run>(&item)) {
             if (run->text.empty()) continue;
-            if (!kept.empty())
-                if (auto* last = std::get_if<Run>(&kept.back());
+            if (kept > 0)
+                if (auto* last = std::get_if<Run>(&inlines[kept - 1]);
                     last && same_run_formatting(*last, *run)) {
                     last->text += run->text;
                     continue;
                 }
         }
-        kept.push_back(std::move(item));
+        if (kept != at) inlines[kept] = std::move(item);
+        ++kept;
     }
-    inlines = std::move(kept);
+    inlines.erase(inlines.begin() + static_cast<std::ptrdiff_t>(kept), inlines.end());
 }
 
 void max_block_id(const std::vector<Block>& blocks, std::uint64_t& running) {
@@ -240,6 +260,7 @@ bool repair_text_box_chains(Document& document) {
             }
             sequences[drawing.chain->id].push_back(drawing.chain->seq);
         });
+    if (sequences.empty()) return changed;
     std::unordered_set<std::uint32_t> surviving;
     for (const auto& [id, seqs] : sequences)
         if (seqs.size() > 1 && std::ranges::count(seqs, 0u) == 1) surviving.insert(id);

@@ -77,6 +77,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     };
     std::vector<Candidate> candidates;
     std::unordered_set<std::uint64_t> seen;
+    seen.reserve(changes.changed.size());
     std::vector<std::uint64_t> path;
     for (const std::uint64_t changed : changes.changed) {
         const std::uint64_t id = sent_block_for(state, changed);
@@ -95,6 +96,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
 
     // A block inside one that is sent whole is not sent by itself.
     std::unordered_set<std::uint64_t> enclosers = inserted_ids;
+    enclosers.reserve(inserted_ids.size() + candidates.size());
     for (const Candidate& candidate : candidates)
         enclosers.insert(candidate.id);
     std::vector<std::uint64_t> reindexed;

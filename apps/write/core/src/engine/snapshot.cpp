@@ -85,6 +85,9 @@ struct ScopeOf {
         text(c.block);
         scope.styles = true;
     }
+    // Replacing checks every target before its first change and touches
+    // body paragraphs only, never a section break.
+    void operator()(const FindReplace&) {}
     void operator()(const SetParagraphProps& c) {
         for (const auto id : c.blocks) props(id);
     }

@@ -541,10 +541,18 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     // inverse again and again.
     std::vector<WriteCommand> inverses;
     inverses.reserve(formats ? 2 * found->size() : found->size());
+    // Every target is found before the first change: the engine keeps no
+    // copy of the document for this command to put back.
+    std::vector<model::Paragraph*> targets;
+    targets.reserve(found->size());
     for (const ParagraphMatches& entry : *found) {
         auto target = expect_paragraph(state, entry.block);
         if (!target) return std::unexpected(std::move(target.error()));
-        model::Paragraph& paragraph = **target;
+        targets.push_back(*target);
+    }
+    for (std::size_t at = 0; at < found->size(); ++at) {
+        const ParagraphMatches& entry = (*found)[at];
+        model::Paragraph& paragraph = *targets[at];
         std::vector<model::Inline> old_inlines = paragraph.inlines;
         // Only a replacement format can change paragraph properties.
         std::optional<model::ParagraphProperties> old_props;
