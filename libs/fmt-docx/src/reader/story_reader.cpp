@@ -285,7 +285,7 @@ void read_hyperlink(ReadContext& context, const ooxml::XmlElement& element,
     for (std::size_t i = start; i < out.size(); ++i) {
         if (auto* run = std::get_if<model::Run>(&out[i]))
             run->link = *link;
-        else if (std::holds_alternative<model::InlineImage>(out[i]) ||
+        else if (std::holds_alternative<model::Box<model::InlineImage>>(out[i]) ||
                  std::holds_alternative<model::Field>(out[i]))
             add_import_warning(context.warnings(), codes::link_on_field_or_picture);
     }

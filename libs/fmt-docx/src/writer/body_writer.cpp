@@ -151,8 +151,8 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, model::Run>) {
                     write_run(writer, value);
-                } else if constexpr (std::is_same_v<T, model::InlineImage>) {
-                    written = write_picture_run(writer, value);
+                } else if constexpr (std::is_same_v<T, model::Box<model::InlineImage>>) {
+                    written = write_picture_run(writer, *value);
                 } else if constexpr (std::is_same_v<T, model::Box<model::Drawing>>) {
                     written = write_drawing_run(writer, *value);
                 } else if constexpr (std::is_same_v<T, model::BreakKind>) {

@@ -165,8 +165,13 @@ inline std::string inline_text(const model::Paragraph& paragraph) {
 template <class T>
 std::vector<const T*> inlines_of(const model::Paragraph& paragraph) {
     std::vector<const T*> found;
-    for (const auto& item : paragraph.inlines)
-        if (const auto* value = std::get_if<T>(&item)) found.push_back(value);
+    for (const auto& item : paragraph.inlines) {
+        if constexpr (std::is_same_v<T, model::InlineImage>) {
+            if (const auto* value = model::image_in(item)) found.push_back(value);
+        } else if (const auto* value = std::get_if<T>(&item)) {
+            found.push_back(value);
+        }
+    }
     return found;
 }
 

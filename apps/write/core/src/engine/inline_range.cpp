@@ -68,7 +68,7 @@ replace_inline_range(DocState& state, std::uint64_t block, std::uint32_t from, s
     auto paragraph = check_text_range(state, block, from, to);
     if (!paragraph) return std::unexpected(std::move(paragraph.error()));
     for (const auto& item : replacement)
-        if (const auto* image = std::get_if<model::InlineImage>(&item);
+        if (const auto* image = model::image_in(item);
             image && !core::media_get(state.document.media, image->media))
             return std::unexpected(EngineError{EngineError::UnknownMedia{image->media}});
     const std::uint64_t width = inlines_width(replacement);

@@ -29,12 +29,12 @@ HandlerResult change_image(DocState& state, std::uint64_t block, std::uint32_t o
     if (!paragraph) return refused(std::move(paragraph.error()));
     std::vector<model::Inline> found;
     if (offset < model::paragraph_length(**paragraph)) found = copy_inline_range(**paragraph, offset, std::uint64_t{offset} + 1);
-    auto* image = found.empty() ? nullptr : std::get_if<model::InlineImage>(&found.front());
+    auto* image = found.empty() ? nullptr : model::image_in(found.front());
     if (!image)
         return refused(invalid_command("no image at " + std::to_string(offset) + " in block " + std::to_string(block)));
     change(*image);
     std::vector<model::Inline> replacement;
-    replacement.push_back(std::move(*image));
+    replacement.push_back(std::move(found.front()));
     return replace_inline_range(state, block, offset, offset + 1, std::move(replacement), false, changes);
 }
 

@@ -35,7 +35,7 @@ std::optional<EngineError> missing_media(const DocState& state, const model::Dra
 
 std::optional<EngineError> missing_media(const DocState& state, std::span<const model::Inline> inlines) {
     for (const auto& item : inlines) {
-        if (const auto* image = std::get_if<model::InlineImage>(&item);
+        if (const auto* image = model::image_in(item);
             image && !core::media_get(state.document.media, image->media))
             return EngineError{EngineError::UnknownMedia{image->media}};
         if (const auto* boxed = std::get_if<model::Box<model::Drawing>>(&item); boxed && boxed->get())

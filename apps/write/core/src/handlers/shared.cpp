@@ -23,7 +23,7 @@ std::unexpected<EngineError> refused(EngineError error) {
 std::optional<EngineError> renew_drawings(IdAllocator& ids, model::Document& document,
                                           std::vector<model::Inline>& inlines) {
     for (auto& item : inlines) {
-        if (const auto* image = std::get_if<model::InlineImage>(&item)) {
+        if (const auto* image = model::image_in(item)) {
             if (!core::media_get(document.media, image->media)) return EngineError{EngineError::UnknownMedia{image->media}};
             continue;
         }

@@ -28,7 +28,7 @@ DocState with_pictures() {
 
 const model::InlineImage& picture_in(const DocState& state, std::uint64_t block, std::size_t index) {
     const model::Paragraph* paragraph = model::find_paragraph(state.document, block);
-    return std::get<model::InlineImage>(paragraph->inlines[index]);
+    return *std::get<model::Box<model::InlineImage>>(paragraph->inlines[index]);
 }
 
 TEST(ImageCommands, Refusals) {

@@ -109,7 +109,7 @@ constexpr auto json_record(json::tag<BookmarkEnd>) {
 constexpr auto json_tagged(json::tag<Inline>) {
     using json::struct_kind, json::value_kind;
     return json::tagged<Inline>(
-        "Inline", value_kind<Run>("run"), value_kind<InlineImage>("image"),
+        "Inline", value_kind<Run>("run"), value_kind<Box<InlineImage>>("image"),
         value_kind<Box<Drawing>>("drawing"), value_kind<BreakKind>("break"),
         value_kind<Field>("field"), value_kind<NoteRef>("noteRef"),
         struct_kind<CommentStart>("commentStart"), struct_kind<CommentEnd>("commentEnd"),

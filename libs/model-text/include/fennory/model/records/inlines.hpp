@@ -210,9 +210,20 @@ struct InlineImage {
     bool operator==(const InlineImage&) const = default;
 };
 
-// The kinds in their order; a drawing is boxed because it is large and
+// The kinds in their order. A picture is boxed because it is large and
+// rare, so that every run stays small; a drawing because it is large and
 // holds blocks of its own.
-using Inline = std::variant<Run, InlineImage, Box<Drawing>, BreakKind, Field, NoteRef, CommentStart,
-                            CommentEnd, BookmarkStart, BookmarkEnd>;
+using Inline = std::variant<Run, Box<InlineImage>, Box<Drawing>, BreakKind, Field, NoteRef,
+                            CommentStart, CommentEnd, BookmarkStart, BookmarkEnd>;
+
+// The picture an inline holds, or none.
+inline const InlineImage* image_in(const Inline& item) {
+    const auto* boxed = std::get_if<Box<InlineImage>>(&item);
+    return boxed ? boxed->get() : nullptr;
+}
+inline InlineImage* image_in(Inline& item) {
+    auto* boxed = std::get_if<Box<InlineImage>>(&item);
+    return boxed ? boxed->get() : nullptr;
+}
 
 } // namespace fennory::model
