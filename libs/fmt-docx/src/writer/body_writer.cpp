@@ -142,8 +142,8 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
             }
         }
         if (run != nullptr && run->link && open == nullptr) {
-            open_hyperlink_group(writer, *run->link);
-            open = &*run->link;
+            open_hyperlink_group(writer, **run->link);
+            open = run->link->get();
         }
         WriteResult written;
         std::visit(

@@ -164,12 +164,12 @@ TEST(RunReaderAssemblesFields, HyperlinkFieldLinksItsResultRunsUnlessLinkedAlrea
     const auto runs = fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
     ASSERT_EQ(runs.size(), 3u);
     const auto url = [](const model::Run* run) {
-        return std::get<model::UrlTarget>(run->link.value().target).url;
+        return std::get<model::UrlTarget>(run->link.value()->target).url;
     };
     EXPECT_EQ(url(runs[0]), "http://a.org/");
-    EXPECT_TRUE(runs[0]->link->field);
+    EXPECT_TRUE(runs[0]->link.value()->field);
     EXPECT_EQ(url(runs[1]), "http://b.org/");
-    EXPECT_FALSE(runs[1]->link->field);
+    EXPECT_FALSE(runs[1]->link.value()->field);
     EXPECT_EQ(url(runs[2]), "http://a.org/");
 }
 
@@ -221,10 +221,10 @@ TEST(StoryReaderReadsBlocksParagraphsAndRuns, HyperlinksTakeTheirTargetFromTheRe
     const auto read = builder.read();
     const auto runs = fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(std::get<model::UrlTarget>(runs[0]->link->target).url, "https://example.org/");
-    EXPECT_EQ(runs[0]->link->tooltip, "tip");
-    EXPECT_EQ(std::get<model::BookmarkTarget>(runs[1]->link->target).name, "here");
-    EXPECT_EQ(std::get<model::EmailTarget>(runs[2]->link->target).address, "ann@example.org");
+    EXPECT_EQ(std::get<model::UrlTarget>(runs[0]->link.value()->target).url, "https://example.org/");
+    EXPECT_EQ(runs[0]->link.value()->tooltip, "tip");
+    EXPECT_EQ(std::get<model::BookmarkTarget>(runs[1]->link.value()->target).name, "here");
+    EXPECT_EQ(std::get<model::EmailTarget>(runs[2]->link.value()->target).address, "ann@example.org");
 }
 
 TEST(StoryReaderReadsBlocksParagraphsAndRuns, ParagraphPropertiesAndSectionBreaksAreRead) {

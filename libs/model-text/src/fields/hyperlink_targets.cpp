@@ -160,7 +160,7 @@ std::string compose_hyperlink_instruction(const Hyperlink& link) {
 
 std::optional<std::string> run_mention_link(const Run& run) {
     if (!run.text.starts_with('@') || !run.link) return std::nullopt;
-    const auto* email = std::get_if<EmailTarget>(&run.link->target);
+    const auto* email = std::get_if<EmailTarget>(&(*run.link)->target);
     if (email == nullptr) return std::nullopt;
     return email->address;
 }

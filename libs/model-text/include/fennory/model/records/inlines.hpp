@@ -53,7 +53,8 @@ struct Run {
     std::string text{};
     // Id of the character style.
     std::optional<std::string> style{};
-    std::optional<Hyperlink> link{};
+    // Boxed: few runs are links, and every run would carry its size.
+    std::optional<Box<Hyperlink>> link{};
 
     bool operator==(const Run&) const = default;
 };
