@@ -102,10 +102,12 @@ template <class Member>
 void merge_member(Member& base, const Member& patch) {
     if constexpr (std::is_same_v<Member, std::optional<Indent>>) {
         if (patch) merge_indent(base, *patch);
-    } else if constexpr (std::is_same_v<Member, std::optional<Spacing>> ||
-                         std::is_same_v<Member, std::optional<ParagraphBorders>>) {
+    } else if constexpr (std::is_same_v<Member, std::optional<Spacing>>) {
         merge_optional(base, patch,
                        [](auto& into, const auto& from) { overlay_members(into, from); });
+    } else if constexpr (std::is_same_v<Member, std::optional<Box<ParagraphBorders>>>) {
+        merge_optional(base, patch,
+                       [](auto& into, const auto& from) { overlay_members(*into, *from); });
     } else if constexpr (std::is_same_v<Member, std::optional<RunProperties>>) {
         merge_optional(base, patch, overlay_run_properties);
     } else if constexpr (std::is_same_v<Member, std::vector<TabStop>>) {

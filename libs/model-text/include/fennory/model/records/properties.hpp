@@ -7,6 +7,7 @@
 
 #include "fennory/core/color.hpp"
 #include "fennory/core/font.hpp"
+#include "fennory/model/records/box.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -157,7 +158,9 @@ struct ParagraphProperties {
     Flag contextualSpacing{};
     // 0 is the top level (heading 1).
     std::optional<std::uint8_t> outlineLevel{};
-    std::optional<ParagraphBorders> borders{};
+    // Boxed: few paragraphs have borders, and every paragraph would carry
+    // their size.
+    std::optional<Box<ParagraphBorders>> borders{};
     std::optional<Color> shading{};
     // Empty means none stated.
     std::vector<TabStop> tabs{};
