@@ -74,12 +74,23 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     struct Candidate {
         std::uint64_t id;
         std::vector<std::uint64_t> path;
+        // Known already for a block at the top of the body.
+        Block* block = nullptr;
     };
     std::vector<Candidate> candidates;
     std::unordered_set<std::uint64_t> seen;
     seen.reserve(changes.changed.size());
     std::vector<std::uint64_t> path;
     for (const std::uint64_t changed : changes.changed) {
+        // A block at the top of the body is sent itself: one look finds it.
+        if (const auto place = find_top_place(state, changed); place && place->ordinal == 0) {
+            Block& top = (*place->story)[place->position];
+            if (model::block_id(top) == changed) {
+                if (seen.insert(changed).second && !inserted_ids.contains(changed))
+                    candidates.push_back({.id = changed, .path = {}, .block = &top});
+                continue;
+            }
+        }
         const std::uint64_t id = sent_block_for(state, changed);
         if (!seen.insert(id).second || inserted_ids.contains(id)) continue;
         if (body_block_path(state, id, path)) {
@@ -105,7 +116,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     for (const Candidate& candidate : candidates) {
         if (std::ranges::any_of(candidate.path, [&](std::uint64_t id) { return enclosers.contains(id); }))
             continue;
-        Block* block = find_block(state, candidate.id);
+        Block* block = candidate.block ? candidate.block : find_block(state, candidate.id);
         if (!block) continue;
         patch.replaced.push_back(sent_copy(*block, state));
         reindexed.push_back(candidate.path.empty() ? candidate.id : candidate.path.front());
