@@ -30,7 +30,11 @@ void BM_FindWildcards(benchmark::State& bench) {
     const auto paragraphs = static_cast<std::size_t>(bench.range(0));
     const write::DocState state = document_of(paragraphs);
     const write::FindQuery query{.text = "<[st]h*e>", .wildcards = true};
+    std::vector<unsigned char> sweep(std::size_t{96} << 20);
     for (auto _ : bench) {
+        bench.PauseTiming();
+        evict_caches(sweep);
+        bench.ResumeTiming();
         auto found = write::find_matches(state.document, query);
         if (!found || found->size() != paragraphs) std::abort();
         benchmark::DoNotOptimize(found);

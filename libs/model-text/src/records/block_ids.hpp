@@ -62,9 +62,10 @@ bool walk_nested_blocks(Blocks& blocks, OnBlock&& on_block, OnDrawing&& on_drawi
 // Every id of the block id space held in the list: paragraphs, tables,
 // rows, cells, tables of contents and drawings; each block's own ids
 // (table, rows and cells; paragraph, then its drawings) before what it
-// holds.
-template <class Blocks, class Visit>
-void visit_block_ids(Blocks& blocks, Visit&& visit) {
+// holds. `on_block` and `on_drawing` see each block and drawing after its
+// ids, so that one walk serves a caller that needs more than the ids.
+template <class Blocks, class Visit, class OnBlock, class OnDrawing>
+void visit_block_ids(Blocks& blocks, Visit&& visit, OnBlock&& on_block, OnDrawing&& on_drawing) {
     walk_nested_blocks(
         blocks,
         [&](auto& block) {
@@ -80,9 +81,18 @@ void visit_block_ids(Blocks& blocks, Visit&& visit) {
             } else {
                 visit(std::get<Toc>(block).id);
             }
+            on_block(block);
             return true;
         },
-        [&](auto& drawing) { visit(drawing.id); });
+        [&](auto& drawing) {
+            visit(drawing.id);
+            on_drawing(drawing);
+        });
+}
+
+template <class Blocks, class Visit>
+void visit_block_ids(Blocks& blocks, Visit&& visit) {
+    visit_block_ids(blocks, visit, [](auto&) {}, [](auto&) {});
 }
 
 } // namespace fennory::model

@@ -49,14 +49,17 @@ FreshIds fresh_ids_needed(const Document& document, std::uint64_t& largest) {
     std::vector<std::uint64_t> ids;
     for (const auto& story : stories(document)) {
         count_list(story);
-        walk_nested_blocks(
+        visit_block_ids(
             story,
+            [&](std::uint64_t id) {
+                largest = std::max(largest, id);
+                ids.push_back(id);
+            },
             [&](const Block& block) {
                 if (const auto* table = std::get_if<Table>(&block))
                     for (const TableRow& row : table->rows)
                         for (const TableCell& cell : row.cells)
                             count_list(cell.blocks);
-                return true;
             },
             [&](const Drawing& drawing) {
                 if (drawing.text)
@@ -64,10 +67,6 @@ FreshIds fresh_ids_needed(const Document& document, std::uint64_t& largest) {
                 else if (drawing.kind == DrawingKind::textBox)
                     ++needed;
             });
-        visit_block_ids(story, [&](std::uint64_t id) {
-            largest = std::max(largest, id);
-            ids.push_back(id);
-        });
     }
     if (has_repeated_id(ids)) {
         fresh.repeats = true;
