@@ -155,12 +155,10 @@ std::string bookmark_text(const Document& document, const BookmarkRange& range) 
 }
 
 std::vector<ParagraphChange> repair_bookmarks(Document& document) {
-    MarkTable marks = collect_marks(document, [](const Inline& item) {
-        std::optional<std::pair<std::uint32_t, bool>> mark;
-        if (const auto* start = std::get_if<BookmarkStart>(&item)) mark.emplace(start->id, true);
-        if (const auto* end = std::get_if<BookmarkEnd>(&item)) mark.emplace(end->id, false);
-        return mark;
-    });
+    return repair_bookmarks(document, collect_anchor_marks(document).bookmarks);
+}
+
+std::vector<ParagraphChange> repair_bookmarks(Document& document, MarkTable marks) {
     for (Comment& comment : document.comments)
         for (Block& block : comment.content)
             strip_bookmark_marks(block);

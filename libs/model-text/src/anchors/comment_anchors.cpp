@@ -123,6 +123,10 @@ void strip_comment_marks(Block& block, bool& changed) {
 }
 
 CommentRepair repair_comment_anchors(Document& document) {
+    return repair_comment_anchors(document, collect_anchor_marks(document).comments);
+}
+
+CommentRepair repair_comment_anchors(Document& document, MarkTable marks) {
     CommentRepair repair;
     // The list as it was on entry, copied only when the repair is about to
     // change it: a sound document, the usual case after an edit, costs no
@@ -143,12 +147,6 @@ CommentRepair repair_comment_anchors(Document& document) {
     for (const Comment& comment : document.comments)
         if (!comment.parent) top_level.insert(comment.id);
 
-    MarkTable marks = collect_marks(document, [](const Inline& item) {
-        std::optional<std::pair<std::uint32_t, bool>> mark;
-        if (const auto* start = std::get_if<CommentStart>(&item)) mark.emplace(start->id, true);
-        if (const auto* end = std::get_if<CommentEnd>(&item)) mark.emplace(end->id, false);
-        return mark;
-    });
     std::unordered_set<std::uint32_t> anchored;
     for (const auto& [id, records] : marks.by_id()) {
         if (!top_level.contains(id)) {

@@ -4,7 +4,7 @@
 // the edits a repair decides on, applied in one rewrite per paragraph.
 
 #include "anchors/anchor_walk.hpp"
-#include "fennory/model/anchors/bookmarks.hpp"
+#include "fennory/model/anchors/anchor_repair.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +51,12 @@ struct MarkTable {
 
     const Inline& mark(std::size_t record) const {
         return holders[records[record].holder].paragraph->inlines[records[record].index];
+    }
+
+    void add(Paragraph& paragraph, std::size_t index, std::uint32_t id, bool start) {
+        if (holders.empty() || holders.back().paragraph != &paragraph)
+            holders.push_back(MarkHolder{&paragraph, {}, {}, false});
+        records.push_back(MarkRecord{holders.size() - 1, index, id, start, false});
     }
 
     void remove(std::size_t record) {
@@ -102,26 +108,40 @@ struct MarkTable {
     }
 };
 
-// `classify` gives (id, is start) for a mark of the kind collected, else none.
-template <class Classify>
-MarkTable collect_marks(Document& document, Classify classify) {
-    MarkTable table;
-    walk_anchor_paragraphs(document, [&](Paragraph& paragraph) {
-        bool held = false;
+// The comment and bookmark marks of the anchor walk, gathered together so
+// that both repairs cost one walk.
+struct AnchorMarks {
+    MarkTable comments;
+    MarkTable bookmarks;
+
+    // Adds the paragraph's marks; paragraphs come in walk order.
+    void note(Paragraph& paragraph) {
         for (std::size_t i = 0; i < paragraph.inlines.size(); ++i) {
-            const std::optional<std::pair<std::uint32_t, bool>> mark =
-                classify(paragraph.inlines[i]);
-            if (!mark) continue;
-            if (!held) {
-                table.holders.push_back(MarkHolder{&paragraph, {}, {}, false});
-                held = true;
-            }
-            table.records.push_back(
-                MarkRecord{table.holders.size() - 1, i, mark->first, mark->second, false});
+            const Inline& item = paragraph.inlines[i];
+            if (const auto* start = std::get_if<CommentStart>(&item))
+                comments.add(paragraph, i, start->id, true);
+            else if (const auto* end = std::get_if<CommentEnd>(&item))
+                comments.add(paragraph, i, end->id, false);
+            else if (const auto* start = std::get_if<BookmarkStart>(&item))
+                bookmarks.add(paragraph, i, start->id, true);
+            else if (const auto* end = std::get_if<BookmarkEnd>(&item))
+                bookmarks.add(paragraph, i, end->id, false);
         }
+    }
+};
+
+inline AnchorMarks collect_anchor_marks(Document& document) {
+    AnchorMarks marks;
+    walk_anchor_paragraphs(document, [&](Paragraph& paragraph) {
+        marks.note(paragraph);
         return true;
     });
-    return table;
+    return marks;
 }
+
+// The repairs, from marks collected on the document as it stands.
+CommentRepair repair_comment_anchors(Document& document, MarkTable marks);
+std::vector<ParagraphChange> repair_bookmarks(Document& document, MarkTable marks);
+AnchorRepair repair_anchors(Document& document, AnchorMarks marks);
 
 } // namespace fennory::model

@@ -1,6 +1,7 @@
 #include "fennory/model/json/document.hpp"
 
 #include "fennory/model/walk/walk.hpp"
+#include "walk/nesting_walk.hpp"
 
 #include <vector>
 
@@ -29,55 +30,35 @@ std::vector<const std::vector<Block>*> stories_of(const DocumentData& data) {
     return stories;
 }
 
-// The first id of a block, row, cell or drawing (group members and text
-// boxes included) that the page cannot hold.
-std::optional<json::Error> id_fault_in(std::vector<const std::vector<Block>*> lists) {
-    std::vector<const Drawing*> drawings;
-    while (!lists.empty() || !drawings.empty()) {
-        if (!drawings.empty()) {
-            const Drawing* drawing = drawings.back();
-            drawings.pop_back();
-            if (drawing->id >= page_id_limit) return id_fault("drawing", drawing->id);
-            if (drawing->text) lists.push_back(&drawing->text->blocks);
-            for (const Drawing& child : drawing->children)
-                drawings.push_back(&child);
-            continue;
-        }
-        const std::vector<Block>* list = lists.back();
-        lists.pop_back();
-        for (const Block& block : *list) {
-            if (block_id(block) >= page_id_limit) return id_fault("block", block_id(block));
-            if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
-                for (const Inline& item : paragraph->inlines)
-                    if (const auto* drawing = std::get_if<Box<Drawing>>(&item))
-                        drawings.push_back(drawing->get());
-            } else if (const auto* table = std::get_if<Table>(&block)) {
-                for (const TableRow& row : table->rows) {
-                    if (row.id >= page_id_limit) return id_fault("row", row.id);
-                    for (const TableCell& cell : row.cells) {
-                        if (cell.id >= page_id_limit) return id_fault("cell", cell.id);
-                        lists.push_back(&cell.blocks);
-                    }
-                }
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
+// One walk per story checks both the nesting and the ids. A nesting too deep
+// is the fault told even when an id comes earlier: it is the graver one.
 std::optional<json::Error> document_data_fault(const DocumentData& data) {
-    const auto stories = stories_of(data);
-    for (const std::vector<Block>* story : stories) {
-        if (const std::size_t depth = nesting_depth(*story); depth > max_nesting_depth) {
+    std::optional<json::Error> first_id_fault;
+    const auto check = [&](std::string_view what, std::uint64_t id) {
+        if (id >= page_id_limit && !first_id_fault) first_id_fault = id_fault(what, id);
+    };
+    for (const std::vector<Block>* story : stories_of(data)) {
+        const std::size_t depth = walk_measuring_depth(
+            *story,
+            [&](const Block& block) {
+                check("block", block_id(block));
+                if (const auto* table = std::get_if<Table>(&block))
+                    for (const TableRow& row : table->rows) {
+                        check("row", row.id);
+                        for (const TableCell& cell : row.cells)
+                            check("cell", cell.id);
+                    }
+            },
+            [&](const Drawing& drawing) { check("drawing", drawing.id); });
+        if (depth > max_nesting_depth)
             return json::Error{"the document nests " + std::to_string(depth) +
                                    " levels of tables, text boxes and groups deep: at most " +
                                    std::to_string(max_nesting_depth) + " are accepted",
                                std::nullopt};
-        }
     }
-    return id_fault_in(stories);
+    return first_id_fault;
 }
 
 void write_document_json(const Document& document, std::string& out) {

@@ -1,7 +1,6 @@
 #include "fennory/model/upkeep/settle.hpp"
 
-#include "fennory/model/anchors/bookmarks.hpp"
-#include "fennory/model/anchors/comment_anchors.hpp"
+#include "anchors/mark_table.hpp"
 #include "fennory/model/styles/style_catalogue.hpp"
 #include "fennory/model/tables/table_split.hpp"
 #include "fennory/model/upkeep/section_upkeep.hpp"
@@ -17,19 +16,23 @@ namespace {
 
 constexpr std::uint64_t top_id = std::numeric_limits<std::uint64_t>::max();
 
-std::uint64_t largest_id(const Document& document) {
+// What settling needs to know of the ids.
+struct IdSurvey {
     std::uint64_t largest = 0;
-    for (const auto& story : stories(document))
-        max_block_id(story, largest);
-    return largest;
-}
-
-struct FreshIds {
     // One for every repeated id and one for every block list that is empty
     // or does not end with a paragraph (a text box without a body gets one
     // that needs its paragraph).
     std::uint64_t needed = 0;
     bool repeats = false;
+};
+
+// What settling needs to know of a document, found in one walk: every walk
+// touches every inline, which is most of its cost.
+struct Survey {
+    IdSurvey ids;
+    bool chained = false;
+    // Of the anchor stories, when asked for.
+    AnchorMarks marks;
 };
 
 // Whether an id is used twice: sorted, repeats stand side by side, which
@@ -39,40 +42,48 @@ bool has_repeated_id(std::vector<std::uint64_t>& ids) {
     return std::ranges::adjacent_find(ids) != ids.end();
 }
 
-// Raises `largest` to every id met.
-FreshIds fresh_ids_needed(const Document& document, std::uint64_t& largest) {
-    FreshIds fresh;
-    std::uint64_t& needed = fresh.needed;
+Survey survey_document(Document& document, bool with_marks) {
+    Survey survey;
+    std::uint64_t& needed = survey.ids.needed;
     const auto count_list = [&](const std::vector<Block>& list) {
         if (list.empty() || !std::holds_alternative<Paragraph>(list.back())) ++needed;
     };
     std::vector<std::uint64_t> ids;
-    for (const auto& story : stories(document)) {
+    const auto survey_story = [&](std::vector<Block>& story, bool anchors) {
         count_list(story);
         visit_block_ids(
             story,
             [&](std::uint64_t id) {
-                largest = std::max(largest, id);
+                survey.ids.largest = std::max(survey.ids.largest, id);
                 ids.push_back(id);
             },
-            [&](const Block& block) {
-                if (const auto* table = std::get_if<Table>(&block))
+            [&](Block& block) {
+                if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+                    if (anchors) survey.marks.note(*paragraph);
+                } else if (const auto* table = std::get_if<Table>(&block)) {
                     for (const TableRow& row : table->rows)
                         for (const TableCell& cell : row.cells)
                             count_list(cell.blocks);
+                }
             },
             [&](const Drawing& drawing) {
+                if (drawing.chain) survey.chained = true;
                 if (drawing.text)
                     count_list(drawing.text->blocks);
                 else if (drawing.kind == DrawingKind::textBox)
                     ++needed;
             });
-    }
+        return true;
+    };
+    for_each_anchor_story(document,
+                          [&](std::vector<Block>& story) { return survey_story(story, with_marks); });
+    for (Comment& comment : document.comments)
+        survey_story(comment.content, false);
     if (has_repeated_id(ids)) {
-        fresh.repeats = true;
+        survey.ids.repeats = true;
         needed += ids.size() - static_cast<std::size_t>(std::ranges::unique(ids).begin() - ids.begin());
     }
-    return fresh;
+    return survey;
 }
 
 // Gives every repeated id after its first use a fresh one, so that commands
@@ -80,14 +91,12 @@ FreshIds fresh_ids_needed(const Document& document, std::uint64_t& largest) {
 // cannot hold every fresh id settling takes, every id is renumbered from 1
 // instead and entry targets follow, so that no id ever wraps. A settled
 // document needs no fresh id, so settling it again renumbers nothing.
-void make_block_ids_unique(Document& document) {
-    std::uint64_t largest = 0;
-    const FreshIds fresh_ids = fresh_ids_needed(document, largest);
-    if (largest < top_id) {
-        const std::uint64_t next = std::max(document.nextBlockId, largest + 1);
-        if (fresh_ids.needed <= top_id - next) {
+void make_block_ids_unique(Document& document, const IdSurvey& survey) {
+    if (survey.largest < top_id) {
+        const std::uint64_t next = std::max(document.nextBlockId, survey.largest + 1);
+        if (survey.needed <= top_id - next) {
             document.nextBlockId = next;
-            if (!fresh_ids.repeats) return;
+            if (!survey.repeats) return;
             std::unordered_set<std::uint64_t> seen;
             for (auto& story : stories_mut(document))
                 visit_block_ids(story, [&](std::uint64_t& id) {
@@ -162,19 +171,19 @@ Document document_from_data(DocumentData data) {
     document.separators = std::move(data.separators);
     document.properties = std::move(data.properties);
     document.settings = std::move(data.settings);
-    const std::uint64_t largest = largest_id(document);
-    document.nextBlockId = largest == top_id ? top_id : largest + 1;
     return document;
 }
 
 void finish_document(Document& document) {
     // Chains before the anchor repairs: emptying chained boxes can drop
-    // marks. Ids after the repairs (which hold paragraphs, not ids), once
-    // the blocks that stay are known.
-    repair_text_box_chains(document);
-    repair_comment_anchors(document);
-    repair_bookmarks(document);
-    make_block_ids_unique(document);
+    // marks and ids. The anchor repairs hold paragraphs, not ids, but the
+    // comments they drop take the ids of their content along.
+    Survey survey = survey_document(document, true);
+    if (survey.chained && repair_text_box_chains(document)) survey = survey_document(document, true);
+    const std::size_t comments = document.comments.size();
+    repair_anchors(document, std::move(survey.marks));
+    if (document.comments.size() != comments) survey.ids = survey_document(document, false).ids;
+    make_block_ids_unique(document, survey.ids);
     std::uint64_t counter = document.nextBlockId;
     for (auto& story : stories_mut(document))
         settle_blocks(story, counter);
@@ -240,10 +249,6 @@ void normalize_runs(std::vector<Inline>& inlines) {
         ++kept;
     }
     inlines.erase(inlines.begin() + static_cast<std::ptrdiff_t>(kept), inlines.end());
-}
-
-void max_block_id(const std::vector<Block>& blocks, std::uint64_t& running) {
-    visit_block_ids(blocks, [&](std::uint64_t id) { running = std::max(running, id); });
 }
 
 bool repair_text_box_chains(Document& document) {

@@ -51,23 +51,34 @@ TEST(Settle, NewDocument) {
     EXPECT_EQ(again, document);
 }
 
-TEST(Settle, DocumentFromDataCountsEveryId) {
+TEST(Settle, SettlingCountsEveryId) {
+    const auto settled_next_id = [](DocumentData data) {
+        Document document = document_from_data(std::move(data));
+        finish_document(document);
+        return document.nextBlockId;
+    };
     DocumentData cells;
-    cells.body = {table(12, {row(13, {cell(40, {paragraph(14)})})})};
-    EXPECT_EQ(document_from_data(std::move(cells)).nextBlockId, 41u);
+    cells.body = {table(12, {row(13, {cell(40, {paragraph(14)})})}), paragraph(15)};
+    EXPECT_EQ(settled_next_id(std::move(cells)), 41u);
 
     Drawing member = new_shape_drawing(90, "rect", 1, 1);
     DocumentData drawings;
     drawings.body = {paragraph(3, {drawing_inline(new_group_drawing(5, 1, 1, {member}))})};
-    EXPECT_EQ(document_from_data(std::move(drawings)).nextBlockId, 91u);
+    EXPECT_EQ(settled_next_id(std::move(drawings)), 91u);
 
-    EXPECT_EQ(document_from_data(DocumentData{}).nextBlockId, 1u);
+    EXPECT_EQ(settled_next_id(DocumentData{}), 2u) << "after the paragraph an empty body gets";
 
     DocumentData comments;
+    comments.body = {paragraph(3, {CommentStart{1}, text_run("anchor"), CommentEnd{1}})};
     Comment comment;
+    comment.id = 1;
     comment.content = {paragraph(70)};
     comments.comments = {comment};
-    EXPECT_EQ(document_from_data(std::move(comments)).nextBlockId, 71u);
+    EXPECT_EQ(settled_next_id(comments), 71u);
+
+    comments.body = {paragraph(3)};
+    EXPECT_EQ(settled_next_id(std::move(comments)), 4u)
+        << "the ids of a comment removed for want of an anchor are free again";
 }
 
 TEST(Settle, EveryListEndsWithAParagraph) {

@@ -1,5 +1,6 @@
 #include "fennory/write/engine.hpp"
 
+#include "fennory/model/anchors/anchor_repair.hpp"
 #include "engine/block_tree.hpp"
 #include "engine/inline_range.hpp"
 #include "engine/patch_assembly.hpp"
@@ -49,8 +50,7 @@ void repair_anchors(DocState& state, const WriteCommand& command, ChangeSet& cha
     model::Document& document = state.document;
     if (!may_move_anchors(command)) return;
     if (document.comments.empty() && !may_add_anchors(command) && !has_bookmark_marks(document)) return;
-    model::CommentRepair comments = model::repair_comment_anchors(document);
-    std::vector<model::ParagraphChange> bookmarks = model::repair_bookmarks(document);
+    auto [comments, bookmarks] = model::repair_anchors(document);
     if (comments.paragraphs.empty() && !comments.previousComments && bookmarks.empty()) return;
 
     std::vector<model::ParagraphChange> merged = std::move(comments.paragraphs);

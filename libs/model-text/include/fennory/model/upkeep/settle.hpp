@@ -48,7 +48,8 @@ Document new_document();
 // An empty document with these styles and page; nextBlockId 1.
 Document document_new(StyleSheet styles, PageSetup page);
 
-// Moves the data in as it is; nextBlockId is one more than the largest id.
+// Moves the data in as it is, nextBlockId 1: finish_document raises it above
+// every id, in the walk it needs anyway.
 Document document_from_data(DocumentData data);
 
 // Settles a loaded document: text-box chains, comment anchors and
@@ -66,9 +67,6 @@ void settle_blocks(std::vector<Block>& blocks, std::uint64_t& counter);
 // Drops empty runs and merges neighbouring runs of equal formatting, style
 // and link.
 void normalize_runs(std::vector<Inline>& inlines);
-
-// Raises `running` to every id held in the blocks.
-void max_block_id(const std::vector<Block>& blocks, std::uint64_t& running);
 
 // Drops the chain of drawings that are not text boxes and of chains without
 // exactly one head, and empties the bodies of the chained boxes after the
