@@ -155,10 +155,11 @@ std::string bookmark_text(const Document& document, const BookmarkRange& range) 
 }
 
 std::vector<ParagraphChange> repair_bookmarks(Document& document) {
-    return repair_bookmarks(document, collect_anchor_marks(document).bookmarks);
+    MarkTable marks = collect_anchor_marks(document).bookmarks;
+    return repair_bookmarks(document, marks);
 }
 
-std::vector<ParagraphChange> repair_bookmarks(Document& document, MarkTable marks) {
+std::vector<ParagraphChange> repair_bookmarks(Document& document, MarkTable& marks) {
     for (Comment& comment : document.comments)
         for (Block& block : comment.content)
             strip_bookmark_marks(block);

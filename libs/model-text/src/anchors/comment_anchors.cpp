@@ -123,10 +123,11 @@ void strip_comment_marks(Block& block, bool& changed) {
 }
 
 CommentRepair repair_comment_anchors(Document& document) {
-    return repair_comment_anchors(document, collect_anchor_marks(document).comments);
+    MarkTable marks = collect_anchor_marks(document).comments;
+    return repair_comment_anchors(document, marks);
 }
 
-CommentRepair repair_comment_anchors(Document& document, MarkTable marks) {
+CommentRepair repair_comment_anchors(Document& document, MarkTable& marks) {
     CommentRepair repair;
     // The list as it was on entry, copied only when the repair is about to
     // change it: a sound document, the usual case after an edit, costs no

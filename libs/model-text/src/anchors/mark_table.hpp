@@ -139,9 +139,10 @@ inline AnchorMarks collect_anchor_marks(Document& document) {
     return marks;
 }
 
-// The repairs, from marks collected on the document as it stands.
-CommentRepair repair_comment_anchors(Document& document, MarkTable marks);
-std::vector<ParagraphChange> repair_bookmarks(Document& document, MarkTable marks);
-AnchorRepair repair_anchors(Document& document, AnchorMarks marks);
+// The repairs, from marks collected on the document as it stands. The
+// holders the repair rewrote are left marked changed.
+CommentRepair repair_comment_anchors(Document& document, MarkTable& marks);
+std::vector<ParagraphChange> repair_bookmarks(Document& document, MarkTable& marks);
+AnchorRepair repair_anchors(Document& document, AnchorMarks& marks);
 
 } // namespace fennory::model

@@ -19,11 +19,12 @@ constexpr std::uint64_t top_id = std::numeric_limits<std::uint64_t>::max();
 // What settling needs to know of the ids.
 struct IdSurvey {
     std::uint64_t largest = 0;
-    // One for every repeated id and one for every block list that is empty
-    // or does not end with a paragraph (a text box without a body gets one
-    // that needs its paragraph).
-    std::uint64_t needed = 0;
-    bool repeats = false;
+    // Ids used before, each of which takes a fresh one.
+    std::uint64_t repeated = 0;
+    // Block lists that are empty or do not end with a paragraph, each of
+    // which takes a paragraph with a fresh id (a text box without a body
+    // gets one that needs its paragraph).
+    std::uint64_t unended = 0;
 };
 
 // What settling needs to know of a document, found in one walk: every walk
@@ -42,11 +43,13 @@ bool has_repeated_id(std::vector<std::uint64_t>& ids) {
     return std::ranges::adjacent_find(ids) != ids.end();
 }
 
+// Normalises the runs of every paragraph on the way, before its marks are
+// noted.
 Survey survey_document(Document& document, bool with_marks) {
     Survey survey;
-    std::uint64_t& needed = survey.ids.needed;
+    std::uint64_t& unended = survey.ids.unended;
     const auto count_list = [&](const std::vector<Block>& list) {
-        if (list.empty() || !std::holds_alternative<Paragraph>(list.back())) ++needed;
+        if (list.empty() || !std::holds_alternative<Paragraph>(list.back())) ++unended;
     };
     std::vector<std::uint64_t> ids;
     const auto survey_story = [&](std::vector<Block>& story, bool anchors) {
@@ -59,6 +62,7 @@ Survey survey_document(Document& document, bool with_marks) {
             },
             [&](Block& block) {
                 if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+                    normalize_runs(paragraph->inlines);
                     if (anchors) survey.marks.note(*paragraph);
                 } else if (const auto* table = std::get_if<Table>(&block)) {
                     for (const TableRow& row : table->rows)
@@ -71,7 +75,7 @@ Survey survey_document(Document& document, bool with_marks) {
                 if (drawing.text)
                     count_list(drawing.text->blocks);
                 else if (drawing.kind == DrawingKind::textBox)
-                    ++needed;
+                    ++unended;
             });
         return true;
     };
@@ -79,10 +83,9 @@ Survey survey_document(Document& document, bool with_marks) {
                           [&](std::vector<Block>& story) { return survey_story(story, with_marks); });
     for (Comment& comment : document.comments)
         survey_story(comment.content, false);
-    if (has_repeated_id(ids)) {
-        survey.ids.repeats = true;
-        needed += ids.size() - static_cast<std::size_t>(std::ranges::unique(ids).begin() - ids.begin());
-    }
+    if (has_repeated_id(ids))
+        survey.ids.repeated =
+            ids.size() - static_cast<std::size_t>(std::ranges::unique(ids).begin() - ids.begin());
     return survey;
 }
 
@@ -94,9 +97,9 @@ Survey survey_document(Document& document, bool with_marks) {
 void make_block_ids_unique(Document& document, const IdSurvey& survey) {
     if (survey.largest < top_id) {
         const std::uint64_t next = std::max(document.nextBlockId, survey.largest + 1);
-        if (survey.needed <= top_id - next) {
+        if (survey.repeated + survey.unended <= top_id - next) {
             document.nextBlockId = next;
-            if (!survey.repeats) return;
+            if (survey.repeated == 0) return;
             std::unordered_set<std::uint64_t> seen;
             for (auto& story : stories_mut(document))
                 visit_block_ids(story, [&](std::uint64_t& id) {
@@ -181,13 +184,21 @@ void finish_document(Document& document) {
     Survey survey = survey_document(document, true);
     if (survey.chained && repair_text_box_chains(document)) survey = survey_document(document, true);
     const std::size_t comments = document.comments.size();
-    repair_anchors(document, std::move(survey.marks));
+    repair_anchors(document, survey.marks);
+    // A mark dropped between two runs of one formatting leaves them side by
+    // side.
+    for (const MarkTable* table : {&survey.marks.comments, &survey.marks.bookmarks})
+        for (const MarkHolder& holder : table->holders)
+            if (holder.changed) normalize_runs(holder.paragraph->inlines);
     if (document.comments.size() != comments) survey.ids = survey_document(document, false).ids;
     make_block_ids_unique(document, survey.ids);
-    std::uint64_t counter = document.nextBlockId;
-    for (auto& story : stories_mut(document))
-        settle_blocks(story, counter);
-    document.nextBlockId = counter;
+    // The runs are normal already, so only lists to end need the walk.
+    if (survey.ids.unended > 0) {
+        std::uint64_t counter = document.nextBlockId;
+        for (auto& story : stories_mut(document))
+            settle_blocks(story, counter);
+        document.nextBlockId = counter;
+    }
     resolve_numbering_instances(document.numbering);
     normalize_sections(document);
 }

@@ -138,6 +138,23 @@ TEST(Settle, NormalizesRuns) {
     }
 }
 
+TEST(Settle, RunsADroppedMarkSeparatedAreMerged) {
+    model::Run bold_a = text_run("a");
+    bold_a.props.bold = true;
+    model::Run bold_b = bold_a;
+    bold_b.text = "b";
+    model::Run merged = bold_a;
+    merged.text = "ab";
+    // A comment mark without its comment and a bookmark end without a start
+    // are dropped, and with them what kept the runs apart.
+    for (const Inline& mark : {Inline{CommentStart{9}}, Inline{BookmarkEnd{4}}}) {
+        Document document = new_document();
+        document.body = {paragraph(1, {bold_a, mark, bold_b})};
+        finish_document(document);
+        EXPECT_EQ(std::get<Paragraph>(document.body[0]).inlines, std::vector<Inline>{merged});
+    }
+}
+
 Inline chained_box(std::uint64_t id, std::uint32_t chain, std::uint32_t seq,
                    std::vector<Block> blocks = {}) {
     Drawing box = new_text_box_drawing(id, 1, 1, std::move(blocks));
