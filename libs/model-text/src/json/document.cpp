@@ -1,12 +1,18 @@
 #include "fennory/model/json/document.hpp"
 
 #include "fennory/model/walk/walk.hpp"
-#include "walk/nesting_walk.hpp"
+#include "records/block_ids.hpp"
+#include "upkeep/survey.hpp"
 
 #include <vector>
 
 namespace fennory::model {
 namespace {
+
+// Each level of nesting the model counts opens at least two levels of JSON
+// (a list and a record), so the reader's own depth limit keeps whatever
+// reads as JSON within what the model copies and compares safely.
+static_assert(json::TextReader::max_depth <= 2 * max_nesting_depth);
 
 json::Error id_fault(std::string_view what, std::uint64_t id) {
     return {std::string(what) + " id " + std::to_string(id) +
@@ -30,17 +36,15 @@ std::vector<const std::vector<Block>*> stories_of(const DocumentData& data) {
     return stories;
 }
 
-} // namespace
-
-// One walk per story checks both the nesting and the ids. A nesting too deep
-// is the fault told even when an id comes earlier: it is the graver one.
-std::optional<json::Error> document_data_fault(const DocumentData& data) {
-    std::optional<json::Error> first_id_fault;
+// The first id of a block, row, cell or drawing (group members and text
+// boxes included) that the page cannot hold.
+std::optional<json::Error> id_fault_in(const std::vector<const std::vector<Block>*>& stories) {
+    std::optional<json::Error> fault;
     const auto check = [&](std::string_view what, std::uint64_t id) {
-        if (id >= page_id_limit && !first_id_fault) first_id_fault = id_fault(what, id);
+        if (id >= page_id_limit && !fault) fault = id_fault(what, id);
     };
-    for (const std::vector<Block>* story : stories_of(data)) {
-        const std::size_t depth = walk_measuring_depth(
+    for (const std::vector<Block>* story : stories) {
+        walk_nested_blocks(
             *story,
             [&](const Block& block) {
                 check("block", block_id(block));
@@ -50,15 +54,35 @@ std::optional<json::Error> document_data_fault(const DocumentData& data) {
                         for (const TableCell& cell : row.cells)
                             check("cell", cell.id);
                     }
+                return !fault;
             },
             [&](const Drawing& drawing) { check("drawing", drawing.id); });
-        if (depth > max_nesting_depth)
-            return json::Error{"the document nests " + std::to_string(depth) +
-                                   " levels of tables, text boxes and groups deep: at most " +
-                                   std::to_string(max_nesting_depth) + " are accepted",
-                               std::nullopt};
+        if (fault) break;
     }
-    return first_id_fault;
+    return fault;
+}
+
+// Settling surveys every id anyway, so a document read to be settled has
+// its ids checked on that survey, not in a walk of their own.
+std::expected<Document, json::Error> settled(DocumentData data) {
+    Document document = document_from_data(std::move(data));
+    Survey survey = survey_document(document, true);
+    if (survey.ids.largest >= page_id_limit) {
+        std::vector<const std::vector<Block>*> lists;
+        for (const auto& story : stories(document))
+            lists.push_back(&story);
+        return std::unexpected(*id_fault_in(lists));
+    }
+    finish_surveyed(document, std::move(survey));
+    return document;
+}
+
+constexpr json::RecordNaming document_data_naming{"struct", "DocumentData", {}, true};
+
+} // namespace
+
+std::optional<json::Error> document_data_fault(const DocumentData& data) {
+    return id_fault_in(stories_of(data));
 }
 
 void write_document_json(const Document& document, std::string& out) {
@@ -81,43 +105,37 @@ void write_document_json(const Document& document, std::string& out) {
     object.close();
 }
 
-namespace {
-
-std::expected<Document, json::Error> settled(std::expected<DocumentData, json::Error> data) {
-    if (!data) return std::unexpected(std::move(data.error()));
-    Document document = document_from_data(std::move(*data));
-    finish_document(document);
+std::expected<Document, json::Error> read_document_json(std::string_view text) {
+    json::TextReader in(text);
+    DocumentData data;
+    if (auto read = json::read_record(in, data, document_data_naming); !read)
+        return std::unexpected(in.positioned(std::move(read.error())));
+    auto document = settled(std::move(data));
+    if (!document) return std::unexpected(in.positioned(std::move(document.error())));
+    if (auto rest = in.finish(); !rest) return std::unexpected(std::move(rest.error()));
     return document;
 }
 
-} // namespace
-
-std::expected<Document, json::Error> read_document_json(std::string_view text) {
-    return settled(json::read_json<DocumentData>(text));
-}
-
 std::expected<Document, json::Error> read_document_value(const json::Value& value) {
-    return settled(json::read_value<DocumentData>(value));
+    DocumentData data;
+    if (auto read = json::read_record(value, data, document_data_naming); !read)
+        return std::unexpected(std::move(read.error()));
+    return settled(std::move(data));
 }
 
 } // namespace fennory::model
 
 namespace fennory::json {
-namespace {
-
-constexpr RecordNaming document_data_naming{"struct", "DocumentData", {}, true};
-
-} // namespace
 
 Status Reader<model::DocumentData>::read(TextReader& in, model::DocumentData& out) {
-    if (auto result = read_record(in, out, document_data_naming); !result) return result;
+    if (auto result = read_record(in, out, model::document_data_naming); !result) return result;
     if (auto fault = model::document_data_fault(out))
         return std::unexpected(in.positioned(std::move(*fault)));
     return {};
 }
 
 Status Reader<model::DocumentData>::read(const Value& in, model::DocumentData& out) {
-    if (auto result = read_record(in, out, document_data_naming); !result) return result;
+    if (auto result = read_record(in, out, model::document_data_naming); !result) return result;
     if (auto fault = model::document_data_fault(out)) return std::unexpected(std::move(*fault));
     return {};
 }

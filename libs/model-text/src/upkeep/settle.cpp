@@ -1,10 +1,10 @@
 #include "fennory/model/upkeep/settle.hpp"
 
-#include "anchors/mark_table.hpp"
 #include "fennory/model/styles/style_catalogue.hpp"
 #include "fennory/model/tables/table_split.hpp"
 #include "fennory/model/upkeep/section_upkeep.hpp"
 #include "records/block_ids.hpp"
+#include "upkeep/survey.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -16,26 +16,6 @@ namespace {
 
 constexpr std::uint64_t top_id = std::numeric_limits<std::uint64_t>::max();
 
-// What settling needs to know of the ids.
-struct IdSurvey {
-    std::uint64_t largest = 0;
-    // Ids used before, each of which takes a fresh one.
-    std::uint64_t repeated = 0;
-    // Block lists that are empty or do not end with a paragraph, each of
-    // which takes a paragraph with a fresh id (a text box without a body
-    // gets one that needs its paragraph).
-    std::uint64_t unended = 0;
-};
-
-// What settling needs to know of a document, found in one walk: every walk
-// touches every inline, which is most of its cost.
-struct Survey {
-    IdSurvey ids;
-    bool chained = false;
-    // Of the anchor stories, when asked for.
-    AnchorMarks marks;
-};
-
 // Whether an id is used twice: sorted, repeats stand side by side, which
 // is far cheaper than a set of every id.
 bool has_repeated_id(std::vector<std::uint64_t>& ids) {
@@ -43,8 +23,8 @@ bool has_repeated_id(std::vector<std::uint64_t>& ids) {
     return std::ranges::adjacent_find(ids) != ids.end();
 }
 
-// Normalises the runs of every paragraph on the way, before its marks are
-// noted.
+} // namespace
+
 Survey survey_document(Document& document, bool with_marks) {
     Survey survey;
     std::uint64_t& unended = survey.ids.unended;
@@ -88,6 +68,8 @@ Survey survey_document(Document& document, bool with_marks) {
             ids.size() - static_cast<std::size_t>(std::ranges::unique(ids).begin() - ids.begin());
     return survey;
 }
+
+namespace {
 
 // Gives every repeated id after its first use a fresh one, so that commands
 // aimed at one block cannot reach another. When the ids above the largest
@@ -178,10 +160,13 @@ Document document_from_data(DocumentData data) {
 }
 
 void finish_document(Document& document) {
+    finish_surveyed(document, survey_document(document, true));
+}
+
+void finish_surveyed(Document& document, Survey survey) {
     // Chains before the anchor repairs: emptying chained boxes can drop
     // marks and ids. The anchor repairs hold paragraphs, not ids, but the
     // comments they drop take the ids of their content along.
-    Survey survey = survey_document(document, true);
     if (survey.chained && repair_text_box_chains(document)) survey = survey_document(document, true);
     const std::size_t comments = document.comments.size();
     repair_anchors(document, survey.marks);

@@ -1,7 +1,5 @@
 #include "fennory/model/walk/walk.hpp"
 
-#include "walk/nesting_walk.hpp"
-
 #include <algorithm>
 
 namespace fennory::model {
@@ -43,7 +41,38 @@ template class BlockCursor<Block>;
 template class BlockCursor<const Block>;
 
 std::size_t nesting_depth(const std::vector<Block>& blocks) {
-    return walk_measuring_depth(blocks, [](const Block&) {}, [](const Drawing&) {});
+    // A block list, or a drawing (whose body and members lie one level down).
+    struct Pending {
+        std::span<const Block> blocks;
+        const Drawing* drawing = nullptr;
+        std::size_t depth = 0;
+    };
+    std::vector<Pending> pending{{blocks, nullptr, 0}};
+    std::size_t deepest = 0;
+    while (!pending.empty()) {
+        const Pending item = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, item.depth);
+        if (item.drawing != nullptr) {
+            if (item.drawing->text)
+                pending.push_back({item.drawing->text->blocks, nullptr, item.depth + 1});
+            for (const Drawing& child : item.drawing->children)
+                pending.push_back({{}, &child, item.depth + 1});
+            continue;
+        }
+        for (const Block& block : item.blocks) {
+            if (const auto* table = std::get_if<Table>(&block)) {
+                for (const auto& row : table->rows)
+                    for (const auto& cell : row.cells)
+                        pending.push_back({cell.blocks, nullptr, item.depth + 1});
+            } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+                for (const auto& each : paragraph->inlines)
+                    if (const auto* drawing = std::get_if<Box<Drawing>>(&each))
+                        pending.push_back({{}, drawing->get(), item.depth});
+            }
+        }
+    }
+    return deepest;
 }
 
 } // namespace fennory::model

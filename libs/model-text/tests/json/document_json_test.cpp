@@ -80,6 +80,16 @@ TEST(DocumentDataJson, RefusedInputsGiveTheirMessage) {
         ASSERT_FALSE(read.value);
         EXPECT_EQ(read.text.error().text(), c.from_text);
         EXPECT_EQ(read.value.error().text(), fixtures::without_position(c.from_text));
+        // Reading to a settled document checks the ids in settling's own
+        // walk, and tells the same fault.
+        const auto settled = read_document_json(c.input);
+        ASSERT_FALSE(settled);
+        EXPECT_EQ(settled.error().text(), c.from_text);
+        const auto buffered = json::parse_buffered(c.input);
+        ASSERT_TRUE(buffered);
+        const auto settled_value = read_document_value(buffered->root());
+        ASSERT_FALSE(settled_value);
+        EXPECT_EQ(settled_value.error().text(), fixtures::without_position(c.from_text));
     }
     // The largest id the page holds is accepted.
     EXPECT_TRUE(
@@ -101,30 +111,27 @@ TEST(DocumentDataJson, MediaEntriesBuildTheStore) {
     EXPECT_EQ(core::media_insert(data.media, "image/png", {1, 2, 3}), 10u);
 }
 
-TEST(DocumentDataJson, NestingBeyondTheModelsLimitIsRefused) {
-    // Deeper than any JSON text can nest, so built here.
+TEST(DocumentDataJson, NestingIsBoundedByTheJsonDepthLimit) {
+    // Tables in table cells, `levels` deep, around one paragraph.
     const auto nested = [](std::size_t levels) {
-        std::vector<Block> blocks{Paragraph{.id = 1}};
-        for (std::size_t i = 0; i < levels; ++i) {
-            TableCell cell{.id = 2, .blocks = std::move(blocks)};
-            blocks = {};
-            blocks.emplace_back(
-                Table{.id = 3, .rows = {TableRow{.id = 4, .cells = {std::move(cell)}}}});
-        }
-        return blocks;
+        std::string blocks = R"({"kind":"paragraph","value":{"id":1}})";
+        for (std::size_t i = 0; i < levels; ++i)
+            blocks = R"({"kind":"table","value":{"id":3,"rows":[{"id":4,"cells":[{"id":2,"blocks":[)" +
+                     blocks + "]}]}]}}";
+        return R"({"body":[)" + blocks + "]}";
     };
-    DocumentData fits;
-    fits.body = nested(max_nesting_depth);
-    EXPECT_EQ(document_data_fault(fits), std::nullopt);
-    DocumentData deep;
-    deep.comments.push_back(
-        Comment{.id = 1, .author = "A", .content = nested(max_nesting_depth + 1)});
-    const auto fault = document_data_fault(deep);
-    ASSERT_TRUE(fault);
-    EXPECT_EQ(
-        fault->text(),
-        "the document nests 257 levels of tables, text boxes and groups deep: at most 256 are "
-        "accepted");
+    const BothPaths fits = read_both(nested(10));
+    ASSERT_TRUE(fits.text && fits.value);
+    EXPECT_EQ(nesting_depth(fits.text->body), 10u);
+    // Far below the model's own limit, so a document that reads nests
+    // within it.
+    const std::string deep = nested(20);
+    const auto refused = json::read_json<DocumentData>(deep);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().text().find("recursion limit exceeded"), std::string::npos)
+        << refused.error().text();
+    EXPECT_FALSE(read_document_json(deep));
+    EXPECT_LT(20u, max_nesting_depth);
 }
 
 TEST(DocumentJson, WriterOrderAndLeftOutMembers) {

@@ -16,9 +16,10 @@
 // that are all lines, unset properties and default settings, each of which
 // reads back as what was left out.
 //
-// A DocumentData is refused, on both reading paths, when it nests deeper
-// than the model can copy and compare (max_nesting_depth) or holds a block
+// A DocumentData is refused, on both reading paths, when it holds a block
 // or drawing id of 2^53 or more, which the page's numbers cannot carry.
+// Nothing read as JSON nests deeper than the model can copy and compare
+// (max_nesting_depth): the JSON depth limit refuses it long before.
 
 #include "fennory/core/media_json.hpp"
 #include "fennory/model/json/blocks.hpp"
@@ -92,7 +93,6 @@ constexpr auto json_record(json::tag<DocumentData>) {
 }
 
 // Why a DocumentData that read as JSON cannot enter the model, or none.
-// Measured without recursion.
 [[nodiscard]] std::optional<json::Error> document_data_fault(const DocumentData& data);
 
 void write_document_json(const Document& document, std::string& out);
