@@ -32,6 +32,27 @@ void BM_TypeInParagraph(benchmark::State& bench) {
 }
 BENCHMARK(BM_TypeInParagraph)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
+// Undo of one typed character: its inverse applied, in a paragraph holding
+// a bookmark and a comment (in the marked document, argument 1). The key
+// itself is not timed. Flat in the length of the document.
+void BM_UndoTypedCharacter(benchmark::State& bench) {
+    const auto paragraphs = static_cast<std::size_t>(bench.range(0));
+    write::DocState state =
+        bench::sentence_document(paragraphs, bench.range(1) != 0 ? bench::Marks::marked : bench::Marks::none);
+    const write::WriteCommand key = write::InsertText{.block = paragraphs / 2, .offset = 10, .text = "x"};
+    if (auto warm = write::apply_command(state, key); !warm || !write::apply_command(state, warm->inverse)) std::abort();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        auto typed = write::apply_command(state, key);
+        if (!typed) std::abort();
+        bench.ResumeTiming();
+        auto undone = write::apply_command(state, typed->inverse);
+        benchmark::DoNotOptimize(undone);
+        if (!undone) std::abort();
+    }
+}
+BENCHMARK(BM_UndoTypedCharacter)->ArgsProduct({{2000, 20000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
 // A compound of a hundred keystrokes in different paragraphs, applied and
 // undone.
 void BM_CompoundApplyAndUndo(benchmark::State& bench) {

@@ -2,6 +2,12 @@ import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   base: './',
+  // Where problem reports go and the public list they are filed in; fixed at build time,
+  // empty when this build offers no reporting.
+  define: {
+    __FENNORY_REPORT_RELAY__: JSON.stringify(process.env.FENNORY_REPORT_RELAY ?? ''),
+    __FENNORY_REPORT_ISSUES__: JSON.stringify(process.env.FENNORY_REPORT_ISSUES ?? ''),
+  },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

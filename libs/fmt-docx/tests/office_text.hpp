@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,10 +28,8 @@ inline constexpr std::string_view text_losing_codes[] = {
 };
 
 // Dropped properties that change how LibreOffice lays the text out: a frame
-// (a drop cap joins its paragraph) and the empty grid positions before or
-// after a row's cells (written as empty cells).
-inline constexpr std::string_view layout_losing_elements[] = {"w:framePr", "w:gridBefore",
-                                                              "w:gridAfter"};
+// (a drop cap joins its paragraph).
+inline constexpr std::string_view layout_losing_elements[] = {"w:framePr"};
 
 inline bool explains_text_loss(const std::vector<ImportWarning>& warnings) {
     for (const auto& warning : warnings) {
@@ -74,14 +73,44 @@ inline std::vector<ModelLine> model_lines(const model::Document& document) {
     std::vector<ModelLine> lines;
     std::uint32_t footnotes = 0;
     std::uint32_t endnotes = 0;
+    // The grid positions a row leaves empty, which LibreOffice may write as
+    // empty cells: before the paragraph that starts the row, after the one
+    // that ends it.
+    std::map<std::uint64_t, std::uint16_t> empty_before;
+    std::map<std::uint64_t, std::uint16_t> empty_after;
+    const auto paragraph_ids = [](const std::vector<model::Block>& blocks) {
+        std::vector<std::uint64_t> ids;
+        model::walk_blocks(blocks, model::TextBoxes::skip, [&](const model::Block& block) {
+            if (const auto* paragraph = std::get_if<model::Paragraph>(&block))
+                ids.push_back(paragraph->id);
+            return true;
+        });
+        return ids;
+    };
+    const auto empty_lines = [&](std::uint16_t count) {
+        for (std::uint16_t i = 0; i < count; ++i)
+            lines.push_back({.text = {}, .optional = true, .any_lines = false});
+    };
     model::walk_blocks(document.body, model::TextBoxes::skip, [&](const model::Block& block) {
         if (std::holds_alternative<model::Toc>(block)) {
             lines.push_back({.text = {}, .optional = true, .any_lines = true});
             return true;
         }
+        if (const auto* table = std::get_if<model::Table>(&block)) {
+            for (const auto& row : table->rows) {
+                if (row.cells.empty()) continue;
+                if (const auto ids = paragraph_ids(row.cells.front().blocks); !ids.empty())
+                    empty_before[ids.front()] = row.props.gridBefore;
+                if (const auto ids = paragraph_ids(row.cells.back().blocks); !ids.empty())
+                    empty_after[ids.back()] = row.props.gridAfter;
+            }
+            return true;
+        }
         const auto* paragraph_ptr = std::get_if<model::Paragraph>(&block);
         if (paragraph_ptr == nullptr) return true;
         const auto& paragraph = *paragraph_ptr;
+        if (const auto found = empty_before.find(paragraph.id); found != empty_before.end())
+            empty_lines(found->second);
         std::string line;
         for (const auto& item : paragraph.inlines) {
             if (const auto* run = std::get_if<model::Run>(&item)) {
@@ -99,6 +128,8 @@ inline std::vector<ModelLine> model_lines(const model::Document& document) {
         }
         const bool optional = paragraph.props.sectionEnd.has_value() && line.empty();
         lines.push_back({.text = std::move(line), .optional = optional, .any_lines = false});
+        if (const auto found = empty_after.find(paragraph.id); found != empty_after.end())
+            empty_lines(found->second);
         return true;
     });
     return lines;

@@ -476,7 +476,8 @@ Status TextReader::read_number(Number& out) {
             out.unsigned_integer = scan.magnitude;
             return {};
         }
-        if (scan.magnitude <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
+        // -0 is no negative integer: it reads as the floating-point -0.0.
+        if (scan.magnitude != 0 && scan.magnitude <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
             out.kind = Number::Kind::signed_integer;
             out.signed_integer = static_cast<std::int64_t>(0 - scan.magnitude);
             return {};
@@ -513,6 +514,10 @@ void TextReader::settle(char close) {
 
 Status TextReader::skip_value() {
     std::string open; // the brackets still open, innermost last
+    // A skipped value counts against the same depth limit as a read one.
+    const auto room_to_open = [&] {
+        return depth() + static_cast<int>(open.size()) + 1 < max_depth;
+    };
     const auto read_key = [&]() -> Status {
         std::string_view key;
         if (auto read = read_string(key); !read) return read;
@@ -539,6 +544,7 @@ Status TextReader::skip_value() {
             scalar = read_literal("null");
             break;
         case '[': {
+            if (!room_to_open()) return std::unexpected(peek_error(syntax::recursion_limit));
             ++pos_;
             const int next = peek();
             if (next == -1) return std::unexpected(peek_error(syntax::eof_list));
@@ -550,6 +556,7 @@ Status TextReader::skip_value() {
             break;
         }
         case '{': {
+            if (!room_to_open()) return std::unexpected(peek_error(syntax::recursion_limit));
             ++pos_;
             const int next = peek();
             if (next == '}') {

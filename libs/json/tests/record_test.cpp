@@ -200,24 +200,35 @@ TEST(Record, GivenMembersReplaceTheInitialValues) {
     EXPECT_EQ(read_json<Initialised>("{}"), Initialised{});
 }
 
-// A recovery snapshot may hold any depth under an unknown key; a buffered
-// request never holds more than 127 levels.
-TEST(Record, UnknownKeysAreSkippedAtAnyDepthFromText) {
-    const auto deep = [](int levels) {
+// A skipped member nests no deeper than a read one, from text as from a
+// buffered value: the record opens level 1, the skipped value 126 more.
+TEST(Record, UnknownKeysAreSkippedWithinTheDepthLimit) {
+    const auto deep = [](int levels, std::string_view open) {
         std::string text = R"({"id":1,"deep":)";
-        text.append(static_cast<std::size_t>(levels), '[');
-        text.append(static_cast<std::size_t>(levels), ']');
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        text += '1';
+        for (int i = 0; i < levels; ++i)
+            text += open == "[" ? ']' : '}';
         text.append(R"(,"keep":true})");
         return text;
     };
-    EXPECT_EQ(read_json<Paragraph>(deep(100'000)), (Paragraph{1, std::nullopt, 0, true}));
-    EXPECT_EQ(from_text<Paragraph>(deep(200)), "ok");
-    EXPECT_EQ(from_value<Paragraph>(deep(200)),
-              "parse: recursion limit exceeded at line 1 column 142");
+    for (const std::string_view open : {"[", R"({"k":)"}) {
+        SCOPED_TRACE(open);
+        const std::string limit_column = std::to_string(15 + 127 * open.size() - open.size() + 1);
+        EXPECT_EQ(read_json<Paragraph>(deep(126, open)), (Paragraph{1, std::nullopt, 0, true}));
+        EXPECT_EQ(from_text<Paragraph>(deep(127, open)),
+                  "recursion limit exceeded at line 1 column " + limit_column);
+        EXPECT_EQ(from_text<Paragraph>(deep(100'000, open)),
+                  "recursion limit exceeded at line 1 column " + limit_column);
+        EXPECT_EQ(from_value<Paragraph>(deep(127, open)),
+                  "parse: recursion limit exceeded at line 1 column " + limit_column);
+    }
+    EXPECT_EQ(from_value<Paragraph>(deep(126, "[")), "ok");
 
     std::string unclosed = R"({"id":1,"deep":)";
-    unclosed.append(100'000, '[');
-    EXPECT_EQ(from_text<Paragraph>(unclosed), "EOF while parsing a list at line 1 column 100015");
+    unclosed.append(100, '[');
+    EXPECT_EQ(from_text<Paragraph>(unclosed), "EOF while parsing a list at line 1 column 115");
 }
 
 TEST(Record, NestingInKnownMembersCountsAgainstTheLimit) {

@@ -169,8 +169,10 @@ TEST(BufferedJson, KeepsNumberKindsStringsAndMemberOrder) {
     EXPECT_EQ(items[2].kind(), Kind::signed_integer);
     EXPECT_EQ(items[2].as_signed(), INT64_MIN);
     EXPECT_EQ(items[3].kind(), Kind::floating);
-    EXPECT_EQ(items[4].kind(), Kind::signed_integer);
-    EXPECT_EQ(items[4].as_signed(), 0);
+    // -0 is a floating-point number, not the integer 0.
+    EXPECT_EQ(items[4].kind(), Kind::floating);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(items[4].as_double()),
+              std::bit_cast<std::uint64_t>(-0.0));
     EXPECT_EQ(items[5].kind(), Kind::floating);
     EXPECT_EQ(items[5].as_double(), 0.0);
     EXPECT_EQ(items[6].as_double(), 2.5);
@@ -197,6 +199,7 @@ TEST(BufferedJson, ReadsNumbersAtTheEdgesOfTheDoubleRange) {
         {"123456789012345678901234567890", 1.2345678901234568e29},
         {"1.7976931348623157e308", 1.7976931348623157e308},
         {"-0.0", -0.0},
+        {"-0", -0.0},
     };
     for (const auto& c : cases) {
         auto parsed = parse_buffered(c.text);

@@ -1,7 +1,10 @@
+#include "fixtures.hpp"
+
 #include <algorithm>
 #include <brotli/encode.h>
 #include <fennory/core.hpp>
 #include <fennory/shell/assets/assets.hpp>
+#include <fennory/shell/assets/page_origins.hpp>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -90,12 +93,104 @@ TEST(AssetServing, ExactLookupThenPageFallbacksOnlyForNavigations) {
 
 TEST(AssetServing, PagesCarryTheScriptPolicyAndOtherFilesNone) {
     const SmallSet small;
+    // The network is our own scheme only; pictures also data: and blob:.
     EXPECT_EQ(serve_asset(small.set, "/").content_security_policy,
               "script-src 'self' 'sha256-a' 'sha256-b' 'sha256-inline'; object-src 'none'; "
-              "base-uri 'none'");
+              "base-uri 'none'; connect-src 'self'; img-src 'self' data: blob:");
     EXPECT_EQ(serve_asset(small.set, "/assets/app.js").content_security_policy, "");
-    EXPECT_EQ(serve_asset(small.set, "/help").content_security_policy,
-              "script-src 'self' 'sha256-a' 'sha256-b'; object-src 'none'; base-uri 'none'");
+    const std::string origins[] = {"https://api.example.com", "http://127.0.0.1:11434"};
+    EXPECT_EQ(serve_asset(small.set, "/help", origins).content_security_policy,
+              "script-src 'self' 'sha256-a' 'sha256-b'; object-src 'none'; base-uri 'none'; "
+              "connect-src 'self' https://api.example.com http://127.0.0.1:11434; "
+              "img-src 'self' data: blob:");
+}
+
+TEST(PageOrigins, OnlyAnHttpsHostAndPortOrThisComputerOverHttp) {
+    struct Case {
+        const char* text;
+        const char* result; // the origin kept, or the message's reason
+    };
+    const Case cases[] = {
+        {"https://api.example.com", "https://api.example.com"},
+        {"HTTPS://API.Example.com:8443", "https://api.example.com:8443"},
+        {"https://[2001:db8::1]:443", "https://[2001:db8::1]:443"},
+        {"http://localhost:11434", "http://localhost:11434"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://[::1]", "http://[::1]"},
+        {"http://api.example.com", "plain http:// is allowed only for this computer"},
+        {"http://127.example.com", "plain http:// is allowed only for this computer"},
+        {"https://api.example.com/v1", "expected https://host or https://host:port, without "
+                                       "path or wildcard"},
+        {"https://api.example.com/", "expected https://host or https://host:port, without path "
+                                     "or wildcard"},
+        {"https://*.example.com", "expected https://host or https://host:port, without path or "
+                                  "wildcard"},
+        {"https://user@example.com", "expected https://host or https://host:port, without path "
+                                     "or wildcard"},
+        // Anything that would end the directive or add a source to it.
+        {"https://a.com; script-src *", "expected https://host or https://host:port, without "
+                                        "path or wildcard"},
+        {"https://a.com *", "expected https://host or https://host:port, without path or "
+                            "wildcard"},
+        {"https://a.com:0", "the port must be a number from 1 to 65535"},
+        {"https://a.com:65536", "the port must be a number from 1 to 65535"},
+        {"https://a.com:", "the port must be a number from 1 to 65535"},
+        {"https://-a.com", "expected https://host or https://host:port, without path or "
+                           "wildcard"},
+        {"https://", "expected https://host or https://host:port, without path or wildcard"},
+        {"wss://a.com", "expected https://host or https://host:port"},
+        {"data:", "expected https://host or https://host:port"},
+        {"'self'", "expected https://host or https://host:port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto checked = check_page_origin(c.text);
+        if (checked)
+            EXPECT_EQ(*checked, c.result);
+        else
+            EXPECT_EQ(checked.error(), "invalid origin " + std::string(c.text) + ": " + c.result);
+    }
+}
+
+TEST(PageOrigins, AnAddressGivesItsCheckedOrigin) {
+    struct Case {
+        const char* address;
+        std::optional<std::string> origin;
+    };
+    const Case cases[] = {
+        {"https://Relay.Example/v1/report?x=1", "https://relay.example"},
+        {"https://relay.example:8443#top", "https://relay.example:8443"},
+        {"http://127.0.0.1:9000/report", "http://127.0.0.1:9000"},
+        {"http://relay.example/report", std::nullopt},
+        {"relay.example/report", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(origin_of_address(c.address), c.origin) << c.address;
+}
+
+TEST(PageOrigins, AddedAllOrNoneAndKeptForTheNextRun) {
+    const fixtures::Folder folder;
+    {
+        PageOrigins origins(folder.path());
+        EXPECT_TRUE(origins.list().empty());
+        ASSERT_TRUE(origins.allow({"https://api.example.com", "http://localhost:11434"}));
+        ASSERT_TRUE(origins.allow({"HTTPS://api.example.com", "https://other.example.org"}));
+        const auto refused = origins.allow({"https://third.example.org", "https://x.org/path"});
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.error().starts_with("invalid origin https://x.org/path: "));
+    }
+    const std::vector<std::string> expected = {"https://api.example.com", "http://localhost:11434",
+                                               "https://other.example.org"};
+    EXPECT_EQ(PageOrigins(folder.path()).list(), expected);
+    // A stored entry that no longer passes the check is left out of the policy.
+    folder.file("page-origins.json", R"(["https://ok.example.com","https://x.com; script-src *"])");
+    EXPECT_EQ(PageOrigins(folder.path()).list(),
+              std::vector<std::string>{"https://ok.example.com"});
+    // Without a per-user folder nothing can be kept, and nothing is added.
+    PageOrigins nowhere{std::filesystem::path()};
+    EXPECT_FALSE(nowhere.allow({"https://api.example.com"}));
+    EXPECT_TRUE(nowhere.list().empty());
 }
 
 TEST(AssetServing, ADamagedStreamIsAServerError) {

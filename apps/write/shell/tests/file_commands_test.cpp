@@ -1,7 +1,9 @@
 #include "fixtures.hpp"
 #include "lib/impl.hpp"
 
+#include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fennory::shell {
 namespace {
@@ -119,6 +121,31 @@ TEST(SaveFile, AfterANewDocumentSaveAsksForAPath) {
     EXPECT_EQ(read_file(h.folder.path() / "old.docx"), "keep");
 }
 
+TEST(SaveDialog, ANameWithoutTheFileTypeGetsIt) {
+    FileDialog word;
+    word.filter_name = "Word document";
+    word.extensions = {"docx", "dotx"};
+    FileDialog template_named = word;
+    template_named.file_name = "Letter.dotx";
+    const FileDialog unfiltered;
+    struct Case {
+        std::string chosen;
+        const FileDialog* dialog;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/home/u/newdoc", &word, "/home/u/newdoc.docx"},
+        {"/home/u/newdoc", &template_named, "/home/u/newdoc.dotx"},
+        {"/home/u/newdoc.docx", &template_named, "/home/u/newdoc.docx"},
+        {"/home/u/Report.DOCX", &word, "/home/u/Report.DOCX"},
+        {"/home/u/v1.2", &word, "/home/u/v1.2.docx"},
+        {"file:///home/u/notes", &word, "file:///home/u/notes.docx"},
+        {"/home/u/newdoc", &unfiltered, "/home/u/newdoc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(with_dialog_extension(c.chosen, *c.dialog), c.expected) << c.chosen;
+}
+
 TEST(RecentOpen, OnlyListedPathsAndDeletedFilesLeaveTheList) {
     Harness h;
     const auto a = h.folder.file("a.docx", "A");
@@ -147,6 +174,168 @@ TEST(SaveFile, ARecentListThatCannotBeWrittenDoesNotFailTheSave) {
     EXPECT_TRUE(saved.ok) << saved.json;
     EXPECT_EQ(read_file(target), "PK");
     EXPECT_FALSE(h.call("recent_list").ok);
+}
+
+// A direct save of the window's file with these bytes ("new").
+Answer save_to(Harness& h, const std::filesystem::path& path) {
+    h.shell->docs().get_or_insert_entry("main")->set_current_path(path);
+    return h.call("save_file", R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":false})");
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().native());
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST(SaveFile, ThroughALinkTheFileItNamesChangesAndTheLinkStays) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it names
+    };
+    // Each case saves through "opened.docx".
+    const Case cases[] = {
+        {"relative", {{"opened.docx", "real.docx"}}},
+        {"into another folder", {{"opened.docx", "elsewhere/real.docx"}}},
+        {"a chain", {{"opened.docx", "middle.docx"}, {"middle.docx", "elsewhere/real.docx"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const fs::path base = h.folder.path();
+        fs::create_directories(base / "elsewhere");
+        const fs::path real = base / c.links.back().second;
+        std::ofstream(real) << "old";
+        for (const auto& [link, named] : c.links)
+            fs::create_symlink(named, base / link);
+        const Answer saved = save_to(h, base / "opened.docx");
+        EXPECT_EQ(saved.json,
+                  R"({"path":")" + (base / "opened.docx").string() + R"(","name":"opened.docx"})");
+        EXPECT_EQ(read_file(real), "new");
+        for (const auto& [link, named] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(base / link)) << link;
+            EXPECT_EQ(fs::read_symlink(base / link), named) << link;
+        }
+        // No temporary file is left beside the file or the link.
+        for (const fs::path& folder : {base, base / "elsewhere"})
+            for (const std::string& name : names_in(folder))
+                EXPECT_FALSE(name.starts_with('.')) << name;
+    }
+    // A link that names a missing file creates that file; a loop is refused.
+    Harness h;
+    const fs::path base = h.folder.path();
+    fs::create_symlink("made.docx", base / "dangling.docx");
+    EXPECT_TRUE(save_to(h, base / "dangling.docx").ok);
+    EXPECT_EQ(read_file(base / "made.docx"), "new");
+    EXPECT_TRUE(fs::is_symlink(base / "dangling.docx"));
+    fs::create_symlink("loop-b.docx", base / "loop-a.docx");
+    fs::create_symlink("loop-a.docx", base / "loop-b.docx");
+    EXPECT_EQ(save_to(h, base / "loop-a.docx").json,
+              R"("i/o error: Too many levels of symbolic links")");
+    EXPECT_TRUE(fs::is_symlink(base / "loop-a.docx"));
+}
+
+TEST(SaveFile, NamesUpToTheFoldersLimitAreSaved) {
+    Harness h;
+    const long limit = ::pathconf(h.folder.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 16);
+    const auto size = static_cast<std::size_t>(limit);
+    for (const std::size_t length : {size - 8, size - 6, size - 1, size}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 5, 'n') + ".docx";
+        const auto target = h.folder.file(name, "old");
+        EXPECT_TRUE(save_to(h, target).ok);
+        EXPECT_EQ(read_file(target), "new");
+        std::filesystem::remove(target);
+    }
+    EXPECT_EQ(names_in(h.folder.path()), std::vector<std::string>{"data"});
+    // One byte more is the system's own refusal, not a temporary file's.
+    const auto too_long = h.folder.path() / (std::string(size - 4, 'n') + ".docx");
+    EXPECT_EQ(save_to(h, too_long).json, R"("i/o error: File name too long")");
+}
+
+TEST(FileNames, BytesThatAreNotUtf8ComeBackToTheSameFile) {
+    Harness h;
+    const std::string name = "caf\xE9 \xFF.docx";
+    const auto original = h.folder.file(name, "AB");
+    const std::string token = "file://" + h.folder.path().string() + "/caf%E9%20%FF.docx";
+    h.host.answer_dialogs({original.string()});
+    const Answer opened = h.call("open_file_dialog");
+    // The name is for showing; the path is the token the page hands back.
+    const std::string shown = "caf\xEF\xBF\xBD \xEF\xBF\xBD.docx";
+    EXPECT_EQ(opened.json,
+              R"({"path":")" + token + R"(","name":")" + shown + R"(","bytesBase64":"QUI="})");
+    (void)h.call("dispatch", fixtures::string_arg("request", R"({"type":"openDocx"})"));
+    EXPECT_EQ(h.shell->docs().find_entry("main")->current_path(), original);
+    const Answer saved =
+        h.call("save_file", R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":false})");
+    EXPECT_EQ(saved.json, R"({"path":")" + token + R"(","name":")" + shown + R"("})");
+    EXPECT_EQ(read_file(original), "new");
+    EXPECT_EQ(names_in(h.folder.path()), (std::vector<std::string>{name, "data"}));
+    // The recent list keeps the token, and opening it reads the same file.
+    EXPECT_EQ(h.recent(), std::vector<std::string>{token});
+    (void)h.call("dispatch", fixtures::string_arg("request", R"({"type":"newDocument"})"));
+    const Answer again = h.call("recent_open", fixtures::string_arg("path", token));
+    EXPECT_TRUE(again.json.find(R"("bytesBase64":"bmV3")") != std::string::npos) << again.json;
+}
+
+TEST(OpenFileDialog, AReadFailureIsAnIoError) {
+    Harness h;
+    std::filesystem::create_directory(h.folder.path() / "folder.docx");
+    h.host.answer_dialogs({(h.folder.path() / "folder.docx").string()});
+    EXPECT_EQ(h.call("open_file_dialog").json, R"("i/o error: Is a directory")");
+    EXPECT_TRUE(h.recent().empty());
+    EXPECT_EQ(h.shell->docs().find_entry("main")->path_state().pending, std::nullopt);
+}
+
+// Permissions bind only a user other than root: CTest runs this suite again
+// as "nobody" (shell.SavesAsAnOrdinaryUser).
+TEST(SaveFileAsUser, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+    if (::geteuid() == 0) GTEST_SKIP() << "runs as an ordinary user";
+    Harness h;
+    const auto target = h.folder.file("locked.docx", "old");
+    ::chmod(target.c_str(), 0444);
+    EXPECT_EQ(save_to(h, target).json, R"("i/o error: Permission denied")");
+    EXPECT_EQ(read_file(target), "old");
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(names_in(h.folder.path()), (std::vector<std::string>{"data", "locked.docx"}));
+    // Saving it under another name still works, and a writable file saves.
+    h.host.answer_dialogs({(h.folder.path() / "copy.docx").string()});
+    EXPECT_TRUE(
+        h.call("save_file", R"({"suggestedName":"c.docx","bytesBase64":"bmV3","saveAs":true})").ok);
+    ::chmod(target.c_str(), 0644);
+    EXPECT_TRUE(save_to(h, target).ok);
+    EXPECT_EQ(read_file(target), "new");
+}
+
+TEST(NoDataFolder, SessionFilesAreRefusedAndNothingLandsInTheWorkingFolder) {
+    const fixtures::Folder cwd;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.path());
+    {
+        Harness h({"fennory-write"}, {}, std::make_unique<fixtures::FakeCore>(),
+                  std::filesystem::path());
+        const std::string refused = "\"storage error: " + std::string(app::no_data_folder) + "\"";
+        EXPECT_EQ(h.call("recent_list").json, refused);
+        EXPECT_EQ(h.call("recovery_put",
+                         R"({"entry":{"id":"a1","name":"n","savedAt":1,"revision":1,"json":"{}"}})")
+                      .json,
+                  refused);
+        // A save still writes the document; only the recent list is lost.
+        h.host.answer_dialogs({(h.folder.path() / "kept.docx").string()});
+        EXPECT_TRUE(
+            h.call("save_file", R"({"suggestedName":"k.docx","bytesBase64":"UEs=","saveAs":true})")
+                .ok);
+        EXPECT_FALSE(h.call("csp_allow_origins", R"({"origins":["https://a.example.com"]})").ok);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(names_in(cwd.path()).empty());
 }
 
 TEST(AfterDispatch, TheRequestTypeDecidesTheWindowsFile) {

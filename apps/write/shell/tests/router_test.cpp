@@ -1,6 +1,11 @@
 #include "fixtures.hpp"
 #include "lib/impl.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace fennory::shell {
 namespace {
 
@@ -172,6 +177,85 @@ TEST(ConnectorCommands, TargetsAreReadFirstAndFailuresAreConnectorErrors) {
         R"({"target":{"baseUrl":"http://example.org","auth":{"kind":"basic","username":"u","password":"p"}},"path":"/"})");
     EXPECT_FALSE(insecure.ok);
     EXPECT_TRUE(insecure.json.starts_with(R"({"kind":")")) << insecure.json;
+}
+
+// A server on this computer that takes connections and never answers.
+class SilentServer {
+public:
+    SilentServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), size), 0);
+        EXPECT_EQ(::listen(listener_, 64), 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(listener_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dav"; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+};
+
+TEST(ConnectorCommands, HungServersDelayNoLocalSaveAndQuittingEndsThem) {
+    const SilentServer server;
+    Harness h;
+    struct Pending {
+        std::mutex mutex;
+        std::vector<Answer> answers;
+    };
+    auto pending = std::make_shared<Pending>();
+    const std::string args = R"({"target":{"baseUrl":")" + server.url() +
+                             R"(","auth":{"kind":"none"},"allowHttp":true},"path":"/"})";
+    // More hung requests than there are threads for them.
+    constexpr int hung = 8;
+    for (int i = 0; i < hung; ++i)
+        h.shell->invoke({.command = "connector_list",
+                         .args = args,
+                         .label = "main",
+                         .own_page = true,
+                         .respond = [pending](Answer answer) {
+                             std::lock_guard lock(pending->mutex);
+                             pending->answers.push_back(std::move(answer));
+                         }});
+    const auto target = h.folder.file("local.docx", "old");
+    h.shell->docs().get_or_insert_entry("main")->set_current_path(target);
+    const Answer saved =
+        h.call("save_file", R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":false})");
+    EXPECT_TRUE(saved.ok) << saved.json;
+    EXPECT_TRUE(h.call("recent_list").ok);
+    {
+        std::lock_guard lock(pending->mutex);
+        EXPECT_TRUE(pending->answers.empty()) << "the server never answers";
+    }
+    // Quitting does not wait for the server: every request ends, cancelled.
+    h.host.finish_pages();
+    h.shell.reset();
+    std::lock_guard lock(pending->mutex);
+    ASSERT_EQ(pending->answers.size(), static_cast<std::size_t>(hung));
+    for (const Answer& answer : pending->answers) {
+        EXPECT_FALSE(answer.ok);
+        EXPECT_EQ(answer.json, R"({"kind":"network","message":"the request was cancelled: )"
+                               R"(the program is closing","status":null})");
+    }
+}
+
+TEST(PageOriginsCommand, AddsCheckedOriginsForPagesLoadedLater) {
+    Harness h;
+    EXPECT_EQ(h.call("csp_allow_origins", R"({"origins":["https://api.example.com"]})").json,
+              "null");
+    EXPECT_EQ(h.shell->page_origins().list(), std::vector<std::string>{"https://api.example.com"});
+    EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":["https://x.org/v1"]})")),
+              "invalid origin https://x.org/v1: expected https://host or https://host:port, "
+              "without path or wildcard");
+    EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":"https://x.org"})")),
+              "invalid args `origins` for command `csp_allow_origins`: invalid type: string "
+              "\"https://x.org\", expected a sequence");
+    EXPECT_EQ(h.shell->page_origins().list(), std::vector<std::string>{"https://api.example.com"});
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 // build; it rewrites its outputs only when the page changed, so an
 // unchanged page costs no recompile.
 //
-//   fennory_embed_assets <dist folder> <out.cpp> <out.bin>
+//   fennory_embed_assets <dist folder> <out.cpp> <out.bin> [<templates folder>]
+//
+// The files of the templates folder, built apart from the page, are served
+// under "/templates/".
 //
 // Without a built page (no index.html) it writes an empty set, so the
 // native build never depends on the page's toolchain.
@@ -112,8 +115,8 @@ void write_if_changed(const fs::path& path, const std::string& content) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: fennory_embed_assets <dist> <out.cpp> <out.bin>\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: fennory_embed_assets <dist> <out.cpp> <out.bin> [<templates>]\n";
         return 2;
     }
     const fs::path dist = argv[1], out_cpp = argv[2], out_bin = argv[3];
@@ -128,9 +131,20 @@ int main(int argc, char** argv) {
             files.push_back(
                 {"/" + fs::relative(entry.path(), dist).generic_string(), read_file(entry.path())});
         }
+        if (argc == 5 && fs::is_directory(argv[4])) {
+            for (const auto& entry : fs::directory_iterator(argv[4]))
+                if (entry.is_regular_file())
+                    files.push_back({"/templates/" + entry.path().filename().string(),
+                                     read_file(entry.path())});
+        }
     }
     std::sort(files.begin(), files.end(),
               [](const File& a, const File& b) { return a.path < b.path; });
+    // A path given twice (a page build that carries templates of its own)
+    // would leave the perfect hash without a seed.
+    files.erase(std::unique(files.begin(), files.end(),
+                            [](const File& a, const File& b) { return a.path == b.path; }),
+                files.end());
 
     std::string all;
     for (const File& f : files)

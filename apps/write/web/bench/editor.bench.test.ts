@@ -7,6 +7,7 @@ import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
 import { openPage, useBrowser } from '../browser/harness';
+import { summary, timeKeystrokes } from './keystrokes';
 
 const SIZES = [2000, 20000];
 const KEYSTROKES = 30;
@@ -18,13 +19,6 @@ const chromium = useBrowser();
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)]!;
-}
-
-function summary(values: number[]): string {
-  const sorted = [...values].sort((a, b) => a - b);
-  const at = (q: number) =>
-    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!.toFixed(1);
-  return `median ${at(0.5)} ms, p90 ${at(0.9)} ms, max ${sorted[sorted.length - 1]!.toFixed(1)} ms`;
 }
 
 interface Run {
@@ -65,50 +59,7 @@ async function measure(paragraphs: number): Promise<Run> {
   const target = page.locator('p', { hasText: new RegExp(`^Paragraph ${paragraphs / 2} of`) });
   await target.click();
   await page.keyboard.press('End');
-  await page.evaluate(() => {
-    const w = window as unknown as {
-      __keys: number[];
-      __applied: number[];
-      __fennoryWrite: { subscribe(l: () => void): void; getState(): { revision: number } };
-    };
-    w.__keys = [];
-    w.__applied = [];
-    window.addEventListener('keydown', () => w.__keys.push(performance.now()), { capture: true });
-    let revision = w.__fennoryWrite.getState().revision;
-    // The state changes once the reply's envelope is taken; the patch is folded in the same task.
-    w.__fennoryWrite.subscribe(() => {
-      const now = w.__fennoryWrite.getState().revision;
-      if (now === revision) return;
-      revision = now;
-      queueMicrotask(() => w.__applied.push(performance.now()));
-    });
-  });
-  for (let i = 0; i < WARMUP + KEYSTROKES; i++) {
-    await page.keyboard.press('x');
-    await page.waitForFunction((n) => {
-      const w = window as unknown as { __applied: number[] };
-      return w.__applied.length >= n;
-    }, i + 1);
-  }
-  const { toBridge, toApplied } = await page.evaluate(() => {
-    const w = window as unknown as {
-      __keys: number[];
-      __applied: number[];
-      __fakeBridge: { calls: { command: string; args: { request?: string } }[]; times: number[] };
-    };
-    const sent = w.__fakeBridge.calls
-      .map((c, i) => ({ c, t: w.__fakeBridge.times[i]! }))
-      .filter(
-        ({ c }) => c.command === 'dispatch' && String(c.args.request).includes('"insertText"'),
-      )
-      .map(({ t }) => t);
-    return {
-      toBridge: w.__keys.map((k, i) => sent[i]! - k),
-      toApplied: w.__keys.map((k, i) => w.__applied[i]! - k),
-    };
-  });
-  toBridge.splice(0, WARMUP);
-  toApplied.splice(0, WARMUP);
+  const { toBridge, toApplied } = await timeKeystrokes(page, KEYSTROKES, WARMUP);
   await page.close();
   return { firstShown, reloads, toBridge, toApplied };
 }

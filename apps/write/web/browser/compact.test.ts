@@ -82,7 +82,7 @@ describe('the compact layout', () => {
     );
 
     const pills = bar.getByRole('tab');
-    expect(await pills.allTextContents()).toEqual(['Home', 'Insert']);
+    expect(await pills.allTextContents()).toEqual(['Home', 'Insert', 'View']);
     for (const pill of await pills.all())
       expect((await pill.boundingBox())!.height).toBeCloseTo(44, 0);
     // Buttons are touch targets with their label under the icon, and no group collapses.
@@ -193,7 +193,7 @@ describe('the compact layout', () => {
     await page.getByTestId('pill-home').focus();
     await page.keyboard.press('ArrowLeft');
     await expect
-      .poll(() => page.getByTestId('pill-insert').getAttribute('aria-selected'))
+      .poll(() => page.getByTestId('pill-view').getAttribute('aria-selected'))
       .toBe('true');
     await page.close();
   });

@@ -67,6 +67,15 @@ describe('keys at the edges of display groups', () => {
       block: 120,
       offset: 13,
     });
+    // A group the browser skips as out of view takes typed text at its start,
+    // whatever the caret: the new paragraph's group must be shown at once.
+    expect(
+      await page.evaluate(() => {
+        const node = getSelection()?.anchorNode;
+        const element = node instanceof Element ? node : node?.parentElement;
+        return getComputedStyle(element!.closest('.fny-group')!).contentVisibility;
+      }),
+    ).toBe('visible');
     await page.keyboard.type('z');
     expect(await lastCommand(page, 4)).toMatchObject({ type: 'insertText', offset: 0, text: 'z' });
     await page.close();

@@ -27,6 +27,8 @@ export interface FakeBridgeConfig {
     revision: number;
     json: string;
   }[];
+  /** Dispatch request types whose answers wait for `release` (a slow native side). */
+  hold?: string[];
 }
 
 export interface RecordedCall {
@@ -47,6 +49,13 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
   const callbacks = new Map<number, (record: unknown) => void>();
   const listeners = new Map<number, Listener>();
   const overrides = new Map<string, (args: Record<string, unknown>) => unknown>();
+  const held = new Map<string, () => void>();
+  const gates = new Map(
+    (config.hold ?? []).map((type) => [
+      type,
+      new Promise<void>((resolve) => held.set(type, resolve)),
+    ]),
+  );
   let nextCallback = 1;
   let nextEvent = 1;
   let revision = 0;
@@ -156,8 +165,11 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
       case 'plugin:event|unlisten':
         listeners.delete(Number(args.eventId));
         return null;
-      case 'dispatch':
-        return JSON.stringify(dispatch(JSON.parse(String(args.request))));
+      case 'dispatch': {
+        const request = JSON.parse(String(args.request)) as { type: string };
+        await gates.get(request.type);
+        return JSON.stringify(dispatch(request));
+      }
       case 'recent_list':
         return config.replies?.recent_list ?? [];
       case 'recovery_list':
@@ -190,6 +202,10 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
   const fake = {
     calls,
     times,
+    /** Lets the held answers of one dispatch request type through. */
+    release(type: string) {
+      held.get(type)?.();
+    },
     /** Replaces the answer of one command by a page function. */
     on(command: string, handler: (args: Record<string, unknown>) => unknown) {
       overrides.set(command, handler);

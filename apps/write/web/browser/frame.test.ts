@@ -318,16 +318,22 @@ describe('group collapsing', () => {
           const layout = await panelLayout(page);
           const name = `${language} ${size.width} ${tab}`;
           expect(layout.groups.at(-1)!.right, name).toBeLessThanOrEqual(layout.right + 1);
+          // German Home with the assistant's group is wider than 1200 pixels:
+          // Editing and then Styles collapse first, by their order.
+          const wide = language === 'de' && tab === 'home';
           if (size.width === 1200)
             expect(
-              layout.groups.filter((g) => g.collapsed),
+              layout.groups.filter((g) => g.collapsed).map((g) => g.label),
               name,
-            ).toEqual([]);
-          // The Font group is the one a narrow window must keep.
+            ).toEqual(wide ? ['Formatvorlagen', 'Bearbeiten'] : []);
+          // The Font group is the one a narrow window keeps longest, after the assistant's.
           const font = layout.groups.find(
             (g) => g.label === (language === 'en' ? 'Font' : 'Schriftart'),
           );
-          if (tab === 'home') expect(font?.collapsed, name).toBe(false);
+          if (tab === 'home' && !(wide && size.width === 800))
+            expect(font?.collapsed, name).toBe(false);
+          const ai = layout.groups.find((g) => g.label === (language === 'en' ? 'AI' : 'KI'));
+          if (tab === 'home') expect(ai?.collapsed, name).toBe(false);
         }
         await page.close();
       }
@@ -387,6 +393,9 @@ describe('screenshots', () => {
     await page.getByTestId('tab-insert').click();
     await page.screenshot({ path: resolve(output, `frame-insert-${name}.png`) });
     await page.getByTestId('tab-home').click();
+    // A narrow German window shows the Font group collapsed: its popup holds the picker.
+    const collapsedFont = page.locator('.fny-rgroup-collapsed[data-group="Schriftart"] > button');
+    if (await collapsedFont.count()) await collapsedFont.click();
     await page.getByTestId('font-color').click();
     await page.screenshot({ path: resolve(output, `frame-colors-${name}.png`) });
     await page.close();

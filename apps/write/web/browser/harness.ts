@@ -8,22 +8,23 @@ import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
 import { installFakeBridge, type FakeBridgeConfig, type RecordedCall } from './fakeBridge';
 
-const dist = resolve(import.meta.dirname, '..', 'dist');
+// FENNORY_DIST lets a second build of the page be tested beside the usual one.
+const dist = resolve(process.env.FENNORY_DIST ?? resolve(import.meta.dirname, '..', 'dist'));
 const types: Record<string, string> = {
   '.html': 'text/html',
   '.js': 'text/javascript',
   '.css': 'text/css',
 };
 
-export function serveDist(): Promise<{ server: Server; url: string }> {
-  if (!existsSync(join(dist, 'index.html')))
+export function serveDist(root = dist): Promise<{ server: Server; url: string }> {
+  if (!existsSync(join(root, 'index.html')))
     throw new Error('build the page first (npm run build)');
   const server = createServer((req, res) => {
     const path = normalize(
       decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname),
     ).replace(/^(\.\.[/\\])+/, '');
-    const file = join(dist, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(dist) || !existsSync(file)) {
+    const file = join(root, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(root) || !existsSync(file)) {
       res.writeHead(404).end();
       return;
     }
@@ -137,7 +138,7 @@ export async function commandsSince(page: Page, start: number, count: number) {
 }
 
 /** The text the editor itself holds as selected (the editor keeps its instance on its element). */
-function selectedText(page: Page): Promise<string> {
+export function selectedText(page: Page): Promise<string> {
   return page.evaluate(() => {
     const dom = document.querySelector('.ProseMirror') as unknown as {
       editor: {

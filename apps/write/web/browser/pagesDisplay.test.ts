@@ -717,7 +717,7 @@ describe('endnotes at the end of the document', () => {
 });
 
 describe('groups of a long paged document out of view', () => {
-  it('are skipped by the browser and still stand in their pages after typing near the top', async () => {
+  it('are drawn, never skipped, and still stand in their pages after typing near the top', async () => {
     // Spacing before and after every paragraph: the margins at each group's
     // edge collapse in the flow, which a skipped group must keep.
     const document: DocumentData = {
@@ -740,7 +740,9 @@ describe('groups of a long paged document out of view', () => {
         style: getComputedStyle(p.closest('.fny-group')!).contentVisibility,
         shown: p.checkVisibility({ contentVisibilityAuto: true }),
       }));
-    await expect.poll(skipped).toEqual({ style: 'auto', shown: false });
+    // A web view that skips groups out of view need not draw them again
+    // when they come into view: they are never skipped.
+    await expect.poll(skipped).toEqual({ style: 'visible', shown: true });
 
     await page.locator('p', { hasText: 'Paragraph 3 of' }).click();
     await page.keyboard.press('End');
@@ -748,7 +750,6 @@ describe('groups of a long paged document out of view', () => {
       ' More words, enough of them to wrap the paragraph onto one more line.',
     );
     await settled(page);
-    await expect.poll(async () => (await skipped()).shown).toBe(false);
 
     await far.evaluate((p) => p.scrollIntoView({ block: 'center' }));
     await expect.poll(async () => (await skipped()).shown).toBe(true);

@@ -89,6 +89,22 @@ describe('document to editor and back', () => {
     ],
   ]);
   cases.push([
+    'a note reference with a custom mark beside a numbered one',
+    [
+      {
+        kind: 'paragraph',
+        value: {
+          id: 1,
+          inlines: [
+            { kind: 'noteRef', value: { id: 2, kind: 'foot', customMark: true } },
+            { kind: 'run', value: { text: '*' } },
+            { kind: 'noteRef', value: { id: 3, kind: 'foot' } },
+          ],
+        },
+      },
+    ],
+  ]);
+  cases.push([
     'a heading style inside a list',
     [para(1, 'h', { style: 'Heading2', numbering: { numId: 6, level: 0 } })],
   ]);

@@ -8,6 +8,8 @@ import { syncExtension } from '../src/write/editor/syncExtension';
 import { listKeys } from '../src/write/editor/listKeys';
 import { SyncController } from '../src/write/sync/controller';
 import { WriteFeatures, writeFeaturesExtension } from '../src/write/features/features';
+import { keyboardShortcuts, keymap, type LaterFeature } from '../src/write/features/keymap';
+import { fittedSize, imageFiles } from '../src/write/features/pictureFiles';
 import { initialUiState, OPTIONS_KEY, readOptions, UiStore } from '../src/write/features/uiState';
 import { STYLE_ELEMENT_ID } from '../src/write/styles/styleCss';
 import {
@@ -219,6 +221,142 @@ describe('the features extension', () => {
     press('F10', { altKey: true });
     press('S', { ctrlKey: true, altKey: true, shiftKey: true, keyCode: 83 });
     expect(ui.getState()).toMatchObject({ selectionPane: true, stylesPane: true });
+  });
+});
+
+describe('the keymap', () => {
+  // Every key of the editor's map: what it does, and the feature still to come that binds it.
+  it.each<[string, string, LaterFeature | null]>([
+    ['Tab', 'insertTab', null],
+    ['Tab', 'nextCell', null],
+    ['Shift-Tab', 'previousCell', null],
+    ['Mod-Shift-k', 'toggleSmallCaps', 'formatting'],
+    ['Mod-Shift-a', 'toggleAllCaps', 'formatting'],
+    ['Mod-Shift-d', 'toggleDoubleUnderline', 'formatting'],
+    ['Mod-Shift-w', 'toggleWordsUnderline', 'formatting'],
+    ['Mod-b', 'toggleBold', null],
+    ['Mod-i', 'toggleItalic', null],
+    ['Mod-u', 'toggleUnderline', null],
+    ['Mod-Alt-1', 'toggleHeading1', null],
+    ['Mod-Alt-2', 'toggleHeading2', null],
+    ['Mod-Alt-3', 'toggleHeading3', null],
+    ['Backspace', 'joinTables', null],
+    ['Backspace', 'backspaceAtParagraphStart', 'formatting'],
+    ['Delete', 'joinTables', null],
+    ['Mod-Shift-Enter', 'splitTable', null],
+    ['Escape', 'endPainters', null],
+    ['Mod-Enter', 'insertPageBreak', null],
+    ['Mod-Shift-s', 'focusApplyStyles', null],
+    ['Alt-F10', 'toggleSelectionPane', null],
+    ['Shift-F1', 'toggleRevealFormatting', null],
+    ['Mod-Alt-Shift-s', 'toggleStylesPane', null],
+    ['Mod-Space', 'clearCharacterFormatting', null],
+    ['Mod-Alt-f', 'insertFootnote', 'references'],
+    ['Mod-Alt-d', 'insertEndnote', 'references'],
+    ['Mod-Alt-m', 'newComment', 'comments'],
+    ['Mod-k', 'openLinkDialog', null],
+    ['Mod-g', 'openGoToDialog', null],
+    ['F5', 'openGoToDialog', null],
+    ['Mod-d', 'openFontDialog', null],
+    ['F9', 'updateFields', 'references'],
+    ['Alt-F9', 'toggleAllFieldCodes', 'references'],
+    ['Shift-F9', 'toggleFieldCodes', 'references'],
+    ['Mod-F11', 'lockFields', 'references'],
+    ['Mod-Shift-F11', 'unlockFields', 'references'],
+    ['Mod-=', 'toggleSubscript', null],
+    ['Mod-Shift-=', 'toggleSuperscript', null],
+    ['Mod-+', 'toggleSuperscript', null],
+  ])('%s: %s (later: %s)', (key, action, later) => {
+    const binding = keymap.find((b) => b.keys.includes(key) && b.action === action);
+    expect(binding).toBeDefined();
+    expect(binding!.later ?? null).toBe(later);
+    // A key is either done now or left to its feature, never both or neither.
+    expect(!!binding!.run).toBe(later === null);
+  });
+
+  it('binds only what is built: a later key is left to the editor', async () => {
+    const { editor: e, controller } = await setUp();
+    const shortcuts = keyboardShortcuts(keymap, () => e, new WriteFeatures(controller));
+    expect(Object.keys(shortcuts)).not.toContain('F9');
+    expect(Object.keys(shortcuts)).not.toContain('Mod-Shift-k');
+    expect(Object.keys(shortcuts)).toContain('Mod-k');
+  });
+
+  it('ends the border painter first and the format painter with a second Escape', async () => {
+    const { editor: e, ui, features } = await setUp();
+    cursor(e, 1, 2);
+    features.painter.copy(e.state, false);
+    ui.set({ borderPainter: true });
+    expect(e.view.dom.classList.contains('format-painter')).toBe(true);
+    expect(pressKey(e, 'Escape')).toBe(true);
+    expect(ui.getState().borderPainter).toBe(false);
+    expect(features.painter.active).toBe(true);
+    expect(pressKey(e, 'Escape')).toBe(true);
+    expect(features.painter.active).toBe(false);
+    expect(e.view.dom.classList.contains('format-painter')).toBe(false);
+    expect(pressKey(e, 'Escape')).toBe(false);
+  });
+});
+
+describe('the format painter', () => {
+  it('copies the formatting at the cursor and paints the word at another', async () => {
+    const { editor: e, features } = await setUp();
+    const bold = e.schema.marks.bold!.create();
+    e.view.dispatch(e.state.tr.addMark(at(e, 1, 0), at(e, 1, 5), bold));
+    cursor(e, 1, 2);
+    const painter = features.painter;
+    painter.copy(e.state, false);
+    // In white space there is nothing to paint: the painter stays on.
+    e.view.dispatch(e.state.tr.insertText('  ', at(e, 1, 10)));
+    cursor(e, 1, 11);
+    expect(painter.paste(e.view)).toBe(false);
+    expect(painter.active).toBe(true);
+    cursor(e, 1, 8);
+    expect(painter.paste(e.view)).toBe(true);
+    expect(painter.active).toBe(false);
+    const { from, to } = e.state.selection;
+    expect(e.state.doc.textBetween(from, to)).toBe('text');
+    expect(e.state.doc.rangeHasMark(from, to, e.schema.marks.bold!)).toBe(true);
+  });
+
+  it('keeps painting while sticky, and takes a paragraph start from its first text', async () => {
+    const { editor: e, features } = await setUp();
+    const italic = e.schema.marks.italic!.create();
+    e.view.dispatch(e.state.tr.addMark(at(e, 2, 0), at(e, 2, 7), italic));
+    cursor(e, 2, 0);
+    features.painter.copy(e.state, true);
+    e.view.dispatch(
+      e.state.tr.setSelection(TextSelection.create(e.state.doc, at(e, 1, 0), at(e, 1, 5))),
+    );
+    expect(features.painter.paste(e.view)).toBe(true);
+    expect(features.painter.isSticky).toBe(true);
+    expect(e.state.doc.firstChild!.firstChild!.marks.map((m) => m.type.name)).toEqual(['italic']);
+  });
+});
+
+describe('picture files', () => {
+  it.each([
+    [{ width: 300, height: 200 }, 600, { width: 2857500, height: 1905000 }],
+    [{ width: 1200, height: 600 }, 600, { width: 5715000, height: 2857500 }],
+    [{ width: 0, height: 50 }, 600, { width: 914400, height: 476250 }],
+  ])('a picture of %j fits %i px as %j EMU', (natural, available, size) =>
+    expect(fittedSize(natural, available)).toEqual(size),
+  );
+
+  it('takes the image files of a paste, else its image items', () => {
+    const png = new File(['x'], 'chart.png', { type: 'image/png' });
+    const text = new File(['x'], 'notes.txt', { type: 'text/plain' });
+    const data = (files: File[], items: { kind: string; type: string; file: File }[] = []) =>
+      ({
+        files,
+        items: items.map((i) => ({ kind: i.kind, type: i.type, getAsFile: () => i.file })),
+      }) as unknown as DataTransfer;
+    expect(imageFiles(data([text, png]))).toEqual([png]);
+    expect(imageFiles(data([text], [{ kind: 'file', type: 'image/png', file: png }]))).toEqual([
+      png,
+    ]);
+    expect(imageFiles(data([], [{ kind: 'string', type: 'image/png', file: png }]))).toEqual([]);
+    expect(imageFiles(null)).toEqual([]);
   });
 });
 

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Editor } from '@tiptap/core';
 import type { Platform, SavedFile } from '../src/app/platform';
 import { CloseGuard } from '../src/app/session/closeGuard';
@@ -8,6 +8,7 @@ import { connected } from './syncHarness';
 
 let editor: Editor | null = null;
 afterEach(() => {
+  vi.unstubAllGlobals();
   editor?.destroy();
   editor = null;
 });
@@ -94,12 +95,43 @@ describe('file commands', () => {
 
   it('makes a document from a template only after the unsaved-changes check', async () => {
     const { backend, controller, commands, guard } = await setup();
+    const fetched: string[] = [];
+    vi.stubGlobal('fetch', async (address: string) => {
+      fetched.push(address);
+      return new Response(new Uint8Array([0x50, 0x4b]));
+    });
     controller.set({ dirty: true });
-    const made = commands.newFromTemplate('UEs=', 'letter.dotx');
+    const made = commands.newFromTemplate('letter.dotx');
     await new Promise((r) => setTimeout(r, 0));
     expect(guard.getState()).toEqual({ kind: 'save', name: 'Untitled' });
     guard.choose('cancel');
     expect(await made).toBe(false);
+    expect(fetched).toEqual([]);
     expect(backend.requests.map((r) => r.type)).not.toContain('newFromTemplate');
+  });
+
+  it('sends the fetched template under its file name, and shows a failed fetch', async () => {
+    const { backend, controller, commands } = await setup();
+    controller.set({ dirty: false });
+    vi.stubGlobal('fetch', async (address: string) =>
+      address.endsWith('/memo.de.dotx')
+        ? new Response(new Uint8Array([0x50, 0x4b, 0xff]))
+        : new Response('missing', { status: 404 }),
+    );
+    backend.script.length = 0;
+    backend.reply({
+      type: 'opened',
+      doc: { body: [para(5, 'Aktennotiz')] },
+      warnings: [],
+      envelope: { revision: 0, patch: {}, canUndo: false, canRedo: false, dirty: false },
+    });
+    expect(await commands.newFromTemplate('memo.de.dotx')).toBe(true);
+    const sent = backend.requests.find((r) => r.type === 'newFromTemplate');
+    expect(sent).toMatchObject({ bytesBase64: 'UEv/', name: 'memo.de.dotx' });
+    expect(controller.getState().name).toBe(null);
+    expect(await commands.newFromTemplate('gone.dotx')).toBe(false);
+    expect(controller.getState().toasts.map((t) => t.message)).toEqual([
+      '/templates/gone.dotx: HTTP 404',
+    ]);
   });
 });

@@ -1,12 +1,15 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { Editor } from '@tiptap/core';
-import { TextSelection } from '@tiptap/pm/state';
-import { GROUP_SIZE } from '../src/write/convert/toEditor';
-import { documentBlocks } from '../src/write/convert/toModel';
+import { getSchema, type Editor } from '@tiptap/core';
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { EditorState, TextSelection } from '@tiptap/pm/state';
+import { documentNode, GROUP_SIZE } from '../src/write/convert/toEditor';
+import { blockPosById, documentBlocks } from '../src/write/convert/toModel';
+import { schemaExtensions } from '../src/write/schema/extensions';
 import { mapDocument } from '../src/write/diff/document';
 import type { MapperOptions } from '../src/write/diff/options';
 import type { Block, DocumentData } from '../src/write/model/types';
 import { applyParagraphStyle } from '../src/write/editor/operations';
+import { CARET_GROUP, caretGroups } from '../src/write/editor/groupKeys';
 import { snapshotOf } from '../src/write/frame/snapshot';
 import { readStyleSheet } from '../src/write/styles/resolve';
 import { numbering, para } from './fixtures/documents';
@@ -17,6 +20,11 @@ import { connected, paragraphBlock } from './syncHarness';
 const options: MapperOptions = { defaultStyle: 'Normal', listKindOf: () => 'bullet' };
 const body = (count: number): Block[] =>
   Array.from({ length: count }, (_, i) => para(i + 1, 'Paragraph ' + (i + 1)));
+
+// A body of two levels of groups holds more than GROUP_SIZE² paragraphs,
+// each of which the editor renders into jsdom: seconds of work on a busy
+// machine, more than Vitest's default five.
+const twoLevels = { timeout: 30_000 };
 
 let editor: Editor | null = null;
 afterEach(() => {
@@ -33,17 +41,19 @@ function place(e: Editor, pos: number): void {
 }
 
 describe('display groups of a long body', () => {
+  // The grouping is the document's shape: no editor view needed, whose
+  // rendering of thousands of paragraphs would be most of the work.
   it('nest a long body level by level and keep a short one flat', () => {
-    editor = editorWith({ body: body(GROUP_SIZE) });
-    expect(depthOf(editor, 1)).toBe(1);
-    editor.destroy();
-    editor = editorWith({ body: body(GROUP_SIZE + 1) });
-    expect(depthOf(editor, GROUP_SIZE + 1)).toBe(2);
-    expect(editor.state.doc.childCount).toBe(2);
-    editor.destroy();
-    editor = editorWith({ body: body(GROUP_SIZE * GROUP_SIZE + 1) });
-    expect(depthOf(editor, 1)).toBe(3);
-    expect(documentBlocks(editor.state.doc)).toEqual(body(GROUP_SIZE * GROUP_SIZE + 1));
+    const schema = getSchema(schemaExtensions());
+    const depthIn = (doc: PMNode, id: number) => doc.resolve(blockPosById(doc, id)! + 1).depth;
+    const short = documentNode(schema, { body: body(GROUP_SIZE) });
+    expect(depthIn(short, 1)).toBe(1);
+    const grouped = documentNode(schema, { body: body(GROUP_SIZE + 1) });
+    expect(depthIn(grouped, GROUP_SIZE + 1)).toBe(2);
+    expect(grouped.childCount).toBe(2);
+    const long = documentNode(schema, { body: body(GROUP_SIZE * GROUP_SIZE + 1) });
+    expect(depthIn(long, 1)).toBe(3);
+    expect(documentBlocks(long)).toEqual(body(GROUP_SIZE * GROUP_SIZE + 1));
   });
 
   const edits: [string, number, (e: Editor) => void, unknown][] = [
@@ -102,7 +112,7 @@ describe('display groups of a long body', () => {
       expect.objectContaining({ type: 'replaceBlocks' }),
     ],
   ];
-  it.each(edits)('map %s to one command', (_name, count, change, expected) => {
+  it.each(edits)('map %s to one command', twoLevels, (_name, count, change, expected) => {
     editor = editorWith({ body: body(count) });
     const before = editor.state.doc;
     change(editor);
@@ -144,6 +154,29 @@ describe('display groups of a long body', () => {
       block: 51,
     });
   });
+
+  // Typing lands at a skipped group's start, so the groups the keys go to are never skipped.
+  it('mark the groups that hold an end of the selection, at every level, and only those', () => {
+    editor = editorWith({ body: body(120) });
+    place(editor, at(editor, 80, 2));
+    const marked = editor.view.dom.querySelectorAll(`.${CARET_GROUP}`);
+    expect([...marked].map((g) => g.querySelectorAll('p').length)).toEqual([50]);
+    expect(marked[0]!.textContent).toContain('Paragraph 80');
+    editor.commands.setTextSelection({ from: at(editor, 30), to: at(editor, 110) });
+    expect(editor.view.dom.querySelectorAll(`.${CARET_GROUP}`)).toHaveLength(2);
+
+    const schema = getSchema(schemaExtensions());
+    const doc = documentNode(schema, { body: body(GROUP_SIZE * GROUP_SIZE + 1) });
+    const state = EditorState.create({
+      doc,
+      selection: TextSelection.create(doc, blockPosById(doc, 2501)! + 1),
+    });
+    const ranges = caretGroups(state)
+      .find()
+      .map((d) => doc.nodeAt(d.from)?.childCount);
+    // The second of the outer groups, holding one inner group, which holds the paragraph.
+    expect(ranges).toEqual([1, 1]);
+  });
 });
 
 describe('ids and list styles over display groups', () => {
@@ -181,7 +214,7 @@ describe('ids and list styles over display groups', () => {
 });
 
 describe('the styles a grouped body uses', () => {
-  it('follow an edit in one group and a change of style sheet', () => {
+  it('follow an edit in one group and a change of style sheet', twoLevels, () => {
     const blocks = body(2600).map((b, i) =>
       i === 2550 ? para(2551, 'Quote', { style: 'Quote' }) : b,
     );
@@ -223,7 +256,7 @@ describe('replies over display groups', () => {
     expect(controller.getState().toasts).toEqual([]);
   });
 
-  it('give real ids and list labels to blocks of later groups only', async () => {
+  it('give real ids and list labels to blocks of later groups only', twoLevels, async () => {
     const { backend, controller, editor: e } = await connected({ body: body(2600) });
     editor = e;
     place(e, at(e, 2555, 'Paragraph 2555'.length));
@@ -245,23 +278,27 @@ describe('replies over display groups', () => {
     expect(controller.getState().toasts).toEqual([]);
   });
 
-  it('leave an inserted block in place across group boundaries, and move it when it stands elsewhere', async () => {
-    const { backend, controller, editor: e } = await connected({ body: body(2600) });
-    editor = e;
-    const before = e.state.doc;
-    const block = body(2501)[2500]!;
-    backend.patch({ inserted: [{ after: 2500, parent: null, block }] });
-    await controller.run({ type: 'compound', commands: [] });
-    expect(e.state.doc).toBe(before);
-    backend.patch({ inserted: [{ after: 2498, parent: null, block }] });
-    await controller.run({ type: 'compound', commands: [] });
-    expect(
-      documentBlocks(e.state.doc)
-        .map((b) => b.value.id)
-        .slice(2497, 2502),
-    ).toEqual([2498, 2501, 2499, 2500, 2502]);
-    expect(controller.getState().toasts).toEqual([]);
-  });
+  it(
+    'leave an inserted block in place across group boundaries, and move it when it stands elsewhere',
+    twoLevels,
+    async () => {
+      const { backend, controller, editor: e } = await connected({ body: body(2600) });
+      editor = e;
+      const before = e.state.doc;
+      const block = body(2501)[2500]!;
+      backend.patch({ inserted: [{ after: 2500, parent: null, block }] });
+      await controller.run({ type: 'compound', commands: [] });
+      expect(e.state.doc).toBe(before);
+      backend.patch({ inserted: [{ after: 2498, parent: null, block }] });
+      await controller.run({ type: 'compound', commands: [] });
+      expect(
+        documentBlocks(e.state.doc)
+          .map((b) => b.value.id)
+          .slice(2497, 2502),
+      ).toEqual([2498, 2501, 2499, 2500, 2502]);
+      expect(controller.getState().toasts).toEqual([]);
+    },
+  );
 
   it('reload keeps the nodes that did not change, so later updates compare them by identity', async () => {
     const { backend, controller, editor: e } = await connected({ body: body(120) });

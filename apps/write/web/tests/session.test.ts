@@ -115,6 +115,7 @@ function setup() {
     openFile: async () => true,
     onError: (e) => errors.push(e instanceof Error ? e.message : String(e)),
     confirmReplace: async () => true,
+    saveAs: async () => false,
   };
   session.attach(adapter);
   const apply = () => session.backend.dispatch({ type: 'apply', command: {} });
@@ -247,6 +248,7 @@ describe('recoveries of ended sessions', () => {
       openFile: async () => true,
       onError: () => undefined,
       confirmReplace: async () => false,
+      saveAs: async () => false,
     });
     expect(await session.restore('recent')).toBe(false);
     expect(restored).toEqual([]);
@@ -292,6 +294,7 @@ describe('documents handed over at launch', () => {
       openFile: async (file) => (opened.push(file.name), true),
       onError: (e) => errors.push((e as Error).message),
       confirmReplace: async () => confirm,
+      saveAs: async () => false,
     });
     expect(await session.openLaunchDocument()).toBe(false);
     confirm = true;
@@ -304,5 +307,120 @@ describe('documents handed over at launch', () => {
       'unsupported c.txt',
       'not opened b.docx',
     ]);
+  });
+});
+
+describe('local data and remote folders', () => {
+  /** A remote-folder client that reads one file and binds what it opened or saved. */
+  function remoteClient(failRead = false) {
+    const calls: string[] = [];
+    let bound: { connectionId: string; path: string } | null = null;
+    let pending: { connectionId: string; path: string } | null = null;
+    const remote = {
+      read: async (connectionId: string, path: string) => {
+        calls.push(`read ${connectionId} ${path}`);
+        if (failRead) throw new Error('offline');
+        return { bytesBase64: 'UEs=', etag: '"7"' };
+      },
+      opening: (location: { connectionId: string; path: string }) => (bound = location),
+      saveTarget: (connectionId: string, path: string) => (pending = { connectionId, path }),
+      location: () => bound,
+      clearRecent: async () => void calls.push('clearRecent'),
+      openFailed: (name: string) => calls.push(`failed ${name}`),
+      /** What a save under a new name does with a pending target. */
+      saved: () => (bound = pending),
+    };
+    return { remote, calls };
+  }
+
+  it('removes every recovery copy and empties the lists, keeping the setting', async () => {
+    const { storage, session } = setup();
+    storage.recent = [{ name: 'a.docx', path: '/d/a.docx', openedAt: 1 }];
+    storage.entries.set('old', {
+      id: 'old',
+      name: null,
+      savedAt: Date.now(),
+      revision: 3,
+      json: '{}',
+    });
+    await session.refresh();
+    expect(session.getState().recent).toHaveLength(1);
+    expect(session.getState().recoveries).toHaveLength(1);
+    await session.clearLocalData();
+    expect(storage.entries.size).toBe(0);
+    expect(session.getState()).toMatchObject({
+      recent: [],
+      recoveries: [],
+      lastAutosave: null,
+      keepAutosave: true,
+    });
+  });
+
+  it('opens a remote document bound to its location, and names a failed read', async () => {
+    const { remote, calls } = remoteClient();
+    const session = new DocumentSession(new Host(), new Storage(), texts, remote);
+    const opened: string[] = [];
+    let confirm = false;
+    session.attach({
+      restore: async () => true,
+      openFile: async (file) => (opened.push(file.name), true),
+      onError: () => undefined,
+      confirmReplace: async () => confirm,
+      saveAs: async () => false,
+    });
+    expect(await session.openRemote('c1', '/team/notes.docx')).toBe(false);
+    expect(calls).toEqual([]);
+    confirm = true;
+    expect(await session.openRemote('c1', '/team/notes.docx')).toBe(true);
+    expect(opened).toEqual(['notes.docx']);
+    expect(remote.location()).toEqual({
+      connectionId: 'c1',
+      path: '/team/notes.docx',
+      etag: '"7"',
+    });
+    // A recent entry of a remote folder goes the same way.
+    expect(
+      await session.openRecent({
+        name: 'plan.docx',
+        openedAt: 1,
+        remote: { connectionId: 'c1', path: '/plan.docx' },
+      }),
+    ).toBe(true);
+    const failing = remoteClient(true);
+    const other = new DocumentSession(new Host(), new Storage(), texts, failing.remote);
+    other.attach({
+      restore: async () => true,
+      openFile: async () => true,
+      onError: () => undefined,
+      confirmReplace: async () => true,
+      saveAs: async () => false,
+    });
+    expect(await other.openRemote('c1', '/a/b.docx')).toBe(false);
+    expect(failing.calls).toEqual(['read c1 /a/b.docx', 'failed b.docx']);
+  });
+
+  it('saves into a remote folder under the last path segment, true only once bound there', async () => {
+    const { remote } = remoteClient();
+    const session = new DocumentSession(new Host(), new Storage(), texts, remote);
+    expect(session.canSaveRemote()).toBe(false);
+    const names: string[] = [];
+    let saves = true;
+    session.attach({
+      restore: async () => true,
+      openFile: async () => true,
+      onError: () => undefined,
+      confirmReplace: async () => true,
+      saveAs: async (name) => {
+        names.push(name);
+        if (saves) remote.saved();
+        return saves;
+      },
+    });
+    expect(session.canSaveRemote()).toBe(true);
+    expect(await session.saveRemote('c1', '/out/report.docx')).toBe(true);
+    expect(names).toEqual(['report.docx']);
+    saves = false;
+    expect(await session.saveRemote('c1', '/out/other.docx')).toBe(false);
+    expect(new DocumentSession(new Host(), new Storage(), texts).canSaveRemote()).toBe(false);
   });
 });

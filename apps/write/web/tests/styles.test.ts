@@ -5,17 +5,16 @@ import { describe, expect, it } from 'vitest';
 import { TextSelection } from '@tiptap/pm/state';
 import type { Translate } from '../src/app/i18n/translator';
 import { translate, localizer } from '../src/app/i18n/translator';
-import type { JsonObject } from '../src/write/model/types';
+import { applyParagraphPatch, mergeTabs } from '../src/write/model/merge';
+import type { JsonObject, ParagraphProps } from '../src/write/model/types';
 import {
   characterOverlay,
   effectiveRun,
   fontAtCursor,
-  paragraphMerge,
   paragraphStyleFormatting,
   readStyleSheet,
   runAtCursor,
   styleChain,
-  tabMerge,
   type StyleSheet,
 } from '../src/write/styles/resolve';
 import {
@@ -88,14 +87,14 @@ describe('style chains and merges', () => {
   );
 
   it('merges paragraph patches member by member, first line and hanging as a pair', () => {
-    const base = {
+    const base: ParagraphProps = {
       indent: { left: 720, firstLine: 360 },
       spacing: { before: 120, after: 240 },
       shading: { kind: 'rgb', value: 'FFFF00' },
       tabs: [{ pos: 1440, kind: 'left' }],
     };
     expect(
-      paragraphMerge(base, {
+      applyParagraphPatch(base, {
         indent: { hanging: 200 },
         spacing: { after: 0 },
         shading: { kind: 'auto' },
@@ -109,7 +108,7 @@ describe('style chains and merges', () => {
         { pos: 1440, kind: 'left' },
       ],
     });
-    expect(tabMerge([{ pos: 720, kind: 'left' }], [{ pos: 720, kind: 'center' }])).toEqual([
+    expect(mergeTabs([{ pos: 720, kind: 'left' }], [{ pos: 720, kind: 'center' }])).toEqual([
       { pos: 720, kind: 'center' },
     ]);
     expect(paragraphStyleFormatting(builtIn, 'Heading1')).toMatchObject({

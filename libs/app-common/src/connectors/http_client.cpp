@@ -105,9 +105,15 @@ std::string describe(CURLcode code, const char* detail) {
     return message;
 }
 
+// libcurl asks at least once a second, also while a server stays silent.
+int on_progress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
 } // namespace
 
 struct HttpClient::Shared {
+    const std::atomic<bool>* cancelled = nullptr;
     HttpSettings settings;
     ShareLocks locks;
     CURLSH* share = nullptr;
@@ -121,11 +127,12 @@ HttpClient::HttpClient(std::unique_ptr<Shared> shared) : shared_(std::move(share
 HttpClient::~HttpClient() = default;
 
 std::expected<std::shared_ptr<HttpClient>, std::string>
-HttpClient::build(const HttpSettings& settings) {
+HttpClient::build(const HttpSettings& settings, const std::atomic<bool>& cancelled) {
     std::call_once(global_init, [] { global_result = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (global_result != CURLE_OK) return std::unexpected(curl_easy_strerror(global_result));
     auto shared = std::make_unique<Shared>();
     shared->settings = settings;
+    shared->cancelled = &cancelled;
     shared->share = curl_share_init();
     if (shared->share == nullptr) return std::unexpected("the HTTP client could not be set up");
     CURLSHcode code = curl_share_setopt(shared->share, CURLSHOPT_LOCKFUNC, lock_share);
@@ -177,6 +184,9 @@ std::expected<HttpReply, std::string> HttpClient::exchange(const HttpRequest& re
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, shared_->cancelled);
     if (request.method != "GET")
         curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.body) {
@@ -190,8 +200,11 @@ std::expected<HttpReply, std::string> HttpClient::exchange(const HttpRequest& re
         reply = HttpReply{};
         reply.url = requested.back();
         detail[0] = '\0';
+        if (shared_->cancelled->load()) return std::unexpected(std::string(cancelled_message));
         curl_easy_setopt(handle, CURLOPT_URL, reply.url.c_str());
         const CURLcode code = curl_easy_perform(handle);
+        if (code == CURLE_ABORTED_BY_CALLBACK)
+            return std::unexpected(std::string(cancelled_message));
         if (code != CURLE_OK) return std::unexpected(describe(code, detail));
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

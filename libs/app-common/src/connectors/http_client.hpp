@@ -41,14 +41,18 @@ struct HttpReply {
     std::string body;
 };
 
+inline constexpr std::string_view cancelled_message =
+    "the request was cancelled: the program is closing";
+
 // At most this many addresses in one exchange: four redirects.
 inline constexpr std::size_t max_requested_addresses = 5;
 
 class HttpClient {
 public:
-    // The failure's description when libcurl cannot be set up.
+    // The failure's description when libcurl cannot be set up. Once
+    // `cancelled` holds, exchanges end early with cancelled_message.
     [[nodiscard]] static std::expected<std::shared_ptr<HttpClient>, std::string>
-    build(const HttpSettings& settings);
+    build(const HttpSettings& settings, const std::atomic<bool>& cancelled);
 
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

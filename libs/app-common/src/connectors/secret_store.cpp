@@ -74,6 +74,13 @@ std::expected<void, ConnectorError> connector_secret_set(std::string_view id,
                                                          std::string_view secret) {
     auto account = checked_id(id);
     if (!account) return std::unexpected(std::move(account.error()));
+    // The store keeps C strings: a NUL would end the secret early and a
+    // different one would be kept without a word.
+    if (secret.find('\0') != std::string_view::npos)
+        return std::unexpected(
+            ConnectorError{.kind = ConnectorErrorKind::invalid,
+                           .status = {},
+                           .message = "the secret holds a NUL character, which cannot be stored"});
     const std::string label = std::string(service_name) + ": " + *account;
     const std::string text(secret);
     GError* error = nullptr;

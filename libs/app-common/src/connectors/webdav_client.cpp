@@ -12,7 +12,7 @@ std::expected<WebDavClient, ConnectorError> shared_http_client(ConnectorState& s
     {
         const std::lock_guard lock(state.client_mutex);
         if (!state.http_client) {
-            auto built = HttpClient::build(state.http_settings);
+            auto built = HttpClient::build(state.http_settings, state.cancelled);
             if (!built) return std::unexpected(transport_error(std::move(built.error())));
             state.http_client = std::move(*built);
         }

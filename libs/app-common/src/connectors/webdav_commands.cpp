@@ -114,7 +114,12 @@ connector_write(ConnectorState& state, const ConnectorTarget& target, std::strin
     request.body = std::string(bytes->begin(), bytes->end());
     auto reply = send_request(*client, request, "PUT");
     if (!reply) return std::unexpected(std::move(reply.error()));
-    return response_header(*reply, "etag");
+    if (auto tag = response_header(*reply, "etag")) return tag;
+    // Servers that leave the tag out of the reply (Apache's mod_dav among
+    // them) are asked for it, so the next save can still detect a change
+    // made meanwhile; the write itself has succeeded either way.
+    auto written = propfind_stat(*client, path);
+    return written ? std::move(written->etag) : std::nullopt;
 }
 
 std::expected<void, ConnectorError>

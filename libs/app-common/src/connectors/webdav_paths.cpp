@@ -1,5 +1,6 @@
 #include "fennory/app/connectors/webdav_paths.hpp"
 
+#include <algorithm>
 #include <fennory/text.hpp>
 
 namespace fennory::app {
@@ -8,6 +9,18 @@ namespace {
 ConnectorError invalid(std::string message) {
     return ConnectorError{
         .kind = ConnectorErrorKind::invalid, .status = {}, .message = std::move(message)};
+}
+
+// The address as a message may show it: a password typed into it
+// ("https://user:secret@host") must not reach the page or a log, so the
+// whole user-info part becomes "***".
+std::string masked_address(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    const std::size_t from = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t end = std::min(address.find_first_of("/?#", from), address.size());
+    const std::size_t at = address.substr(0, end).rfind('@');
+    if (at == std::string_view::npos || at < from) return std::string(address);
+    return std::string(address.substr(0, from)) + "***" + std::string(address.substr(at));
 }
 
 } // namespace
@@ -26,12 +39,12 @@ std::expected<std::string, ConnectorError> normalize_base_url(std::string_view t
                                .message = "plain http:// is not allowed for this connection"});
         rest = trimmed.substr(7);
     } else {
-        return std::unexpected(invalid("not an http(s) URL: " + std::string(trimmed)));
+        return std::unexpected(invalid("not an http(s) URL: " + masked_address(trimmed)));
     }
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
     if (authority.empty() || authority.find('@') != std::string_view::npos ||
         rest.find_first_of("?#") != std::string_view::npos)
-        return std::unexpected(invalid("invalid server URL " + std::string(trimmed)));
+        return std::unexpected(invalid("invalid server URL " + masked_address(trimmed)));
     std::string_view address = trimmed;
     while (address.ends_with('/'))
         address.remove_suffix(1);
@@ -65,21 +78,7 @@ std::expected<std::string, ConnectorError> normalize_path(std::string_view text)
 }
 
 std::string encode_segment(std::string_view text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (text::is_ascii_letter(c) || text::is_ascii_digit(c) || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out.push_back(c);
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            out.push_back('%');
-            out.push_back(digits[byte >> 4]);
-            out.push_back(digits[byte & 15]);
-        }
-    }
-    return out;
+    return text::percent_encode(text);
 }
 
 std::string encode_path(std::string_view text) {

@@ -13,9 +13,9 @@ std::expected<std::vector<RecentEntry>, SessionError> recent_list(SessionStore& 
 
 std::expected<std::vector<RecentEntry>, SessionError>
 remember_recent_file(SessionStore& store, const std::filesystem::path& file) {
-    std::string path = path_text(file);
+    std::string path = path_token(file);
     std::string name = file_name_text(file);
-    if (name.empty()) name = path;
+    if (name.empty()) name = path_text(file);
     const std::lock_guard lock(store.mutex);
     return remember_recent(store.directory, std::move(name), std::move(path));
 }

@@ -27,6 +27,18 @@ std::expected<void, SessionError> check_name(std::string_view name) {
     return {};
 }
 
+// Without a per-user folder a relative or empty path would put the user's
+// files into whatever folder the program was started from.
+std::expected<void, SessionError> check_directory(const fs::path& directory) {
+    if (!directory.is_absolute()) return std::unexpected(storage(std::string(no_data_folder)));
+    return {};
+}
+
+std::expected<void, SessionError> check_place(const fs::path& directory, std::string_view name) {
+    if (auto checked = check_name(name); !checked) return checked;
+    return check_directory(directory);
+}
+
 // Closes on every path out, so a failed write leaks no descriptor.
 class Descriptor {
 public:
@@ -83,6 +95,7 @@ bool is_plain_id(std::string_view id) {
 }
 
 std::expected<void, SessionError> prepare_session_directory(const fs::path& directory) {
+    if (auto checked = check_directory(directory); !checked) return checked;
     std::error_code error;
     fs::create_directories(directory, error);
     if (error) return std::unexpected(storage(error.message()));
@@ -92,7 +105,8 @@ std::expected<void, SessionError> prepare_session_directory(const fs::path& dire
 
 std::expected<std::optional<std::string>, SessionError> read_session_file(const fs::path& directory,
                                                                           std::string_view name) {
-    if (auto checked = check_name(name); !checked) return std::unexpected(checked.error());
+    if (auto checked = check_place(directory, name); !checked)
+        return std::unexpected(checked.error());
     const fs::path path = directory / name;
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
@@ -117,7 +131,8 @@ std::expected<std::optional<std::string>, SessionError> read_session_file(const 
 
 std::expected<void, SessionError>
 write_session_file(const fs::path& directory, std::string_view name, std::string_view bytes) {
-    if (auto checked = check_name(name); !checked) return std::unexpected(checked.error());
+    if (auto checked = check_place(directory, name); !checked)
+        return std::unexpected(checked.error());
     const fs::path target = directory / name;
     const fs::path temporary = directory / ("." + std::string(name) + ".tmp");
     // A temporary file left by a failed rename, or anything planted under
@@ -141,7 +156,8 @@ write_session_file(const fs::path& directory, std::string_view name, std::string
 
 std::expected<void, SessionError> delete_session_file(const fs::path& directory,
                                                       std::string_view name) {
-    if (auto checked = check_name(name); !checked) return std::unexpected(checked.error());
+    if (auto checked = check_place(directory, name); !checked)
+        return std::unexpected(checked.error());
     const fs::path path = directory / name;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::unexpected(system_error(errno));
     return {};
@@ -149,6 +165,8 @@ std::expected<void, SessionError> delete_session_file(const fs::path& directory,
 
 std::expected<std::vector<std::string>, SessionError>
 list_session_files(const fs::path& directory) {
+    if (auto checked = check_directory(directory); !checked)
+        return std::unexpected(checked.error());
     DIR* const folder = ::opendir(directory.c_str());
     if (folder == nullptr) {
         if (errno == ENOENT) return std::vector<std::string>();

@@ -1,5 +1,6 @@
 #include "fennory/app/windows/paths.hpp"
 
+#include <fennory/text.hpp>
 #include <system_error>
 #include <vector>
 
@@ -111,6 +112,35 @@ std::string file_name_text(const fs::path& path) {
 
 std::string path_text(const fs::path& path) {
     return lossy_utf8(path.native());
+}
+
+namespace {
+constexpr std::string_view byte_address = "file://";
+}
+
+std::string path_token(const fs::path& path) {
+    const std::string& bytes = path.native();
+    if (text::is_valid_utf8(bytes)) return bytes;
+    return std::string(byte_address) + text::percent_encode(bytes, "/");
+}
+
+fs::path path_of_token(std::string_view token) {
+    if (!token.starts_with(byte_address)) return fs::path(token);
+    std::string bytes;
+    for (std::size_t i = byte_address.size(); i < token.size(); ++i) {
+        if (token[i] != '%') {
+            bytes.push_back(token[i]);
+            continue;
+        }
+        const int high = i + 2 < token.size() ? text::hex_digit_value(token[i + 1]) : -1;
+        const int low = high >= 0 ? text::hex_digit_value(token[i + 2]) : -1;
+        if (low < 0) return fs::path(token);
+        bytes.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    // Only tokens of bytes that are not UTF-8 are written this way.
+    if (text::is_valid_utf8(bytes)) return fs::path(token);
+    return fs::path(bytes);
 }
 
 } // namespace fennory::app

@@ -15,7 +15,8 @@ struct StoreFixture {
                          .http_settings = {},
                          .list_mutex = {},
                          .client_mutex = {},
-                         .http_client = {}};
+                         .http_client = {},
+                         .cancelled = {}};
 
     std::optional<std::string> stored() {
         return read_session_file(dir.path(), "connections.json").value();

@@ -47,6 +47,21 @@ TEST(SecretStore, RoundTripInTheDesktopStore) {
     ASSERT_TRUE(connector_secret_delete(long_id));
 }
 
+TEST(SecretStore, ASecretWithANulIsRefusedAndTheStoredOneKept) {
+    if (!keyring_given()) GTEST_SKIP() << "runs under with_keyring.sh";
+    const std::string id = "c-nul";
+    ASSERT_TRUE(connector_secret_set(id, "before"));
+    for (const std::string& secret : {std::string("ab\0cd", 5), std::string("\0", 1)}) {
+        const auto refused = connector_secret_set(id, secret);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().kind, ConnectorErrorKind::invalid);
+        EXPECT_EQ(refused.error().message,
+                  "the secret holds a NUL character, which cannot be stored");
+        EXPECT_EQ(connector_secret_get(id).value(), "before");
+    }
+    ASSERT_TRUE(connector_secret_delete(id));
+}
+
 TEST(SecretStoreMissing, CommandsFailClearlyWithoutASecretService) {
     if (keyring_given()) GTEST_SKIP() << "a secret service is running";
     // A bus address where nothing listens: no store can answer.

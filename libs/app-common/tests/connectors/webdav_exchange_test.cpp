@@ -27,7 +27,8 @@ struct Exchange : ::testing::Test {
                                            .total_timeout = std::chrono::seconds(10)},
                          .list_mutex = {},
                          .client_mutex = {},
-                         .http_client = {}};
+                         .http_client = {},
+                         .cancelled = {}};
 
     ConnectorTarget target_of(const FakeHttpServer& server, ConnectorAuth auth = NoAuth{}) {
         return ConnectorTarget{.baseUrl = server.url("/dav"),

@@ -26,7 +26,11 @@ const BaseCase base_cases[] = {
      ConnectorErrorKind::insecure},
     {"http://", true, "invalid server URL http://"},
     {"http://host:8080/a", true, "http://host:8080/a"},
-    {"https://user:pw@host/dav", false, "invalid server URL https://user:pw@host/dav"},
+    // A password typed into the address never appears in the message.
+    {"https://user:pw@host/dav", false, "invalid server URL https://***@host/dav"},
+    {"https://a@b:pw@host/d@v", false, "invalid server URL https://***@host/d@v"},
+    {"ftp://user:pw@host", false, "not an http(s) URL: ftp://***@host"},
+    {"https://host/dav?to=a@b", false, "invalid server URL https://host/dav?to=a@b"},
     {"https://host/dav?x=1", false, "invalid server URL https://host/dav?x=1"},
     {"https://host/dav#top", false, "invalid server URL https://host/dav#top"},
     {"https://?x", false, "invalid server URL https://?x"},

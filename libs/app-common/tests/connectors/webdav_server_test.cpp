@@ -58,7 +58,8 @@ protected:
                                            .total_timeout = std::chrono::seconds(20)},
                          .list_mutex = {},
                          .client_mutex = {},
-                         .http_client = {}};
+                         .http_client = {},
+                         .cancelled = {}};
     ConnectorTarget target;
 };
 
@@ -125,6 +126,9 @@ TEST_F(RealWebDav, ConditionalWritesDetectAnotherWritersChange) {
     EXPECT_EQ(connector_write(state, target, "/a.docx", base64("x"), {}, true).error().status, 412);
     auto created = connector_write(state, target, "/b.docx", base64("new"), {}, true);
     ASSERT_TRUE(created) << created.error().message;
+    // Apache answers a PUT without a tag: the write asks for it afterwards.
+    EXPECT_TRUE(created->has_value());
+    EXPECT_EQ(*created, connector_stat(state, target, "/b.docx").value().etag);
     const auto fresh = connector_read(state, target, "/a.docx").value().etag;
     ASSERT_NE(fresh, tag);
     auto merged = connector_write(state, target, "/a.docx", base64("merged"), fresh, {});

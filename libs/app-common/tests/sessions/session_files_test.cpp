@@ -124,6 +124,22 @@ TEST(SessionFiles, ListingKeepsOnlyRegularFilesWithValidNames) {
     EXPECT_EQ(list_session_files(dir.path()).value(), std::vector<std::string>{"recent.json"});
 }
 
+TEST(SessionFiles, WithoutAnAbsoluteFolderNothingIsTouched) {
+    const SessionError refused{SessionError::Storage{std::string(no_data_folder)}};
+    for (const std::filesystem::path& directory :
+         {std::filesystem::path(), std::filesystem::path("relative/folder")}) {
+        SCOPED_TRACE(directory.native());
+        EXPECT_EQ(write_session_file(directory, "recent.json", "[]").error(), refused);
+        EXPECT_EQ(read_session_file(directory, "recent.json").error(), refused);
+        EXPECT_EQ(delete_session_file(directory, "recent.json").error(), refused);
+        EXPECT_EQ(list_session_files(directory).error(), refused);
+        EXPECT_EQ(prepare_session_directory(directory).error(), refused);
+    }
+    EXPECT_EQ(refused.text(), "storage error: " + std::string(no_data_folder));
+    EXPECT_FALSE(std::filesystem::exists("recent.json"));
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
 TEST(SessionFiles, TextThatIsNotUtf8IsAStorageError) {
     TempDir dir;
     put_file(dir.path() / "recent.json", "\xFF\xFE");

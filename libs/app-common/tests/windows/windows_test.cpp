@@ -94,6 +94,24 @@ WindowSlot slot(std::string label, std::optional<fs::path> path, bool reusable) 
     return {.label = std::move(label), .path = std::move(path), .reusable = reusable};
 }
 
+TEST(PathTokens, UtfEightPathsAsTheyAreOtherBytesAsAnAddressThatComesBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/u/Report.docx", "/home/u/Report.docx"},
+        {"/home/u/caf\xC3\xA9 1.docx", "/home/u/caf\xC3\xA9 1.docx"},
+        {"/home/u/caf\xE9.docx", "file:///home/u/caf%E9.docx"},
+        {"/d/a b%\xFF~_-.docx", "file:///d/a%20b%25%FF~_-.docx"},
+        {"rel/\xC3(.docx", "file://rel/%C3%28.docx"},
+    };
+    for (const auto& [path, token] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(path_token(path), token);
+        EXPECT_EQ(path_of_token(token).native(), path);
+    }
+    // Addresses this form never writes stay the text they are.
+    for (const char* text : {"file:///home/u/ok.docx", "file:///d/%E", "file:///d/%zz\xFF"})
+        EXPECT_EQ(path_of_token(text).native(), text) << text;
+}
+
 TEST(OpenPlan, FilesGoToTheWindowThatShowsThemOrTheBlankPreferredOneOrANewWindow) {
     const std::vector<WindowSlot> windows = {slot("main", std::nullopt, true),
                                              slot("doc-1", fs::path("/d/shown.docx"), false),

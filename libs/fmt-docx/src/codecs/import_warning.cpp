@@ -1,5 +1,7 @@
 #include "fennory/docx/import_warning.hpp"
 
+#include <algorithm>
+
 namespace fennory::docx {
 
 namespace {
@@ -42,6 +44,30 @@ void add_import_warning(ImportWarnings& warnings, const ImportWarningCode& code,
 std::vector<ImportWarning> finish_import_warnings(ImportWarnings&& warnings) {
     warnings.index_.clear();
     return std::move(warnings.list_);
+}
+
+bool import_warning_loses_content(const ImportWarning& warning) {
+    static constexpr const ImportWarningCode* losing[] = {
+        &codes::package_part_dropped,    &codes::body_block_dropped,
+        &codes::tracking_deletions,      &codes::paragraph_content_dropped,
+        &codes::content_equations,       &codes::content_too_deep,
+        &codes::run_content_dropped,     &codes::content_vml_objects,
+        &codes::table_without_rows,      &codes::drawing_groups,
+        &codes::drawing_other_objects,   &codes::image_external,
+        &codes::drawing_inside_text_box, &codes::section_unknown_header_type,
+    };
+    // Parts another word processor makes again from the rest: a copy of the
+    // styles for its older versions, the printer's own settings.
+    static constexpr std::string_view derived_parts[] = {
+        "application/vnd.ms-word.stylesWithEffects+xml",
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.printerSettings"};
+    if (warning.code == codes::package_part_dropped.code) {
+        const auto type = warning.params.find("type");
+        return type == warning.params.end() ||
+               std::ranges::find(derived_parts, type->second) == std::end(derived_parts);
+    }
+    return std::ranges::any_of(
+        losing, [&](const ImportWarningCode* code) { return code->code == warning.code; });
 }
 
 } // namespace fennory::docx

@@ -18,7 +18,7 @@ std::optional<std::int32_t> parse_twips_measure(std::string_view text) {
     double scale = 1.0;
     for (const Unit& unit : units) {
         if (text.ends_with(unit.suffix)) {
-            text.remove_suffix(unit.suffix.size());
+            text = text::trim_white_space(text.substr(0, text.size() - unit.suffix.size()));
             scale = unit.twips;
             break;
         }
@@ -26,7 +26,7 @@ std::optional<std::int32_t> parse_twips_measure(std::string_view text) {
     const auto number = text::read_decimal(text);
     if (!number) return std::nullopt;
     const double twips = std::round(*number * scale);
-    if (!std::isfinite(twips) || twips < -2147483648.0 || twips > 2147483647.0) return std::nullopt;
+    if (!std::isfinite(twips) || std::abs(twips) > 2147483647.0) return std::nullopt;
     return static_cast<std::int32_t>(twips);
 }
 

@@ -283,11 +283,7 @@ std::vector<model::Person> collect_people(std::span<const ooxml::XmlNode> childr
     std::vector<model::Person> people;
     for (const auto& node : children)
         if (const auto* child = node.element(); child != nullptr && child->name == "person")
-            if (auto person = read_person(*child);
-                person && !(person->providerId == "None" && person->userId == person->author))
-                // An identity of "None" is what a save writes for a comment
-                // author without one; it is made again from the comment.
-                people.push_back(std::move(*person));
+            if (auto person = read_person(*child)) people.push_back(std::move(*person));
     return people;
 }
 

@@ -5,6 +5,7 @@
 // segment; the first relationship of a type wins. Every part the read does
 // not take is reported as dropped, in the package's part order.
 
+#include "reader/kept_parts.hpp"
 #include "reader/notes_reader.hpp"
 #include "reader/read_context.hpp"
 
@@ -183,6 +184,7 @@ struct DocumentLevel {
     model::CoreProperties properties;
     model::DocumentSettings settings;
     std::vector<model::Person> people;
+    std::optional<ooxml::PartName> theme;
 };
 
 [[nodiscard]] std::expected<void, DocxError> read_document_level(Reading& reading,
@@ -192,11 +194,10 @@ struct DocumentLevel {
         auto theme = read_theme_part(part->data, part->name.str());
         if (!theme) return std::unexpected(std::move(theme.error()));
         remainder.theme = std::move(*theme);
-        if (has_relationships(reading.package, *part))
-            add_import_warning(reading.warnings, codes::package_theme_relationships,
-                               {{"part", part->name.str()}});
-        else
-            remainder.theme_xml = part->data;
+        // The document's own theme whatever it refers to: its runs name its
+        // colours and fonts.
+        remainder.theme_xml = part->data;
+        level.theme = part->name;
         reading.consume(*part);
     }
     if (auto settings = read_settings(reading, level.settings, remainder); !settings)
@@ -329,6 +330,7 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
         numbering = std::move(read->numbering);
     }
 
+    const auto ids_in_use = relationship_ids_in_use(package, *main_part);
     auto root = parse_main_part(*opened, *main_part);
     if (!root) return std::unexpected(std::move(root.error()));
     const auto* body = first_child(*root, "body");
@@ -350,6 +352,14 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     body_context.main_story = true;
     document.body.reserve(element_children(*body));
     read_blocks(body_context, *body, document.body);
+    // A second body is malformed, but its text is the user's: it follows the
+    // first one's.
+    for (const auto& node : root->children)
+        if (const auto* extra = node.element();
+            extra != nullptr && extra != body && extra->name == "body") {
+            add_import_warning(warnings, codes::body_extra, {{"part", main_part->name.str()}});
+            read_blocks(body_context, *extra, document.body);
+        }
     place_pending_marks(body_context, document.body);
 
     std::vector<SectionRead> sections;
@@ -418,14 +428,20 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     refresh_tables_of_contents(document, std::move(body_context.toc_sources));
     model::finish_document(document);
 
+    const auto kept = keep_unreferenced_parts(package, main_part->name, level.theme, ids_in_use,
+                                              consumed, remainder);
     for (const auto& part : package.parts)
-        if (!consumed.contains(part.name))
+        if (!consumed.contains(part.name) && !kept.contains(part.name))
             add_import_warning(warnings, codes::package_part_dropped,
                                {{"part", part.name.str()}, {"type", part.content_type}});
 
+    auto finished = finish_import_warnings(std::move(warnings));
+    for (const auto& warning : finished)
+        if (import_warning_loses_content(warning))
+            remainder.dropped_content.push_back(warning.text);
     return DocxRead{.document = std::move(document),
                     .remainder = std::move(remainder),
-                    .warnings = finish_import_warnings(std::move(warnings))};
+                    .warnings = std::move(finished)};
 }
 
 } // namespace fennory::docx

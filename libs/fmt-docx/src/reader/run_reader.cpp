@@ -191,10 +191,12 @@ void read_run_content(ReadContext& context, const ooxml::XmlElement& run,
                 if ((style == nullptr || style->kind != model::StyleKind::character) &&
                     mark.verticalAlign == model::RunVerticalAlign::superscript)
                     mark.verticalAlign.reset();
+                const auto custom = ooxml::xml_attribute(*child, "customMarkFollows");
                 out.emplace_back(model::NoteRef{
                     .id = *id,
                     .kind = foot ? model::NoteKind::foot : model::NoteKind::end,
-                    .props = std::move(mark)});
+                    .props = std::move(mark),
+                    .customMark = custom && ooxml::parse_on_off(*custom).value_or(false)});
             }
         } else if (name == "commentReference") {
             if (const auto id = id_attribute(*child)) {
@@ -202,10 +204,22 @@ void read_run_content(ReadContext& context, const ooxml::XmlElement& run,
                 out.emplace_back(model::CommentStart{.id = *id});
                 out.emplace_back(model::CommentEnd{.id = *id});
             }
-        } else if (name == "AlternateContent") {
-            if (const auto* choice = first_child(*child, "Choice")) {
+        } else if (name == "ruby") {
+            // The base text stays as ordinary text; only the reading is lost.
+            const auto* reading = first_child(*child, "rt");
+            warn_element(context.warnings(), codes::run_content_dropped,
+                         reading != nullptr ? *reading : *child);
+            if (const auto* base = first_child(*child, "rubyBase")) {
                 const NestingGuard guard(context, context.wrappers, max_wrapper_depth);
-                if (guard.entered()) read_run_content(context, *choice, props, text, out);
+                if (guard.entered()) {
+                    flush_run_text(text, props, out);
+                    read_paragraph_content(context, *base, out);
+                }
+            }
+        } else if (name == "AlternateContent") {
+            if (const auto* branch = alternate_content_branch(*child)) {
+                const NestingGuard guard(context, context.wrappers, max_wrapper_depth);
+                if (guard.entered()) read_run_content(context, *branch, props, text, out);
             }
         } else if (name == "rPr" || name == "delText" || name == "delInstrText" ||
                    name == "separator" || name == "continuationSeparator" ||

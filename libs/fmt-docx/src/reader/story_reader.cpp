@@ -57,6 +57,35 @@ void warn_element(ImportWarnings& warnings, const ImportWarningCode& code,
     add_import_warning(warnings, code, {{"name", name}});
 }
 
+const ooxml::XmlElement* alternate_content_branch(const ooxml::XmlElement& alternate) {
+    // Prefixes as Word writes them: the reader matches names without
+    // namespaces, so a Choice is judged by the prefixes it requires.
+    static constexpr std::string_view understood[] = {"w14", "w15", "wp14", "wps",
+                                                      "wpg", "wpc", "a14"};
+    // A Choice that requires nothing is read.
+    const auto is_understood = [](std::string_view requires_list) {
+        while (!requires_list.empty()) {
+            const std::size_t space = requires_list.find_first_of(" \t\r\n");
+            const std::string_view prefix = requires_list.substr(0, space);
+            requires_list = space == std::string_view::npos ? std::string_view()
+                                                            : requires_list.substr(space + 1);
+            if (prefix.empty()) continue;
+            if (std::ranges::find(understood, prefix) == std::end(understood)) return false;
+        }
+        return true;
+    };
+    const ooxml::XmlElement* fallback = nullptr;
+    for (const auto& node : alternate.children) {
+        const auto* child = node.element();
+        if (child == nullptr) continue;
+        if (child->name == "Choice" &&
+            is_understood(ooxml::xml_attribute(*child, "Requires").value_or("")))
+            return child;
+        if (child->name == "Fallback" && fallback == nullptr) fallback = child;
+    }
+    return fallback;
+}
+
 std::int64_t clamp_emu(std::int64_t value) {
     // 2^53 - 1: the largest integer a JSON number holds exactly.
     constexpr std::int64_t limit = 9'007'199'254'740'991;
@@ -126,7 +155,21 @@ std::size_t append_toc(ReadContext& context, std::span<const ooxml::XmlElement* 
     toc.switches = std::move(read->switches);
     context.toc_sources.push_back({.block = toc.id, .entries = std::move(read->entries)});
     out.emplace_back(std::move(toc));
-    return std::clamp<std::size_t>(read->consumed, 1, paragraphs.size());
+    const std::size_t consumed = std::clamp<std::size_t>(read->consumed, 1, paragraphs.size());
+    // A section break among the covered paragraphs ends its section right
+    // after the table, in a paragraph of its own: only paragraphs end
+    // sections, and dropping it would lose the section's page setup and its
+    // headers and footers.
+    for (const auto* paragraph : paragraphs.first(consumed)) {
+        const auto* properties = first_child(*paragraph, "pPr");
+        const auto* section = properties != nullptr ? first_child(*properties, "sectPr") : nullptr;
+        if (section == nullptr) continue;
+        model::Paragraph holder;
+        holder.id = context.take_id();
+        context.section_breaks.emplace_back(holder.id, *section);
+        out.emplace_back(std::move(holder));
+    }
+    return consumed;
 }
 
 void read_content_control(ReadContext& context, const ooxml::XmlElement& sdt,
@@ -201,8 +244,8 @@ void read_blocks(ReadContext& context, const ooxml::XmlElement& container,
             if (auto mark = read_comment_mark(*child, name == "commentRangeStart"))
                 place_mark(context, std::move(*mark), out);
         } else if (name == "AlternateContent") {
-            if (const auto* choice = first_child(*child, "Choice"))
-                read_wrapped_blocks(context, *choice, out);
+            if (const auto* branch = alternate_content_branch(*child))
+                read_wrapped_blocks(context, *branch, out);
         } else if (name == "sectPr" || name == "tblPr" || name == "trPr" || name == "tcPr" ||
                    name == "permStart" || name == "permEnd" || name == "proofErr") {
             // Read by their owners or of no use to the model.
@@ -387,8 +430,8 @@ void read_paragraph_content(ReadContext& context, const ooxml::XmlElement& conta
             if (const auto* content = first_child(*child, "sdtContent"))
                 read_wrapped_content(context, *content, out);
         } else if (name == "AlternateContent") {
-            if (const auto* choice = first_child(*child, "Choice"))
-                read_wrapped_content(context, *choice, out);
+            if (const auto* branch = alternate_content_branch(*child))
+                read_wrapped_content(context, *branch, out);
         } else if (name == "del" || name == "moveFrom") {
             add_import_warning(context.warnings(), codes::tracking_deletions);
         } else if (name == "oMath" || name == "oMathPara") {

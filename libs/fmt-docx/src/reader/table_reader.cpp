@@ -16,6 +16,8 @@ namespace fennory::docx {
 
 namespace {
 
+constexpr std::uint32_t max_grid_span = 63;
+
 void read_row_properties(ReadContext& context, const ooxml::XmlElement& properties,
                          model::RowProperties& row) {
     for (const auto& node : properties.children) {
@@ -26,6 +28,11 @@ void read_row_properties(ReadContext& context, const ooxml::XmlElement& properti
             row.header = read_on_off_val(*child);
         } else if (name == "cantSplit") {
             row.cantSplit = read_on_off_val(*child);
+        } else if (name == "gridBefore" || name == "gridAfter") {
+            const auto val = ooxml::xml_val_attribute(*child);
+            const auto columns = val ? ooxml::parse_decimal_u32(*val) : std::nullopt;
+            (name == "gridBefore" ? row.gridBefore : row.gridAfter) = static_cast<std::uint16_t>(
+                std::min<std::uint32_t>(columns.value_or(0), max_grid_span));
         } else if (name == "trHeight") {
             const auto val = ooxml::xml_val_attribute(*child);
             const std::int32_t value = val ? parse_twips_measure(*val).value_or(0) : 0;
@@ -48,7 +55,7 @@ std::uint16_t read_grid_span(const ooxml::XmlElement& element) {
     const auto val = ooxml::xml_val_attribute(element);
     const auto span = val ? ooxml::parse_decimal_u32(*val) : std::nullopt;
     if (!span || *span == 0) return 1;
-    return static_cast<std::uint16_t>(std::min<std::uint32_t>(*span, 63));
+    return static_cast<std::uint16_t>(std::min<std::uint32_t>(*span, max_grid_span));
 }
 
 model::TableCell read_cell(ReadContext& context, const ooxml::XmlElement& element) {

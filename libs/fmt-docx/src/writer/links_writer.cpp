@@ -123,10 +123,13 @@ void write_note_reference(PartWriter& writer, const model::NoteRef& reference) {
     if (mapped == writer.shared->note_ids.end()) return;
     ooxml::xml_write_start(writer.xml, "w:r");
     write_note_reference_properties(writer, reference.kind, reference.props);
-    ooxml::xml_write_empty(writer.xml,
-                           reference.kind == model::NoteKind::foot ? "w:footnoteReference"
-                                                                   : "w:endnoteReference",
-                           {{"w:id", std::to_string(mapped->second)}});
+    const std::string_view name =
+        reference.kind == model::NoteKind::foot ? "w:footnoteReference" : "w:endnoteReference";
+    const std::string id = std::to_string(mapped->second);
+    if (reference.customMark)
+        ooxml::xml_write_empty(writer.xml, name, {{"w:customMarkFollows", "1"}, {"w:id", id}});
+    else
+        ooxml::xml_write_empty(writer.xml, name, {{"w:id", id}});
     ooxml::xml_write_end(writer.xml, "w:r");
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fennory/docx/writer.hpp>
 #include <memory>
+#include <set>
 
 namespace fennory::docx {
 namespace {
@@ -120,6 +121,74 @@ std::int32_t text_width(const model::PageSetup& page) {
     if (!part_name)
         return std::unexpected(DocxError{DocxError::Package{.error = part_name.error()}});
     ooxml::put_part_str(package, std::move(*part_name), content_type, std::move(bytes));
+    return {};
+}
+
+using KeptNames = std::unordered_map<std::string, std::string>;
+
+std::string kept_target(const KeptRelationship& relationship, const KeptNames& names) {
+    if (relationship.external) return relationship.target;
+    const auto renamed = names.find(relationship.target);
+    return renamed != names.end() ? renamed->second : relationship.target;
+}
+
+ooxml::Relationships kept_relationships(const std::vector<KeptRelationship>& list,
+                                        const KeptNames& names) {
+    ooxml::Relationships relationships;
+    for (const KeptRelationship& relationship : list)
+        relationships.push_back({.id = relationship.id,
+                                 .type = relationship.type,
+                                 .target = kept_target(relationship, names),
+                                 .external = relationship.external});
+    return relationships;
+}
+
+// A kept part whose name the save already gives a part of its own moves
+// aside ("image1.png" to "image1-2.png"); the names it ends up with.
+KeptNames place_kept_parts(const ooxml::Package& package, const DocxRemainder& remainder) {
+    std::set<ooxml::PartName> taken;
+    for (const ooxml::Part& part : package.parts)
+        taken.insert(part.name);
+    for (const KeptPart& part : remainder.kept_parts)
+        if (auto name = ooxml::part_name_from_str(part.name)) taken.insert(std::move(*name));
+    KeptNames names;
+    for (const KeptPart& part : remainder.kept_parts) {
+        const auto existing = ooxml::part_name_from_str(part.name);
+        if (!existing || ooxml::find_part(package, *existing) == nullptr) continue;
+        const std::size_t slash = part.name.rfind('/');
+        const std::size_t dot = part.name.rfind('.');
+        const std::size_t cut = dot != std::string::npos && dot > slash ? dot : part.name.size();
+        for (unsigned n = 2;; ++n) {
+            auto name = ooxml::part_name_from_string(part.name.substr(0, cut) + "-" +
+                                                     std::to_string(n) + part.name.substr(cut));
+            if (name && taken.insert(*name).second) {
+                names.emplace(part.name, name->str());
+                break;
+            }
+        }
+    }
+    return names;
+}
+
+[[nodiscard]] std::expected<void, DocxError> put_kept_parts(ooxml::Package& package,
+                                                            const DocxRemainder& remainder,
+                                                            KeptNames& names,
+                                                            ooxml::Relationships& main) {
+    names = place_kept_parts(package, remainder);
+    for (const KeptPart& part : remainder.kept_parts) {
+        const auto renamed = names.find(part.name);
+        const std::string& name = renamed != names.end() ? renamed->second : part.name;
+        if (auto done = put(package, name, part.content_type, part.bytes); !done) return done;
+        if (!part.relationships.empty())
+            ooxml::set_part_relationships(package, *ooxml::part_name_from_str(name),
+                                          kept_relationships(part.relationships, names));
+    }
+    if (remainder.theme_xml && !remainder.theme_relationships.empty())
+        ooxml::set_part_relationships(package, *ooxml::part_name_from_str("/word/theme/theme1.xml"),
+                                      kept_relationships(remainder.theme_relationships, names));
+    for (const KeptRelationship& relationship : remainder.kept_main_relationships)
+        ooxml::add_relationship(main, relationship.type, kept_target(relationship, names),
+                                relationship.external);
     return {};
 }
 
@@ -251,9 +320,12 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
         settings = patch_settings(*remainder.settings_xml, document.settings, facts);
     if (!settings) settings = write_fresh_settings(facts, document.settings);
     fixed.push_back({"/word/settings.xml", {wml_content_type("settings"), std::move(*settings)}});
+    // The document's own theme when it had one; the built-in one otherwise.
     fixed.push_back({"/word/theme/theme1.xml",
                      {"application/vnd.openxmlformats-officedocument.theme+xml",
-                      remainder.theme_xml ? *remainder.theme_xml : write_theme_part(true)}});
+                      remainder.theme_xml ? *remainder.theme_xml
+                      : remainder.theme   ? write_theme(*remainder.theme, true, false)
+                                          : write_theme_part(true)}});
     if (numbering)
         fixed.push_back(
             {"/word/numbering.xml", {wml_content_type("numbering"), std::move(*numbering)}});
@@ -272,6 +344,9 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
         if (auto done = put(package, "/word/" + media.file_name, media.content_type, *media.data);
             !done)
             return std::unexpected(std::move(done.error()));
+    KeptNames kept_names;
+    if (auto done = put_kept_parts(package, remainder, kept_names, body.relationships); !done)
+        return std::unexpected(std::move(done.error()));
     ooxml::set_part_relationships(package, *ooxml::part_name_from_string("/word/document.xml"),
                                   std::move(body.relationships));
     if (auto done = put(package, "/docProps/core.xml",
@@ -294,6 +369,9 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
         "docProps/core.xml", false);
     ooxml::add_relationship(package_relationships, office_relationship("extended-properties"),
                             "docProps/app.xml", false);
+    for (const KeptRelationship& relationship : remainder.kept_package_relationships)
+        ooxml::add_relationship(package_relationships, relationship.type,
+                                kept_target(relationship, kept_names), relationship.external);
     auto bytes = ooxml::write_package(package);
     if (!bytes)
         return std::unexpected(DocxError{DocxError::Package{.error = std::move(bytes.error())}});

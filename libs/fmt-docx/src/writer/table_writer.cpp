@@ -34,8 +34,14 @@ std::vector<std::int32_t> grid_widths(const model::Table& table, std::int32_t te
 }
 
 void write_row_properties(PartWriter& writer, const model::RowProperties& props) {
-    if (!props.height && !props.cantSplit && !props.header) return;
+    if (model::row_properties_is_empty(props)) return;
     ooxml::xml_write_start(writer.xml, "w:trPr");
+    if (props.gridBefore > 0)
+        ooxml::xml_write_empty(writer.xml, "w:gridBefore",
+                               {{"w:val", NumberText(props.gridBefore).view()}});
+    if (props.gridAfter > 0)
+        ooxml::xml_write_empty(writer.xml, "w:gridAfter",
+                               {{"w:val", NumberText(props.gridAfter).view()}});
     if (props.cantSplit) ooxml::xml_write_empty(writer.xml, "w:cantSplit");
     if (props.height) {
         ooxml::xml_write_empty(

@@ -100,9 +100,16 @@ TEST_F(SavedCorpus, ReadsBackEqualAndSavesAgainByteForByte) {
         const auto bytes = read_file(saved);
         const auto again = read_docx(bytes);
         ASSERT_TRUE(again) << source.filename() << ": " << again.error().text();
-        EXPECT_TRUE(again->document == first->document)
+        // A comment author without a stored identity is saved with the plain
+        // one, and read back as a person of the document.
+        model::Document expected = first->document;
+        for (model::Person& person : model::people_for_comments(first->document))
+            if (std::ranges::find(expected.people, person.author, &model::Person::author) ==
+                expected.people.end())
+                expected.people.push_back(std::move(person));
+        EXPECT_TRUE(again->document == expected)
             << source.filename() << "\n"
-            << first_json_difference(first->document, again->document);
+            << first_json_difference(expected, again->document);
         const auto second = write_docx(again->document, again->remainder);
         ASSERT_TRUE(second) << source.filename();
         EXPECT_TRUE(*second == bytes) << source.filename() << ": second save differs";

@@ -72,14 +72,15 @@ Survey survey_document(Document& document, bool with_marks) {
 namespace {
 
 // Gives every repeated id after its first use a fresh one, so that commands
-// aimed at one block cannot reach another. When the ids above the largest
-// cannot hold every fresh id settling takes, every id is renumbered from 1
-// instead and entry targets follow, so that no id ever wraps. A settled
-// document needs no fresh id, so settling it again renumbers nothing.
+// aimed at one block cannot reach another. When the fresh ids settling
+// takes would reach settled_id_limit, every id is renumbered from 1 instead
+// and entry targets follow, so that the document keeps room for new blocks.
+// A settled document needs no fresh id, so settling it again renumbers
+// nothing.
 void make_block_ids_unique(Document& document, const IdSurvey& survey) {
-    if (survey.largest < top_id) {
+    if (survey.largest < settled_id_limit) {
         const std::uint64_t next = std::max(document.nextBlockId, survey.largest + 1);
-        if (survey.repeated + survey.unended <= top_id - next) {
+        if (next < settled_id_limit && survey.repeated + survey.unended < settled_id_limit - next) {
             document.nextBlockId = next;
             if (survey.repeated == 0) return;
             std::unordered_set<std::uint64_t> seen;

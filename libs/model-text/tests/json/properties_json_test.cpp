@@ -387,8 +387,11 @@ TEST(RowAndCellPropertiesJson, DefaultsAndOrders) {
         {R"({"header":null})", "invalid type: null, expected a boolean at line 1 column 14"},
         {R"([{"value":-1,"rule":"exact"},false,true])",
          R"({"height":{"value":-1,"rule":"exact"},"cantSplit":true})"},
-        {"[null,false,false,false]", "trailing characters at line 1 column 19",
-         "invalid length 4, expected 3 elements in sequence"},
+        {R"({"gridBefore":1,"gridAfter":0})", R"({"gridBefore":1})"},
+        {"[null,false,false,2,1]", R"({"gridBefore":2,"gridAfter":1})"},
+        {R"({"gridAfter":-1})", "invalid value: integer `-1`, expected u16 at line 1 column 15"},
+        {"[null,false,false,0,0,0]", "trailing characters at line 1 column 23",
+         "invalid length 6, expected 5 elements in sequence"},
     };
     check_json_cases<RowProperties>(rows);
 

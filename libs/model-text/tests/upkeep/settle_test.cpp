@@ -236,7 +236,7 @@ TEST(Settle, IdsAtTheTopOfTheRangeAreRenumbered) {
     EXPECT_EQ(document.nextBlockId, 3u);
 }
 
-TEST(Settle, IdsNearTheTopOfTheRangeNeverWrap) {
+TEST(Settle, IdsNearTheLimitNeverRunOut) {
     constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
     Document document;
     document.body.emplace_back(text_paragraph(5, "a"));
@@ -252,19 +252,34 @@ TEST(Settle, IdsNearTheTopOfTheRangeNeverWrap) {
     }
     EXPECT_EQ(document.body.size(), 4u);
 
-    // Just enough room: the fresh ids are the last two, and settling again
-    // renumbers nothing.
-    Document tight;
-    tight.body.emplace_back(text_paragraph(top - 3, "a"));
-    tight.body.emplace_back(table(top - 4, {row(top - 5, {cell(top - 6, {})})}));
-    tight.nextBlockId = top - 2;
-    finish_document(tight);
-    EXPECT_EQ(block_id(tight.body[0]), top - 3);
-    EXPECT_EQ(block_id(tight.body.back()), top - 1);
-    EXPECT_EQ(tight.nextBlockId, top);
+    // Just enough room below the limit: the fresh ids are the last two, and
+    // settling again renumbers nothing. One id less of room renumbers all.
+    constexpr std::uint64_t limit = settled_id_limit;
+    const auto near_limit = [&](std::uint64_t next) {
+        Document document;
+        document.body.emplace_back(text_paragraph(limit - 4, "a"));
+        document.body.emplace_back(table(limit - 5, {row(limit - 6, {cell(limit - 7, {})})}));
+        document.nextBlockId = next;
+        finish_document(document);
+        return document;
+    };
+    Document tight = near_limit(limit - 3);
+    EXPECT_EQ(block_id(tight.body[0]), limit - 4);
+    EXPECT_EQ(block_id(tight.body.back()), limit - 2);
+    EXPECT_EQ(tight.nextBlockId, limit - 1);
     const Document once = tight;
     finish_document(tight);
     EXPECT_EQ(tight, once);
+    const Document over = near_limit(limit - 2);
+    EXPECT_EQ(block_id(over.body[0]), 1u);
+    EXPECT_EQ(over.nextBlockId, 7u);
+
+    // The largest id the page can hold leaves no room at all.
+    Document highest;
+    highest.body.emplace_back(text_paragraph((std::uint64_t{1} << 53) - 1, "a"));
+    finish_document(highest);
+    EXPECT_EQ(block_id(highest.body[0]), 1u);
+    EXPECT_EQ(highest.nextBlockId, 2u);
 }
 
 // Documents with random structure, marks, duplicate ids and comment threads.

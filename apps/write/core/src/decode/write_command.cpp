@@ -1,6 +1,8 @@
 // The kind index, the decoder of a whole command and its writer. Every kind
 // is read by its own member table; the table's name is the kind's "type" tag.
+// The kinds' readers and writers are instantiated in parts (kind_codecs.hpp).
 
+#include "decode/kind_codecs.hpp"
 #include "decode/tables.hpp"
 
 #include <fennory/write/write_command.hpp>
@@ -20,39 +22,23 @@ constexpr auto names_of(std::index_sequence<I...>) {
     return std::array<std::string_view, sizeof...(I)>{json::record_table<Kind<I>>.name...};
 }
 
-template <std::size_t I>
-json::Status read_kind(const json::Value& in, WriteCommand& out) {
-    static constexpr json::RecordNaming naming{"struct variant", "WriteCommand",
-                                               json::record_table<Kind<I>>.name, true};
-    return json::read_record(in, out.emplace<I>(), naming);
-}
-
-template <std::size_t I>
-void write_kind(std::string& out, const WriteCommand& command) {
-    const std::size_t start = out.size();
-    json::write(out, std::get<I>(command));
-    // The record's object gets the tag as its first member.
-    std::string tag = "\"type\":";
-    json::write_string(tag, json::record_table<Kind<I>>.name);
-    if (out.size() - start > 2) tag.push_back(',');
-    out.insert(start + 1, tag);
-}
-
-template <std::size_t... I>
-constexpr auto readers_of(std::index_sequence<I...>) {
-    return std::array<json::Status (*)(const json::Value&, WriteCommand&), sizeof...(I)>{
-        &read_kind<I>...};
-}
-
-template <std::size_t... I>
-constexpr auto writers_of(std::index_sequence<I...>) {
-    return std::array<void (*)(std::string&, const WriteCommand&), sizeof...(I)>{
-        &write_kind<I>...};
-}
-
 constexpr auto kinds = std::make_index_sequence<write_command_kind_count>{};
-constexpr auto kind_readers = readers_of(kinds);
-constexpr auto kind_writers = writers_of(kinds);
+
+// Every kind's codec by kind index, from the parts.
+const std::array<KindCodec, write_command_kind_count>& codecs() {
+    static const auto all = [] {
+        std::array<KindCodec, write_command_kind_count> out{};
+        std::size_t at = 0;
+        const auto take = [&](std::span<const KindCodec> part) {
+            for (const KindCodec& codec : part) out[at++] = codec;
+        };
+        [&]<std::size_t... P>(std::index_sequence<P...>) {
+            (take(kind_codecs<P>()), ...);
+        }(std::make_index_sequence<kind_parts>{});
+        return out;
+    }();
+    return all;
+}
 
 json::Status read_command(const json::Value& in, WriteCommand& out) {
     const json::Value* tag = nullptr;
@@ -78,7 +64,7 @@ json::Status read_command(const json::Value& in, WriteCommand& out) {
     if (!tag) return std::unexpected(json::missing_field("type"));
     auto index = json::read_identifier(*tag, write_command_names);
     if (!index) return std::unexpected(std::move(index.error()));
-    return kind_readers[*index](fields, out);
+    return codecs()[*index].read(fields, out);
 }
 
 } // namespace
@@ -93,7 +79,7 @@ std::expected<WriteCommand, json::Error> decode_write_command(const json::Value&
 }
 
 void write_write_command(std::string& out, const WriteCommand& command) {
-    kind_writers[command.index()](out, command);
+    codecs()[command.index()].write(out, command);
 }
 
 } // namespace fennory::write

@@ -108,8 +108,11 @@ struct Runner {
                                                               .pages = r.pages,
                                                               .template_flag = r.template_flag});
         if (!bytes) return std::unexpected(reply_error(bytes.error()));
+        const auto& remainder = session.state.remainder;
         return SavedReply{.bytesBase64 = core::base64_encode(*bytes),
-                          .suggestedName = write::suggested_file_name(session.state)};
+                          .suggestedName = write::suggested_file_name(session.state),
+                          .drops =
+                              remainder ? remainder->dropped_content : std::vector<std::string>{}};
     }
     Response operator()(StyleSets&) {
         return StyleSetsReply{.sets = model::builtin_style_sets(),
@@ -164,6 +167,9 @@ struct Runner {
     }
     Response operator()(MarkSaved& r) {
         if (r.name) session.state.file_name = std::move(r.name);
+        // The file written lacks what the source held and the model could
+        // not; later saves over it lose nothing more.
+        if (session.state.remainder) session.state.remainder->dropped_content.clear();
         mark_saved(session);
         return state_reply(session);
     }

@@ -139,7 +139,9 @@ constexpr auto json_record(json::tag<OpenedReply>) {
 constexpr auto json_record(json::tag<SavedReply>) {
     using json::member;
     return json::record<SavedReply>("SavedReply", member<&SavedReply::bytesBase64>("bytesBase64"),
-                                    member<&SavedReply::suggestedName>("suggestedName"));
+                                    member<&SavedReply::suggestedName>("suggestedName"),
+                                    member<&SavedReply::drops>("drops", json::Presence::defaulted,
+                                                               json::Write::unless_default));
 }
 constexpr auto json_record(json::tag<MediaReply>) {
     using json::member;

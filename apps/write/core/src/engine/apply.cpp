@@ -6,7 +6,10 @@
 #include "engine/patch_assembly.hpp"
 #include "engine/run_command.hpp"
 #include "engine/snapshot.hpp"
+#include "engine/text_primitives.hpp"
 
+#include <algorithm>
+#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,13 +47,44 @@ void add_trailing_paragraphs(DocState& state, ChangeSet& changes, WriteCommand& 
     if (!added.ids.empty()) inverse = compound_of(std::move(inverse), std::move(added));
 }
 
+bool holds_drawing(const model::Paragraph& paragraph) {
+    return std::ranges::any_of(paragraph.inlines, [](const model::Inline& item) {
+        return std::holds_alternative<model::Box<model::Drawing>>(item);
+    });
+}
+
+// Whether the step changed only the copied paragraphs and each still holds
+// the same comment and bookmark marks in the same order: the repair then
+// finds the marks as it left them. Marks inside a drawing's text boxes are
+// not compared, so a paragraph with a drawing never counts.
+bool anchor_marks_kept(DocState& state, const Snapshot& snapshot) {
+    if (snapshot.paragraphs.empty() || snapshot.body || !snapshot.top_blocks.empty() || snapshot.body_order ||
+        snapshot.notes || snapshot.comments || snapshot.sections || snapshot.styles || snapshot.numbering ||
+        snapshot.media)
+        return false;
+    return std::ranges::all_of(snapshot.paragraphs, [&](const model::Paragraph& before) {
+        const model::Paragraph* after = find_paragraph(state, before.id);
+        return after && !holds_drawing(before) && !holds_drawing(*after) &&
+               std::ranges::equal(before.inlines | std::views::filter(is_anchor_mark),
+                                  after->inlines | std::views::filter(is_anchor_mark));
+    });
+}
+
 // Comment and bookmark marks pair up again; on undo the marks come back
 // before the handler's own inverse runs.
-void repair_anchors(DocState& state, const WriteCommand& command, ChangeSet& changes, WriteCommand& inverse) {
+void repair_anchors(DocState& state, const Snapshot& snapshot, const WriteCommand& command, ChangeSet& changes,
+                    WriteCommand& inverse) {
     model::Document& document = state.document;
     if (!may_move_anchors(command)) return;
-    if (document.comments.empty() && !may_add_anchors(command) && !has_bookmark_marks(document)) return;
+    if (state.anchors_repaired && anchor_marks_kept(state, snapshot)) return;
+    // Marks only a comment or a new mark would need stay until one comes,
+    // and that step runs the whole repair.
+    if (document.comments.empty() && !may_add_anchors(command) && !has_bookmark_marks(document)) {
+        state.anchors_repaired = true;
+        return;
+    }
     auto [comments, bookmarks] = model::repair_anchors(document);
+    state.anchors_repaired = true;
     if (comments.paragraphs.empty() && !comments.previousComments && bookmarks.empty()) return;
 
     std::vector<model::ParagraphChange> merged = std::move(comments.paragraphs);
@@ -109,7 +143,7 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
         inverse = compound_of(std::move(inverse),
                               RestoreSections{.sections = std::move(*snapshot.sections), .page = std::move(*snapshot.page)});
     }
-    repair_anchors(state, command, changes, inverse);
+    repair_anchors(state, snapshot, command, changes, inverse);
     if (changes_list_labels(command)) refresh_list_labels(state, changes);
     return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};
 }

@@ -9,7 +9,7 @@ namespace fennory::write {
 
 DocState new_doc_state() {
     return DocState{.document = model::new_document(), .undo_groups = {}, .file_name = std::nullopt,
-                    .user = std::nullopt, .list_labels = {}, .index = {}};
+                    .user = std::nullopt, .list_labels = {}, .index = {}, .anchors_repaired = false};
 }
 
 std::expected<DocState, EngineError> load_doc_state(model::Document document) {

@@ -41,6 +41,10 @@ assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
         id = *fresh;
         ids.temporary.emplace(*requested, id);
         changes.id_map.emplace_back(*requested, id);
+    } else if (static_cast<std::uint64_t>(*requested) >= max_kept_id) {
+        auto fresh = take_fresh_id(document);
+        if (!fresh) return fresh;
+        id = *fresh;
     } else {
         id = static_cast<std::uint64_t>(*requested);
         if (ids_in_use(ids, document).contains(id) || ids.handed_out.contains(id))

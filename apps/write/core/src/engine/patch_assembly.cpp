@@ -101,8 +101,9 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         const bool in_story = !in_note && model::section_of_header_footer_block(document, id).has_value();
         if (in_note) changes.notes = true;
         if (in_story) changes.sections = true;
-        if (in_note || in_story)
-            if (Block* block = find_block(state, id)) normalize_block_runs(*block);
+        // A comment's blocks are not sent, but their runs are kept as normal
+        // as those sent, so that an undo finds the runs it left behind.
+        if (Block* block = find_block(state, id)) normalize_block_runs(*block);
     }
 
     // A block inside one that is sent whole is not sent by itself.

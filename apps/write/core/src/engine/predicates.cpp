@@ -17,13 +17,15 @@ constexpr KindSet list_label_kinds = kind_set<
     InsertCaption, AddComment, InsertDrawing, SetDrawingProps, SetDrawingText, ApplyNumbering,
     RestoreParagraphProps, RestoreNumbering, RestoreStyles>();
 
+// SetPage belongs here: its header and footer texts replace stories that
+// may hold comment marks.
 constexpr KindSet anchor_moving_kinds = kind_set<
     DeleteText, ReplaceText, DeleteStyle, UpdateStyleFromSelection, InsertBlocks, DeleteBlocks,
     ReplaceBlocks, InsertTable, InsertTableRow, DeleteTableRow, InsertTableCol, DeleteTableCol,
     MergeCells, SplitCell, SplitTable, MergeTables, ConvertTextToTable, ConvertTableToText,
     AutoFitTable, SetTableWrap, ClearFormatting, FindReplace, InsertFootnote, DeleteFootnote,
     ReplaceNote, InsertToc, RestartList, ContinueList, InsertSectionBreak, RemoveSectionBreak,
-    SetSection, SetHeaderFooter, SetHyperlink, AddBookmark, DeleteBookmark, InsertCrossReference,
+    SetPage, SetSection, SetHeaderFooter, SetHyperlink, AddBookmark, DeleteBookmark, InsertCrossReference,
     InsertCaption, AddComment, ReplyComment, EditComment, DeleteComment, DeleteAllComments,
     ResolveComment, ReopenComment, SetDrawingText, ChangeCase, RestoreInlines, RestoreNotes,
     RestoreComments, RestoreSections>();

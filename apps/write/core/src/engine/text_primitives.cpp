@@ -90,6 +90,7 @@ std::vector<Inline> splice_inlines(Paragraph& paragraph, std::uint64_t start, st
 
 std::vector<Inline> copy_inline_range(const Paragraph& paragraph, std::uint64_t start, std::uint64_t end) {
     std::vector<Inline> out;
+    if (start >= end) return out;
     std::uint64_t pos = 0;
     for (const auto& item : paragraph.inlines) {
         const std::uint64_t width = model::inline_width(item);

@@ -49,7 +49,8 @@ std::vector<model::Inline> splice_inlines(model::Paragraph& paragraph, std::uint
                                           std::uint64_t end, std::vector<model::Inline> replacement);
 
 // The inlines of [start, end), runs cut at both ends; empty runs and marks
-// at `start` are included, those at `end` are not.
+// at `start` are included, those at `end` are not; an empty range gives
+// nothing.
 std::vector<model::Inline> copy_inline_range(const model::Paragraph& paragraph, std::uint64_t start,
                                              std::uint64_t end);
 

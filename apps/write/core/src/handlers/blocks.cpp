@@ -4,6 +4,7 @@
 #include "handlers/shared.hpp"
 
 #include <iterator>
+#include <unordered_set>
 
 namespace fennory::write {
 namespace {
@@ -107,8 +108,24 @@ HandlerResult insert_blocks(DocState& state, const InsertBlocks& command, Change
 HandlerResult delete_blocks(DocState& state, const DeleteBlocks& command, ChangeSet& changes) {
     for (const std::uint64_t id : command.ids)
         if (!locate_block(state, id)) return refused(unknown_block(id));
+    // A block that goes with an enclosing block of the list is not taken out
+    // on its own first: the enclosing block's undo brings it back as it was,
+    // where taking it out first would leave its cell empty in that undo.
+    std::unordered_set<std::uint64_t> enclosed;
+    if (command.ids.size() > 1) {
+        std::vector<std::uint64_t> inside;
+        for (const std::uint64_t id : command.ids) {
+            const Block* block = find_block(state, id);
+            if (!block) continue;
+            inside.clear();
+            push_block_ids(*block, inside);
+            for (const std::uint64_t inner : inside)
+                if (inner != id) enclosed.insert(inner);
+        }
+    }
     std::vector<WriteCommand> inverses;
     for (const std::uint64_t id : command.ids) {
+        if (enclosed.contains(id)) continue;
         const auto place = locate_block(state, id);
         if (!place) continue;
         std::vector<Block>* blocks = container_blocks_mut(state, place->container);

@@ -4,7 +4,7 @@
 #include "engine/text_primitives.hpp"
 
 #include <fennory/text/scalars.hpp>
-
+#include <unicode/casemap.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
@@ -37,16 +37,29 @@ bool continues_word(char32_t c) {
     return c > 0xA9 && (has(c, UCHAR_ALPHABETIC) || is_numeric(c));
 }
 
-} // namespace
+enum class Mapping { lower, upper, title };
 
-std::u32string full_case_mapping(char32_t c, bool upper) {
+// ICU's full mapping of one character; the character itself on failure.
+std::u32string full_mapping(char32_t c, Mapping mapping) {
     UChar source[2];
     int32_t length = 0;
     U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(c));
     UChar mapped[16];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t size = upper ? u_strToUpper(mapped, 16, source, length, "", &status)
-                               : u_strToLower(mapped, 16, source, length, "", &status);
+    int32_t size = 0;
+    switch (mapping) {
+    case Mapping::lower:
+        size = u_strToLower(mapped, 16, source, length, "", &status);
+        break;
+    case Mapping::upper:
+        size = u_strToUpper(mapped, 16, source, length, "", &status);
+        break;
+    case Mapping::title:
+        // The one character as a whole string: no word breaks to look up.
+        size = icu::CaseMap::toTitle("", U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_BREAK_ADJUSTMENT,
+                                     nullptr, source, length, mapped, 16, nullptr, status);
+        break;
+    }
     if (U_FAILURE(status) || size > 16) return std::u32string(1, c);
     std::u32string out;
     for (int32_t i = 0; i < size;) {
@@ -57,10 +70,8 @@ std::u32string full_case_mapping(char32_t c, bool upper) {
     return out;
 }
 
-namespace {
-
 std::u32string full_mapping(char32_t c, bool upper) {
-    return full_case_mapping(c, upper);
+    return full_mapping(c, upper ? Mapping::upper : Mapping::lower);
 }
 
 bool is_opening_mark(char32_t c) {
@@ -92,6 +103,10 @@ bool starts_sentence(std::u32string_view text, std::size_t offset) {
 
 } // namespace
 
+std::u32string full_case_mapping(char32_t c, bool upper) {
+    return full_mapping(c, upper);
+}
+
 std::u32string change_case_chars(std::u32string_view text, std::size_t offset, char32_t c, TextCase text_case) {
     switch (text_case) {
     case TextCase::lower:
@@ -99,7 +114,11 @@ std::u32string change_case_chars(std::u32string_view text, std::size_t offset, c
     case TextCase::upper:
         return full_mapping(c, true);
     case TextCase::capitalize:
-        return full_mapping(c, offset == 0 || offset > text.size() || !continues_word(text[offset - 1]));
+        // A word starts with its title-case form: "ﬁ" gives "Fi", not "FI".
+        return full_mapping(c,
+                            offset == 0 || offset > text.size() || !continues_word(text[offset - 1])
+                                ? Mapping::title
+                                : Mapping::lower);
     case TextCase::toggle:
         if ((c >= U'A' && c <= U'Z') || (c > 0xBF && has(c, UCHAR_UPPERCASE))) return full_mapping(c, false);
         if ((c >= U'a' && c <= U'z') || (c > 0xA9 && has(c, UCHAR_LOWERCASE))) return full_mapping(c, true);

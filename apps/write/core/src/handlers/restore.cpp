@@ -44,6 +44,34 @@ std::optional<EngineError> missing_media(const DocState& state, std::span<const 
     return std::nullopt;
 }
 
+// Whether an image or a drawing's picture anywhere in the document,
+// text boxes of group members included, shows the media.
+bool media_in_use(const model::Document& document, std::uint32_t media) {
+    std::vector<const std::vector<Block>*> pending;
+    for (const auto& story : model::stories(document))
+        pending.push_back(&story);
+    while (!pending.empty()) {
+        const std::vector<Block>& blocks = *pending.back();
+        pending.pop_back();
+        model::BlockCursor<const Block> cursor(blocks, model::TextBoxes::skip);
+        while (const Block* block = cursor.next()) {
+            const auto* paragraph = std::get_if<model::Paragraph>(block);
+            if (!paragraph) continue;
+            for (const auto& item : paragraph->inlines) {
+                if (const auto* image = model::image_in(item); image && image->media == media)
+                    return true;
+                const auto* boxed = std::get_if<model::Box<model::Drawing>>(&item);
+                if (!boxed || !boxed->get()) continue;
+                for (const model::Drawing* member : model::collect_drawing_tree(**boxed)) {
+                    if (member->picture && member->picture->media == media) return true;
+                    if (member->text) pending.push_back(&member->text->blocks);
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // The node ids of every story except those of one family.
 std::unordered_set<std::uint64_t> ids_outside(const model::Document& document, StoryFamily family) {
     std::vector<std::uint64_t> ids;
@@ -183,6 +211,9 @@ HandlerResult restore_paragraph_props(DocState& state, const RestoreParagraphPro
 }
 
 HandlerResult remove_media(DocState& state, const RemoveMedia& command) {
+    // A picture left without its media would make every save fail.
+    if (media_in_use(state.document, command.id))
+        return refused(invalid_command("media " + std::to_string(command.id) + " is still in use"));
     auto removed = core::media_remove(state.document.media, command.id);
     if (!removed) return refused(EngineError{EngineError::UnknownMedia{command.id}});
     return RestoreMedia{

@@ -38,7 +38,7 @@ build_block(IdAllocator& ids, model::Document& document, ChangeSet& changes, con
 build_blocks(IdAllocator& ids, model::Document& document, ChangeSet& changes, std::span<const NewBlock> blocks);
 
 // A node's id kept when it is set, free (neither in use nor handed out) and
-// below max_node_id, else a fresh one; either way it counts as handed out.
+// below max_kept_id, else a fresh one; either way it counts as handed out.
 [[nodiscard]] std::expected<std::uint64_t, EngineError> renew_node_id(IdAllocator& ids, model::Document& document,
                                                                       std::uint64_t id);
 

@@ -170,6 +170,20 @@ TEST(DispatchReplies, SnapshotsNestedTooDeepAreRefused) {
     EXPECT_TRUE(outcome(session, nested_tables(19)).starts_with("invalid_snapshot: recursion limit exceeded at line 1"));
     EXPECT_EQ(session.revision, 0u);
     EXPECT_EQ(outcome(session, nested_tables(17)), "ok");
+
+    // A member the snapshot reader skips is held to the same limit: the
+    // snapshot object opens level 1, the skipped value the other 127.
+    const auto skipped = [](int levels) {
+        std::string request = R"({"type":"restoreRecovery","json":)";
+        json::write_string(request, R"({"unknown":)" +
+                                        std::string(static_cast<std::size_t>(levels), '[') +
+                                        std::string(static_cast<std::size_t>(levels), ']') + "}");
+        return request + "}";
+    };
+    EXPECT_EQ(outcome(session, skipped(127)),
+              "invalid_snapshot: recursion limit exceeded at line 1 column 138");
+    EXPECT_EQ(session.revision, 1u);
+    EXPECT_EQ(outcome(session, skipped(126)), "ok");
 }
 
 TEST(DispatchReplies, UserOutlivesTheDocumentsOfItsWindow) {

@@ -56,6 +56,9 @@ TEST(Splicing, CopyAndSpliceTakeTheSameRange) {
     EXPECT_EQ(removed, copy);
     EXPECT_EQ(paragraph_text(p), "abefg");
     EXPECT_TRUE(copy_inline_range(p, 2, 2).empty());
+    // Inside a run as well: no empty slice of it.
+    EXPECT_TRUE(copy_inline_range(p, 1, 1).empty());
+    EXPECT_TRUE(copy_inline_range(p, 4, 4).empty());
 }
 
 TEST(TypingFormat, FollowsTheTextBeforeTheOffset) {

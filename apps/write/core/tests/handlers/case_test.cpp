@@ -35,6 +35,10 @@ TEST(ChangeCaseChars, FollowWordsSentencesAndFullMappings) {
         {"3rd", TextCase::capitalize, "3rd"},
         {"it\u2019s", TextCase::capitalize, "It\u2019S"},
         {"ÉTÉ chaud", TextCase::capitalize, "Été Chaud"},
+        // Word starts take their title-case form, which differs from the
+        // upper case for ligatures, the sharp s and digraphs.
+        {"\uFB01ne \u00DF", TextCase::capitalize, "Fine Ss"},
+        {"\u01C6ungla \uFB01NE", TextCase::capitalize, "\u01C5ungla Fine"},
         {"hello. world", TextCase::sentence, "Hello. World"},
         {"end.next", TextCase::sentence, "End.next"},
         {"(first) word", TextCase::sentence, "(First) word"},

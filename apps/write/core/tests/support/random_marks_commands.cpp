@@ -1,5 +1,6 @@
 #include "support/random_marks_commands.hpp"
 
+#include <fennory/core.hpp>
 #include <fennory/model.hpp>
 #include <string>
 #include <vector>
@@ -37,9 +38,52 @@ WriteCommand RandomMarksCommands::operator()(DocState& state) {
     const CommentPoint end{.block = target.id, .offset = to};
     const model::Hyperlink link{
         .target = model::UrlTarget{"https://example.org"}, .tooltip = std::nullopt, .field = false};
-    switch (pick(20)) {
+    switch (pick(23)) {
     case 0:
         return AddComment{.start = start, .end = end, .text = "note\nlines"};
+    case 19: {
+        // Comments in headers and footers, which page setup may replace.
+        std::vector<const model::Paragraph*> stories;
+        for (const model::Section& section : document.sections)
+            for (const model::HeaderFooterSet* set : {&section.headers, &section.footers})
+                for (const auto* slot : {&set->default_, &set->first, &set->even})
+                    if (*slot)
+                        for (const model::Paragraph& paragraph : model::paragraphs_in(**slot))
+                            stories.push_back(&paragraph);
+        if (stories.empty()) return SetPage{.patch = {.headerText = "head {PAGE}"}};
+        const model::Paragraph& story = *stories[pick(static_cast<std::uint32_t>(stories.size()))];
+        const auto story_length = static_cast<std::uint32_t>(model::paragraph_length(story));
+        const std::uint32_t at = pick(story_length + 1);
+        return AddComment{.start = {.block = story.id, .offset = at},
+                          .end = {.block = story.id, .offset = at + pick(story_length - at + 1)},
+                          .text = "in a story"};
+    }
+    case 20:
+        if (pick(2) == 0)
+            return SetPage{.patch = {.headerText = pick(2) == 0 ? "head" : "head\n{PAGE}"}};
+        return SetPage{.patch = {.footerText = pick(2) == 0 ? "" : "page {PAGE}"}};
+    case 21: {
+        // Media still shown as often as media no longer shown or never stored.
+        const std::vector<std::uint32_t> media = core::sorted_media_ids(document.media);
+        if (media.empty() || pick(4) == 0) return RemoveMedia{.id = 1 + pick(9)};
+        return RemoveMedia{.id = media[pick(static_cast<std::uint32_t>(media.size()))]};
+    }
+    case 22: {
+        // Pictures leave the document, so that their media can go.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> pictures;
+        for (const model::Paragraph* paragraph : paragraphs) {
+            std::uint32_t offset = 0;
+            for (const model::Inline& item : paragraph->inlines) {
+                const auto* drawing = std::get_if<model::Box<model::Drawing>>(&item);
+                if (model::image_in(item) || (drawing && drawing->get() && (*drawing)->picture))
+                    pictures.emplace_back(paragraph->id, offset);
+                offset += static_cast<std::uint32_t>(model::inline_width(item));
+            }
+        }
+        if (pictures.empty()) return RemoveMedia{.id = 1};
+        const auto [block, offset] = pictures[pick(static_cast<std::uint32_t>(pictures.size()))];
+        return DeleteText{.block = block, .from = offset, .to = offset + 1};
+    }
     case 1:
         return ReplyComment{.parent = comment, .text = "reply"};
     case 2:

@@ -55,7 +55,9 @@ std::string_view extension(std::string_view path) {
     return dot == std::string_view::npos || dot == 0 ? std::string_view{} : name.substr(dot + 1);
 }
 
-std::string_view content_type(std::string_view path) {
+} // namespace
+
+std::string_view asset_content_type(std::string_view path) {
     const std::string_view ext = extension(path);
     if (ext == "html") return "text/html";
     if (ext == "js" || ext == "mjs") return "text/javascript";
@@ -70,6 +72,8 @@ std::string_view content_type(std::string_view path) {
         return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
     return "application/octet-stream";
 }
+
+namespace {
 
 // Requests for files (not page navigations) never fall back to the page.
 bool names_a_file(std::string_view path) {
@@ -87,15 +91,20 @@ AssetResponse not_found(std::string_view path) {
 
 } // namespace
 
-std::string page_policy(const AssetSet& set, const EmbeddedAsset& page) {
+std::string page_policy(const AssetSet& set, const EmbeddedAsset& page,
+                        std::span<const std::string> connect_origins) {
     std::string policy = "script-src 'self'";
     for (std::string_view hash : set.script_hashes)
         (policy += ' ') += hash;
     if (!page.inline_script_hashes.empty()) (policy += ' ') += page.inline_script_hashes;
-    return policy + "; object-src 'none'; base-uri 'none'";
+    policy += "; object-src 'none'; base-uri 'none'; connect-src 'self'";
+    for (const std::string& origin : connect_origins)
+        (policy += ' ') += origin;
+    return policy + "; img-src 'self' data: blob:";
 }
 
-AssetResponse serve_asset(const AssetSet& set, std::string_view request) {
+AssetResponse serve_asset(const AssetSet& set, std::string_view request,
+                          std::span<const std::string> connect_origins) {
     std::string path(request.substr(0, request.find_first_of("?#")));
     if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
     if (path.back() == '/') path += "index.html";
@@ -114,11 +123,11 @@ AssetResponse serve_asset(const AssetSet& set, std::string_view request) {
                 .body = {},
                 .content_security_policy = {}};
     AssetResponse response{.status = 200,
-                           .content_type = std::string(content_type(asset->path)),
+                           .content_type = std::string(asset_content_type(asset->path)),
                            .body = std::move(*body),
                            .content_security_policy = {}};
     if (extension(asset->path) == "html")
-        response.content_security_policy = page_policy(set, *asset);
+        response.content_security_policy = page_policy(set, *asset, connect_origins);
     return response;
 }
 

@@ -1,8 +1,13 @@
 #include "gtk/gtk_host.hpp"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fennory/app.hpp>
 #include <fennory/shell/assets/assets.hpp>
+#include <fennory/shell/assets/page_origins.hpp>
 #include <future>
+#include <sys/random.h>
+#include <sys/stat.h>
 
 namespace fennory::shell {
 
@@ -17,6 +22,7 @@ constexpr std::string_view origin = "fennory://app/";
 constexpr std::string_view bridge_script = R"js((() => {
   if (window.__FENNORY_BRIDGE__ || !window.webkit || !window.webkit.messageHandlers.fennory) return;
   const label = __LABEL__;
+  const token = __TOKEN__;
   const channel = window.webkit.messageHandlers.fennory;
   const callbacks = new Map();
   const listeners = new Map();
@@ -33,7 +39,8 @@ constexpr std::string_view bridge_script = R"js((() => {
       listeners.delete(args.eventId);
       return null;
     }
-    const answer = JSON.parse(await channel.postMessage(String(command) + '\n' + JSON.stringify(args)));
+    const message = token + '\n' + String(command) + '\n' + JSON.stringify(args);
+    const answer = JSON.parse(await channel.postMessage(message));
     if (answer.ok) return answer.value;
     throw answer.value;
   }
@@ -87,7 +94,39 @@ bool our_page(WebKitWebView* view) {
     return uri && std::string_view(uri).starts_with(origin);
 }
 
-void serve_request(WebKitURISchemeRequest* request, gpointer) {
+// The message handler answers in every frame of the view; only the bridge,
+// which lives in the top frame alone, knows the window's token, so a frame
+// of any other page cannot pass for our page.
+std::string new_frame_token() {
+    std::uint8_t bytes[16];
+    for (std::size_t got = 0; got < sizeof bytes;) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            std::abort(); // no token is better than a guessable one
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string token;
+    for (const std::uint8_t byte : bytes) {
+        token.push_back(digits[byte >> 4]);
+        token.push_back(digits[byte & 15]);
+    }
+    return token;
+}
+
+// The folder of the web view's storage and cache (the page's settings
+// among them), the user's own.
+std::optional<fs::path> web_view_folder(const fs::path& data_directory) {
+    if (!app::prepare_session_directory(data_directory)) return std::nullopt;
+    const fs::path folder = data_directory / "web-view";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    if (::chmod(folder.c_str(), 0700) != 0) return std::nullopt;
+    return folder;
+}
+
+void serve_request(WebKitURISchemeRequest* request, gpointer host) {
+    const Shell* shell = static_cast<GtkHost*>(host)->shell();
     const char* path = webkit_uri_scheme_request_get_path(request);
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     if (!uri || !std::string_view(uri).starts_with(origin)) {
@@ -96,7 +135,13 @@ void serve_request(WebKitURISchemeRequest* request, gpointer) {
         g_error_free(error);
         return;
     }
-    AssetResponse response = serve_asset(embedded_assets(), path ? path : "/");
+    std::vector<std::string> origins =
+        shell ? shell->page_origins().list() : std::vector<std::string>{};
+    // The problem-report relay the page was built to post to (the page's
+    // build reads the same setting) is reachable without being stored.
+    static const std::optional<std::string> relay = origin_of_address(FENNORY_REPORT_RELAY);
+    if (relay) origins.push_back(*relay);
+    AssetResponse response = serve_asset(embedded_assets(), path ? path : "/", origins);
     auto* bytes = new std::vector<std::uint8_t>(std::move(response.body));
     GBytes* data = g_bytes_new_with_free_func(
         bytes->data(), bytes->size(),
@@ -140,6 +185,11 @@ struct GtkCallbacks {
         char* text = jsc_value_to_string(value);
         std::string message = text ? text : "";
         g_free(text);
+        // token "\n" command "\n" arguments from the bridge; anything else
+        // is a frame's own call and reaches no command.
+        const std::string prefix = window->token + "\n";
+        const bool from_bridge = message.starts_with(prefix);
+        if (from_bridge) message.erase(0, prefix.size());
         const std::size_t split = message.find('\n');
         webkit_script_message_reply_ref(reply);
         JSCContext* context = jsc_value_get_context(value);
@@ -147,7 +197,7 @@ struct GtkCallbacks {
         Call call{.command = message.substr(0, split),
                   .args = split == std::string::npos ? "{}" : message.substr(split + 1),
                   .label = window->label,
-                  .own_page = our_page(window->view),
+                  .own_page = from_bridge && our_page(window->view),
                   .respond = [host, reply, context](Answer answer) {
                       std::string envelope =
                           answer.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"value":)";
@@ -176,11 +226,23 @@ struct GtkCallbacks {
         if (std::string_view(uri).starts_with(origin)) return FALSE; // our own page
         webkit_policy_decision_ignore(decision);
         if (uri.starts_with("file://")) {
-            // A file dropped on the window: the shell decides where it opens.
-            if (char* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr)) {
-                window->host->shell_->on_files_dropped(window->label, {fs::path(path)});
+            // Files dropped on the window: the web view loads only the first
+            // of them, so the whole list comes from the drop's own data.
+            auto to_path = [](const std::string& address) -> std::optional<fs::path> {
+                char* path = g_filename_from_uri(address.c_str(), nullptr, nullptr);
+                if (!path) return std::nullopt;
+                fs::path out(path);
                 g_free(path);
-            }
+                return out;
+            };
+            const std::optional<fs::path> loaded = to_path(uri);
+            std::vector<fs::path> paths;
+            for (const std::string& each : window->dragged)
+                if (auto path = to_path(each)) paths.push_back(std::move(*path));
+            window->dragged.clear();
+            if (paths.empty() || !loaded || paths.front() != *loaded)
+                paths = loaded ? std::vector<fs::path>{*loaded} : std::vector<fs::path>{};
+            window->host->shell_->on_files_dropped(window->label, paths);
         } else if ((uri.starts_with("https://") || uri.starts_with("http://") ||
                     uri.starts_with("mailto:")) &&
                    webkit_navigation_action_is_user_gesture(action)) {
@@ -189,6 +251,18 @@ struct GtkCallbacks {
         }
         (void)view;
         return TRUE;
+    }
+
+    // Runs before the web view's own handler, which then loads the first file.
+    static void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection,
+                             guint, guint, gpointer data) {
+        auto* window = static_cast<GtkHost::Window*>(data);
+        gchar** uris = gtk_selection_data_get_uris(selection);
+        if (!uris) return;
+        window->dragged.clear();
+        for (gchar** each = uris; *each; ++each)
+            window->dragged.emplace_back(*each);
+        g_strfreev(uris);
     }
 
     static void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -224,10 +298,20 @@ struct GtkCallbacks {
     }
 };
 
-GtkHost::GtkHost(GtkApplication* app) : app_(app) {
-    context_ = webkit_web_context_new_ephemeral();
-    webkit_web_context_register_uri_scheme(context_, scheme.data(), serve_request, nullptr,
-                                           nullptr);
+GtkHost::GtkHost(GtkApplication* app, const fs::path& data_directory) : app_(app) {
+    // Stored settings outlive a restart only in a folder of their own;
+    // without a per-user folder they last for this run.
+    if (const auto folder = web_view_folder(data_directory)) {
+        const std::string data = (*folder / "data").string();
+        const std::string cache = (*folder / "cache").string();
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+            "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+        context_ = webkit_web_context_new_with_website_data_manager(manager);
+        g_object_unref(manager);
+    } else {
+        context_ = webkit_web_context_new_ephemeral();
+    }
+    webkit_web_context_register_uri_scheme(context_, scheme.data(), serve_request, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.data());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.data());
@@ -297,10 +381,12 @@ std::expected<void, std::string> GtkHost::create_window(const WindowSpec& spec) 
     Window& window = *owned;
     window.label = spec.label;
     window.host = this;
+    window.token = new_frame_token();
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string bridge(bridge_script);
     bridge.replace(bridge.find("__LABEL__"), 9, js_string(spec.label));
+    bridge.replace(bridge.find("__TOKEN__"), 9, js_string(window.token));
     WebKitUserScript* script =
         webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -338,6 +424,8 @@ std::expected<void, std::string> GtkHost::create_window(const WindowSpec& spec) 
 
     g_signal_connect(window.view, "decide-policy", G_CALLBACK(GtkCallbacks::on_decide), &window);
     g_signal_connect(window.view, "load-changed", G_CALLBACK(GtkCallbacks::on_load), &window);
+    g_signal_connect(window.view, "drag-data-received", G_CALLBACK(GtkCallbacks::on_drag_data),
+                     &window);
     g_signal_connect(window.view, "web-process-terminated",
                      G_CALLBACK(GtkCallbacks::on_web_process_gone), &window);
     g_signal_connect(window.window, "delete-event", G_CALLBACK(GtkCallbacks::on_delete), &window);
@@ -467,33 +555,55 @@ std::optional<std::string> GtkHost::run_dialog(const FileDialog& dialog, bool sa
     post([&] {
         Window* owner = find(dialog.owner);
         const std::string title = dialog.title.value_or(save ? "Save" : "Open");
-        GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-            title.c_str(), owner ? GTK_WINDOW(owner->window) : nullptr,
-            save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
-        GtkFileFilter* filter = gtk_file_filter_new();
-        gtk_file_filter_set_name(filter, dialog.filter_name.c_str());
-        for (const std::string& extension : dialog.extensions)
-            gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
-        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
-        if (save) {
-            gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
-            if (!dialog.file_name.empty())
-                gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser),
-                                                  dialog.file_name.c_str());
-        }
-        if (dialog.folder)
-            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dialog.folder->c_str());
+        FileDialog asked = dialog;
         std::optional<std::string> chosen;
-        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
-            if (char* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
-                chosen = file;
-                g_free(file);
-            } else if (char* uri = gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(chooser))) {
-                chosen = uri;
-                g_free(uri);
+        // A name typed without its type gets it; when that names a file
+        // that exists, the dialog asks again so that its overwrite question
+        // covers the file that would be replaced.
+        for (bool again = true; again;) {
+            again = false;
+            GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+                title.c_str(), owner ? GTK_WINDOW(owner->window) : nullptr,
+                save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
+                nullptr);
+            GtkFileFilter* filter = gtk_file_filter_new();
+            gtk_file_filter_set_name(filter, asked.filter_name.c_str());
+            for (const std::string& extension : asked.extensions)
+                gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
+            gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+            if (save) {
+                gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+                if (!asked.file_name.empty())
+                    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser),
+                                                      asked.file_name.c_str());
             }
+            if (asked.folder)
+                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser),
+                                                    asked.folder->c_str());
+            if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+                if (char* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+                    chosen = file;
+                    g_free(file);
+                    if (save) {
+                        std::string typed = with_dialog_extension(*chosen, asked);
+                        std::error_code error;
+                        if (typed != *chosen && std::filesystem::exists(typed, error)) {
+                            const std::filesystem::path path(typed);
+                            asked.file_name = path.filename().string();
+                            asked.folder = path.parent_path();
+                            chosen.reset();
+                            again = true;
+                        } else {
+                            chosen = std::move(typed);
+                        }
+                    }
+                } else if (char* uri = gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(chooser))) {
+                    chosen = save ? with_dialog_extension(uri, asked) : std::string(uri);
+                    g_free(uri);
+                }
+            }
+            g_object_unref(chooser);
         }
-        g_object_unref(chooser);
         answer.set_value(std::move(chosen));
     });
     return future.get();

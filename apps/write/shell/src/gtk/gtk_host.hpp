@@ -6,9 +6,10 @@
 // embedded assets with their content-security policy; navigations anywhere
 // else are refused and links open in the user's browser. The page reaches
 // the shell through one script message handler whose every call gets one
-// reply; calls are accepted only while the view shows our own page. The
-// bridge object the page expects is injected at document start into the
-// top frame only.
+// reply; calls are accepted only while the view shows our own page and
+// only from its top frame. The bridge object the page expects is injected
+// at document start into the top frame only. The web view's storage lives
+// in the per-user data folder, so the page's settings outlive a restart.
 
 #include <fennory/shell/host/host.hpp>
 #include <fennory/shell/lib/shell.hpp>
@@ -22,10 +23,13 @@ namespace fennory::shell {
 
 class GtkHost final : public Host {
 public:
-    explicit GtkHost(GtkApplication* app);
+    // The web view keeps its storage in `data_directory` (the per-user
+    // data folder); an empty path keeps it in memory for this run only.
+    GtkHost(GtkApplication* app, const fs::path& data_directory);
     ~GtkHost() override;
 
     void attach(Shell& shell) { shell_ = &shell; }
+    const Shell* shell() const { return shell_; }
     int exit_status() const { return exit_status_; }
 
     std::expected<void, std::string> create_window(const WindowSpec& spec) override;
@@ -51,6 +55,8 @@ public:
         GtkWidget* window = nullptr;
         WebKitWebView* view = nullptr;
         GtkHost* host = nullptr;
+        std::string token;                // the bridge's, see new_frame_token
+        std::vector<std::string> dragged; // the addresses of the files being dragged in
     };
 
 private:

@@ -34,12 +34,13 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
         program->shell->second_instance(args, working_directory);
         return 0;
     }
-    program->host = std::make_unique<GtkHost>(GTK_APPLICATION(application));
-    program->shell = std::make_unique<Shell>(
-        *program->host, ShellOptions{.args = std::move(args),
-                                     .working_directory = working_directory,
-                                     .data_directory = default_data_directory(),
-                                     .core = desktop_editing_core()});
+    const fs::path data_directory = default_data_directory();
+    program->host = std::make_unique<GtkHost>(GTK_APPLICATION(application), data_directory);
+    program->shell =
+        std::make_unique<Shell>(*program->host, ShellOptions{.args = std::move(args),
+                                                             .working_directory = working_directory,
+                                                             .data_directory = data_directory,
+                                                             .core = desktop_editing_core()});
     program->host->attach(*program->shell);
     if (auto made = program->host->create_window(Shell::window_spec("main")); !made) {
         std::fprintf(stderr, "error while building Fennory Write: %s\n", made.error().c_str());
@@ -69,8 +70,9 @@ int main(int argc, char** argv) {
     g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), &program);
     const int status = g_application_run(G_APPLICATION(app), argc, argv);
     const int exit_status = program.host ? program.host->exit_status() : status;
-    program.host.reset();
+    // The shell first: its commands still in flight answer through the host.
     program.shell.reset();
+    program.host.reset();
     g_object_unref(app);
     return exit_status ? exit_status : status;
 }

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fennory/core.hpp>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,18 +40,31 @@ std::expected<std::vector<std::uint8_t>, CommandError> decode_base64(std::string
 }
 
 std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(io_error(errno ? errno : ENOENT));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return std::unexpected(io_error(errno ? errno : EIO));
-    return OpenedFile{.path = app::path_text(path),
+    // Plain reads, so that a failure (a folder, a device error) reports the
+    // system's own description rather than escaping as an exception.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(io_error(errno));
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return std::unexpected(io_error(error));
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    ::close(fd);
+    return OpenedFile{.path = app::path_token(path),
                       .name = app::file_name_text(path),
                       .bytesBase64 = core::base64_encode(bytes)};
 }
 
 SavedFile saved_file_info(const fs::path& path) {
-    return {.path = app::path_text(path), .name = app::file_name_text(path)};
+    return {.path = app::path_token(path), .name = app::file_name_text(path)};
 }
 
 std::expected<fs::path, CommandError> dialog_result_path(const std::string& answer) {
@@ -72,12 +83,48 @@ FileDialog build_file_dialog(const std::string& owner, const std::optional<Dialo
             .folder = std::nullopt};
 }
 
-std::expected<void, CommandError> write_file_atomically(const fs::path& target,
+namespace {
+
+// A link is followed to the file it finally names, so that the save
+// replaces that file's content and the link stays a link.
+std::expected<fs::path, CommandError> link_target(const fs::path& path) {
+    constexpr int max_links = 40; // the system's own limit on a chain of links
+    fs::path current = path;
+    for (int followed = 0; followed <= max_links; ++followed) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error))) return current;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) return std::unexpected(io_error(error.value()));
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::unexpected(io_error(ELOOP));
+}
+
+// "." + the name + ".XXXXXX", with the name cut short where the whole
+// would pass the folder's limit on a name's length.
+std::string temporary_name(const fs::path& folder, const std::string& name) {
+    constexpr std::size_t added = 8;
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t most =
+        limit > static_cast<long>(added) ? static_cast<std::size_t>(limit) : std::size_t{255};
+    return "." + name.substr(0, most - added) + ".XXXXXX";
+}
+
+} // namespace
+
+std::expected<void, CommandError> write_file_atomically(const fs::path& path,
                                                         std::span<const std::uint8_t> bytes) {
+    auto resolved = link_target(path);
+    if (!resolved) return std::unexpected(resolved.error());
+    const fs::path& target = *resolved;
+    // A file the user may not write is refused as the system refuses its
+    // writing, though the folder would allow replacing it.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return std::unexpected(io_error(errno));
     // The temporary file lives beside the target so the rename stays on one
     // file system; until the rename the old file is untouched.
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / temporary_name(folder, target.filename().native())).native();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return std::unexpected(io_error(errno));
     // Keep the permissions of a file that is replaced; new files get the usual 0666 & ~umask.
@@ -123,8 +170,8 @@ Shell::Impl::open_file_dialog(const std::string& label, const std::shared_ptr<Do
     if (!open_for_command(label, *path)) return std::optional<OpenedFile>{};
     auto file = read_opened_file(*path);
     if (!file) return std::unexpected(file.error());
-    (void)remember_opened_file(file->path);
-    entry->set_pending_path(file->path);
+    (void)remember_opened_file(*path);
+    entry->set_pending_path(*path);
     return std::optional<OpenedFile>(std::move(*file));
 }
 
@@ -152,19 +199,20 @@ Shell::Impl::save_file(const std::string& label, const std::shared_ptr<DocumentE
         return std::unexpected(written.error());
     entry->set_current_path(*target);
     SavedFile saved = saved_file_info(*target);
-    (void)remember_opened_file(saved.path);
+    (void)remember_opened_file(*target);
     return std::optional<SavedFile>(std::move(saved));
 }
 
 std::expected<std::optional<OpenedFile>, CommandError>
 Shell::Impl::recent_open(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
-                         const std::string& path) {
+                         const std::string& token) {
+    const fs::path path = app::path_of_token(token);
     auto on_list = [&]() -> std::expected<void, CommandError> {
         auto list = app::recent_list(shell.sessions_);
         if (!list) return std::unexpected(CommandError{CommandError::Session{list.error().text()}});
         for (const app::RecentEntry& recent : *list)
-            if (recent.path && *recent.path == path) return {};
-        return std::unexpected(CommandError{CommandError::NotRecent{path}});
+            if (recent.path && *recent.path == token) return {};
+        return std::unexpected(CommandError{CommandError::NotRecent{token}});
     };
     if (auto listed = on_list(); !listed) return std::unexpected(listed.error());
     std::error_code error;
@@ -174,14 +222,14 @@ Shell::Impl::recent_open(const std::string& label, const std::shared_ptr<Documen
     auto file = read_opened_file(path);
     if (!file) {
         if (!fs::exists(path, error)) {
-            if (auto forgot = app::forget_recent_file(shell.sessions_, path); !forgot)
+            if (auto forgot = app::forget_recent_file(shell.sessions_, token); !forgot)
                 return std::unexpected(CommandError{CommandError::Session{forgot.error().text()}});
         }
         return std::unexpected(file.error());
     }
     if (auto remembered = remember_opened_file(path); !remembered)
         return std::unexpected(CommandError{CommandError::Session{remembered.error().text()}});
-    entry->set_pending_path(file->path);
+    entry->set_pending_path(path);
     return std::optional<OpenedFile>(std::move(*file));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The shell's private parts: the worker pool of the asynchronous commands
+// The shell's private parts: the worker pools of the asynchronous commands
 // and the command bodies, which share the shell's state.
 
+#include "../mobile/mobile.hpp"
 #include "fennory/shell/lib/errors.hpp"
 #include "fennory/shell/lib/shell.hpp"
 
@@ -32,7 +33,8 @@ private:
     std::vector<std::jthread> threads_;
 };
 
-// The 38 application commands, in the router's table order.
+// The application commands, in the router's table order: the synchronous
+// ones first, up to menu_texts and csp_allow_origins.
 enum class Command {
     ping,
     dispatch,
@@ -46,6 +48,7 @@ enum class Command {
     close_cancelled,
     print_webview,
     menu_texts,
+    csp_allow_origins,
     open_file_dialog,
     save_file,
     recent_open,
@@ -136,7 +139,14 @@ struct Shell::Impl {
     explicit Impl(Shell& shell) : shell(shell) {}
 
     Shell& shell;
+    // Local work (dialogs, files, the secret store) never waits behind a
+    // server that is slow to answer: the remote-folder commands have a pool
+    // of their own, and their requests end at their time limits or when
+    // the program quits.
     TaskPool pool{6};
+    TaskPool network_pool{6};
+    // The "fennory-mobile" plugin's state: the host of the mobile commands.
+    FennoryMobile mobile;
 
     void route(Call call);
     Answer run_sync(Command command, const Args& args, const Call& call);

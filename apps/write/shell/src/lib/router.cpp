@@ -7,7 +7,7 @@
 namespace fennory::shell {
 namespace {
 
-constexpr std::array<std::string_view, 38> names = {
+constexpr std::array<std::string_view, 39> names = {
     "ping",
     "dispatch",
     "recent_list",
@@ -20,6 +20,7 @@ constexpr std::array<std::string_view, 38> names = {
     "close_cancelled",
     "print_webview",
     "menu_texts",
+    "csp_allow_origins",
     "open_file_dialog",
     "save_file",
     "recent_open",
@@ -101,6 +102,8 @@ std::optional<Command> match_command(std::string_view name) {
                                connector_write, connector_mkdir});
     case 16:
         return first_of(name, {open_file_dialog, connector_delete, connector_rename});
+    case 17:
+        return first_of(name, {csp_allow_origins});
     case 20:
         return first_of(name, {take_launch_document, connector_store_load, connector_store_save,
                                connector_secret_get, connector_secret_set});
@@ -147,12 +150,16 @@ void Shell::Impl::route(Call call) {
             reject("invalid args for command `" + call.command + "`: " + tree.error().text()));
         return;
     }
-    if (std::to_underlying(*command) <= std::to_underlying(Command::menu_texts)) {
+    if (std::to_underlying(*command) <= std::to_underlying(Command::csp_allow_origins)) {
         const Args args(*tree, command_name(*command));
         call.respond(run_sync(*command, args, call));
         return;
     }
-    pool.spawn([this, command = *command, tree = std::move(*tree), call = std::move(call)] {
+    const auto at = std::to_underlying(*command);
+    const bool remote = at >= std::to_underlying(Command::connector_list) &&
+                        at <= std::to_underlying(Command::connector_rename);
+    TaskPool& runner = remote ? network_pool : pool;
+    runner.spawn([this, command = *command, tree = std::move(*tree), call = std::move(call)] {
         Answer answer;
         try {
             const Args args(tree, command_name(command));
@@ -257,6 +264,12 @@ Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call
         if (shell.menu_texts_ != *texts) shell.menu_texts_ = std::move(*texts);
         return ok_null();
     }
+    case Command::csp_allow_origins: {
+        auto origins = args.required<std::vector<std::string>>("origins");
+        if (!origins) return reject(origins.error());
+        auto allowed = shell.page_origins_.allow(*origins);
+        return allowed ? ok_null() : reject(allowed.error());
+    }
     default:
         return reject("Command " + call.command + " not found");
     }
@@ -330,31 +343,48 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
         if (!name) return reject(name.error());
         auto paper = args.required<Paper>("paper");
         if (!paper) return reject(paper.error());
-        (void)pdf_file_name(*name);
-        if (auto checked = check_paper(*paper); !checked) return reject(checked.error().text());
-        return unsupported;
+        auto done = command == Command::print_pdf ? mobile.print_pdf(*name, *paper)
+                                                  : mobile.share_pdf(*name, *paper);
+        return done ? ok_null() : reject(done.error().text());
     }
     case Command::open_document:
-    case Command::take_launch_document:
-        (void)docs.get_or_insert_entry(call.label);
-        return unsupported;
+    case Command::take_launch_document: {
+        auto entry = docs.get_or_insert_entry(call.label);
+        auto opened = command == Command::open_document ? mobile.open_document(document_types)
+                                                        : mobile.take_launch_document();
+        if (!opened) return reject(opened.error().text());
+        if (*opened) record_opened_document(**opened, shell.sessions_, *entry);
+        return ok_json(json_of_optional(*opened));
+    }
     case Command::save_document: {
-        (void)docs.get_or_insert_entry(call.label);
+        auto entry = docs.get_or_insert_entry(call.label);
         auto name = args.required<std::string>("suggestedName");
         if (!name) return reject(name.error());
         auto bytes = args.required<std::string>("bytesBase64");
         if (!bytes) return reject(bytes.error());
         auto save_as = args.required<bool>("saveAs");
         if (!save_as) return reject(save_as.error());
-        return unsupported;
+        auto answer =
+            mobile.save_document(*name, *bytes, save_path(*entry, *save_as), document_types);
+        if (!answer) return reject(answer.error().text());
+        return ok_json(json_of_optional(record_saved_document(*answer, shell.sessions_, *entry)));
     }
-    case Command::share_document:
+    case Command::share_document: {
+        auto name = args.required<std::string>("suggestedName");
+        if (!name) return reject(name.error());
+        auto bytes = args.required<std::string>("bytesBase64");
+        if (!bytes) return reject(bytes.error());
+        auto shared = mobile.share_document(*name, *bytes, document_types);
+        return shared ? ok_null() : reject(shared.error().text());
+    }
     case Command::export_document: {
         auto name = args.required<std::string>("suggestedName");
         if (!name) return reject(name.error());
         auto bytes = args.required<std::string>("bytesBase64");
         if (!bytes) return reject(bytes.error());
-        return unsupported;
+        auto exported = mobile.export_document(*name, *bytes, document_types);
+        if (!exported) return reject(exported.error().text());
+        return ok_json(exported->has_value() ? json_string(**exported) : std::string("null"));
     }
     default:
         return run_connector(command, args);

@@ -41,7 +41,7 @@ void TaskPool::work(std::stop_token stop) {
 Shell::Shell(Host& host, ShellOptions options)
     : host_(host), options_(std::move(options)),
       docs_([core = options_.core.get()] { return core->new_session(); }),
-      impl_(std::make_unique<Impl>(*this)) {
+      page_origins_(options_.data_directory), impl_(std::make_unique<Impl>(*this)) {
     smoke_.enabled = has_smoke_switch(options_.args);
     smoke_.launch_documents = collect_launch_paths(options_.args, options_.working_directory);
     sessions_.directory = options_.data_directory;
@@ -50,7 +50,12 @@ Shell::Shell(Host& host, ShellOptions options)
     open_paths(collect_launch_paths(options_.args, options_.working_directory), std::nullopt);
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+    // Requests in flight end now rather than at their time limits; the
+    // pools then finish with them.
+    connectors_.cancelled.store(true);
+    impl_.reset();
+}
 
 WindowSpec Shell::window_spec(std::string label) {
     WindowSpec spec;
@@ -61,8 +66,7 @@ WindowSpec Shell::window_spec(std::string label) {
 void Shell::ready() {
     // The data folder is made the user's own (0700) before anything is
     // stored in it; a failure shows later as the session commands' errors.
-    if (!options_.data_directory.empty())
-        (void)app::prepare_session_directory(options_.data_directory);
+    (void)app::prepare_session_directory(options_.data_directory);
     open_paths(docs_.release_held_paths(), std::nullopt);
 }
 

@@ -12,7 +12,8 @@ program=$1
 folder=$2
 document=$3
 mkdir -p "$folder"
-export XDG_DATA_HOME=$folder/data
+source "$(dirname "$0")/own_session.sh"
+own_session "$folder"
 rm -f "$folder/window.png"
 dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
 set -euo pipefail

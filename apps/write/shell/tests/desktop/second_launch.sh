@@ -6,9 +6,10 @@ set -euo pipefail
 program=$1
 folder=$2
 mkdir -p "$folder"
-export XDG_DATA_HOME=$folder/data
+source "$(dirname "$0")/own_session.sh"
+own_session "$folder"
 command -v xwininfo >/dev/null || { echo "second_launch.sh: xwininfo (x11-utils) is missing" >&2; exit 1; }
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
 set -euo pipefail
 program=$1 first=$2 second=$3
 # Document windows carry the product name in their title (GTK adds a hidden leader window).
@@ -26,6 +27,15 @@ timeout 20 "$program" "$first" "$second"
 kill -0 $running
 # The first document replaces the blank document of "main", the second gets a window.
 wait_for 2 30
-[[ $(pgrep -c -f "^$program") -eq 1 ]] || { echo "more than one instance runs" >&2; exit 1; }
+# Only the instances of this test count: those run in its runtime folder.
+instances() {
+    local pid count=0
+    for pid in $(pgrep -f "^$program" || true); do
+        tr "\0" "\n" < /proc/$pid/environ 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+            count=$((count + 1))
+    done
+    echo $count
+}
+[[ $(instances) -eq 1 ]] || { echo "more than one instance runs" >&2; exit 1; }
 echo "second launch handed over: $(windows) windows in the running instance"
 ' _ "$program" "$3" "$4"

@@ -13,9 +13,9 @@ report=$folder/report.txt
 output=$folder/stdout.txt
 rm -f "$report" "$output"
 status=0
-# A data folder of its own: the self-test checks the recent list.
-export XDG_DATA_HOME=$folder/data
-FENNORY_SMOKE_OUT=$report timeout 170 xvfb-run -a -s "-screen 0 1920x1080x24" \
+source "$(dirname "$0")/own_session.sh"
+own_session "$folder"
+FENNORY_SMOKE_OUT=$report timeout 170 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
     "$program" --smoke "$@" >"$output" || status=$?
 cat "$output"
 echo "report: $(cat "$report" 2>/dev/null || echo '(none)')"

@@ -74,3 +74,12 @@ export async function until(probe, accept, what, timeout = 20000) {
     await new Promise((r) => setTimeout(r, 100));
   }
 }
+
+// Opens the page in a language (each later navigation of the page keeps it)
+// and waits until its document is ready and every request has answered.
+export async function openReady(page, url, locale) {
+  await page.addInitScript((l) => localStorage.setItem('fennory.locale', l), locale);
+  await page.goto(url);
+  await page.waitForFunction(() => window.__fennoryWrite?.state.ready, null, { timeout: 30000 });
+  await page.evaluate(() => window.__fennoryWrite.idle());
+}

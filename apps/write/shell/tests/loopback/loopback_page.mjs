@@ -15,7 +15,10 @@ await withLoopback({ server, modules }, async (context, url) => {
   page.on('pageerror', (error) => errors.push(String(error)));
   const response = await page.goto(url);
   assert.equal(response.status(), 200);
-  assert.match(response.headers()['content-security-policy'], /^script-src 'self' 'sha256-[^']+'.*; object-src 'none'; base-uri 'none'$/);
+  assert.match(
+    response.headers()['content-security-policy'],
+    /^script-src 'self' 'sha256-[^']+'.*; object-src 'none'; base-uri 'none'; connect-src 'self'; img-src 'self' data: blob:$/,
+  );
   await page.waitForFunction(() => document.getElementById('root')?.firstElementChild, null, { timeout: 30000 });
 
   const ping = await page.evaluate(() => window.__FENNORY_BRIDGE__.invoke('ping', {}));

@@ -11,7 +11,10 @@
 #include "gtk/editing_core.hpp"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fennory/shell/assets/assets.hpp>
 #include <fennory/shell/host/headless.hpp>
 #include <fstream>
@@ -113,6 +116,35 @@ void respond(int fd, int status, std::string_view type, std::string_view body,
     }
 }
 
+// FENNORY_LOOPBACK_DIST serves a page build from its folder instead of the
+// embedded one, so that a page change can be tried against this host without
+// building the program again. Scripts then run without the hash policy.
+const std::optional<fs::path> page_folder = []() -> std::optional<fs::path> {
+    const char* dist = std::getenv("FENNORY_LOOPBACK_DIST");
+    if (dist == nullptr || *dist == '\0') return std::nullopt;
+    return fs::weakly_canonical(dist);
+}();
+
+AssetResponse serve_folder(const fs::path& folder, std::string_view path) {
+    fs::path file = fs::weakly_canonical(folder / fs::path(path).relative_path());
+    const bool inside = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end()).first ==
+                        folder.end();
+    if (!inside || !fs::is_regular_file(file)) {
+        if (fs::path(path).has_extension()) {
+            AssetResponse missing;
+            missing.status = 404;
+            missing.content_type = "text/plain";
+            return missing;
+        }
+        file = folder / "index.html";
+    }
+    std::ifstream in(file, std::ios::binary);
+    AssetResponse answer;
+    answer.content_type = asset_content_type(file.string());
+    answer.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return answer;
+}
+
 void serve(int fd, HeadlessHost& host, const std::string& token) {
     Request request;
     if (!read_request(fd, request)) return;
@@ -154,7 +186,8 @@ void serve(int fd, HeadlessHost& host, const std::string& token) {
         script.replace(script.find("__LABEL__"), 9, json::write_json(label));
         return respond(fd, 200, "text/javascript", script);
     }
-    AssetResponse asset = serve_asset(embedded_assets(), path);
+    AssetResponse asset = page_folder ? serve_folder(*page_folder, path)
+                                      : serve_asset(embedded_assets(), path);
     std::string body(asset.body.begin(), asset.body.end());
     // The bridge goes first into every page, as a web view's shell injects it.
     if (asset.content_type == "text/html") {

@@ -4,20 +4,24 @@ import { createRoot } from 'react-dom/client';
 import { localizer } from './i18n/translator';
 import { registerCatalogues } from './i18n/catalogues';
 import { LocaleGate } from './i18n/react';
+import { hasBridge } from './bridge';
 import { createPlatform } from './platform';
+import { RemoteFolderClient } from './remote/client';
+import { desktopProvider, desktopStore } from './remote/store';
 import { WriteRoot } from '../write/WriteRoot';
 import '../write/write.css';
 
 registerCatalogues();
 void localizer.start();
 
-const platform = createPlatform();
+const remote = hasBridge() ? new RemoteFolderClient(desktopStore(), desktopProvider) : null;
+const platform = createPlatform(remote ?? undefined);
 const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(
     <StrictMode>
       <LocaleGate>
-        <WriteRoot platform={platform} />
+        <WriteRoot platform={platform} remote={remote} />
       </LocaleGate>
     </StrictMode>,
   );

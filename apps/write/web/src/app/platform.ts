@@ -20,6 +20,39 @@ export interface SavedFile {
   path?: string;
 }
 
+/** The paper of a PDF export, in millimetres. */
+export interface Paper {
+  widthMm: number;
+  heightMm: number;
+  landscape: boolean;
+}
+
+/** An operation the platform does not offer. */
+export class UnsupportedError extends Error {
+  readonly code = 'unsupported';
+  constructor(readonly feature: string) {
+    super(feature + ' is not supported on this platform');
+    this.name = 'UnsupportedError';
+  }
+}
+
+/**
+ * What the remote-folder client lends the adapter: a document bound to a
+ * remote folder is saved there, and its window title is marked.
+ */
+export interface RemoteSaveHooks {
+  /** An answer when the document belongs to a remote folder; undefined otherwise. */
+  trySave(
+    name: string,
+    bytesBase64: string,
+    options?: { saveAs?: boolean },
+  ): Promise<SavedFile | false | undefined>;
+  /** The document now lives in a local file: its remote binding is dropped. */
+  savedLocally(): void;
+  decorateTitle(raw: string): string;
+  subscribe(listener: () => void): () => void;
+}
+
 export interface Capabilities {
   print: boolean;
   saveAs: boolean;
@@ -41,6 +74,10 @@ export interface Platform {
     options?: { saveAs?: boolean },
   ): Promise<SavedFile | false>;
   print(): Promise<void>;
+  /** The shell's PDF export; only with the pdf capability. */
+  exportPdf(name: string, paper: Paper): Promise<unknown>;
+  /** A document a mobile host hands over; never one here. */
+  takeLaunchDocument(): Promise<OpenedFile | null>;
   /** Sends one dispatch request; the reply text parsed. */
   dispatch(request: unknown): Promise<unknown>;
   setTitle(text: string): Promise<void>;
@@ -103,7 +140,28 @@ function fileDialog(title: string): { title: string; filterName: string } {
   return { title: translate(title), filterName: translate('write.fileType') };
 }
 
-function nativePlatform(): Platform {
+/**
+ * The window title: the raw text the frame sets, shown as the remote-folder
+ * client decorates it, and set again whenever that decoration changes.
+ */
+export function titleSetter(set: (text: string) => Promise<void>, remote?: RemoteSaveHooks) {
+  let raw: string | null = null;
+  let shown: string | null = null;
+  const show = (): Promise<void> => {
+    if (raw === null) return Promise.resolve();
+    const text = remote ? remote.decorateTitle(raw) : raw;
+    if (text === shown) return Promise.resolve();
+    shown = text;
+    return set(text);
+  };
+  remote?.subscribe(() => void show().catch(() => undefined));
+  return (text: string): Promise<void> => {
+    raw = text;
+    return show();
+  };
+}
+
+function nativePlatform(remote?: RemoteSaveHooks): Platform {
   return {
     kind: 'native',
     capabilities: capabilities(),
@@ -112,6 +170,8 @@ function nativePlatform(): Platform {
     openFile: () =>
       invoke<OpenedFile | null>('open_file_dialog', { dialog: fileDialog('dialog.open.title') }),
     saveFile: async (suggestedName, bytesBase64, options) => {
+      const remoteAnswer = await remote?.trySave(suggestedName, bytesBase64, options);
+      if (remoteAnswer !== undefined) return remoteAnswer;
       const saved = await invoke<SavedFile | null>('save_file', {
         suggestedName,
         bytesBase64,
@@ -119,6 +179,7 @@ function nativePlatform(): Platform {
         dialog: fileDialog('dialog.saveAs.title'),
       });
       if (!saved) return false;
+      remote?.savedLocally();
       return { name: saved.name, ...(saved.path ? { path: saved.path } : {}) };
     },
     print: async () => {
@@ -128,11 +189,20 @@ function nativePlatform(): Platform {
         window.print();
       }
     },
+    exportPdf: (name, paper) =>
+      capabilities().pdf
+        ? invoke('export_pdf', {
+            suggestedName: name,
+            paper,
+            dialog: { title: translate('dialog.exportPdf.title') },
+          })
+        : Promise.reject(new UnsupportedError('pdf')),
+    takeLaunchDocument: async () => null,
     dispatch: async (request) => {
       const text = await invoke<string>('dispatch', { request: JSON.stringify(request) });
       return parseReply(text);
     },
-    setTitle,
+    setTitle: titleSetter(setTitle, remote),
     setMenuTexts: (texts) => invoke<void>('menu_texts', { texts }),
     launchDocuments: {
       pending: () => invoke<boolean>('launch_pending'),
@@ -153,7 +223,7 @@ function nativePlatform(): Platform {
 }
 
 /** The page's adapter: the native one over the shell bridge; no other engine ships with this program. */
-export function createPlatform(): Platform {
-  if (hasBridge()) return nativePlatform();
+export function createPlatform(remote?: RemoteSaveHooks): Platform {
+  if (hasBridge()) return nativePlatform(remote);
   throw new Error('WASM backend is only available in the web build');
 }

@@ -2,11 +2,14 @@
 // it, the close guard, the editor, and the window wiring (file commands,
 // close requests, menus).
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
-import { EditorContent, useEditor } from '@tiptap/react';
+import { EditorContent, useEditor, type Editor } from '@tiptap/react';
 import type { Platform } from '../app/platform';
 import { syncMenuTexts, translate } from '../app/i18n/translator';
+import { useTranslate } from '../app/i18n/react';
 import { CloseGuard } from '../app/session/closeGuard';
-import { DocumentSession } from '../app/session/documentSession';
+import { DOCUMENT_REPLACED, DocumentSession } from '../app/session/documentSession';
+import type { RemoteFolderClient } from '../app/remote/client';
+import { ConnectorOverlays } from '../app/remote/ConnectorOverlays';
 import { RecoveryBanner, SavePrompt } from '../app/session/SessionViews';
 import { SyncController } from './sync/controller';
 import { schemaExtensions } from './schema/extensions';
@@ -14,9 +17,18 @@ import { syncExtension } from './editor/syncExtension';
 import { listKeys } from './editor/listKeys';
 import { groupKeys } from './editor/groupKeys';
 import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
+import { DropsPrompt } from './saveDrops';
+import { SaveDropsDialog } from './SaveDropsDialog';
 import { AppFrame } from './frame/AppFrame';
+import { Backstage } from './backstage/Backstage';
 import { WriteFeatures, writeFeaturesExtension } from './features/features';
+import { findPlugin } from './find/findPlugin';
 import { pageDisplay, PageSurface } from './pages/PageSurface';
+import { pageGeometry, type PageSetup } from './pages/numbers';
+import { drawingTextEditors } from './editor/drawingText';
+import { unequalColumns } from './features/unequalColumns';
+import { tableRender } from './table/tableRender';
+import { columnResize } from './table/columnResize';
 
 declare global {
   interface Window {
@@ -31,18 +43,30 @@ interface Wiring {
   features: WriteFeatures;
   guard: CloseGuard;
   commands: FileCommands;
+  drops: DropsPrompt;
 }
 
-function wire(platform: Platform): Wiring {
-  const session = new DocumentSession(platform, platform.storage, {
-    gone: () => translate('recovery.gone'),
-    unsupported: (names) => translate('launch.unsupported', { names }),
-    notOpened: (names) =>
-      translate('launch.notOpened', { names, recent: translate('recent.title') }),
-  });
+function wire(platform: Platform, remote: RemoteFolderClient | null): Wiring {
+  const session = new DocumentSession(
+    platform,
+    platform.storage,
+    {
+      gone: () => translate('recovery.gone'),
+      unsupported: (names) => translate('launch.unsupported', { names }),
+      notOpened: (names) =>
+        translate('launch.notOpened', { names, recent: translate('recent.title') }),
+    },
+    remote,
+  );
   const controller = new SyncController(session.backend);
   const features = new WriteFeatures(controller);
-  const commands = fileCommands(platform, controller, () => guard);
+  const drops = new DropsPrompt();
+  const commands = fileCommands(
+    platform,
+    controller,
+    () => guard,
+    (list) => drops.ask(list),
+  );
   const guard = new CloseGuard(
     {
       dirty: () => controller.getState().dirty,
@@ -57,8 +81,20 @@ function wire(platform: Platform): Wiring {
     openFile: (file) => controller.openDocx(file.bytesBase64, file.name),
     onError: (error) => controller.pushError(error),
     confirmReplace: async () => (await guard.ensureSaved()) === 'proceed',
+    saveAs: (name) => commands.saveNamed(name),
   });
-  return { session, controller, features, guard, commands };
+  return { session, controller, features, guard, commands, drops };
+}
+
+/** A replaced document is bound to the remote file it was opened from, if any. */
+function useRemoteWiring(remote: RemoteFolderClient | null, controller: SyncController) {
+  useEffect(() => {
+    if (!remote) return;
+    remote.attachSession({ reopen: (file) => controller.openDocx(file.bytesBase64, file.name) });
+    const replaced = () => remote.documentReplaced(true);
+    window.addEventListener(DOCUMENT_REPLACED, replaced);
+    return () => window.removeEventListener(DOCUMENT_REPLACED, replaced);
+  }, [remote, controller]);
 }
 
 function useWindowWiring(platform: Platform, { controller, guard, commands }: Wiring) {
@@ -78,6 +114,7 @@ function useWindowWiring(platform: Platform, { controller, guard, commands }: Wi
 }
 
 function Toasts({ controller }: { controller: SyncController }) {
+  const t = useTranslate();
   // Only the toasts: a render per reply would make React measure the
   // selection in the whole editable at every keystroke.
   const toasts = useSyncExternalStore(
@@ -87,39 +124,131 @@ function Toasts({ controller }: { controller: SyncController }) {
   if (!toasts.length) return null;
   return (
     <div className="fny-toasts" role="status">
-      {toasts.map((t) => (
-        <div
-          key={t.id}
-          className="fny-toast"
-          data-testid="toast"
-          onClick={() => controller.dismissToast(t.id)}
-        >
-          {t.message}
+      {toasts.map((toast) => (
+        <div key={toast.id} className="fny-toast" role="alert">
+          <span className="fny-toast-text" data-testid="toast">
+            {toast.message}
+          </span>
+          <button
+            type="button"
+            className="fny-toast-close"
+            aria-label={t('cmd.dismiss')}
+            title={t('cmd.dismiss')}
+            onClick={() => controller.dismissToast(toast.id)}
+          >
+            ×
+          </button>
         </div>
       ))}
     </div>
   );
 }
 
-export function WriteRoot({ platform }: { platform: Platform }) {
-  const wiring = useMemo(() => wire(platform), [platform]);
-  const { controller, features, session, guard } = wiring;
+/** Input aimed at the editor: what could change the document. */
+const EDITING_EVENTS = [
+  'keydown',
+  'keypress',
+  'beforeinput',
+  'input',
+  'paste',
+  'cut',
+  'drop',
+  'compositionstart',
+] as const;
+
+/**
+ * While a document opens the editor takes no edits, and input the busy page
+ * delivers only after it opened (its time stamp is earlier) is dropped: it
+ * was typed into the document being replaced and would land mid-word in the
+ * new one.
+ */
+function useLoadingGuard(controller: SyncController, editor: Editor | null) {
+  useEffect(() => {
+    if (!editor) return;
+    const sync = () => {
+      const editable = !controller.getState().loading;
+      if (editor.isEditable !== editable) editor.setEditable(editable, false);
+    };
+    const stopSync = controller.subscribe(sync);
+    sync();
+    const drop = (event: Event) => {
+      const target = event.target;
+      if (!(target instanceof Node) || !editor.view.dom.contains(target)) return;
+      if (!controller.getState().loading && event.timeStamp >= controller.loadedAt) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    };
+    for (const type of EDITING_EVENTS) window.addEventListener(type, drop, true);
+    return () => {
+      stopSync();
+      for (const type of EDITING_EVENTS) window.removeEventListener(type, drop, true);
+    };
+  }, [controller, editor]);
+}
+
+/** The progress shown while a document opens. */
+function Loading({ controller }: { controller: SyncController }) {
+  const t = useTranslate();
+  const loading = useSyncExternalStore(
+    (cb) => controller.subscribe(cb),
+    () => controller.getState().loading,
+  );
+  if (!loading) return null;
+  return (
+    <div className="fny-loading" role="status" data-testid="loading">
+      <span>{t('doc.opening')}</span>
+      <div className="fny-loading-bar" role="progressbar" aria-label={t('doc.opening')} />
+    </div>
+  );
+}
+
+/** The main editor's extensions, in their order. */
+function editorExtensions(controller: SyncController, features: WriteFeatures) {
+  const resolveMedia = (id: number) => controller.media.resolve(id);
+  const page = () => pageGeometry((controller.page ?? undefined) as PageSetup | undefined);
+  const innerEditor = drawingTextEditors({
+    undo: () => void controller.undo(),
+    redo: () => void controller.redo(),
+    numbering: () => controller.numbering,
+    resolveMedia,
+    page,
+    mainEditor: () => features.editor,
+  });
+  return [
+    ...schemaExtensions({ resolveMedia, page, innerEditor }),
+    syncExtension(controller),
+    listKeys(controller),
+    groupKeys,
+    writeFeaturesExtension(features, {
+      findHighlight: [findPlugin],
+      unequalColumns: [unequalColumns],
+      tableStyles: [tableRender(() => features.styleSheet)],
+      columnResize: [columnResize(controller)],
+      ...pageDisplay(features),
+    }),
+  ];
+}
+
+export function WriteRoot({
+  platform,
+  remote = null,
+}: {
+  platform: Platform;
+  remote?: RemoteFolderClient | null;
+}) {
+  const wiring = useMemo(() => wire(platform, remote), [platform, remote]);
+  useRemoteWiring(remote, wiring.controller);
+  const { controller, features, session, guard, drops } = wiring;
   const started = useRef<Promise<void> | null>(null);
   const editor = useEditor(
     {
-      extensions: [
-        ...schemaExtensions({ resolveMedia: (id) => controller.media.resolve(id) }),
-        syncExtension(controller),
-        listKeys(controller),
-        groupKeys,
-        writeFeaturesExtension(features),
-        pageDisplay(features),
-      ],
+      extensions: editorExtensions(controller, features),
       immediatelyRender: true,
     },
     [controller, features],
   );
   useWindowWiring(platform, wiring);
+  useLoadingGuard(controller, editor);
   useEffect(() => {
     window.__fennoryWrite = controller;
     if (!editor) return;
@@ -144,8 +273,20 @@ export function WriteRoot({ platform }: { platform: Platform }) {
       banner={<RecoveryBanner session={session} />}
       overlays={
         <>
+          <Loading controller={controller} />
           <Toasts controller={controller} />
           <SavePrompt guard={guard} />
+          <SaveDropsDialog prompt={drops} />
+          {remote && <ConnectorOverlays client={remote} />}
+          <Backstage
+            platform={platform}
+            remote={remote}
+            session={session}
+            commands={wiring.commands}
+            controller={controller}
+            features={features}
+            editor={editor}
+          />
         </>
       }
     >

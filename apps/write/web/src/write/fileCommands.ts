@@ -5,30 +5,53 @@
 import type { Platform } from '../app/platform';
 import type { CloseGuard } from '../app/session/closeGuard';
 import type { SyncController, Writer } from './sync/controller';
+import type { DropChoice } from './saveDrops';
+import { fetchTemplate, templateAddress } from './backstage/templates';
 
 export interface FileCommands {
   newDocument(): Promise<void>;
-  newFromTemplate(bytesBase64: string, name: string): Promise<boolean>;
+  /** The template file ("letter.de.dotx") from the page's own templates. */
+  newFromTemplate(file: string): Promise<boolean>;
   open(): Promise<boolean>;
   save(): Promise<boolean>;
   saveAs(): Promise<boolean>;
+  /** Saves under the given name (a remote folder's target, the close guard's choice). */
+  saveNamed(name: string): Promise<boolean>;
   closeWindow(): Promise<void>;
+}
+
+/** A name to save under: a template keeps ".dotx", anything else ends in ".docx". */
+export function documentFileName(name: string): string {
+  const trimmed = name.trim();
+  const lower = trimmed.toLowerCase();
+  return lower.endsWith('.dotx') || lower.endsWith('.docx') ? trimmed : trimmed + '.docx';
 }
 
 export function fileCommands(
   platform: Platform,
   controller: SyncController,
   guard: () => CloseGuard,
+  askDrops?: (drops: readonly string[]) => Promise<DropChoice>,
 ): FileCommands {
+  // Writing over the document's own file deletes what it held and could not
+  // be kept: the user chooses first, and a copy leaves that file as it is.
   const writer =
     (saveAs: boolean): Writer =>
-    (name, bytes) =>
-      platform.saveFile(name, bytes, { saveAs });
+    async (name, bytes, drops) => {
+      const choice = !saveAs && drops?.length && askDrops ? await askDrops(drops) : 'anyway';
+      if (choice === 'cancel') return false;
+      return platform.saveFile(name, bytes, { saveAs: saveAs || choice === 'copy' });
+    };
   return {
     newDocument: () => platform.windows.newWindow(),
-    async newFromTemplate(bytesBase64, name) {
+    async newFromTemplate(file) {
       if ((await guard().ensureSaved()) === 'cancel') return false;
-      return controller.newFromTemplate(bytesBase64, name);
+      try {
+        return await controller.newFromTemplate(await fetchTemplate(templateAddress(file)), file);
+      } catch (error) {
+        controller.pushError(error);
+        return false;
+      }
     },
     async open() {
       try {
@@ -43,6 +66,8 @@ export function fileCommands(
     // of its own yet: its first save asks where to put it.
     save: () => controller.saveDocx(writer(controller.getState().name === null)),
     saveAs: () => controller.saveDocx(writer(true), undefined, writer(false)),
+    saveNamed: (name) =>
+      controller.saveDocx(writer(controller.getState().name === null), documentFileName(name)),
     closeWindow: () => platform.windows.closeWindow().catch(() => undefined),
   };
 }

@@ -68,6 +68,11 @@ void add_import_warning(ImportWarnings& warnings, const ImportWarningCode& code,
 // The warnings in order of first occurrence.
 std::vector<ImportWarning> finish_import_warnings(ImportWarnings&& warnings);
 
+// Whether the warning tells of content the document no longer holds (text,
+// objects, parts of the package), not of formatting read approximately: what
+// saving over the source file would delete.
+bool import_warning_loses_content(const ImportWarning& warning);
+
 // The catalogue. "ctx" is the caller's context label ("paragraph", "run",
 // "table cell", a style label, ...); "name" the qualified name of a dropped
 // element; "part" a part name; the others the value concerned as written.
@@ -75,9 +80,6 @@ namespace codes {
 
 inline constexpr ImportWarningCode package_part_dropped{"docx.package.partDropped",
                                                         "part {part} ({type}) dropped"};
-inline constexpr ImportWarningCode package_theme_relationships{
-    "docx.package.themeRelationships",
-    "{part}: theme has its own relationships; replaced by the built-in theme"};
 inline constexpr ImportWarningCode package_settings_relationships{
     "docx.package.settingsRelationships",
     "{part}: settings have their own relationships; replaced by default settings"};
@@ -93,6 +95,8 @@ inline constexpr ImportWarningCode body_block_dropped{"docx.body.blockDropped",
                                                       "block element {name} dropped"};
 inline constexpr ImportWarningCode tracking_deletions{"docx.tracking.deletions",
                                                       "tracked deletions dropped"};
+inline constexpr ImportWarningCode body_extra{
+    "docx.body.extra", "{part}: a second w:body read as part of the main text"};
 inline constexpr ImportWarningCode section_outside_body{
     "docx.section.outsideBody", "section break outside the main text dropped"};
 inline constexpr ImportWarningCode paragraph_content_dropped{"docx.paragraph.contentDropped",

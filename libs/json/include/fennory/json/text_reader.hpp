@@ -79,8 +79,9 @@ public:
     bool read_plain_unsigned(std::uint64_t& out);
     // Standing at 'n', 't' or 'f': reads the literal `word` ("null", "true" or "false").
     Status read_literal(std::string_view word);
-    // Reads over one well-formed value of any depth, without recursion
-    // (numbers are checked for their grammar, not their range).
+    // Reads over one well-formed value without recursion (numbers are
+    // checked for their grammar, not their range); its brackets count
+    // against the depth limit as read ones do.
     Status skip_value();
 
     // Inside an array (after "[" or an element): whether an element follows;

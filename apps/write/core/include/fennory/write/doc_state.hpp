@@ -84,6 +84,10 @@ struct DocState {
     // Paragraph id -> the list label it shows; only labelled paragraphs.
     std::unordered_map<std::uint64_t, std::string> list_labels{};
     BlockIndex index{};
+    // The comment and bookmark marks need no repair: true after the whole
+    // document was repaired, kept by steps that leave every mark in place,
+    // so that a keystroke never walks the whole document.
+    bool anchors_repaired = false;
 };
 
 // A blank document with nothing remembered.

@@ -78,7 +78,9 @@ using WriteCommandVariant = std::variant<
 struct WriteCommand : WriteCommandVariant {
     using WriteCommandVariant::variant;
 
-    bool operator==(const WriteCommand&) const = default;
+    // Defined once (commands/equality.cpp): every kind's comparison, in each
+    // unit that compares commands, was much of its compile memory.
+    bool operator==(const WriteCommand&) const;
 };
 
 // Every command costs the largest kind's size (a replace-all keeps one inverse

@@ -59,6 +59,10 @@ const paths: Record<string, string> = {
   menu: 'M3 5h14M3 10h14M3 15h14',
   more: 'M4 9a1 1 0 1 0 0 2 1 1 0 1 0 0-2M10 9a1 1 0 1 0 0 2 1 1 0 1 0 0-2M16 9a1 1 0 1 0 0 2 1 1 0 1 0 0-2',
   check: 'M4 10l4 4 8-8',
+  assistant:
+    'M9 3l1.6 4.4L15 9l-4.4 1.6L9 15l-1.6-4.4L3 9l4.4-1.6zM15 13l.8 2.2L18 16l-2.2.8L15 19l-.8-2.2L12 16l2.2-.8z',
+  settings:
+    'M10 7a3 3 0 1 0 0 6 3 3 0 1 0 0-6M10 2v2.5M10 15.5V18M2 10h2.5M15.5 10H18M4.3 4.3l1.8 1.8M13.9 13.9l1.8 1.8M4.3 15.7l1.8-1.8M13.9 6.1l1.8-1.8',
 };
 
 export type IconName = keyof typeof paths;

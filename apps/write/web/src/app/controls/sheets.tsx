@@ -16,16 +16,19 @@ export function dragRelease(dy: number): 'close' | 'back' {
   return Math.max(0, dy) >= DRAG_CLOSE ? 'close' : 'back';
 }
 
-const FOCUSABLE =
+/** What can take the focus inside a sheet or dialog (the sheet handle is chrome, not content). */
+export const FOCUSABLE =
   'a[href], button:not([disabled]):not(.fny-sheet-handle), input:not([disabled]), ' +
   'select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
 export function BottomSheet({
   onClose,
+  closeOnBackdrop = true,
   testId = 'bottom-sheet',
   children,
 }: {
   onClose: () => void;
+  closeOnBackdrop?: boolean;
   testId?: string;
   children: ReactNode;
 }) {
@@ -36,7 +39,11 @@ export function BottomSheet({
   const afterDrag = useRef(false);
   return createPortal(
     <div className="fny-sheet-layer">
-      <div className="fny-sheet-backdrop" data-testid="sheet-backdrop" onClick={onClose} />
+      <div
+        className="fny-sheet-backdrop"
+        data-testid="sheet-backdrop"
+        onClick={closeOnBackdrop ? onClose : undefined}
+      />
       <div
         className="fny-sheet"
         data-testid={testId}

@@ -172,6 +172,12 @@ export function colorToCss(
 ): string | null {
   if (!color || color.kind === 'auto') return null;
   if (color.kind === 'rgb') return /^[0-9A-Fa-f]{6}$/.test(color.value) ? '#' + color.value : null;
-  const base = theme[color.value.slot] ?? builtInTheme[color.value.slot];
+  const slot = color.value.slot;
+  // Slots come from documents: only the maps' own entries count.
+  const base = Object.hasOwn(theme, slot)
+    ? theme[slot]
+    : Object.hasOwn(builtInTheme, slot)
+      ? builtInTheme[slot]
+      : undefined;
   return base ? '#' + themeTint(base, color.value.tint) : null;
 }

@@ -142,7 +142,7 @@ export class Localizer {
     for (const listener of [...this.listeners]) listener();
   }
 
-  private hasCatalogue(id: string): boolean {
+  hasCatalogue(id: string): boolean {
     if (id === FALLBACK) return true;
     const none = this.env.noCatalog();
     if (Array.isArray(none) && none.includes(id)) return false;

@@ -9,6 +9,7 @@
 //   other window offers or cleans up its snapshot.
 import type { LaunchResult, OpenedFile } from '../platform';
 import type { RecentEntry, RecoveryEntry, RecoverySummary, SessionStorage } from './storage';
+import { lastSegment } from '../remote/store';
 
 export const AUTOSAVE_MS = 30_000;
 export const KEEP_ENDED_MS = 7 * 24 * 60 * 60 * 1000;
@@ -16,6 +17,8 @@ export const LOCK_PREFIX = 'fennory-session-';
 export const KEEP_AUTOSAVE_KEY = 'fennory.keepAutosave';
 
 const REPLACING = new Set(['newDocument', 'load', 'openDocx', 'restoreRecovery']);
+/** The window event of a request that replaced the document. */
+export const DOCUMENT_REPLACED = 'fennory:document-replaced';
 
 export interface SessionState {
   recent: RecentEntry[];
@@ -30,6 +33,27 @@ export interface DocumentAdapter {
   openFile(file: OpenedFile): Promise<boolean>;
   onError(error: unknown): void;
   confirmReplace(): Promise<boolean>;
+  /** Saves under a new name; answers whether it was saved. */
+  saveAs(name: string): Promise<boolean>;
+}
+
+export interface RemoteLocation {
+  connectionId: string;
+  path: string;
+  etag?: string | null;
+}
+
+/** What the session asks of the remote-folder client. */
+export interface SessionRemote {
+  read(connectionId: string, path: string): Promise<{ bytesBase64: string; etag: string | null }>;
+  /** The location the next opened document comes from. */
+  opening(location: RemoteLocation | null): void;
+  /** The location the next save under a new name goes to. */
+  saveTarget(connectionId: string, path: string): void;
+  location(): RemoteLocation | null;
+  clearRecent(): Promise<void>;
+  /** The client's notice of a failed open ("conn.err.open"). */
+  openFailed(name: string, error: unknown): void;
 }
 
 export interface SessionHost {
@@ -89,6 +113,7 @@ export class DocumentSession {
     private readonly host: SessionHost,
     private readonly storage: SessionStorage | null,
     private readonly texts: SessionTexts,
+    private readonly remote: SessionRemote | null = null,
   ) {
     this.state = {
       recent: [],
@@ -197,6 +222,8 @@ export class DocumentSession {
     }
     if (typeof type === 'string' && REPLACING.has(type)) {
       this.storedRevision = null;
+      // The assistant's conversation belonged to the document that is gone.
+      if (typeof window !== 'undefined') window.dispatchEvent(new Event(DOCUMENT_REPLACED));
       if (type === 'restoreRecovery') {
         // The restored work is protected under this session's id at once.
         this.seenDirty = true;
@@ -298,14 +325,7 @@ export class DocumentSession {
 
   async restore(id: string): Promise<boolean> {
     const adapter = this.adapter;
-    if (!adapter) return false;
-    let confirmed = false;
-    try {
-      confirmed = await adapter.confirmReplace();
-    } catch {
-      confirmed = false;
-    }
-    if (!confirmed) return false;
+    if (!adapter || !(await this.confirm(adapter))) return false;
     const entry = await this.queue((s) => s.getRecovery(id));
     if (!entry) {
       if (entry === null) this.report(new Error(this.texts.gone()));
@@ -348,7 +368,60 @@ export class DocumentSession {
     this.set({ recoveries: [], lastAutosave: null });
   }
 
+  /** Removes the recovery copies and empties the lists; the shell's recent file stays. */
+  async clearLocalData(): Promise<void> {
+    if (this.remote) await this.remote.clearRecent().catch((error: unknown) => this.report(error));
+    if (!this.storage) {
+      if (this.remote) this.set({ recent: [] });
+      return;
+    }
+    this.storedRevision = null;
+    await this.queue(async (s) => {
+      for (const { id } of await s.listRecoveries()) await s.removeRecovery(id);
+    });
+    this.set({ recent: [], recoveries: [], lastAutosave: null });
+  }
+
+  async openRemote(connectionId: string, path: string): Promise<boolean> {
+    const { remote, adapter } = this;
+    if (!remote || !adapter || !(await this.confirm(adapter))) return false;
+    const name = lastSegment(path);
+    let file: { bytesBase64: string; etag: string | null };
+    try {
+      file = await remote.read(connectionId, path);
+    } catch (error) {
+      remote.openFailed(name, error);
+      return false;
+    }
+    remote.opening({ connectionId, path, etag: file.etag });
+    const opened = await adapter.openFile({ name, bytesBase64: file.bytesBase64 });
+    // A document that was not opened must not bind the next one to this file.
+    if (opened === false) remote.opening(null);
+    return opened !== false && remote.location()?.path === path;
+  }
+
+  canSaveRemote(): boolean {
+    return this.remote !== null && this.adapter !== null;
+  }
+
+  async saveRemote(connectionId: string, path: string): Promise<boolean> {
+    const { remote, adapter } = this;
+    if (!remote || !adapter) return false;
+    remote.saveTarget(connectionId, path);
+    const saved = await adapter.saveAs(lastSegment(path));
+    return saved && remote.location()?.path === path;
+  }
+
+  private async confirm(adapter: DocumentAdapter): Promise<boolean> {
+    try {
+      return await adapter.confirmReplace();
+    } catch {
+      return false;
+    }
+  }
+
   async openRecent(entry: RecentEntry): Promise<boolean> {
+    if (entry.remote) return this.openRemote(entry.remote.connectionId, entry.remote.path);
     const adapter = this.adapter;
     if (!this.storage || !adapter) return false;
     try {

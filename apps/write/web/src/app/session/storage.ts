@@ -8,6 +8,8 @@ export interface RecentEntry {
   path?: string | null;
   blobId?: string | null;
   openedAt: number;
+  /** A document of a remote folder. */
+  remote?: { connectionId: string; path: string };
 }
 
 export interface RecoverySummary {

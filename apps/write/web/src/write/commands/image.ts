@@ -7,6 +7,14 @@ interface At {
 }
 
 export type ImageCommand =
+  | ({
+      type: 'insertImage';
+      contentType: string;
+      bytesBase64: string;
+      width: number;
+      height: number;
+      alt: string | null;
+    } & At)
   | ({ type: 'setImageSize'; width: number; height: number } & At)
   | ({ type: 'setImageMeta'; name?: string; hidden?: boolean } & At)
   | ({ type: 'setImageAlt'; alt: string | null; decorative?: boolean } & At)

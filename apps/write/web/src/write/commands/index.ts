@@ -1,21 +1,27 @@
 // The editing commands the page sends, one union per command family (the
 // family word is the native side's too), so a wrong member fails to compile.
+import type { DocumentCommand } from './document';
 import type { DrawingCommand } from './drawing';
 import type { FieldCommand } from './field';
+import type { FindCommand } from './find';
 import type { ImageCommand } from './image';
 import type { ListCommand } from './list';
 import type { NoteCommand } from './note';
 import type { ParagraphCommand } from './paragraph';
 import type { StyleCommand } from './style';
+import type { TableCommand } from './table';
 import type { TextCommand } from './text';
 
+export type { DocumentCommand } from './document';
 export type { DrawingCommand } from './drawing';
 export type { FieldCommand } from './field';
+export type { FindCommand } from './find';
 export type { ImageCommand } from './image';
 export type { ListCommand, ListKind } from './list';
 export type { NoteCommand } from './note';
 export type { ParagraphCommand } from './paragraph';
 export type { StyleCommand } from './style';
+export type { RowHeight, TableCommand, TableSeparator } from './table';
 export type { TextCommand } from './text';
 
 /** Applied in order as one undo step. */
@@ -32,7 +38,10 @@ export type WriteCommand =
   | DrawingCommand
   | NoteCommand
   | FieldCommand
+  | FindCommand
   | StyleCommand
+  | TableCommand
+  | DocumentCommand
   | CompoundCommand;
 
 export function combine(commands: WriteCommand[]): WriteCommand | null {

@@ -137,7 +137,11 @@ function inlineNodes(schema: Schema, inlines: Inline[]): PMNode[] {
       case 'noteRef':
         out.push(
           schema.nodes.noteRef!.create(
-            { id: inline.value.id, kind: inline.value.kind },
+            {
+              id: inline.value.id,
+              kind: inline.value.kind,
+              customMark: inline.value.customMark === true,
+            },
             null,
             runMarks(schema, inline.value.props),
           ),

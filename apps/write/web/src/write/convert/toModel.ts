@@ -4,6 +4,7 @@ import { mergeRuns, normalize, optionalRecord } from '../model/canonical';
 import {
   isObj,
   type Block,
+  type Hyperlink,
   type Inline,
   type JsonObject,
   type Note,
@@ -32,11 +33,11 @@ function overriddenByMark(key: string, value: unknown): boolean {
 export function marksToRun(marks: readonly Mark[]): {
   props?: RunProps;
   style?: string;
-  link?: JsonObject;
+  link?: Hyperlink;
 } {
   const props: JsonObject = {};
   let style: string | undefined;
-  let link: JsonObject | undefined;
+  let link: Hyperlink | undefined;
   for (const mark of marks) {
     const a = mark.attrs;
     switch (mark.type.name) {
@@ -65,14 +66,18 @@ export function marksToRun(marks: readonly Mark[]): {
         if (typeof a.id === 'string' && a.id) style = a.id;
         break;
       case 'link': {
-        const l = a.link == null ? undefined : (normalize(a.link) as JsonObject | undefined);
+        const l = a.link == null ? undefined : (normalize(a.link) as Hyperlink | undefined);
         if (l) link = l;
         break;
       }
     }
   }
   const n = normalize(props) as JsonObject | undefined;
-  return { ...(n ? { props: n } : {}), ...(style ? { style } : {}), ...(link ? { link } : {}) };
+  return {
+    ...(n ? { props: n as RunProps } : {}),
+    ...(style ? { style } : {}),
+    ...(link ? { link } : {}),
+  };
 }
 
 function inlinesOf(node: PMNode): Inline[] {
@@ -136,7 +141,12 @@ function inlinesOf(node: PMNode): Inline[] {
         const { props } = marksToRun(child.marks);
         out.push({
           kind: 'noteRef',
-          value: { id: a.id, kind: a.kind, ...(props ? { props } : {}) },
+          value: {
+            id: a.id,
+            kind: a.kind,
+            ...(props ? { props } : {}),
+            ...(a.customMark === true ? { customMark: true } : {}),
+          },
         });
         break;
       }
@@ -186,6 +196,22 @@ function nextCellTemp(): number {
   return cellTemp;
 }
 
+// Kept against the attributes object, which node copies share, so that an
+// unchanged cell gives the same props object every time its table is converted.
+const cellPropsCache = new WeakMap<object, JsonObject | null>();
+
+function cellProps(a: PMNode['attrs']): JsonObject | null {
+  let props = cellPropsCache.get(a);
+  if (props === undefined) {
+    const extra: JsonObject = { ...(isObj(a.extra) ? a.extra : {}) };
+    if (a.shading != null) extra.shading = a.shading;
+    if (a.width != null) extra.width = a.width;
+    props = optionalRecord(extra);
+    cellPropsCache.set(a, props);
+  }
+  return props;
+}
+
 function tableOf(node: PMNode): Table {
   const rows: { id: number; props?: JsonObject; cells: { col: number; cell: TableCell }[] }[] = [];
   node.forEach((row) =>
@@ -204,10 +230,7 @@ function tableOf(node: PMNode): Table {
       const a = cellNode.attrs;
       const span = Math.max(1, Number(a.colspan) || 1);
       const covers = Math.max(1, Math.min(Number(a.rowspan) || 1, rows.length - r));
-      const extra: JsonObject = { ...(isObj(a.extra) ? a.extra : {}) };
-      if (a.shading != null) extra.shading = a.shading;
-      if (a.width != null) extra.width = a.width;
-      const props = optionalRecord(extra);
+      const props = cellProps(a);
       const cell: TableCell = { id: a.id, blocks: containerBlocks(cellNode) };
       if (props) cell.props = props;
       if (span > 1) cell.gridSpan = span;

@@ -43,19 +43,50 @@ function blockId(b: Block): number {
   return b.value.id;
 }
 
-export function trimCommon(
-  olds: Block[],
-  news: Block[],
-  oldKeys = olds.map(blockKey),
-  newKeys = news.map(blockKey),
-) {
+const sameProps = (a: unknown, b: unknown) =>
+  a === b || stableKey(normalize(a ?? null)) === stableKey(normalize(b ?? null));
+
+/** Whether two tables are equal, without keying the cells they share. */
+function sameTable(a: Table, b: Table): boolean {
+  if (a.id !== b.id || a.rows.length !== b.rows.length || !sameProps(a.props, b.props))
+    return false;
+  return a.rows.every((ra, r) => {
+    const rb = b.rows[r]!;
+    if (ra.id !== rb.id || ra.cells.length !== rb.cells.length || !sameProps(ra.props, rb.props))
+      return false;
+    return ra.cells.every((ca, c) => {
+      const cb = rb.cells[c]!;
+      return (
+        ca.id === cb.id &&
+        Math.max(1, ca.gridSpan ?? 1) === Math.max(1, cb.gridSpan ?? 1) &&
+        (ca.vMerge ?? null) === (cb.vMerge ?? null) &&
+        sameProps(ca.props, cb.props) &&
+        ca.blocks.length === cb.blocks.length &&
+        ca.blocks.every((block, i) => sameBlock(block, cb.blocks[i]!))
+      );
+    });
+  });
+}
+
+/** Whether two blocks are equal; blocks and cells shared by both are not keyed again. */
+export function sameBlock(a: Block, b: Block): boolean {
+  if (a === b) return true;
+  if (a.kind === 'table' && b.kind === 'table') return sameTable(a.value, b.value);
+  return blockKey(a) === blockKey(b);
+}
+
+export function trimCommon(olds: Block[], news: Block[], oldKeys?: string[], newKeys?: string[]) {
+  const same =
+    oldKeys && newKeys
+      ? (i: number, j: number) => oldKeys[i] === newKeys[j]
+      : (i: number, j: number) => sameBlock(olds[i]!, news[j]!);
   let lead = 0;
-  while (lead < olds.length && lead < news.length && oldKeys[lead] === newKeys[lead]) lead++;
+  while (lead < olds.length && lead < news.length && same(lead, lead)) lead++;
   let tail = 0;
   while (
     tail < olds.length - lead &&
     tail < news.length - lead &&
-    oldKeys[olds.length - 1 - tail] === newKeys[news.length - 1 - tail]
+    same(olds.length - 1 - tail, news.length - 1 - tail)
   )
     tail++;
   return {
@@ -85,6 +116,10 @@ function structureKey(props: unknown, span?: number, vMerge?: string): string {
   );
 }
 
+function sameBlocks(a: TableCell, b: TableCell): boolean {
+  return a.blocks.length === b.blocks.length && a.blocks.every((block, i) => block === b.blocks[i]);
+}
+
 function cellsKey(cell: TableCell): string {
   return JSON.stringify(cell.blocks.map(blockKey));
 }
@@ -102,20 +137,24 @@ function tableMapper(a: Table, b: Table, options: MapperOptions): MapResult | nu
     const rb = b.rows[r]!;
     if (
       ra.id !== rb.id ||
-      structureKey(ra.props) !== structureKey(rb.props) ||
+      (ra.props !== rb.props && structureKey(ra.props) !== structureKey(rb.props)) ||
       ra.cells.length !== rb.cells.length
     )
       return null;
     for (let c = 0; c < ra.cells.length; c++) {
       const ca = ra.cells[c]!;
       const cb = rb.cells[c]!;
+      // Unchanged cells share their props and blocks with the old table: no keys to build.
+      const sameShape =
+        ca.props === cb.props && ca.gridSpan === cb.gridSpan && ca.vMerge === cb.vMerge;
       if (
         ca.id !== cb.id ||
-        structureKey(ca.props, ca.gridSpan, ca.vMerge) !==
-          structureKey(cb.props, cb.gridSpan, cb.vMerge)
+        (!sameShape &&
+          structureKey(ca.props, ca.gridSpan, ca.vMerge) !==
+            structureKey(cb.props, cb.gridSpan, cb.vMerge))
       )
         return null;
-      if (cellsKey(ca) !== cellsKey(cb)) {
+      if (!sameBlocks(ca, cb) && cellsKey(ca) !== cellsKey(cb)) {
         if (changed) return null;
         changed = [ca, cb];
       }

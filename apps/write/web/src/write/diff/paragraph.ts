@@ -5,7 +5,8 @@ import type { Inline, JsonObject } from '../model/types';
 import { drawingMapper } from './drawing';
 import { imageMapper } from './image';
 import type { MapperOptions } from './options';
-import { mergeRun, RUN_KEYS, TOGGLES } from './propertyPatch';
+import { applyRunPatch } from '../model/merge';
+import { isToggle, RUN_KEYS } from '../model/props';
 import { insertTexts, runsOf, sameKeys, unitsOf, type Unit } from './units';
 
 function runPropsPatch(oldUnits: Unit[], newUnits: Unit[]): JsonObject | null {
@@ -21,12 +22,15 @@ function runPropsPatch(oldUnits: Unit[], newUnits: Unit[]): JsonObject | null {
     if (values.size !== 1) return null;
     const value = newUnits[0]!.props?.[key];
     if (value === undefined) {
-      if (!TOGGLES.has(key)) return null;
+      if (!isToggle(key)) return null;
       patch[key] = false;
     } else patch[key] = value;
   }
   for (let i = 0; i < oldUnits.length; i++) {
-    if (propsKey(mergeRun(oldUnits[i]!.props ?? {}, patch)) !== propsKey(newUnits[i]!.props ?? {}))
+    if (
+      propsKey(applyRunPatch(oldUnits[i]!.props ?? {}, patch)) !==
+      propsKey(newUnits[i]!.props ?? {})
+    )
       return null;
   }
   return patch;

@@ -3,7 +3,8 @@ import type { WriteCommand } from '../commands';
 import { normalize, propsKey, stableKey } from '../model/canonical';
 import { isObj, type JsonObject, type Paragraph } from '../model/types';
 import type { MapperOptions } from './options';
-import { mergeParagraph, PARAGRAPH_KEYS } from './propertyPatch';
+import { applyParagraphPatch } from '../model/merge';
+import { PARAGRAPH_KEYS } from '../model/props';
 
 export function propsOf(p: Paragraph): JsonObject {
   return (normalize(p.props ?? {}) as JsonObject | undefined) ?? {};
@@ -71,7 +72,8 @@ export function paragraphPropsMapper(
   const patch: JsonObject = {};
   const touched = new Set<(typeof pairs)[number]>();
   for (const key of PARAGRAPH_KEYS) {
-    if (key === 'style' || key === 'numbering') continue;
+    // Styles, lists and section ends travel in commands of their own.
+    if (key === 'style' || key === 'numbering' || key === 'sectionEnd') continue;
     const changed = pairs.filter((p) => stableKey(p.o[key]) !== stableKey(p.n[key]));
     if (!changed.length) continue;
     const values = new Set(changed.map((p) => stableKey(p.n[key])));
@@ -85,7 +87,7 @@ export function paragraphPropsMapper(
     const blocks = pairs.filter((p) => touched.has(p));
     for (const p of blocks) {
       if (
-        propsKey(mergeParagraph(without(p.o, 'style', 'numbering'), patch)) !==
+        propsKey(applyParagraphPatch(without(p.o, 'style', 'numbering'), patch)) !==
         propsKey(without(p.n, 'style', 'numbering'))
       )
         return null;

@@ -5,9 +5,18 @@
 // nothing in the model; the ordinary keys then see the two blocks side by
 // side. Enter in an empty paragraph splits it as it does outside groups,
 // rather than lifting it out of its group, which the model would not see.
+// The groups that hold the selection are marked so that the browser never
+// skips them as out of view.
 import { Extension } from '@tiptap/core';
 import type { ResolvedPos } from '@tiptap/pm/model';
-import { TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
+import {
+  Plugin,
+  PluginKey,
+  TextSelection,
+  type EditorState,
+  type Transaction,
+} from '@tiptap/pm/state';
+import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { GROUP } from '../schema/extensions';
 
 /** The position between two groups that the cursor's block sits right after or before, if any. */
@@ -45,6 +54,29 @@ export function joinGroups(state: EditorState, backward: boolean): Transaction |
   return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
 }
 
+/** The class of the display groups that hold an end of the selection. */
+export const CARET_GROUP = 'fny-caret';
+
+/**
+ * The browser decides which groups to skip only when it next renders, so a
+ * group that just received the caret (a new paragraph, a rebuilt one) can
+ * still count as out of view when the next key comes, and the browser then
+ * types into the group's start instead of at the caret.
+ */
+export function caretGroups(state: EditorState): DecorationSet {
+  const decorations: Decoration[] = [];
+  const seen = new Set<number>();
+  for (const $pos of [state.selection.$from, state.selection.$to]) {
+    for (let d = 1; d <= $pos.depth && $pos.node(d).type.name === GROUP; d++) {
+      const from = $pos.before(d);
+      if (seen.has(from)) continue;
+      seen.add(from);
+      decorations.push(Decoration.node(from, from + $pos.node(d).nodeSize, { class: CARET_GROUP }));
+    }
+  }
+  return decorations.length ? DecorationSet.create(state.doc, decorations) : DecorationSet.empty;
+}
+
 export const groupKeys = Extension.create({
   name: 'fennoryGroupKeys',
   // Before every other Backspace and Delete handling, which then sees siblings.
@@ -63,5 +95,10 @@ export const groupKeys = Extension.create({
       return this.editor.commands.splitBlock();
     };
     return { Backspace: join(true), Delete: join(false), Enter: splitInGroup };
+  },
+  addProseMirrorPlugins() {
+    return [
+      new Plugin({ key: new PluginKey('fennoryCaretGroups'), props: { decorations: caretGroups } }),
+    ];
   },
 });

@@ -182,3 +182,22 @@ export function cursorPoint(state: EditorState): CursorPoint | null {
   }
   return { block: parent.attrs.id, offset: modelOffset(parent, $from.parentOffset), cell };
 }
+
+/**
+ * The list paragraph at the cursor: the first paragraph of the list item
+ * around it, or the cursor's paragraph when it carries a list label; null
+ * outside lists and for paragraphs the native side has not numbered yet.
+ */
+export function listParagraph(state: EditorState): number | null {
+  const $from = state.selection.$from;
+  for (let d = $from.depth; d > 0; d--) {
+    const node = $from.node(d);
+    if (node.type.name !== 'listItem') continue;
+    const first = node.firstChild;
+    const id = first?.attrs.id;
+    return typeof id === 'number' && id > 0 ? id : null;
+  }
+  const parent = $from.parent;
+  const id = parent.attrs.id;
+  return parent.attrs.listLabel != null && typeof id === 'number' && id > 0 ? id : null;
+}

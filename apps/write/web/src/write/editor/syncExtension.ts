@@ -2,7 +2,7 @@
 // the notes guard and the plugin view through which updates reach the controller.
 import { Extension } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
+import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { AddMarkStep, RemoveMarkStep, ReplaceStep, type Step } from '@tiptap/pm/transform';
 import { GROUP, ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { holdsId, notesArea } from '../convert/toModel';
@@ -99,6 +99,14 @@ function eachIdNode(nodes: Placed[], visit: (node: PMNode, pos: number) => void)
     if (step(node, pos)) node.descendants((child, offset) => step(child, pos + 1 + offset));
 }
 
+/**
+ * An appended change keeps the formatting waiting at the caret (the stored
+ * marks, which Enter at the end of bold text sets), which any step drops.
+ */
+function keepingStoredMarks(state: EditorState, tr: Transaction): Transaction {
+  return state.storedMarks ? tr.setStoredMarks(state.storedMarks) : tr;
+}
+
 /** Gives a fresh id to every node whose id is missing or taken by an earlier node. */
 function tagAll(doc: PMNode, tr: Transaction): void {
   const seen = new Set<number>();
@@ -142,7 +150,7 @@ export const idTagger = new Plugin({
         tr.setNodeAttribute(pos, 'id', nextTempId());
         if (node.attrs.listLabel != null) tr.setNodeAttribute(pos, 'listLabel', null);
       }
-    return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
+    return tr.docChanged ? keepingStoredMarks(state, tr).setMeta('addToHistory', false) : null;
   },
 });
 
@@ -191,7 +199,26 @@ export const newListStyle = new Plugin({
     const tr = state.tr;
     for (const { node, pos } of candidates)
       if (outside.has(node.attrs.id)) tr.setNodeAttribute(pos, 'style', 'ListParagraph');
-    return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
+    return tr.docChanged ? keepingStoredMarks(state, tr).setMeta('addToHistory', false) : null;
+  },
+});
+
+/**
+ * The formatting waiting at the caret outlives the core's replies as well,
+ * while the caret stays where it was: text typed once the reply is in keeps
+ * that formatting.
+ */
+export const storedMarksKeeper = new Plugin({
+  key: new PluginKey('fennoryStoredMarks'),
+  appendTransaction(transactions, old, state) {
+    const marks = old.storedMarks;
+    if (!marks || state.storedMarks || !state.selection.empty) return null;
+    if (!transactions.every((tr) => tr.getMeta('fennorySync') === 'remote' && !tr.storedMarksSet))
+      return null;
+    let head = old.selection.head;
+    for (const tr of transactions) head = tr.mapping.map(head);
+    if (head !== state.selection.head) return null;
+    return state.tr.setStoredMarks(marks).setMeta('addToHistory', false);
   },
 });
 
@@ -252,6 +279,7 @@ export function syncExtension(controller: SyncController) {
         idTagger,
         newListStyle,
         notesGuard,
+        storedMarksKeeper,
         new Plugin({
           key: new PluginKey('fennorySync'),
           view(view) {

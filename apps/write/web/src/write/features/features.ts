@@ -1,19 +1,20 @@
 // The word processor's features object of a window and its editor
-// extension. The object sits beside the SyncController, owns the UI state
-// and hooks the controller; the extension installs the editor's own keys,
-// plain-text paste, the editor's attributes and the watcher that keeps the
-// generated style sheet in step with the document. Refresh transactions
-// change no content and stay out of the undo history.
+// extension. The object sits beside the SyncController, owns the UI state,
+// the format painter and the field-evaluation context, and hooks the
+// controller; the extension installs the features' plugins in their order,
+// the editor's own keys, paste and drop, the editor's attributes and the
+// watcher that keeps the generated style sheet in step with the document.
+// Refresh transactions change no content and stay out of the undo history.
 import { Extension, type Editor } from '@tiptap/core';
 import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from '@tiptap/pm/model';
-import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
+import { Plugin, PluginKey, TextSelection } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import { localizer } from '../../app/i18n/translator';
 import type { JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
-import { clearFormattingCommand, toggleRun, toggleVerticalAlign } from '../styles/directFormatting';
-import { toggleHeading } from '../editor/operations';
 import { reactSelection } from '../editor/reactSelection';
+import { textBoxEditors } from '../editor/drawingText';
+import { pageAt, type LayoutPage, type PageLayout } from '../pages/layout';
 import {
   paragraphStyleFormatting,
   paragraphStyleOf,
@@ -22,12 +23,33 @@ import {
 } from '../styles/resolve';
 import { publishStyleSheet } from '../styles/styleCss';
 import { defaultStyleSet } from '../styles/styleSets';
+import { beforeSaveCommand } from '../fields/evaluate';
+import { FormatPainter } from './formatPainter';
+import { keyboardShortcuts, keymap } from './keymap';
+import { imageFiles, insertPictureFile } from './pictureFiles';
+import { orderedPlugins, type FeaturePlugins } from './plugins';
 import { UiStore, type WriteUiState } from './uiState';
-import { unequalColumns } from './unequalColumns';
+
+/** What fields are evaluated against: the window's document, language, time and page layout. */
+export interface FieldContext {
+  fileName: string | null;
+  locale: string;
+  now: Date;
+  /** The document properties; while a save is prepared, those the save will write. */
+  properties: JsonObject;
+  /** The page holding a position (its value and formatted number); none without a layout. */
+  pageAt(pos: number): LayoutPage | null;
+  pageCount(): number | null;
+  /** How many pages share the section of the page holding a position. */
+  sectionPages(pos: number): number | null;
+}
 
 export class WriteFeatures {
   readonly ui: UiStore;
+  readonly painter = new FormatPainter();
   editor: Editor | null = null;
+  /** The gap between pages, once the page surface knows it. */
+  pageGap: number | undefined = undefined;
   private sheetSource: unknown = undefined;
   private sheet: StyleSheet | null = null;
 
@@ -37,10 +59,40 @@ export class WriteFeatures {
   ) {
     this.ui = ui;
     controller.defaultStyleSet = () => defaultStyleSet() as unknown as JsonObject | null;
+    // Saving first writes the fields' current results, evaluated with what the save will write.
+    controller.beforeSave = () =>
+      this.editor ? beforeSaveCommand(this.editor.state, this.fieldContext()) : null;
     // Only a laid-out print view knows its page count; the draft view has none.
     controller.saveStats = (): JsonObject => {
       const state = ui.getState();
       return state.view === 'print' && state.layout !== null ? { pages: state.pages } : {};
+    };
+  }
+
+  /** The field-evaluation context as it stands now. */
+  fieldContext(): FieldContext {
+    const { controller, ui } = this;
+    const layout = () => {
+      const state = ui.getState();
+      return state.view === 'print' ? (state.layout as unknown as PageLayout | null) : null;
+    };
+    const at = (pos: number) => {
+      const current = layout();
+      const size = this.editor?.state.doc.content.size ?? 0;
+      return current ? pageAt(current, Math.max(0, Math.min(pos, size))) : undefined;
+    };
+    return {
+      fileName: controller.getState().name,
+      locale: localizer.current || navigator.language || 'en',
+      now: new Date(),
+      properties: controller.savingProperties ?? controller.properties,
+      pageAt: (pos) => at(pos) ?? null,
+      pageCount: () => layout()?.pages.length ?? null,
+      sectionPages: (pos) => {
+        const page = at(pos);
+        const pages = layout()?.pages;
+        return page && pages ? pages.filter((p) => p.section === page.section).length : null;
+      },
     };
   }
 
@@ -59,13 +111,15 @@ export function editorAttributes(
   ui: WriteUiState,
   settings: JsonObject,
   language: string,
+  painting = false,
 ): Record<string, string> {
   return {
     'data-testid': 'editor',
     class:
       'tiptap-content min-h-full outline-none' +
       (ui.hiddenText ? ' show-hidden' : '') +
-      (ui.gridlines ? '' : ' hide-gridlines'),
+      (ui.gridlines ? '' : ' hide-gridlines') +
+      (painting ? ' format-painter' : ''),
     spellcheck: ui.spellcheck ? 'true' : 'false',
     lang: language,
     'data-hyphenate': settings.autoHyphenation === true ? 'auto' : 'none',
@@ -91,17 +145,6 @@ export function plainTextSlice(text: string, $at: ResolvedPos): Slice {
   return new Slice(Fragment.from(lines.map(paragraph)), 1, 1);
 }
 
-function inTable(state: EditorState): boolean {
-  const $from = state.selection.$from;
-  for (let d = $from.depth; d > 0; d--) if ($from.node(d).type.name === 'tableCell') return true;
-  return false;
-}
-
-function inListItem(state: EditorState): boolean {
-  const $from = state.selection.$from;
-  return $from.depth > 1 && $from.node($from.depth - 1).type.name === 'listItem';
-}
-
 const refreshKey = new PluginKey('fennoryWriteFeatures');
 
 /** Asks the editor to recompute its attributes and decorations without changing content. */
@@ -118,16 +161,31 @@ function remeasure(view: EditorView): void {
   view.dom.dispatchEvent(new CustomEvent('fennory-remeasure'));
 }
 
-export function writeFeaturesExtension(features: WriteFeatures) {
-  const { ui, controller } = features;
-  const toggle = (key: 'selectionPane' | 'revealFormatting' | 'stylesPane') => () => {
-    ui.set({ [key]: !ui.getState()[key] });
-    return true;
-  };
-  const dialog = (name: string) => () => {
-    ui.openDialog(name);
-    return true;
-  };
+/** Hands the pending DOM changes to the editor before a key acts on the document. */
+function flush(view: EditorView): void {
+  (view as unknown as { domObserver?: { flush(): void } }).domObserver?.flush();
+}
+
+const FLUSHED_KEYS = new Set(['Delete', 'Backspace', 'Enter']);
+
+/** Inserts the first picture of a paste or drop; false when there is none or text comes with it. */
+function pastePictures(
+  view: EditorView,
+  features: WriteFeatures,
+  data: DataTransfer | null,
+  alt: (file: File) => string,
+): boolean {
+  const files = imageFiles(data);
+  const file = files[0];
+  if (!file) return false;
+  insertPictureFile(view, features.controller, file, alt(file)).catch((error: unknown) =>
+    features.controller.pushError(error),
+  );
+  return true;
+}
+
+export function writeFeaturesExtension(features: WriteFeatures, plugins: FeaturePlugins = {}) {
+  const { ui, controller, painter } = features;
   return Extension.create({
     name: 'fennoryWriteFeatures',
     priority: 200,
@@ -138,72 +196,72 @@ export function writeFeaturesExtension(features: WriteFeatures) {
       if (features.editor === this.editor) features.editor = null;
     },
     addKeyboardShortcuts() {
-      return {
-        Tab: () => {
-          const { state } = this.editor;
-          // Tables and lists have their own Tab.
-          if (inTable(state) || inListItem(state)) return false;
-          if (!state.selection.$from.parent.isTextblock) return false;
-          this.editor.view.dispatch(state.tr.insertText('\t'));
-          return true;
-        },
-        // Layouts report Shift+= as "+" or as "=" with Shift.
-        'Mod-=': () => toggleVerticalAlign(this.editor, 'subscript'),
-        'Mod-Shift-=': () => toggleVerticalAlign(this.editor, 'superscript'),
-        'Mod-+': () => toggleVerticalAlign(this.editor, 'superscript'),
-        'Mod-b': () => toggleRun(this.editor.view, features.styleSheet, 'bold'),
-        'Mod-i': () => toggleRun(this.editor.view, features.styleSheet, 'italic'),
-        Escape: () => {
-          if (!ui.getState().borderPainter) return false;
-          ui.set({ borderPainter: false });
-          return true;
-        },
-        'Mod-Enter': () => {
-          const { state } = this.editor;
-          if (inTable(state) || state.selection.$from.parent.type.name !== 'paragraph')
-            return false;
-          return this.editor.chain().insertContent({ type: 'pageBreak' }).run();
-        },
-        'Mod-Alt-1': () => toggleHeading(this.editor.view, 1),
-        'Mod-Alt-2': () => toggleHeading(this.editor.view, 2),
-        'Mod-Alt-3': () => toggleHeading(this.editor.view, 3),
-        'Mod-Shift-s': () => {
-          ui.set({ applyStyles: true });
-          return true;
-        },
-        'Alt-F10': toggle('selectionPane'),
-        'Shift-F1': toggle('revealFormatting'),
-        'Mod-Alt-Shift-s': toggle('stylesPane'),
-        'Mod-Space': () => {
-          const command = clearFormattingCommand(this.editor.state, false);
-          if (command) void controller.run(command);
-          else this.editor.view.dispatch(this.editor.state.tr.setStoredMarks([]));
-          return true;
-        },
-        'Mod-k': dialog('link'),
-        'Mod-g': dialog('goTo'),
-        F5: dialog('goTo'),
-        'Mod-d': dialog('font'),
-      };
+      return keyboardShortcuts(keymap, () => this.editor, features);
     },
     addProseMirrorPlugins() {
       return [
         reactSelection,
-        unequalColumns,
+        ...orderedPlugins(plugins),
         new Plugin({
           key: refreshKey,
           props: {
             attributes: () =>
-              editorAttributes(ui.getState(), controller.settings, localizer.current || 'en'),
+              editorAttributes(
+                ui.getState(),
+                controller.settings,
+                localizer.current || navigator.language || 'en',
+                painter.active,
+              ),
             clipboardTextParser: (text, $context) => plainTextSlice(text, $context),
+            handlePaste: (view, event) => {
+              const text = event.clipboardData?.getData('text/plain') ?? '';
+              if (text.trim()) return false;
+              return pastePictures(
+                view,
+                features,
+                event.clipboardData,
+                // The alternative text is the document's, not the interface's.
+                (file) => file.name || 'Pasted picture',
+              );
+            },
+            handleDrop: (view, event) => {
+              if (!imageFiles(event.dataTransfer).length) return false;
+              const point = view.posAtCoords({ left: event.clientX, top: event.clientY });
+              if (point)
+                view.dispatch(
+                  view.state.tr.setSelection(TextSelection.create(view.state.doc, point.pos)),
+                );
+              return pastePictures(view, features, event.dataTransfer, (file) => file.name);
+            },
             handleDOMEvents: {
-              mousedown: () => {
+              mousedown: (_view, event) => {
                 if (ui.getState().styleInstances !== null) ui.set({ styleInstances: null });
+                const target = event.target instanceof Element ? event.target : null;
+                if (!target?.closest('.drawing-text')) textBoxEditors.release();
+                return false;
+              },
+              mouseup: (view) => {
+                // After the editor has placed the selection the release made.
+                if (painter.active) setTimeout(() => painter.paste(view), 0);
                 return false;
               },
             },
           },
           view(view) {
+            // Before any key with a modifier, every function key and the keys that
+            // split or join text, pending typing reaches the editor.
+            const onKeyCapture = (event: KeyboardEvent) => {
+              if (
+                event.ctrlKey ||
+                event.metaKey ||
+                event.altKey ||
+                /^F\d+$/.test(event.key) ||
+                FLUSHED_KEYS.has(event.key)
+              )
+                flush(view);
+            };
+            view.dom.addEventListener('keydown', onKeyCapture, true);
+            const stopPainter = painter.subscribe(() => refresh(view));
             publishStyleSheet(features.styleSheet);
             let styles = controller.styles;
             let settings = controller.settings;
@@ -246,6 +304,8 @@ export function writeFeaturesExtension(features: WriteFeatures) {
             });
             return {
               destroy() {
+                view.dom.removeEventListener('keydown', onKeyCapture, true);
+                stopPainter();
                 stopController();
                 stopUi();
               },

@@ -2,6 +2,7 @@
 // One plain record, replaced as a whole on every change so that React can
 // compare it by identity; listeners run after each change. Ribbons, panes
 // and dialogs read it and change it only through these operations.
+import type { DialogId } from '../dialogs/ids';
 import { isObj, type JsonObject } from '../model/types';
 import { pageStorage } from '../styles/styleSets';
 
@@ -52,7 +53,7 @@ export interface WriteUiState {
   ruler: boolean;
   hiddenText: boolean;
   find: { open: boolean; replace: boolean; seed: number };
-  dialog: string | null;
+  dialog: DialogId | null;
   headerFooterFocus: 'header' | 'footer';
   pages: number;
   frame: JsonObject | null;
@@ -170,7 +171,7 @@ export class UiStore {
   }
 
   /** Opens a dialog by name (null closes it); the header and footer dialog is told which part. */
-  openDialog(name: string | null, focus: 'header' | 'footer' = 'header'): void {
+  openDialog(name: DialogId | null, focus: 'header' | 'footer' = 'header'): void {
     this.set({ dialog: name, headerFooterFocus: focus });
   }
 

@@ -1,8 +1,14 @@
 // The window's screen: the ribbon (or the compact bars on a narrow screen),
-// the document's scroll area, the status bar, and the layers over the page
-// (shortcut help). Also keeps the native window title in step with the
-// document's name and dirty flag.
-import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+// the document's scroll area with the assistant's pane beside it, the status
+// bar, and the layers over the page (shortcut help). Also keeps the native
+// window title in step with the document's name and dirty flag.
+import {
+  useEffect,
+  useState,
+  useSyncExternalStore,
+  type CSSProperties,
+  type ReactNode,
+} from 'react';
 import type { Editor } from '@tiptap/core';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { DropdownButton } from '../../app/controls/buttons';
@@ -13,12 +19,31 @@ import type { Platform } from '../../app/platform';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { Ribbon, APP_NAME } from './Ribbon';
+import { openBackstage } from '../backstage/Backstage';
 import { enterCompact } from './compactViewport';
 import { homeTab, insertTab, type TabContext } from './homeTab';
 import { snapshotOf } from './snapshot';
 import { StatusBar } from './StatusBar';
+import { EditorContextMenu } from './EditorContextMenu';
+import { WriteDialogs } from '../dialogs/WriteDialogs';
+import { FindBar } from '../find/FindBar';
+import { LeftPanes, RightPanes } from '../panes/Panes';
+import { viewTab } from '../panes/viewTab';
+import { tableContext } from '../table/context';
+import { tableDesignTab, tableLayoutTab } from '../table/tableTabs';
 import '../styles/frame.css';
 import { shortcutTable, ShortcutHelp, useGlobalShortcuts } from './shortcuts';
+import { useAiState } from '../../app/ai/useAiState';
+import { SettingsDialog } from '../../app/ai/SettingsDialog';
+import { reportController } from '../../app/report/controller';
+import { ReportDialog } from '../../app/report/ReportDialog';
+import { aiRibbonGroup, AiPaneSlot, AiStatusButton, useAssistant } from '../ai/AiFrame';
+import { installTouch, touchMode } from '../touch/touchMode';
+import { useTouchZoom, useZoom } from '../touch/compactZoom';
+import { useCompactViewMemory } from '../touch/viewMemory';
+import { TouchLayer } from '../touch/TouchLayer';
+import { TableSelectors } from '../touch/TableSelectors';
+import { useCaretClearance } from '../touch/caretClearance';
 
 /** The native window title: "• " when dirty, the name or "Untitled", the product. */
 export function windowTitle(name: string | null, dirty: boolean, untitled: string): string {
@@ -66,16 +91,35 @@ export function AppFrame({
   const language = useLanguage();
   const doc = useDocumentState(controller);
   const snapshot = useEditorSelector(editor, (e) => snapshotOf(e.state, features.styleSheet));
+  // What the table tabs show, so that they follow the selection.
+  useEditorSelector(editor, (e) => {
+    const ctx = tableContext(e.state);
+    return ctx && [ctx.table, ctx.cells.length, ctx.props, ctx.node.firstChild?.attrs.props];
+  });
+  useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().gridlines);
+  useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().navigation);
   const [lastHighlight, setLastHighlight] = useState<string | null>('FFFF00');
   const [help, setHelp] = useState(false);
   const compact = useCompact();
+  const assistant = useAssistant();
+  const aiOpen = useAiState(assistant).panelOpen;
   useEffect(() => (compact ? enterCompact(window) : undefined), [compact]);
+  useEffect(() => installTouch(window), []);
+  const touch = useSyncExternalStore(touchMode.subscribe, touchMode.get);
+  useTouchZoom(compact, editor, features);
+  useCompactViewMemory(compact, features.ui);
+  useCaretClearance(compact, editor);
+  const zoom = useZoom();
   const table = shortcutTable(
     () => editor,
     controller,
     () => setHelp(true),
   );
   useGlobalShortcuts(table);
+  useEffect(() => {
+    reportController.attach(platform);
+    reportController.setDocStats(() => (editor ? { blocks: editor.state.doc.childCount } : null));
+  }, [platform, editor]);
   useEffect(() => {
     platform.setTitle(windowTitle(doc.name, doc.dirty, t('doc.untitled'))).catch(() => undefined);
   }, [platform, doc.name, doc.dirty, language, t]);
@@ -92,17 +136,29 @@ export function AppFrame({
             canRedo: doc.canRedo,
             lastHighlight,
             setLastHighlight,
+            openDialog: (id) => features.ui.openDialog(id),
+            openFind: (replace) => features.ui.openFind(replace),
           };
-          return [homeTab(ctx), insertTab(ctx)];
+          const home = homeTab(ctx);
+          home.groups.push(aiRibbonGroup(t, assistant, aiOpen));
+          const table = tableContext(editor.state);
+          const tools = table
+            ? [
+                tableDesignTab({ t, editor, controller, sheet: features.styleSheet, ctx: table }),
+                tableLayoutTab({ t, editor, controller, features, ctx: table }),
+              ]
+            : [];
+          return [home, insertTab(ctx), viewTab(t, features.ui), ...tools];
         })()
       : [];
   const title = (doc.name ?? t('doc.untitled')) + (doc.dirty ? ' •' : '');
   return (
-    <div className="fny-app" data-fny-app="">
+    <div className="fny-app" data-fny-app="" data-touch={touch ? '' : undefined}>
       {banner}
       <Ribbon
         tabs={tabs}
         documentTitle={title}
+        onFile={() => openBackstage('home')}
         undo={{
           canUndo: doc.canUndo,
           canRedo: doc.canRedo,
@@ -116,6 +172,11 @@ export function AppFrame({
             round
             menu={[
               {
+                id: 'report',
+                label: t('report.menu'),
+                onSelect: () => reportController.open(),
+              },
+              {
                 id: 'shortcuts',
                 label: t('shortcuts.title'),
                 shortcut: 'Mod+/',
@@ -126,14 +187,38 @@ export function AppFrame({
         }
       />
       <div className="fny-body">
+        <LeftPanes editor={editor} features={features} />
         <div className="write-scroll">
-          <div className="write-zoom" data-view="print" data-zoom="1">
+          <div
+            className="write-zoom"
+            data-view="print"
+            data-zoom={String(zoom.zoom)}
+            data-fit={zoom.fit ? '' : undefined}
+            style={zoom.zoom === 1 ? undefined : ({ '--write-zoom': zoom.zoom } as CSSProperties)}
+          >
             <div className="fny-page">{children}</div>
           </div>
         </div>
+        <RightPanes editor={editor} features={features} />
+        <AiPaneSlot assistant={assistant} editor={editor} controller={controller} />
       </div>
-      <StatusBar controller={controller} editor={editor} platformKind={platform.kind} />
+      <StatusBar
+        controller={controller}
+        editor={editor}
+        platformKind={platform.kind}
+        assistant={<AiStatusButton assistant={assistant} />}
+      />
       {overlays}
+      <SettingsDialog
+        assistant={assistant}
+        appOptions={() => features.ui.openDialog('writeOptions')}
+      />
+      <WriteDialogs editor={editor} controller={controller} features={features} />
+      <FindBar editor={editor} controller={controller} features={features} />
+      <EditorContextMenu editor={editor} ctl={controller} features={features} />
+      <TouchLayer editor={editor} ctl={controller} features={features} />
+      <TableSelectors editor={editor} />
+      <ReportDialog />
       {help && <ShortcutHelp table={table} onClose={() => setHelp(false)} />}
     </div>
   );

@@ -9,6 +9,7 @@ import { CompactRibbon } from '../../app/controls/compact';
 import { Icon } from '../../app/controls/icons';
 import { triggerShortcut } from '../../app/controls/keys';
 import { SheetDialog } from '../../app/controls/sheets';
+import { reportController } from '../../app/report/controller';
 import { groupItems, type RibbonTab } from './ribbonLayout';
 
 export interface UndoControls {
@@ -84,6 +85,7 @@ export function CompactTopBar({
                 shortcut: 'Mod+/',
                 onSelect: () => void triggerShortcut('Mod+/'),
               },
+              { id: 'report', label: t('report.menu'), onSelect: () => reportController.open() },
             ]}
           />
         </SheetDialog>

@@ -1,8 +1,9 @@
 // The status bar: document name, saved state, word count, revision, the
-// controller's information and import warnings, the adapter's kind. The
-// controller's state is read at most once per 60 ms; the word count follows
-// local edits 250 ms after the last one and native replies at once.
-import { useEffect, useMemo, useState } from 'react';
+// controller's information and import warnings, the assistant's button, the
+// adapter's kind. The controller's state is read at most once per 60 ms; the
+// word count follows local edits 250 ms after the last one and native
+// replies at once.
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
 import { useTranslate } from '../../app/i18n/react';
 import { warningText } from '../../app/i18n/translator';
@@ -61,10 +62,13 @@ export function StatusBar({
   controller,
   editor,
   platformKind,
+  assistant,
 }: {
   controller: SyncController;
   editor: Editor | null;
   platformKind: string;
+  /** The assistant's button, shown while it is on. */
+  assistant?: ReactNode;
 }) {
   const t = useTranslate();
   const state = useThrottledState(controller);
@@ -82,7 +86,8 @@ export function StatusBar({
           {t('status.warnings', { count: warnings.length, first: warnings[0]! })}
         </span>
       )}
-      <span className="fny-status-end">{platformKind}</span>
+      <span className="fny-status-end">{assistant}</span>
+      <span>{platformKind}</span>
     </div>
   );
 }

@@ -37,6 +37,9 @@ import { galleryStyles, styleDisplayName } from '../styles/styleLists';
 import type { RibbonTab } from './ribbonLayout';
 import { RibbonGallery, type GalleryItem } from './RibbonGallery';
 import type { SelectionSnapshot } from './snapshot';
+import type { DialogId } from '../dialogs/ids';
+import { insertTable } from '../table/actions';
+import { TableSizePicker } from '../table/TableSizePicker';
 
 /** How many quick styles the Home tab shows inline. */
 const GALLERY_INLINE = 6;
@@ -71,6 +74,8 @@ export interface TabContext {
   canRedo: boolean;
   lastHighlight: string | null;
   setLastHighlight: (hex: string | null) => void;
+  openDialog: (id: DialogId) => void;
+  openFind: (replace: boolean) => void;
 }
 
 /** Runs an editor operation on the focused editor view. */
@@ -363,14 +368,14 @@ export function homeTab(ctx: TabContext): RibbonTab {
               icon="find"
               showLabel
               shortcut="Mod+F"
-              disabled
+              onClick={() => ctx.openFind(false)}
             />
             <RibbonButton
               label={t('cmd.replace')}
               icon="replace"
               showLabel
               shortcut="Mod+H"
-              disabled
+              onClick={() => ctx.openFind(true)}
             />
           </ButtonStack>,
         ],
@@ -399,7 +404,38 @@ export function insertTab(ctx: TabContext): RibbonTab {
     id: 'insert',
     label: t('tab.insert'),
     groups: [
-      { label: t('write.tables'), items: [large('write.table', 'table')] },
+      {
+        label: t('write.tables'),
+        items: [
+          <DropdownButton
+            key="table"
+            size="large"
+            label={t('write.table')}
+            icon="table"
+            testId="insert-table"
+            menu={(close) => (
+              <div>
+                <TableSizePicker
+                  onPick={(rows, cols) => {
+                    close();
+                    void insertTable(editor, ctx.controller, rows, cols);
+                  }}
+                />
+                <button
+                  type="button"
+                  className="fny-menu-item"
+                  onClick={() => {
+                    close();
+                    ctx.openDialog('textToTable');
+                  }}
+                >
+                  {t('write.w5.textToTableDots')}
+                </button>
+              </div>
+            )}
+          />,
+        ],
+      },
       {
         label: t('write.illustrations'),
         items: [

@@ -11,9 +11,9 @@ export function isObj(value: unknown): value is JsonObject {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-export type Hyperlink = JsonObject;
-export type RunProps = JsonObject;
-export type ParagraphProps = JsonObject;
+import type { Hyperlink, ParagraphProps, RunProps } from './props';
+
+export type { Hyperlink, ParagraphProps, RunProps };
 
 export interface Numbering extends JsonObject {
   numId: number;
@@ -33,7 +33,7 @@ export type Inline =
   | Tagged<'drawing', JsonObject>
   | Tagged<'break', 'line' | 'page' | 'column'>
   | Tagged<'field', { kind: JsonObject; cached?: string; props?: RunProps; locked?: boolean }>
-  | Tagged<'noteRef', { id: number; kind: string; props?: RunProps }>
+  | Tagged<'noteRef', { id: number; kind: string; props?: RunProps; customMark?: boolean }>
   | Tagged<'commentStart' | 'commentEnd' | 'bookmarkEnd', { id: number }>
   | Tagged<'bookmarkStart', { id: number; name: string }>;
 

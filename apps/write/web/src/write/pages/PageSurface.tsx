@@ -4,18 +4,38 @@
 // strips, note separators, column rules, gaps) is drawn over the flow and
 // never into the document; only the sheets near the visible band are drawn,
 // so a document of thousands of pages costs a handful of elements.
-import { memo, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import {
+  memo,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type MouseEvent as ReactMouseEvent,
+  type ReactNode,
+} from 'react';
+import { TextSelection } from '@tiptap/pm/state';
+import type { EditorView } from '@tiptap/pm/view';
 import { useTranslate } from '../../app/i18n/react';
 import type { Platform } from '../../app/platform';
 import type { WriteFeatures } from '../features/features';
 import { paragraphFlow } from '../features/features';
-import type { JsonObject } from '../model/types';
+import type { JsonObject, Section } from '../model/types';
 import { paragraphStyleFormatting, paragraphStyleOf } from '../styles/resolve';
-import { pagination } from './display';
+import { paginationPlugins } from './display';
+import type { FeaturePlugins } from '../features/plugins';
 import type { PageLayout, Sheet } from './layout';
 import { pageGeometry } from './numbers';
 import { buildPrintDocument, cleanCopy, printPages } from './print';
-import { fillNumbers, frameGeometry, headerFooterStory, sectionPage } from './sections';
+import {
+  fillNumbers,
+  frameGeometry,
+  headerFooterBlocks,
+  headerFooterStory,
+  sectionPage,
+} from './sections';
+import { fillStory, layoutTabs, renderStory, richStory, type StoryContext } from './stories';
 import './pages.css';
 
 /** Sheets drawn beyond the visible ones on each side. */
@@ -29,10 +49,11 @@ const SEPARATOR_LENGTH = 192;
 const SEPARATOR_OFFSET = 5;
 
 /** The editor extension of the paged display, reading the window's state. */
-export function pageDisplay(features: WriteFeatures) {
+/** The page display's plugins and the section widths they lay out with, for the features' order. */
+export function pageDisplay(features: WriteFeatures): FeaturePlugins {
   const { controller, ui } = features;
   const enabled = () => ui.getState().view === 'print';
-  return pagination(
+  return paginationPlugins(
     {
       enabled,
       page: () => controller.page,
@@ -40,10 +61,11 @@ export function pageDisplay(features: WriteFeatures) {
       flow: (node) => paragraphFlow(features.styleSheet, node),
       hideWhiteSpace: () => ui.getState().hideWhiteSpace,
       // The window has no gap of its own: the default one.
-      pageGap: () => undefined,
+      pageGap: () => features.pageGap,
       endnotesAtSectionEnd: () => controller.settings.endnotesAtSectionEnd === true,
       onLayout: (layout) => ui.set({ layout: layout as unknown as JsonObject | null }),
       onPages: (pages) => ui.set({ pages }),
+      story: () => storyContext(features),
     },
     {
       enabled,
@@ -62,6 +84,48 @@ export function pageDisplay(features: WriteFeatures) {
       },
     },
   );
+}
+
+/** What drawing the document's headers and footers takes, or none before the editor. */
+function storyContext(features: WriteFeatures): StoryContext | undefined {
+  const { editor, controller } = features;
+  if (!editor) return undefined;
+  return {
+    schema: editor.schema,
+    numbering: controller.numbering,
+    styles: features.styleSheet,
+    resolveMedia: (id) => controller.media.resolve(id),
+  };
+}
+
+/** A header or footer of tables, pictures or tabs, drawn from its story. */
+function StoryView({
+  story,
+  context,
+  number,
+  count,
+}: {
+  story: readonly JsonObject[];
+  context: StoryContext;
+  number: string;
+  count: number;
+}) {
+  const host = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const el = host.current;
+    if (!el) return;
+    const draw = () => {
+      const { element, stops } = renderStory(story, context);
+      fillStory(element, number, count, context);
+      el.replaceChildren(element);
+      layoutTabs(element, stops);
+    };
+    draw();
+    // Tab stops are measured in the text's own font, which may load later.
+    document.fonts?.addEventListener('loadingdone', draw);
+    return () => document.fonts?.removeEventListener('loadingdone', draw);
+  }, [story, context, number, count]);
+  return <div ref={host} className="page-hf-rich" />;
 }
 
 function useBand(layer: HTMLElement | null) {
@@ -126,7 +190,17 @@ interface SheetProps {
   textLeft: number;
   /** The rendered header rows of the table repeated on this sheet. */
   repeat: string | null;
+  /** The header and footer stories to draw in full, when they need more than text. */
+  stories: RichStories | null;
   onGap: () => void;
+}
+
+interface RichStories {
+  header: readonly JsonObject[] | null;
+  footer: readonly JsonObject[] | null;
+  context: StoryContext;
+  number: string;
+  count: number;
 }
 
 const SheetChrome = memo(function SheetChrome({
@@ -139,12 +213,24 @@ const SheetChrome = memo(function SheetChrome({
   width,
   textLeft,
   repeat,
+  stories,
   onGap,
 }: SheetProps) {
   const t = useTranslate();
   const horizontal = width === null ? { left: 0, right: 0 } : { left: offset, width };
   const continued = sheet.notes[0] !== undefined && sheet.notes[0].from > 0;
   const textWidth = sheet.geo.width - sheet.geo.left - sheet.geo.right;
+  const strip = (story: readonly JsonObject[] | null, text: string) =>
+    story && stories ? (
+      <StoryView
+        story={story}
+        context={stories.context}
+        number={stories.number}
+        count={stories.count}
+      />
+    ) : (
+      text
+    );
   return (
     <>
       <div
@@ -159,7 +245,7 @@ const SheetChrome = memo(function SheetChrome({
             title={t('write.page.editHeader')}
             style={{ top: sheet.geo.header, left: sheet.geo.left, right: sheet.geo.right }}
           >
-            {sheet.header}
+            {strip(stories?.header ?? null, sheet.header)}
           </div>
         )}
       </div>
@@ -227,7 +313,7 @@ const SheetChrome = memo(function SheetChrome({
             title={t('write.page.editFooter')}
             style={{ bottom: sheet.geo.footer, left: sheet.geo.left, right: sheet.geo.right }}
           >
-            {sheet.footer}
+            {strip(stories?.footer ?? null, sheet.footer)}
           </div>
         )}
       </div>
@@ -252,6 +338,8 @@ function PageChrome({
   textLeft,
   mixed,
   elementAt,
+  sections,
+  context,
   onGap,
 }: {
   layout: PageLayout;
@@ -259,6 +347,8 @@ function PageChrome({
   textLeft: number;
   mixed: boolean;
   elementAt: (pos: number) => Element | null;
+  sections: readonly Section[];
+  context: StoryContext | undefined;
   onGap: () => void;
 }) {
   const [layer, setLayer] = useState<HTMLDivElement | null>(null);
@@ -295,6 +385,19 @@ function PageChrome({
   const band = useBand(layer);
   const [first, last] = visibleSheets(layout.sheets, band);
   const sheets = layout.sheets;
+  const richOf = (index: number): RichStories | null => {
+    const page = layout.result.pages[index];
+    if (!context || !page || layout.hide) return null;
+    const rich = (part: 'headers' | 'footers') => {
+      const story = headerFooterBlocks(sections, part, page);
+      return story && richStory(story) ? story : null;
+    };
+    const header = rich('headers');
+    const footer = rich('footers');
+    if (!header && !footer) return null;
+    const number = layout.pages[index]?.number ?? '';
+    return { header, footer, context, number, count: layout.pages.length };
+  };
   return (
     <div
       ref={setLayer}
@@ -336,6 +439,7 @@ function PageChrome({
             width={mixed ? s.geo.width : null}
             textLeft={mixed ? s.geo.left : textLeft}
             repeat={s.repeat ? repeats(s.repeat.pos) : null}
+            stories={richOf(s.index)}
             onGap={onGap}
           />
         );
@@ -362,6 +466,34 @@ function usePrintEvent(features: WriteFeatures, platform: Platform) {
     window.addEventListener('fennory:print', onPrint);
     return () => window.removeEventListener('fennory:print', onPrint);
   }, [features, platform]);
+}
+
+/** How far inside the text a press beside or below it is taken. */
+const EDGE_INSET = 2;
+
+/**
+ * A press on the sheet outside the text (below its last line, in a margin)
+ * puts the caret on the line nearest to it, at its end (at its start from
+ * the left margin), as in every word processor: without it typing would go
+ * nowhere.
+ */
+export function pressBesideText(view: EditorView, event: MouseEvent): boolean {
+  if (event.button !== 0 || event.detail > 1) return false;
+  const target = event.target as Element | null;
+  if (!target || view.dom.contains(target) || target.closest('.page-hf, .page-gap')) return false;
+  const box = view.dom.getBoundingClientRect();
+  if (box.height <= 0 || box.width <= 0) return false;
+  const top = Math.min(Math.max(event.clientY, box.top + EDGE_INSET), box.bottom - EDGE_INSET);
+  // Beside a line, its start or end; below or above the text, the end of the nearest line.
+  const start = event.clientX < box.left && event.clientY >= box.top && event.clientY <= box.bottom;
+  const left = start ? box.left + EDGE_INSET : box.right - EDGE_INSET;
+  const line = view.posAtCoords({ left, top });
+  if (!line) return false;
+  const sel = TextSelection.near(view.state.doc.resolve(line.pos), start ? 1 : -1);
+  view.dispatch(view.state.tr.setSelection(sel).scrollIntoView());
+  view.focus();
+  event.preventDefault();
+  return true;
 }
 
 /** The surface around the editor: sheets in print layout, one sheet in draft view. */
@@ -399,11 +531,22 @@ export function PageSurface({
     () => (pos: number) => (features.editor?.view.nodeDOM(pos) as Element | null) ?? null,
     [features],
   );
+  const context = useMemo(
+    () => storyContext(features),
+    // New side tables come with a new controller state.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [revision, features, features.editor],
+  );
+  const onMouseDown = (event: ReactMouseEvent) => {
+    const view = features.editor?.view;
+    if (view) pressBesideText(view, event.nativeEvent);
+  };
   if (!print) {
     const geo = pageGeometry(sectionPage(controller.sections[0], controller.page));
     return (
       <div
         className={classes.join(' ')}
+        onMouseDown={onMouseDown}
         data-view="draft"
         style={{
           width: geo.width,
@@ -428,6 +571,7 @@ export function PageSurface({
     return (
       <div
         className={classes.join(' ')}
+        onMouseDown={onMouseDown}
         data-view="print"
         data-pages={state.pages}
         style={{
@@ -436,6 +580,10 @@ export function PageSurface({
           padding: `${first.top}px ${frame.right}px ${first.bottom}px ${frame.left}px`,
         }}
       >
+        {/* The editor first in every view, as below: React would otherwise
+            mount it afresh when the first layout arrives, which rebuilds the
+            document's DOM and takes the focus from the text. */}
+        {children}
         <div
           className="page-hf page-header"
           data-hf="header"
@@ -443,13 +591,13 @@ export function PageSurface({
         >
           {header}
         </div>
-        {children}
       </div>
     );
   }
   return (
     <div
       className={classes.join(' ')}
+      onMouseDown={onMouseDown}
       data-view="print"
       data-pages={layout.sheets.length}
       style={{
@@ -465,6 +613,8 @@ export function PageSurface({
         textLeft={frame.left}
         mixed={frame.mixed}
         elementAt={elementAt}
+        sections={controller.sections}
+        context={context}
         onGap={onGap}
       />
     </div>

@@ -4,7 +4,6 @@
 // Spacers and paged notes are decorations, never document changes; runs are
 // debounced on one timer and resume from the previous layout, so typing
 // re-measures one block and re-paginates a few pages.
-import { Extension } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
@@ -20,7 +19,14 @@ import { applyLineRatio, forgetLineRatios } from './lineRatio';
 import { PageMeasurer, SKIPPED_GROUP } from './measure';
 import { pageBox, pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
 import { paginate } from './paginate';
-import { columnBoxes, headerFooterStory, sectionPage, type ColumnSpec } from './sections';
+import {
+  columnBoxes,
+  headerFooterBlocks,
+  headerFooterStory,
+  sectionPage,
+  type ColumnSpec,
+} from './sections';
+import { renderStory, richStory, type StoryContext } from './stories';
 import { sectionWidthsKey, sectionWidthsPlugin, type SectionWidthsOptions } from './sectionWidths';
 import {
   HIDDEN_GAP,
@@ -44,6 +50,8 @@ export interface PaginationOptions {
   endnotesAtSectionEnd: () => boolean;
   onLayout: (layout: PageLayout | null) => void;
   onPages: (count: number) => void;
+  /** What drawing a header or footer of tables, pictures or tabs takes. */
+  story?: () => StoryContext | undefined;
 }
 
 interface PaginationState {
@@ -340,6 +348,7 @@ class PaginationRun {
   private measurer: PageMeasurer;
   private probe: HTMLElement;
   private probeCache = new Map<string, number>();
+  private storyCache = new WeakMap<object, Map<number, number>>();
   private pages = -1;
   private lineRatio = 1;
   private resize: ResizeObserver | null = null;
@@ -415,6 +424,21 @@ class PaginationRun {
     this.probe.textContent = text;
     const h = this.probe.getBoundingClientRect().height;
     this.probeCache.set(key, h);
+    return h;
+  }
+
+  private storyHeight(story: object[], ctx: StoryContext, width: number): number {
+    let byWidth = this.storyCache.get(story);
+    if (!byWidth) this.storyCache.set(story, (byWidth = new Map()));
+    const hit = byWidth.get(width);
+    if (hit !== undefined) return hit;
+    // Inside the application, whose rules style the document's paragraphs.
+    (this.view.dom.closest('.fny-app') ?? document.body).appendChild(this.probe);
+    this.probe.style.width = `${width}px`;
+    this.probe.replaceChildren(renderStory(story as never, ctx).element);
+    const h = this.probe.getBoundingClientRect().height;
+    this.probe.replaceChildren();
+    byWidth.set(width, h);
     return h;
   }
 
@@ -552,20 +576,20 @@ class PaginationRun {
       const v = sections[s]?.pageNumberStart;
       return typeof v === 'number' ? v : undefined;
     };
+    const storyContext = options.story?.();
     const pageBoxOf = (q: { section: number; first: boolean; value: number }) => {
       const g = geo(q.section);
-      const text = (part: 'headers' | 'footers') =>
-        hide
-          ? ''
-          : headerFooterStory(sections, page, part, q)
-              .replaceAll('{PAGE}', String(q.value))
-              .replaceAll('{NUMPAGES}', String(pageCount));
-      return pageBox(
-        g,
-        this.textHeight(text('headers'), width),
-        this.textHeight(text('footers'), width),
-        hide,
-      );
+      const height = (part: 'headers' | 'footers') => {
+        if (hide) return 0;
+        const story = headerFooterBlocks(sections, part, q);
+        if (story && storyContext && richStory(story))
+          return this.storyHeight(story, storyContext, width);
+        const text = headerFooterStory(sections, page, part, q)
+          .replaceAll('{PAGE}', String(q.value))
+          .replaceAll('{NUMPAGES}', String(pageCount));
+        return this.textHeight(text, width);
+      };
+      return pageBox(g, height('headers'), height('footers'), hide);
     };
     const inputKey = JSON.stringify([
       hide,
@@ -751,55 +775,66 @@ function pressOnSpacer(view: EditorView, event: MouseEvent): boolean {
 }
 
 /** The paged display of the print layout view, with the section widths beside it. */
-export function pagination(options: PaginationOptions, widths?: SectionWidthsOptions) {
-  return Extension.create({
-    name: 'fennoryPagination',
-    addProseMirrorPlugins() {
-      let run: PaginationRun | null = null;
-      return [
-        ...(widths ? [sectionWidthsPlugin(widths)] : []),
-        new Plugin<PaginationState>({
-          key: paginationKey,
-          state: {
-            init: () => ({ layout: null, decorations: DecorationSet.empty }),
-            apply(tr, value) {
-              const meta = tr.getMeta(paginationKey) as
-                { clear?: boolean; layout?: PageLayout } | undefined;
-              if (meta?.clear) return { layout: null, decorations: DecorationSet.empty };
-              if (meta?.layout)
-                return { layout: meta.layout, decorations: decorationsOf(tr.doc, meta.layout) };
-              if (!tr.docChanged) return value;
-              return {
-                layout: value.layout,
-                decorations: value.decorations.map(tr.mapping, tr.doc),
-              };
-            },
-          },
-          props: {
-            decorations: (state) => paginationKey.getState(state)?.decorations,
-            handleDOMEvents: {
-              mousedown: (view, event) => pressOnSpacer(view, event),
-            },
-            handleKeyDown(view, event) {
-              if (event.key !== 'PageDown' && event.key !== 'PageUp') return false;
-              if (event.ctrlKey || event.metaKey || event.altKey) return false;
-              return movePage(view, event.key === 'PageDown', event.shiftKey);
-            },
-          },
-          view(view) {
-            run = new PaginationRun(view, options);
+/** The page display and, when given its options, the section widths it lays out with. */
+export function paginationPlugins(
+  options: PaginationOptions,
+  widths?: SectionWidthsOptions,
+): { sectionWidths: Plugin[]; pageDisplay: Plugin[] } {
+  // The editor recreates every plugin view whenever a plugin is added or
+  // removed (as its content component does while mounting): a run outlives
+  // that, so that its measures need not be taken again.
+  const runs = new WeakMap<EditorView, { run: PaginationRun; views: number }>();
+  return {
+    sectionWidths: widths ? [sectionWidthsPlugin(widths)] : [],
+    pageDisplay: [
+      new Plugin<PaginationState>({
+        key: paginationKey,
+        state: {
+          init: () => ({ layout: null, decorations: DecorationSet.empty }),
+          apply(tr, value) {
+            const meta = tr.getMeta(paginationKey) as
+              { clear?: boolean; layout?: PageLayout } | undefined;
+            if (meta?.clear) return { layout: null, decorations: DecorationSet.empty };
+            if (meta?.layout)
+              return { layout: meta.layout, decorations: decorationsOf(tr.doc, meta.layout) };
+            if (!tr.docChanged) return value;
             return {
-              update(v, prev) {
-                if (v.state.doc !== prev.doc) run?.schedule('edit');
-              },
-              destroy() {
-                run?.destroy();
-                run = null;
-              },
+              layout: value.layout,
+              decorations: value.decorations.map(tr.mapping, tr.doc),
             };
           },
-        }),
-      ];
-    },
-  });
+        },
+        props: {
+          decorations: (state) => paginationKey.getState(state)?.decorations,
+          handleDOMEvents: {
+            mousedown: (view, event) => pressOnSpacer(view, event),
+          },
+          handleKeyDown(view, event) {
+            if (event.key !== 'PageDown' && event.key !== 'PageUp') return false;
+            if (event.ctrlKey || event.metaKey || event.altKey) return false;
+            return movePage(view, event.key === 'PageDown', event.shiftKey);
+          },
+        },
+        view(view) {
+          let held = runs.get(view);
+          if (!held) runs.set(view, (held = { run: new PaginationRun(view, options), views: 0 }));
+          const own = held;
+          own.views++;
+          return {
+            update(v, prev) {
+              if (v.state.doc !== prev.doc) own.run.schedule('edit');
+            },
+            destroy() {
+              own.views--;
+              queueMicrotask(() => {
+                if (own.views > 0 || runs.get(view) !== own) return;
+                runs.delete(view);
+                own.run.destroy();
+              });
+            },
+          };
+        },
+      }),
+    ],
+  };
 }

@@ -153,10 +153,33 @@ export interface HeaderPage {
 }
 
 /**
- * The header or footer text of a page before its numbers are filled in: the
- * first-page story on a title page, the even one on even pages when any
- * section has one, else the default.
+ * The header or footer story of a page: the first-page story on a title
+ * page, the even one on even pages when any section has one, else the
+ * default; none when no section up to the page's has one.
  */
+export function headerFooterBlocks(
+  sections: readonly Section[],
+  part: 'headers' | 'footers',
+  p: HeaderPage,
+): Story | undefined {
+  if (sections.length === 0) return undefined;
+  const index = Math.min(p.section, sections.length - 1);
+  const section = sections[index];
+  const anyEven = sections.some((s) => storyOf(s, part, 'even'));
+  const slot =
+    p.first && section?.titlePage === true
+      ? 'first'
+      : anyEven && p.value % 2 === 0
+        ? 'even'
+        : 'default';
+  for (let i = index; i >= 0; i--) {
+    const story = storyOf(sections[i], part, slot);
+    if (story) return story;
+  }
+  return undefined;
+}
+
+/** The header or footer text of a page before its numbers are filled in. */
 export function headerFooterStory(
   sections: readonly Section[],
   page: unknown,
@@ -169,20 +192,8 @@ export function headerFooterStory(
     const text = setup?.[part === 'headers' ? 'headerText' : 'footerText'];
     return typeof text === 'string' ? text : '';
   }
-  const index = Math.min(p.section, sections.length - 1);
-  const section = sections[index];
-  const anyEven = sections.some((s) => storyOf(s, part, 'even'));
-  const slot =
-    p.first && section?.titlePage === true
-      ? 'first'
-      : anyEven && p.value % 2 === 0
-        ? 'even'
-        : 'default';
-  for (let i = index; i >= 0; i--) {
-    const story = storyOf(sections[i], part, slot);
-    if (story) return storyText(story, sectionPages);
-  }
-  return '';
+  const story = headerFooterBlocks(sections, part, p);
+  return story ? storyText(story, sectionPages) : '';
 }
 
 export function fillNumbers(text: string, number: string, count: number): string {

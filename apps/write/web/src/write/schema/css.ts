@@ -1,5 +1,6 @@
 // CSS built from document values. Nothing from a document reaches CSS
 // unchecked: colours must be hex, names go through cssString.
+import { builtInTheme, themeTint } from '../../app/controls/units';
 import { isObj, type JsonObject } from '../model/types';
 
 export const TWIPS_PER_PX = 15;
@@ -34,65 +35,6 @@ export function px1(twips: number): string {
   return (twips / TWIPS_PER_PX).toFixed(1) + 'px';
 }
 
-const themeColours: Record<string, string> = {
-  dark1: '000000',
-  light1: 'FFFFFF',
-  dark2: '44546A',
-  light2: 'E7E6E6',
-  accent1: '4472C4',
-  accent2: 'ED7D31',
-  accent3: 'A5A5A5',
-  accent4: 'FFC000',
-  accent5: '5B9BD5',
-  accent6: '70AD47',
-  hyperlink: '0563C1',
-  followedHyperlink: '954F72',
-};
-
-function tinted(hex: string, tint: number): string {
-  const r = parseInt(hex.slice(0, 2), 16) / 255;
-  const g = parseInt(hex.slice(2, 4), 16) / 255;
-  const b = parseInt(hex.slice(4, 6), 16) / 255;
-  const max = Math.max(r, g, b);
-  const min = Math.min(r, g, b);
-  let h = 0;
-  let s = 0;
-  let l = (max + min) / 2;
-  const d = max - min;
-  if (d !== 0) {
-    s = l > 0.5 ? d / (2 - max - min) : d / (max + min);
-    if (max === r) h = (g - b) / d + (g < b ? 6 : 0);
-    else if (max === g) h = (b - r) / d + 2;
-    else h = (r - g) / d + 4;
-    h /= 6;
-  }
-  l = tint < 0 ? l * (1 + tint) : l * (1 - tint) + tint;
-  l = Math.min(1, Math.max(0, l));
-  const hue = (p: number, q: number, t: number): number => {
-    if (t < 0) t += 1;
-    if (t > 1) t -= 1;
-    if (t < 1 / 6) return p + (q - p) * 6 * t;
-    if (t < 1 / 2) return q;
-    if (t < 2 / 3) return p + (q - p) * (2 / 3 - t) * 6;
-    return p;
-  };
-  let rgb: number[];
-  if (s === 0) rgb = [l, l, l];
-  else {
-    const q = l < 0.5 ? l * (1 + s) : l + s - l * s;
-    const p = 2 * l - q;
-    rgb = [hue(p, q, h + 1 / 3), hue(p, q, h), hue(p, q, h - 1 / 3)];
-  }
-  return rgb
-    .map((c) =>
-      Math.round(c * 255)
-        .toString(16)
-        .padStart(2, '0'),
-    )
-    .join('')
-    .toUpperCase();
-}
-
 /** A model colour as CSS, or null for auto, none and anything malformed. */
 export function colourCss(colour: unknown): string | null {
   if (!isObj(colour)) return null;
@@ -103,11 +45,11 @@ export function colourCss(colour: unknown): string | null {
   if (colour.kind === 'theme' && isObj(colour.value)) {
     const slot = colour.value.slot;
     const base =
-      (typeof slot === 'string' && Object.hasOwn(themeColours, slot)
-        ? themeColours[slot]
+      (typeof slot === 'string' && Object.hasOwn(builtInTheme, slot)
+        ? builtInTheme[slot]
         : undefined) ?? '000000';
     const tint = colour.value.tint;
-    return '#' + (typeof tint === 'number' && Number.isFinite(tint) ? tinted(base, tint) : base);
+    return '#' + (typeof tint === 'number' && Number.isFinite(tint) ? themeTint(base, tint) : base);
   }
   return null;
 }

@@ -17,6 +17,9 @@ import {
   TWIPS_PER_PX,
 } from './css';
 import { isObj, type JsonObject } from '../model/types';
+import type { InnerEditorFactory } from '../editor/drawingText';
+import type { PageGeometry } from '../pages/numbers';
+import { DrawingView } from './drawingView';
 
 export const ID_TYPES = new Set([
   'paragraph',
@@ -34,6 +37,10 @@ export const GROUP = 'blockGroup';
 export interface SchemaOptions {
   /** media id → URL of the picture */
   resolveMedia?: (id: number) => Promise<string>;
+  /** The geometry of the current page setup, for placing pictures and drawings. */
+  page?: () => PageGeometry;
+  /** Makes the editors of text boxes; without it a text box shows its text plainly. */
+  innerEditor?: InnerEditorFactory;
 }
 
 type Attrs = Record<string, unknown>;
@@ -244,8 +251,9 @@ const Image = Node.create<SchemaOptions>({
   },
 });
 
-const Drawing = Node.create({
+const Drawing = Node.create<SchemaOptions>({
   name: 'drawing',
+  addOptions: () => ({}),
   group: 'inline',
   inline: true,
   atom: true,
@@ -263,6 +271,10 @@ const Drawing = Node.create({
     };
     if (typeof v.preset === 'string') attrs['data-preset'] = v.preset;
     return ['span', attrs];
+  },
+  addNodeView() {
+    const innerEditor = this.options.innerEditor;
+    return ({ node, view, getPos }) => new DrawingView(node, view, getPos, innerEditor);
   },
 });
 
@@ -415,7 +427,7 @@ const NoteRef = Node.create({
   inline: true,
   atom: true,
   selectable: true,
-  addAttributes: () => ({ id: carried(), kind: carried('foot') }),
+  addAttributes: () => ({ id: carried(), kind: carried('foot'), customMark: carried(false) }),
   renderHTML: ({ node }) => [
     'sup',
     {
@@ -589,9 +601,11 @@ function tableStyle(props: JsonObject, colWidths: number[], grid: number): Recor
         );
     }
   }
-  if (isObj(props.borders)) {
+  // A table of no style of its own takes the default table style, which
+  // draws no borders: only the gridlines show where its cells are.
+  if (isObj(props.borders) || props.style == null) {
     out['data-borders'] = '';
-    const b = props.borders;
+    const b = isObj(props.borders) ? props.borders : {};
     const sides: [string, string][] = [
       ['--tb-top', 'top'],
       ['--tb-left', 'left'],
@@ -666,10 +680,19 @@ const TableCellNode = TableCell.extend({
     };
   },
   renderHTML({ node, HTMLAttributes }) {
+    const parts: string[] = [];
     const colour = colourCss(node.attrs.shading);
+    if (colour) parts.push('background-color: ' + colour);
+    // The cell's own borders win over the table's.
+    const borders = isObj(node.attrs.extra) ? node.attrs.extra.borders : undefined;
+    if (isObj(borders))
+      for (const side of ['top', 'left', 'bottom', 'right']) {
+        const text = borderCss(borders[side]);
+        if (text) parts.push(`border-${side}: ${text}`);
+      }
     return [
       'td',
-      mergeAttributes(HTMLAttributes, colour ? { style: 'background-color: ' + colour } : {}),
+      mergeAttributes(HTMLAttributes, parts.length ? { style: parts.join('; ') } : {}),
       0,
     ];
   },
@@ -697,7 +720,7 @@ export function schemaExtensions(options: SchemaOptions = {}): AnyExtension[] {
     Title,
     PageBreak,
     Image.configure(options),
-    Drawing,
+    Drawing.configure(options),
     Superscript,
     Subscript,
     TextStyle,

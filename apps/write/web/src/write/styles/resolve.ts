@@ -7,7 +7,8 @@
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import { marksToRun } from '../convert/toModel';
-import { TOGGLES } from '../diff/propertyPatch';
+import { mergeParagraph, overlayRun } from '../model/merge';
+import { TOGGLES } from '../model/props';
 import { isObj, type JsonObject, type ParagraphProps, type RunProps } from '../model/types';
 
 export type StyleKind = 'paragraph' | 'character' | 'linked' | 'table' | 'numbering';
@@ -82,96 +83,16 @@ export function styleChain(sheet: StyleSheet | null, id: string | null | undefin
   return chain.reverse();
 }
 
-/** A copy of the base with every present, non-null member of the overlay laid on. */
-export function overlay(base: JsonObject, over: JsonObject | undefined): JsonObject {
-  const out = { ...base };
-  for (const [key, value] of Object.entries(over ?? {})) if (value != null) out[key] = value;
-  return out;
-}
-
 /** A character style's formatting on other run formatting: a true toggle flips the base's. */
 export function characterOverlay(base: RunProps, character: RunProps): RunProps {
-  const rest: JsonObject = { ...character };
-  const out: JsonObject = { ...base };
+  const rest: RunProps = { ...character };
+  const out: RunProps = { ...base };
   for (const toggle of TOGGLES) {
     if (!(toggle in rest)) continue;
     if (rest[toggle] === true) out[toggle] = base[toggle] !== true;
     delete rest[toggle];
   }
-  return overlay(out, rest);
-}
-
-/** Run keys of the patch replace the base's; false toggles are then dropped unless kept. */
-export function runMerge(base: RunProps, patch: RunProps, keepFalse = false): RunProps {
-  const out: JsonObject = { ...base };
-  for (const [key, value] of Object.entries(patch)) if (value !== undefined) out[key] = value;
-  if (!keepFalse) for (const toggle of TOGGLES) if (patch[toggle] === false) delete out[toggle];
-  return out;
-}
-
-/** Each tab stop of the patch replaces the stop at its position; sorted by position. */
-export function tabMerge(base: unknown, patch: unknown): JsonObject[] {
-  const pos = (t: JsonObject) => (typeof t.pos === 'number' ? t.pos : 0);
-  const out = (Array.isArray(base) ? base : []).filter(isObj);
-  for (const tab of (Array.isArray(patch) ? patch : []).filter(isObj)) {
-    const at = out.findIndex((t) => pos(t) === pos(tab));
-    if (at >= 0) out.splice(at, 1);
-    out.push(tab);
-  }
-  return out.sort((a, b) => pos(a) - pos(b));
-}
-
-const REPLACED = [
-  'style',
-  'alignment',
-  'numbering',
-  'keepNext',
-  'keepLines',
-  'widowControl',
-  'suppressLineNumbers',
-  'suppressAutoHyphens',
-  'pageBreakBefore',
-  'contextualSpacing',
-  'outlineLevel',
-] as const;
-
-/** A paragraph patch on paragraph formatting, member by member where the members compose. */
-export function paragraphMerge(base: ParagraphProps, patch: ParagraphProps): ParagraphProps {
-  const out: JsonObject = { ...base };
-  for (const key of REPLACED) if (patch[key] !== undefined) out[key] = patch[key];
-  if (isObj(patch.indent)) {
-    const indent: JsonObject = { ...obj(base.indent) };
-    for (const key of ['left', 'right'])
-      if (patch.indent[key] !== undefined) indent[key] = patch.indent[key];
-    // firstLine and hanging exclude each other: they travel as a pair.
-    if (patch.indent.firstLine !== undefined || patch.indent.hanging !== undefined) {
-      delete indent.firstLine;
-      delete indent.hanging;
-      if (patch.indent.firstLine !== undefined) indent.firstLine = patch.indent.firstLine;
-      if (patch.indent.hanging !== undefined) indent.hanging = patch.indent.hanging;
-    }
-    out.indent = indent;
-  }
-  if (isObj(patch.spacing)) {
-    const spacing: JsonObject = { ...obj(base.spacing) };
-    for (const key of ['before', 'after', 'line'])
-      if (patch.spacing[key] !== undefined) spacing[key] = patch.spacing[key];
-    out.spacing = spacing;
-  }
-  if (isObj(patch.runDefaults))
-    out.runDefaults = runMerge(obj(base.runDefaults), patch.runDefaults, true);
-  if (isObj(patch.borders)) {
-    const borders: JsonObject = { ...obj(base.borders) };
-    for (const side of ['top', 'bottom', 'left', 'right', 'between'])
-      if (patch.borders[side] !== undefined) borders[side] = patch.borders[side];
-    out.borders = borders;
-  }
-  if (isObj(patch.shading)) {
-    if (patch.shading.kind === 'auto') delete out.shading;
-    else out.shading = patch.shading;
-  }
-  if (Array.isArray(patch.tabs) && patch.tabs.length) out.tabs = tabMerge(base.tabs, patch.tabs);
-  return out;
+  return overlayRun(out, rest);
 }
 
 /** The paragraph style of a paragraph-like node, falling back to the default one. */
@@ -192,7 +113,7 @@ export function paragraphStyleOf(sheet: StyleSheet | null, node: PMNode): string
 /** The run formatting a paragraph style gives its text. */
 export function paragraphStyleRun(sheet: StyleSheet | null, id: string): RunProps {
   let run: RunProps = { ...(sheet?.defaults.run ?? {}) };
-  for (const style of styleChain(sheet, id)) run = overlay(run, style.run);
+  for (const style of styleChain(sheet, id)) run = overlayRun(run, style.run ?? {});
   return run;
 }
 
@@ -201,7 +122,7 @@ export function characterStyleRun(sheet: StyleSheet | null, id: string): RunProp
   const style = styleById(sheet, id);
   const start = style?.kind === 'linked' && style.link ? style.link : id;
   let run: RunProps = {};
-  for (const s of styleChain(sheet, start)) run = overlay(run, s.run);
+  for (const s of styleChain(sheet, start)) run = overlayRun(run, s.run ?? {});
   return run;
 }
 
@@ -211,7 +132,7 @@ export function paragraphStyleFormatting(sheet: StyleSheet | null, id: string): 
   for (const style of styleChain(sheet, id)) {
     const own: JsonObject = { ...(style.paragraph ?? {}) };
     delete own.style;
-    props = paragraphMerge(props, own);
+    props = mergeParagraph(props, own);
   }
   return { ...props, style: id };
 }
@@ -228,7 +149,7 @@ export function effectiveRun(
       ? { ...(sheet?.defaults.run ?? {}) }
       : paragraphStyleRun(sheet, paragraphStyle);
   if (style) run = characterOverlay(run, characterStyleRun(sheet, style));
-  return overlay(run, props);
+  return overlayRun(run, props ?? {});
 }
 
 const PARAGRAPH_LIKE = new Set(['paragraph', 'heading', 'title']);

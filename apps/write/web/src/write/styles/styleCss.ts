@@ -167,7 +167,7 @@ const characterSelector = (id: string) => `${PREFIX} span[data-cstyle=${quotedId
 const rule = (selectors: string[], declarations: string[]) =>
   declarations.length ? `${selectors.join(', ')} { ${declarations.join('; ')} }` : null;
 
-const NEUTRAL: [string, string][] = [
+const NEUTRAL: [keyof RunProps, string][] = [
   ['bold', 'font-weight: 400'],
   ['italic', 'font-style: normal'],
   ['allCaps', 'text-transform: none'],

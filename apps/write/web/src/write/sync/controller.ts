@@ -34,6 +34,8 @@ export interface SyncState {
   info: string | null;
   warnings: JsonObject[];
   toasts: Toast[];
+  /** A document is being opened: the editor takes no edits until it is there. */
+  loading: boolean;
 }
 
 export interface QueueEntry {
@@ -45,11 +47,16 @@ export interface QueueEntry {
 export type Writer = (
   name: string,
   bytesBase64: string,
+  /** What the document's file held that these bytes lack. */
+  drops?: readonly string[],
 ) => Promise<{ name?: string } | boolean | null | undefined>;
 
 function isTemplate(name: string): boolean {
   return name.trim().toLowerCase().endsWith('.dotx');
 }
+
+/** How long an error stays on screen. */
+const TOAST_MS = 6000;
 
 const ID_KEYS = new Set(['block', 'blocks', 'ids', 'after', 'parent', 'id', 'table', 'cells']);
 
@@ -136,6 +143,13 @@ export class SyncController {
   tempMap = new Map<number, number>();
   remote = 0;
   toastSeq = 0;
+  /**
+   * When the last document finished opening (performance.now): input that
+   * happened before it, delivered late by a busy page, was meant for the
+   * document it replaced.
+   */
+  loadedAt = 0;
+  private toastTimers = new Map<number, ReturnType<typeof setTimeout>>();
   state: SyncState = {
     ready: false,
     revision: 0,
@@ -146,6 +160,7 @@ export class SyncController {
     info: null,
     warnings: [],
     toasts: [],
+    loading: false,
   };
   private readonly listeners = new Set<() => void>();
   readonly media: MediaUrlCache;
@@ -177,10 +192,17 @@ export class SyncController {
         : error instanceof Error
           ? error.message
           : String(error);
-    this.set({ toasts: [...this.state.toasts, { id: this.toastSeq, message }] });
+    const id = this.toastSeq;
+    this.set({ toasts: [...this.state.toasts, { id, message }] });
+    this.toastTimers.set(
+      id,
+      setTimeout(() => this.dismissToast(id), TOAST_MS),
+    );
   }
 
   dismissToast(id: number): void {
+    clearTimeout(this.toastTimers.get(id));
+    this.toastTimers.delete(id);
     this.set({ toasts: this.state.toasts.filter((t) => t.id !== id) });
   }
 
@@ -369,7 +391,8 @@ export class SyncController {
   }
 
   onUpdate(view: EditorView, previous: EditorState): void {
-    if (this.remote > 0 || !this.state.ready || previous.doc === view.state.doc) return;
+    if (this.remote > 0 || !this.state.ready || this.state.loading) return;
+    if (previous.doc === view.state.doc) return;
     let result;
     try {
       result = mapDocument(previous.doc, view.state.doc, this.mapperOptions);
@@ -438,6 +461,7 @@ export class SyncController {
     after: (reply: Reply) => Partial<SyncState>,
   ): Promise<boolean> {
     await this.idle();
+    this.set({ loading: true });
     try {
       const reply = await request();
       this.media.clear();
@@ -447,6 +471,9 @@ export class SyncController {
     } catch (error) {
       this.pushError(error);
       return false;
+    } finally {
+      this.loadedAt = performance.now();
+      this.set({ loading: false });
     }
   }
 
@@ -538,7 +565,8 @@ export class SyncController {
       const saved = await this.api.saveDocx(options);
       this.properties = this.savedProperties(modified, options.pages);
       const asked = name ?? String(saved.suggestedName);
-      const result = await writer(asked, String(saved.bytesBase64));
+      const drops = Array.isArray(saved.drops) ? saved.drops.map(String) : [];
+      const result = await writer(asked, String(saved.bytesBase64), drops);
       if (!result) return false;
       const savedName =
         typeof result === 'object' && typeof result.name === 'string' ? result.name : asked;

@@ -16,6 +16,7 @@
 #include "fennory/app/connectors/connector_error.hpp"
 #include "fennory/app/connectors/connector_records.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -45,6 +46,9 @@ struct ConnectorState {
     std::mutex list_mutex; // around every read or write of "connections.json"
     std::mutex client_mutex;
     std::shared_ptr<HttpClient> http_client; // built on first use
+    // Set when the program quits: requests in flight end within a second
+    // and later ones fail at once, so quitting never waits for a server.
+    std::atomic<bool> cancelled{false};
 };
 
 // "connector_list" {target, path}: the folder's entries in reply order, the

@@ -9,6 +9,9 @@
 //   following a link, flushed to disk and renamed over the target, and the
 //   directory is flushed after: a reader, or the next start after a crash,
 //   sees the old file or the new one whole, never a mix.
+// - The directory must be an absolute path: without a per-user folder
+//   (no home folder) every operation fails with no_data_folder rather than
+//   write into the folder the program was started from.
 // - Files are readable by their owner only (0600) in a folder of the owner
 //   only (0700): recovery copies hold whole documents.
 // The operations take no lock; callers serialise a read-change-write.
@@ -23,6 +26,9 @@
 #include <vector>
 
 namespace fennory::app {
+
+inline constexpr std::string_view no_data_folder =
+    "no per-user data folder: neither XDG_DATA_HOME nor a home folder is set";
 
 [[nodiscard]] bool is_storage_name(std::string_view name);
 

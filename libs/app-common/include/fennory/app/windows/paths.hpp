@@ -34,7 +34,16 @@ bool is_supported_document(std::string_view path);
 // the path has none ("/", "a/..").
 std::string file_name_text(const std::filesystem::path& path);
 
-// The whole path as text, invalid UTF-8 replaced by U+FFFD.
+// The whole path as text, invalid UTF-8 replaced by U+FFFD: for showing.
 std::string path_text(const std::filesystem::path& path);
+
+// The path as the page and the recent list carry it, so that it comes back
+// as the bytes it was opened with: its text when the bytes are UTF-8, else
+// a "file://" address with every byte outside ASCII letters, digits and
+// "/-._~" percent-encoded. The page only shows a file's name, never this.
+std::string path_token(const std::filesystem::path& path);
+
+// The inverse of path_token; any other text is the path it spells.
+std::filesystem::path path_of_token(std::string_view token);
 
 } // namespace fennory::app

@@ -85,7 +85,9 @@ constexpr auto json_record(json::tag<NoteRef>) {
     using json::member;
     return json::record<NoteRef>(
         "NoteRef", member<&NoteRef::id>("id"), member<&NoteRef::kind>("kind"),
-        member<&NoteRef::props>("props", json::Presence::defaulted, json::Write::unless_default));
+        member<&NoteRef::props>("props", json::Presence::defaulted, json::Write::unless_default),
+        member<&NoteRef::customMark>("customMark", json::Presence::defaulted,
+                                     json::Write::unless_default));
 }
 
 constexpr auto json_record(json::tag<CommentStart>) {

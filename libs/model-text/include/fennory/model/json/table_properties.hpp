@@ -112,7 +112,9 @@ constexpr auto json_record(json::tag<RowProperties>) {
     using R = RowProperties;
     return json::record<R>("RowProperties", member<&R::height>("height", d),
                            member<&R::header>("header", d, unless_default),
-                           member<&R::cantSplit>("cantSplit", d, unless_default));
+                           member<&R::cantSplit>("cantSplit", d, unless_default),
+                           member<&R::gridBefore>("gridBefore", d, unless_default),
+                           member<&R::gridAfter>("gridAfter", d, unless_default));
 }
 
 constexpr auto json_record(json::tag<CellProperties>) {

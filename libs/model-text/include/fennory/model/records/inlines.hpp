@@ -172,6 +172,9 @@ struct NoteRef {
     std::uint32_t id = 0;
     NoteKind kind = NoteKind::foot;
     RunProperties props{};
+    // The mark is the text that follows, not the note's number, and the
+    // note takes no number.
+    bool customMark = false;
 
     bool operator==(const NoteRef&) const = default;
 };

@@ -273,6 +273,10 @@ struct RowProperties {
     // Repeats as a header row.
     bool header = false;
     bool cantSplit = false;
+    // Grid columns the row leaves without cells before its first cell and
+    // after its last one.
+    std::uint16_t gridBefore = 0;
+    std::uint16_t gridAfter = 0;
 
     bool operator==(const RowProperties&) const = default;
 };

@@ -52,11 +52,16 @@ Document document_new(StyleSheet styles, PageSetup page);
 // every id, in the walk it needs anyway.
 Document document_from_data(DocumentData data);
 
+// The ids of a settled document and its counter stay below this: half the
+// page's exact integers (2^53), so that the other half is always left for
+// new blocks however high the ids a document arrived with.
+inline constexpr std::uint64_t settled_id_limit = std::uint64_t{1} << 52;
+
 // Settles a loaded document: text-box chains, comment anchors and
 // bookmarks are repaired, repeated block ids get fresh ids (all ids are
-// renumbered when the ids above the largest leave no room for the fresh
-// ones settling takes), every story is settled, list numbering resolved
-// and the sections normalised. Running it again changes nothing.
+// renumbered from 1 when an id, or a fresh one settling takes, would reach
+// settled_id_limit), every story is settled, list numbering resolved and
+// the sections normalised. Running it again changes nothing.
 void finish_document(Document& document);
 
 // Merges runs and makes this list and every list in it end with a

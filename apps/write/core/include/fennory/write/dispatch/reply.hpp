@@ -46,6 +46,9 @@ struct SavedReply {
     static constexpr std::string_view type = "saved";
     std::string bytesBase64{};
     std::string suggestedName{};
+    // What the source file held that the saved bytes lack (import warnings'
+    // texts); the page asks before it writes them over that file.
+    std::vector<std::string> drops{};
 };
 struct MediaReply {
     static constexpr std::string_view type = "media";

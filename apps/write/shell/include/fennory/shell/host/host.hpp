@@ -54,6 +54,12 @@ struct FileDialog {
     std::optional<std::filesystem::path> folder;
 };
 
+// The path a save dialog answered, with a file type of the dialog's filter
+// added when the chosen name has none of them ("report" → "report.docx"), as
+// desktop programs do: the suggested name's type when the filter lists it,
+// else the filter's first. Without a filter the path stays as chosen.
+std::string with_dialog_extension(std::string chosen, const FileDialog& dialog);
+
 class Host {
 public:
     virtual ~Host() = default;

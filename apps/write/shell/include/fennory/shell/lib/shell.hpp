@@ -10,6 +10,7 @@
 // that is not one of ours ("main"/"doc-*") or a page not served from our own
 // assets gets no application command at all.
 
+#include "fennory/shell/assets/page_origins.hpp"
 #include "fennory/shell/host/host.hpp"
 #include "fennory/shell/ipc/records.hpp"
 #include "fennory/shell/lib/services.hpp"
@@ -98,6 +99,8 @@ public:
     Smoke& smoke() { return smoke_; }
     const fs::path& data_directory() const { return options_.data_directory; }
     const std::optional<MenuTexts>& menu_texts() const { return menu_texts_; }
+    // The origins the page policy lets the page connect to (any thread).
+    const PageOrigins& page_origins() const { return page_origins_; }
 
     // The window definition every document window is made from.
     static WindowSpec window_spec(std::string label);
@@ -116,6 +119,7 @@ private:
     Smoke smoke_;
     app::SessionStore sessions_;
     app::ConnectorState connectors_;
+    PageOrigins page_origins_;
     std::optional<MenuTexts> menu_texts_;
     std::mutex menu_mutex_;
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Files dropped on the program's window under a virtual display, from a
+# drag source of the system's own toolkit as a file manager offers them:
+# two documents and a text file. The first document replaces the blank one
+# in that window and the second opens in a window of its own (the web view
+# itself would load only the first of them).
+#   file_drop.sh <fennory-write> <folder> <document>
+set -euo pipefail
+program=$1
+folder=$2
+document=$3
+rm -rf "$folder"
+mkdir -p "$folder/files"
+source "$(dirname "$0")/own_session.sh"
+own_session "$folder"
+command -v xdotool >/dev/null || { echo "file_drop.sh: xdotool is missing" >&2; exit 1; }
+cp "$document" "$folder/files/first.docx"
+cp "$document" "$folder/files/second.docx"
+echo "a text file" >"$folder/files/notes.txt"
+
+dbus-run-session -- xvfb-run -a -s "-screen 0 1700x1000x24" bash -c '
+set -euo pipefail
+program=$1 files=$2
+titled() {  # titled <window title> <seconds>
+    for _ in $(seq $(( $2 * 10 ))); do
+        xwininfo -root -tree | grep -qF "\"$1\"" && return 0
+        sleep 0.1
+    done
+    echo "no window titled \"$1\"; windows: $(xwininfo -root -tree | grep -o "\"[^\"]*\"" | sort -u | tr "\n" " ")" >&2
+    return 1
+}
+"$program" & running=$!
+# Debian'"'"'s own interpreter has the toolkit'"'"'s bindings.
+/usr/bin/python3 - "$files" <<PY & source=$!
+import sys, gi
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, GLib, Gtk
+files = sys.argv[1]
+uris = [GLib.filename_to_uri(f"{files}/{name}") for name in ("first.docx", "second.docx", "notes.txt")]
+window = Gtk.Window(title="drag source")
+window.set_default_size(200, 200)
+window.move(1450, 50)
+box = Gtk.EventBox()
+window.add(box)
+box.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
+box.drag_source_add_uri_targets()
+# Marks for the script, which waits for each state rather than for time.
+def mark(name):
+    open(f"{files}/../{name}", "w").close()
+def give(widget, context, data, info, time):
+    data.set_uris(uris)
+def begin(widget, context):
+    mark("began")
+    # The window under the pointer has decided to take the files.
+    context.connect("action-changed", lambda c, action: action and mark("accepted"))
+box.connect("drag-begin", begin)
+box.connect("drag-failed", lambda widget, context, result: mark("failed") or False)
+box.connect("drag-data-get", give)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+Gtk.main()
+PY
+trap "kill $running $source 2>/dev/null || true" EXIT
+titled "Untitled – Fennory Write" 60
+titled "drag source" 20
+marks=$files/..
+# One drag from the source onto the window. Until the drag has begun, and
+# until the window under the pointer has accepted it, the pointer keeps
+# moving.
+drag() {
+    rm -f "$marks/began" "$marks/accepted"
+    xdotool mousemove 1550 150 mousedown 1
+    for step in $(seq 200); do
+        [[ -e $marks/began ]] && break
+        xdotool mousemove $((1550 - step % 20)) 150
+        sleep 0.05
+    done
+    [[ -e $marks/began ]] || { echo "the drag did not begin" >&2; return 1; }
+    # Onto the grey margin beside the page.
+    for x in 1400 1000 600 200; do xdotool mousemove $x 300; done
+    for step in $(seq 200); do
+        [[ -e $marks/accepted ]] && break
+        xdotool mousemove $((60 + step % 20)) 300
+        sleep 0.05
+    done
+    [[ -e $marks/accepted ]] || { echo "the window did not accept the drag" >&2; return 1; }
+    xdotool mouseup 1
+}
+# The page refuses a drop while it is still opening its blank document;
+# then nothing opens, and the user drops again.
+for attempt in 1 2 3 4 5; do
+    drag
+    titled "first.docx – Fennory Write" 10 2>/dev/null && break
+done
+titled "first.docx – Fennory Write" 1
+titled "second.docx – Fennory Write" 30
+echo "both documents opened, each in its own window"
+' _ "$program" "$folder/files"

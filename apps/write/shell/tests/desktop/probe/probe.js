@@ -1,0 +1,89 @@
+// Runs in the real web view and reports through the recovery store (id
+// "probe"), then closes its window so the program ends as a user's would:
+//   first run:  nothing stored yet; the network only to our own scheme;
+//               frames get no command; after csp_allow_origins and a
+//               reload, the allowed origin is reachable
+//   second run: the stored setting and the allowed origin are still there
+// The test server's address comes as the name of the first recent file.
+(async () => {
+  const bridge = window.__FENNORY_BRIDGE__;
+  const failures = [];
+  const check = (ok, what) => {
+    if (!ok) failures.push(what);
+  };
+  const reaches = (url) =>
+    fetch(url, { cache: 'no-store' }).then(
+      (r) => r.ok,
+      () => false,
+    );
+  const picture = (src) =>
+    new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => resolve(true);
+      img.onerror = () => resolve(false);
+      img.src = src;
+    });
+  const finish = async (phase) => {
+    const report = JSON.stringify({ phase, failures });
+    await bridge.invoke('recovery_put', {
+      entry: { id: 'probe', name: phase, savedAt: Date.now(), revision: 1, json: report },
+    });
+    await bridge.invoke('plugin:window|close', {});
+  };
+  try {
+    const recent = await bridge.invoke('recent_list', {});
+    const server = recent[0].name;
+    const run = localStorage.getItem('probe-run');
+    const reloaded = sessionStorage.getItem('probe-failures');
+    if (run === null && reloaded === null) {
+      // Stored first, so the web view has written it long before the window closes.
+      localStorage.setItem('probe-run', 'stored');
+      check(!(await reaches(server + '/connect')), 'fetch reached the server');
+      check(!(await picture(server + '/img.png')), 'a picture came from the server');
+      const png =
+        'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
+      check(await picture('data:image/png;base64,' + png), 'a data: picture did not load');
+      const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+      const blob = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+      check(await picture(blob), 'a blob: picture did not load');
+      check((await bridge.invoke('ping', {})).startsWith('Fennory Write'), 'the page could not ping');
+      const frameAnswers = await new Promise((resolve) => {
+        window.addEventListener('message', (event) => {
+          if (event.data && event.data.frameAnswers) resolve(event.data.frameAnswers);
+        });
+        const frame = document.createElement('iframe');
+        frame.src = '/frame.html';
+        document.body.append(frame);
+      });
+      for (const answer of frameAnswers)
+        check(
+          !answer.ok && /^(command ping is not allowed for this page|Command \S+ not found)$/.test(answer.value),
+          'a frame was answered ' + JSON.stringify(answer),
+        );
+      let refused = '';
+      try {
+        await bridge.invoke('csp_allow_origins', { origins: [server + '/v1'] });
+      } catch (error) {
+        refused = String(error);
+      }
+      check(refused.startsWith('invalid origin ' + server + '/v1: '), 'a path was let in: ' + refused);
+      await bridge.invoke('csp_allow_origins', { origins: [server] });
+      check(!(await reaches(server + '/before-reload')), 'the policy changed under a loaded page');
+      sessionStorage.setItem('probe-failures', JSON.stringify(failures));
+      location.reload();
+      return;
+    }
+    if (reloaded !== null) {
+      failures.push(...JSON.parse(reloaded));
+      check(await reaches(server + '/allowed'), 'the allowed origin is not reachable');
+      await finish('first');
+      return;
+    }
+    check(run === 'stored', 'the stored setting was ' + JSON.stringify(run));
+    check(await reaches(server + '/next-run'), 'the allowed origin was forgotten');
+    await finish('second');
+  } catch (error) {
+    failures.push('the probe failed: ' + String(error));
+    await finish('broken');
+  }
+})();

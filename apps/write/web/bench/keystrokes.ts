@@ -1,0 +1,61 @@
+// Typing timed in the page: each keystroke from its keydown to its command
+// reaching the fake bridge and to the reply being applied.
+import type { Page } from 'playwright-core';
+
+export function summary(values: number[]): string {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q: number) =>
+    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!.toFixed(1);
+  return `median ${at(0.5)} ms, p90 ${at(0.9)} ms, max ${sorted[sorted.length - 1]!.toFixed(1)} ms`;
+}
+
+/** Types `x` warmup + count times at the cursor; the timings of the last `count`. */
+export async function timeKeystrokes(
+  page: Page,
+  count: number,
+  warmup: number,
+): Promise<{ toBridge: number[]; toApplied: number[] }> {
+  await page.evaluate(() => {
+    const w = window as unknown as {
+      __keys: number[];
+      __applied: number[];
+      __fennoryWrite: { subscribe(l: () => void): void; getState(): { revision: number } };
+    };
+    w.__keys = [];
+    w.__applied = [];
+    window.addEventListener('keydown', () => w.__keys.push(performance.now()), { capture: true });
+    let revision = w.__fennoryWrite.getState().revision;
+    // The state changes once the reply's envelope is taken; the patch is folded in the same task.
+    w.__fennoryWrite.subscribe(() => {
+      const now = w.__fennoryWrite.getState().revision;
+      if (now === revision) return;
+      revision = now;
+      queueMicrotask(() => w.__applied.push(performance.now()));
+    });
+  });
+  for (let i = 0; i < warmup + count; i++) {
+    await page.keyboard.press('x');
+    await page.waitForFunction((n) => {
+      const w = window as unknown as { __applied: number[] };
+      return w.__applied.length >= n;
+    }, i + 1);
+  }
+  const { toBridge, toApplied } = await page.evaluate(() => {
+    const w = window as unknown as {
+      __keys: number[];
+      __applied: number[];
+      __fakeBridge: { calls: { command: string; args: { request?: string } }[]; times: number[] };
+    };
+    const sent = w.__fakeBridge.calls
+      .map((c, i) => ({ c, t: w.__fakeBridge.times[i]! }))
+      .filter(
+        ({ c }) => c.command === 'dispatch' && String(c.args.request).includes('"insertText"'),
+      )
+      .map(({ t }) => t);
+    return {
+      toBridge: w.__keys.map((k, i) => sent[i]! - k),
+      toApplied: w.__keys.map((k, i) => w.__applied[i]! - k),
+    };
+  });
+  return { toBridge: toBridge.slice(warmup), toApplied: toApplied.slice(warmup) };
+}

@@ -1,0 +1,93 @@
+// Column resizing in Chromium with the fake bridge: hovering a cell's right
+// border shows the resize cursor, dragging it sends the new column widths in
+// twips (the dragged column and its neighbour trading width), and a press
+// that moves less than one pixel's worth sends nothing.
+import type { Locator, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import type { Block, DocumentData } from '../src/write/model/types';
+import { para } from '../tests/fixtures/documents';
+import { builtInStyles } from '../tests/fixtures/styles';
+import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
+import { commandsSince, sentCommands, useBrowser } from './harness';
+
+const chromium = useBrowser();
+
+const table = {
+  kind: 'table',
+  value: {
+    id: 10,
+    props: { colWidths: [2000, 2000, 3000], style: 'TableGrid' },
+    rows: [0, 1].map((r) => ({
+      id: 20 + r,
+      cells: [0, 1, 2].map((c) => ({
+        id: 30 + r * 3 + c,
+        blocks: [para(40 + r * 3 + c, `cell ${r}${c}`)],
+      })),
+    })),
+  },
+} as unknown as Block;
+
+const doc: DocumentData = {
+  styles: builtInStyles,
+  numbering: { defs: [] },
+  body: [para(1, 'Before'), table],
+};
+
+async function open(): Promise<Page> {
+  const page = await chromium.browser().context.newPage();
+  await page.setViewportSize({ width: 1200, height: 800 });
+  const config: FakeBridgeConfig = { label: 'main', document: doc };
+  await page.addInitScript(installFakeBridge, config);
+  await page.goto(chromium.url());
+  await expect.poll(() => page.locator('td p', { hasText: 'cell 00' }).count()).toBe(1);
+  await page.evaluate(() =>
+    (window as unknown as { __fennoryWrite: { idle(): Promise<void> } }).__fennoryWrite.idle(),
+  );
+  return page;
+}
+
+/** The element's box once it has one: a reply may redraw the table in between. */
+async function boxOf(locator: Locator) {
+  let box: Awaited<ReturnType<Locator['boundingBox']>> = null;
+  await expect.poll(async () => (box = await locator.boundingBox()) !== null).toBe(true);
+  return box!;
+}
+
+describe('column resizing', () => {
+  it('drags the first column border by 20 px into widths in twips', async () => {
+    const page = await open();
+    const cell = await boxOf(page.locator('td', { hasText: 'cell 00' }));
+    const x = cell.x + cell.width - 1;
+    const y = cell.y + cell.height / 2;
+    await page.mouse.move(x - 30, y);
+    await page.mouse.move(x, y);
+    await expect
+      .poll(() => page.getByTestId('editor').getAttribute('class'))
+      .toContain('col-resize');
+    const start = (await sentCommands(page)).length;
+    await page.mouse.down();
+    await page.mouse.move(x + 10, y);
+    await expect.poll(() => page.locator('.column-resize-guide').count()).toBe(1);
+    await page.mouse.move(x + 20, y);
+    await page.mouse.up();
+    const sent = await commandsSince(page, start, 1);
+    expect(sent[0]).toEqual({
+      type: 'setTableProps',
+      table: 10,
+      patch: { colWidths: [2300, 1700, 3000] },
+    });
+    expect(await page.locator('.column-resize-guide').count()).toBe(0);
+    // A press on the border that hardly moves sends nothing, and the text is left as it was.
+    await page.mouse.move(x + 20, y + 1);
+    const cell2 = await boxOf(page.locator('td', { hasText: 'cell 10' }));
+    const bx = cell2.x + cell2.width - 1;
+    await page.mouse.move(bx, cell2.y + 5);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.locator('td p', { hasText: 'cell 11' }).click();
+    await page.keyboard.type('z');
+    const after = await commandsSince(page, start + 1, 1);
+    expect(after.map((c) => c.type)).toEqual(['insertText']);
+    await page.close();
+  });
+});

@@ -1,0 +1,565 @@
+// The Settings dialog: the assistant's settings form, the interface
+// language and, when the program hands one over, the entry to its own
+// options.
+import { useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
+import { CheckRow, Dialog, DialogButtons, FieldRow } from '../controls/dialog';
+import { menuMove } from '../controls/buttons';
+import {
+  language as languageOf,
+  searchLanguages,
+  LANGUAGES,
+  type Language,
+} from '../i18n/languages';
+import { useLanguage, useTranslate } from '../i18n/react';
+import { localizer, type Translate } from '../i18n/translator';
+import type { AiAssistant, TestOutcome } from './assistant';
+import { useAiState } from './useAiState';
+import { errorText, oneLine, type AiError } from './errors';
+import { EFFORTS, type ProviderKind } from './providers';
+import { normalizeSettings, providerName, type ActionOverride, type AiSettings } from './settings';
+import './settings.css';
+
+/** The settings test's report line. */
+export function testReport(outcome: TestOutcome, t: Translate): { ok: boolean; text: string } {
+  const failed = (key: string, error: AiError) =>
+    t(key, { model: outcome.model, kind: t('ai.errClass.' + error.category) }) +
+    ' ' +
+    oneLine(error, t);
+  if (outcome.listError && !outcome.checked)
+    return { ok: false, text: failed('ai.settings.testFailed', outcome.listError) };
+  if (outcome.modelError)
+    return {
+      ok: false,
+      text: failed(
+        outcome.listError ? 'ai.settings.testFailed' : 'ai.settings.testModelFailed',
+        outcome.modelError,
+      ),
+    };
+  const listed = outcome.models
+    ? t('ai.settings.testOk', { count: outcome.models.length })
+    : t('ai.settings.testNoList');
+  return { ok: true, text: listed + ' ' + t('ai.settings.testModelOk', { model: outcome.model }) };
+}
+
+const validUrl = (text: string) => {
+  try {
+    new URL(text.trim());
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+/** A model list with the model flagged or not. */
+const flagged = (list: string[], model: string, on: boolean) =>
+  on ? [...list.filter((m) => m !== model), model] : list.filter((m) => m !== model);
+
+function AiSettingsForm({ assistant, onDone }: { assistant: AiAssistant; onDone: () => void }) {
+  const t = useTranslate();
+  const uiLanguage = useLanguage();
+  const state = useAiState(assistant);
+  const [draft, setDraft] = useState<AiSettings>(state.settings);
+  const [key, setKey] = useState('');
+  const [result, setResult] = useState<{ ok: boolean; text: string } | null>(null);
+  const [busy, setBusy] = useState(false);
+  const kind = draft.provider;
+  const builtIn = assistant.modelsOf(kind);
+  const model = draft.models[kind];
+  const [other, setOther] = useState(() => !builtIn.some((m) => m.id === model));
+  useEffect(() => void assistant.loadKey(), [assistant]);
+  const patch = (p: Partial<AiSettings>) => setDraft((d) => ({ ...d, ...p }));
+  const baseValid = validUrl(draft.baseUrls[kind]);
+  const openAi = kind === 'openai';
+  const reasons = openAi ? draft.reasoningModels.includes(model) : true;
+  const keySaved = state.hasKey === true && state.settings.provider === kind;
+  const name = providerName(draft);
+  const origin = baseValid ? new URL(draft.baseUrls[kind].trim()).origin : '';
+  const setOverride = (id: string, change: ActionOverride) => {
+    const table = { ...draft.actionOverrides[kind] };
+    const entry: ActionOverride = { ...table[id], ...change };
+    if (!entry.model) delete entry.model;
+    if (!entry.effort) delete entry.effort;
+    if (entry.model || entry.effort) table[id] = entry;
+    else delete table[id];
+    patch({ actionOverrides: { ...draft.actionOverrides, [kind]: table } });
+  };
+  const anyReasoning = !openAi || draft.reasoningModels.length > 0;
+
+  const test = async () => {
+    setBusy(true);
+    setResult(null);
+    try {
+      const outcome = await assistant.test({
+        provider: kind,
+        baseUrl: draft.baseUrls[kind],
+        model,
+        key,
+      });
+      setResult(testReport(outcome, t));
+    } catch (error) {
+      setResult({ ok: false, text: oneLine(error, t) });
+    } finally {
+      setBusy(false);
+    }
+  };
+  const save = async () => {
+    setBusy(true);
+    try {
+      assistant.saveSettings(normalizeSettings(draft));
+      if (key.trim() !== '') await assistant.setKey(key);
+      onDone();
+    } catch (error) {
+      setResult({ ok: false, text: errorText(error, t).text });
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <form
+      className="fny-dialog-form fny-ai-settings"
+      data-testid="ai-settings"
+      onSubmit={(e) => {
+        e.preventDefault();
+        if (!busy && baseValid) void save();
+      }}
+    >
+      <CheckRow
+        label={t('ai.settings.enable')}
+        checked={draft.enabled}
+        onChange={(enabled) => patch({ enabled })}
+      />
+      <p className="fny-settings-note">
+        {t('ai.notice', { provider: name })} {t('ai.settings.noServer')}
+      </p>
+      <FieldRow label={t('ai.settings.provider')}>
+        <select
+          value={kind}
+          onChange={(e) => {
+            const next = e.target.value as ProviderKind;
+            setKey('');
+            setOther(!assistant.modelsOf(next).some((m) => m.id === draft.models[next]));
+            patch({ provider: next });
+          }}
+        >
+          <option value="anthropic">{t('ai.settings.providerAnthropic')}</option>
+          <option value="openai">{t('ai.settings.providerOpenAi')}</option>
+        </select>
+      </FieldRow>
+      <FieldRow label={t('ai.settings.key')}>
+        <input
+          type="password"
+          autoComplete="off"
+          spellCheck={false}
+          value={key}
+          placeholder={
+            keySaved ? t('ai.settings.keySaved') : openAi ? t('ai.settings.keyOptional') : ''
+          }
+          onChange={(e) => setKey(e.target.value)}
+        />
+        <button
+          type="button"
+          className="fny-button"
+          disabled={!keySaved}
+          onClick={() =>
+            void assistant
+              .forgetKey()
+              .then(() => setResult({ ok: true, text: t('ai.settings.keyForgotten') }))
+          }
+        >
+          {t('ai.settings.forgetKey')}
+        </button>
+      </FieldRow>
+      <p className="fny-settings-note">
+        {t(assistant.keysInPlainFile ? 'ai.settings.keyFile' : 'ai.settings.keyDesktop')}
+      </p>
+      <FieldRow label={t(openAi ? 'ai.settings.baseUrl' : 'ai.settings.baseUrlAdvanced')}>
+        <input
+          type="url"
+          autoComplete="off"
+          spellCheck={false}
+          aria-invalid={!baseValid || undefined}
+          value={draft.baseUrls[kind]}
+          onChange={(e) => patch({ baseUrls: { ...draft.baseUrls, [kind]: e.target.value } })}
+        />
+      </FieldRow>
+      {openAi && <p className="fny-settings-note">{t('ai.settings.baseUrlNote')}</p>}
+      <FieldRow label={t('ai.settings.model')}>
+        <select
+          value={other ? '' : model}
+          onChange={(e) => {
+            const id = e.target.value;
+            setOther(id === '');
+            if (id) patch({ models: { ...draft.models, [kind]: id } });
+          }}
+        >
+          {builtIn.map((m) => (
+            <option key={m.id} value={m.id}>
+              {m.name}
+            </option>
+          ))}
+          <option value="">{t('ai.settings.modelOther')}</option>
+        </select>
+      </FieldRow>
+      {other && (
+        <FieldRow label={t('ai.settings.modelId')}>
+          <input
+            type="text"
+            autoComplete="off"
+            spellCheck={false}
+            value={model}
+            onChange={(e) => patch({ models: { ...draft.models, [kind]: e.target.value } })}
+          />
+        </FieldRow>
+      )}
+      {openAi && (
+        <>
+          <CheckRow
+            label={t('ai.settings.vision')}
+            checked={draft.visionModels.includes(model)}
+            onChange={(on) => patch({ visionModels: flagged(draft.visionModels, model, on) })}
+          />
+          <p className="fny-settings-note">{t('ai.settings.visionNote')}</p>
+          <CheckRow
+            label={t('ai.settings.reasoningFlag')}
+            checked={draft.reasoningModels.includes(model)}
+            onChange={(on) => patch({ reasoningModels: flagged(draft.reasoningModels, model, on) })}
+          />
+          <p className="fny-settings-note">{t('ai.settings.reasoningFlagNote')}</p>
+        </>
+      )}
+      <FieldRow label={t('ai.settings.maxTokens')}>
+        <input
+          type="number"
+          min={1}
+          max={128000}
+          value={draft.maxTokens}
+          onChange={(e) => patch({ maxTokens: Number(e.target.value) })}
+        />
+      </FieldRow>
+      <FieldRow label={t('ai.settings.temperature')}>
+        <input
+          type="number"
+          min={0}
+          max={2}
+          step={0.1}
+          value={draft.temperature}
+          onChange={(e) => patch({ temperature: Number(e.target.value) })}
+        />
+      </FieldRow>
+      <p className="fny-settings-note">{t('ai.settings.temperatureNote')}</p>
+      <FieldRow label={t('ai.settings.reasoning')}>
+        <select
+          value={draft.effort}
+          disabled={!reasons}
+          onChange={(e) => patch({ effort: e.target.value as AiSettings['effort'] })}
+        >
+          {EFFORTS.map((level) => (
+            <option key={level} value={level}>
+              {t('ai.effort.' + level)}
+            </option>
+          ))}
+        </select>
+      </FieldRow>
+      <p className="fny-settings-note">
+        {t(
+          !openAi
+            ? 'ai.settings.reasoningNote'
+            : reasons
+              ? 'ai.settings.reasoningOpenAiNote'
+              : 'ai.settings.reasoningAnthropicOnly',
+        )}
+      </p>
+      <FieldRow label={t('ai.settings.replyIn')}>
+        <select
+          value={draft.replyLanguage}
+          onChange={(e) => patch({ replyLanguage: e.target.value })}
+        >
+          <option value="ui">
+            {t('ai.settings.replyUi', { language: languageOf(uiLanguage).name })}
+          </option>
+          <option value="document">{t('ai.settings.replyDocument')}</option>
+          {LANGUAGES.map((l) => (
+            <option key={l.id} value={l.id}>
+              {l.name}
+            </option>
+          ))}
+        </select>
+      </FieldRow>
+      <p className="fny-settings-note">{t('ai.settings.replyNote')}</p>
+      {state.actions.length > 0 && (
+        <fieldset className="fny-settings-actions">
+          <legend>{t('ai.settings.actions')}</legend>
+          <p className="fny-settings-note">{t('ai.settings.actionsNote')}</p>
+          <table>
+            <thead>
+              <tr>
+                <th>{t('ai.settings.actionsAction')}</th>
+                <th>{t('ai.settings.actionsModel')}</th>
+                <th>{t('ai.settings.actionsReasoning')}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {state.actions.map((action) => {
+                const entry = draft.actionOverrides[kind][action.id] ?? {};
+                const pinned =
+                  entry.model && !builtIn.some((m) => m.id === entry.model) ? entry.model : null;
+                return (
+                  <tr key={action.id}>
+                    <td>{action.label}</td>
+                    <td>
+                      <select
+                        aria-label={t('ai.settings.actionsModelOf', { action: action.label })}
+                        value={entry.model ?? ''}
+                        onChange={(e) => setOverride(action.id, { model: e.target.value })}
+                      >
+                        <option value="">{t('ai.settings.actionsDefault', { model })}</option>
+                        {pinned && <option value={pinned}>{pinned}</option>}
+                        {builtIn.map((m) => (
+                          <option key={m.id} value={m.id}>
+                            {m.name}
+                          </option>
+                        ))}
+                      </select>
+                    </td>
+                    <td>
+                      <select
+                        aria-label={t('ai.settings.actionsReasoningOf', { action: action.label })}
+                        value={entry.effort ?? ''}
+                        disabled={!anyReasoning}
+                        onChange={(e) =>
+                          setOverride(action.id, {
+                            effort: (e.target.value || undefined) as ActionOverride['effort'],
+                          })
+                        }
+                      >
+                        <option value="">{t('ai.settings.actionsDefaultReasoning')}</option>
+                        {EFFORTS.map((level) => (
+                          <option key={level} value={level}>
+                            {t('ai.effort.' + level)}
+                          </option>
+                        ))}
+                      </select>
+                    </td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+        </fieldset>
+      )}
+      <CheckRow
+        label={t('ai.settings.includeDocument')}
+        checked={draft.includeDocument}
+        onChange={(includeDocument) => patch({ includeDocument })}
+      />
+      <p className="fny-settings-note">{t('ai.settings.includeDocumentNote')}</p>
+      <p className="fny-settings-note" data-testid="ai-settings-origin">
+        {baseValid ? t('ai.settings.contactsDesktop', { origin }) : t('ai.settings.badUrl')}
+      </p>
+      {result && (
+        <p
+          className={result.ok ? 'fny-settings-ok' : 'fny-settings-fail'}
+          role="status"
+          data-testid="ai-settings-result"
+        >
+          {result.text}
+        </p>
+      )}
+      <div className="fny-dialog-footer">
+        <button
+          type="button"
+          className="fny-button"
+          disabled={busy || !baseValid}
+          onClick={() => void test()}
+        >
+          {t('ai.settings.test')}
+        </button>
+        <span className="fny-dialog-space" />
+        <DialogButtons
+          onClose={onDone}
+          disabled={busy || !baseValid}
+          confirmLabel={t('ai.settings.save')}
+        />
+      </div>
+    </form>
+  );
+}
+
+function LanguageList() {
+  const t = useTranslate();
+  const current = useLanguage();
+  const [query, setQuery] = useState('');
+  const list = useRef<HTMLDivElement>(null);
+  const found = searchLanguages(current, query);
+  const options: Language[] = [
+    ...(found.current ? [found.current] : []),
+    ...found.groups.flatMap((g) => g.languages),
+  ];
+  const picked = useRef(false);
+  const pick = (id: string) => {
+    picked.current = true;
+    void localizer.setLanguage(id);
+  };
+  // The picked language moves to the current group, a new element: the focus follows it.
+  useEffect(() => {
+    if (!picked.current) return;
+    picked.current = false;
+    list.current?.querySelector<HTMLElement>('[aria-selected="true"]')?.focus();
+  }, [current]);
+  const focusOption = (index: number) =>
+    list.current?.querySelectorAll<HTMLElement>('[role="option"]')[index]?.focus();
+  const onOptionKey = (e: ReactKeyboardEvent, index: number, id: string) => {
+    if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      pick(id);
+      return;
+    }
+    const next = menuMove(e.key, index, options.length);
+    if (next === null) return;
+    e.preventDefault();
+    focusOption(next);
+  };
+  const option = (l: Language) => {
+    const index = options.indexOf(l);
+    const translated = localizer.hasCatalogue(l.id);
+    return (
+      <div
+        key={l.id}
+        role="option"
+        tabIndex={index === 0 ? 0 : -1}
+        aria-selected={l.id === current}
+        className="fny-language-option"
+        onClick={() => pick(l.id)}
+        onKeyDown={(e) => onOptionKey(e, index, l.id)}
+      >
+        <span>{translated ? l.name : t('language.pending', { name: l.name })}</span>
+        <span className="fny-settings-note">{l.english}</span>
+      </div>
+    );
+  };
+  return (
+    <div className="fny-language-page">
+      <p>{t('language.optionsText')}</p>
+      <input
+        type="search"
+        aria-label={t('language.search')}
+        placeholder={t('language.search')}
+        value={query}
+        onChange={(e) => setQuery(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key === 'ArrowDown') {
+            e.preventDefault();
+            focusOption(0);
+          } else if (e.key === 'Enter' && options[0]) {
+            e.preventDefault();
+            pick(options[0].id);
+          }
+        }}
+      />
+      <div ref={list} role="listbox" aria-label={t('language.label')} className="fny-language-list">
+        {options.length === 0 && <p className="fny-settings-note">{t('language.none')}</p>}
+        {found.current && (
+          <div role="group" aria-label={t('language.current')}>
+            <div className="fny-language-group">{t('language.current')}</div>
+            {option(found.current)}
+          </div>
+        )}
+        {found.groups.map((g) => (
+          <div key={g.letter} role="group" aria-label={g.letter}>
+            <div className="fny-language-group">{g.letter}</div>
+            {g.languages.map(option)}
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+type Page = 'ai' | 'language' | 'general';
+
+export function SettingsDialog({
+  assistant,
+  appOptions,
+}: {
+  assistant: AiAssistant;
+  /** The program's own options command, when it has one. */
+  appOptions?: () => void;
+}) {
+  const t = useTranslate();
+  const { settingsOpen } = useAiState(assistant);
+  const [page, setPage] = useState<Page>('ai');
+  const pages: [Page, string][] = [
+    ['ai', t('settings.ai')],
+    ['language', t('settings.language')],
+    ...(appOptions ? ([['general', t('settings.general')]] as [Page, string][]) : []),
+  ];
+  const close = () => {
+    setPage('ai');
+    assistant.closeSettings();
+  };
+  const onTabKey = (e: ReactKeyboardEvent) => {
+    const next = menuMove(
+      e.key,
+      pages.findIndex(([id]) => id === page),
+      pages.length,
+    );
+    if (next === null) return;
+    e.preventDefault();
+    const id = pages[next]![0];
+    setPage(id);
+    e.currentTarget.querySelector<HTMLElement>(`[data-page="${id}"]`)?.focus();
+  };
+  return (
+    <Dialog
+      open={settingsOpen}
+      title={t('settings.title')}
+      onClose={close}
+      width="44rem"
+      testId="settings-dialog"
+    >
+      <div className="fny-settings">
+        <div
+          role="tablist"
+          aria-orientation="vertical"
+          aria-label={t('settings.pages')}
+          className="fny-settings-tabs"
+          onKeyDown={onTabKey}
+        >
+          {pages.map(([id, label]) => (
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              data-page={id}
+              aria-selected={id === page}
+              tabIndex={id === page ? 0 : -1}
+              onClick={() => setPage(id)}
+            >
+              {label}
+            </button>
+          ))}
+        </div>
+        <div role="tabpanel" className="fny-settings-page">
+          {page === 'ai' && <AiSettingsForm assistant={assistant} onDone={close} />}
+          {page === 'language' && <LanguageList />}
+          {page === 'general' && appOptions && (
+            <div>
+              <p>{t('settings.generalText')}</p>
+              <button
+                type="button"
+                className="fny-button"
+                onClick={() => {
+                  close();
+                  appOptions();
+                }}
+              >
+                {t('settings.appOptions')}
+              </button>
+            </div>
+          )}
+        </div>
+      </div>
+    </Dialog>
+  );
+}

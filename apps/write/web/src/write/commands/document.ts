@@ -1,0 +1,5 @@
+// Commands on the document as a whole.
+import type { JsonObject } from '../model/types';
+
+/** Core properties to change: each member given replaces the stored one. */
+export type DocumentCommand = { type: 'setProperties'; patch: JsonObject };

@@ -1,0 +1,205 @@
+// The editor's own keys, as one table: each entry names what its keys do
+// and either does it or names the feature still to come that will. A key of
+// a feature not built yet is left to the editor's defaults until then.
+import type { Editor } from '@tiptap/core';
+import type { EditorState } from '@tiptap/pm/state';
+import { toggleHeading } from '../editor/operations';
+import { clearFormattingCommand, toggleRun, toggleVerticalAlign } from '../styles/directFormatting';
+import type { DialogId } from '../dialogs/ids';
+import { joinTables, nextCell, splitTable } from '../table/actions';
+import type { WriteFeatures } from './features';
+
+/** The features whose keys are bound once they are built. */
+export type LaterFeature = 'formatting' | 'references' | 'comments';
+
+export interface KeyBinding {
+  /** Key chords in the editor framework's notation ("Mod-Shift-k"). */
+  keys: string[];
+  action: string;
+  /** Runs the action; true when the key was taken. */
+  run?: (editor: Editor, features: WriteFeatures) => boolean;
+  later?: LaterFeature;
+}
+
+function inTable(state: EditorState): boolean {
+  const $from = state.selection.$from;
+  for (let d = $from.depth; d > 0; d--) if ($from.node(d).type.name === 'tableCell') return true;
+  return false;
+}
+
+function inListItem(state: EditorState): boolean {
+  const $from = state.selection.$from;
+  return $from.depth > 1 && $from.node($from.depth - 1).type.name === 'listItem';
+}
+
+const openDialog =
+  (id: DialogId) =>
+  (_editor: Editor, { ui }: WriteFeatures) => {
+    ui.openDialog(id);
+    return true;
+  };
+
+const toggleUi =
+  (key: 'selectionPane' | 'revealFormatting' | 'stylesPane') =>
+  (_editor: Editor, { ui }: WriteFeatures) => {
+    ui.set({ [key]: !ui.getState()[key] });
+    return true;
+  };
+
+export const keymap: KeyBinding[] = [
+  {
+    keys: ['Tab'],
+    action: 'insertTab',
+    // Tables and lists have their own Tab.
+    run: (editor) => {
+      const { state } = editor;
+      if (inTable(state) || inListItem(state)) return false;
+      if (!state.selection.$from.parent.isTextblock) return false;
+      editor.view.dispatch(state.tr.insertText('\t'));
+      return true;
+    },
+  },
+  {
+    keys: ['Tab'],
+    action: 'nextCell',
+    run: (editor, { controller }) => nextCell(editor, controller, 1),
+  },
+  {
+    keys: ['Shift-Tab'],
+    action: 'previousCell',
+    run: (editor, { controller }) => nextCell(editor, controller, -1),
+  },
+  { keys: ['Mod-Shift-k'], action: 'toggleSmallCaps', later: 'formatting' },
+  { keys: ['Mod-Shift-a'], action: 'toggleAllCaps', later: 'formatting' },
+  { keys: ['Mod-Shift-d'], action: 'toggleDoubleUnderline', later: 'formatting' },
+  { keys: ['Mod-Shift-w'], action: 'toggleWordsUnderline', later: 'formatting' },
+  {
+    keys: ['Mod-b'],
+    action: 'toggleBold',
+    run: (editor, features) => toggleRun(editor.view, features.styleSheet, 'bold'),
+  },
+  {
+    keys: ['Mod-i'],
+    action: 'toggleItalic',
+    run: (editor, features) => toggleRun(editor.view, features.styleSheet, 'italic'),
+  },
+  {
+    keys: ['Mod-u'],
+    action: 'toggleUnderline',
+    run: (editor) => editor.chain().focus().toggleUnderline().run(),
+  },
+  ...[1, 2, 3].map((level): KeyBinding => ({
+    keys: [`Mod-Alt-${level}`],
+    action: `toggleHeading${level}`,
+    run: (editor) => toggleHeading(editor.view, level),
+  })),
+  {
+    keys: ['Backspace', 'Delete'],
+    action: 'joinTables',
+    run: (editor, { controller }) => joinTables(editor, controller),
+  },
+  { keys: ['Backspace'], action: 'backspaceAtParagraphStart', later: 'formatting' },
+  {
+    keys: ['Mod-Shift-Enter'],
+    action: 'splitTable',
+    run: (editor, { controller }) => splitTable(editor, controller),
+  },
+  {
+    keys: ['Escape'],
+    action: 'endPainters',
+    // The border painter first; a second Escape ends the format painter.
+    run: (_editor, { ui, painter }) => {
+      if (ui.getState().borderPainter) {
+        ui.set({ borderPainter: false });
+        return true;
+      }
+      if (!painter.active) return false;
+      painter.end();
+      return true;
+    },
+  },
+  {
+    keys: ['Mod-Enter'],
+    action: 'insertPageBreak',
+    run: (editor) => {
+      const { state } = editor;
+      if (inTable(state) || state.selection.$from.parent.type.name !== 'paragraph') return false;
+      return editor.chain().insertContent({ type: 'pageBreak' }).run();
+    },
+  },
+  {
+    keys: ['Mod-Shift-s'],
+    action: 'focusApplyStyles',
+    run: (_editor, { ui }) => {
+      ui.set({ applyStyles: true });
+      return true;
+    },
+  },
+  { keys: ['Alt-F10'], action: 'toggleSelectionPane', run: toggleUi('selectionPane') },
+  { keys: ['Shift-F1'], action: 'toggleRevealFormatting', run: toggleUi('revealFormatting') },
+  { keys: ['Mod-Alt-Shift-s'], action: 'toggleStylesPane', run: toggleUi('stylesPane') },
+  {
+    keys: ['Mod-Space'],
+    action: 'clearCharacterFormatting',
+    run: (editor, { controller }) => {
+      const command = clearFormattingCommand(editor.state, false);
+      if (command) void controller.run(command);
+      else editor.view.dispatch(editor.state.tr.setStoredMarks([]));
+      return true;
+    },
+  },
+  { keys: ['Mod-Alt-f'], action: 'insertFootnote', later: 'references' },
+  { keys: ['Mod-Alt-d'], action: 'insertEndnote', later: 'references' },
+  { keys: ['Mod-Alt-m'], action: 'newComment', later: 'comments' },
+  { keys: ['Mod-k'], action: 'openLinkDialog', run: openDialog('link') },
+  {
+    keys: ['Mod-f'],
+    action: 'openFind',
+    run: (_editor, { ui }) => {
+      ui.openFind(false);
+      return true;
+    },
+  },
+  {
+    keys: ['Mod-h'],
+    action: 'openReplace',
+    run: (_editor, { ui }) => {
+      ui.openFind(true);
+      return true;
+    },
+  },
+  { keys: ['Mod-g', 'F5'], action: 'openGoToDialog', run: openDialog('goTo') },
+  { keys: ['Mod-d'], action: 'openFontDialog', run: openDialog('font') },
+  { keys: ['F9'], action: 'updateFields', later: 'references' },
+  { keys: ['Alt-F9'], action: 'toggleAllFieldCodes', later: 'references' },
+  { keys: ['Shift-F9'], action: 'toggleFieldCodes', later: 'references' },
+  { keys: ['Mod-F11'], action: 'lockFields', later: 'references' },
+  { keys: ['Mod-Shift-F11'], action: 'unlockFields', later: 'references' },
+  // Layouts report Shift+= as "+" or as "=" with Shift.
+  {
+    keys: ['Mod-='],
+    action: 'toggleSubscript',
+    run: (editor) => toggleVerticalAlign(editor, 'subscript'),
+  },
+  {
+    keys: ['Mod-Shift-=', 'Mod-+'],
+    action: 'toggleSuperscript',
+    run: (editor) => toggleVerticalAlign(editor, 'superscript'),
+  },
+];
+
+/** The bound keys of a keymap for the editor framework; keys shared by entries are tried in order. */
+export function keyboardShortcuts(
+  bindings: readonly KeyBinding[],
+  editor: () => Editor,
+  features: WriteFeatures,
+): Record<string, () => boolean> {
+  const byKey = new Map<string, ((editor: Editor, features: WriteFeatures) => boolean)[]>();
+  for (const binding of bindings) {
+    if (!binding.run) continue;
+    for (const key of binding.keys) byKey.set(key, [...(byKey.get(key) ?? []), binding.run]);
+  }
+  return Object.fromEntries(
+    [...byKey].map(([key, runs]) => [key, () => runs.some((run) => run(editor(), features))]),
+  );
+}

@@ -1,0 +1,297 @@
+// The document's context menu. A right click on the editor's surface never
+// shows the browser's menu: a picture or drawing clicked becomes the
+// selection, a click outside the selection moves the cursor there, and the
+// items are built from the state at that moment. Items of features still to
+// come are shown where they belong but stay disabled.
+import { useEffect, useState } from 'react';
+import type { Editor } from '@tiptap/core';
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { NodeSelection, TextSelection, type EditorState } from '@tiptap/pm/state';
+import { ContextMenu, type Point } from '../../app/controls/contextMenu';
+import type { MenuEntry } from '../../app/controls/buttons';
+import type { Translate } from '../../app/i18n/translator';
+import { useTranslate } from '../../app/i18n/react';
+import type { SyncController } from '../sync/controller';
+import type { WriteFeatures } from '../features/features';
+import { clearFormattingCommand } from '../styles/directFormatting';
+import { listParagraph } from '../editor/operations';
+import type { WriteCommand } from '../commands';
+import type { DialogId } from '../dialogs/ids';
+import { tableContext, type TableContext } from '../table/context';
+import { runTableOperation } from '../table/actions';
+import { forcedMenu, selectTouchedWord } from '../touch/touchWord';
+import {
+  canMerge,
+  deleteCols,
+  deleteRows,
+  deleteTable,
+  insertCol,
+  insertRow,
+  mergeCells,
+} from '../table/operations';
+
+export interface MenuState {
+  empty: boolean;
+  picture: boolean;
+  table: boolean;
+  link: boolean;
+  field: boolean;
+  note: 'foot' | 'end' | null;
+  list: number | null;
+}
+
+function ancestor(state: EditorState, name: string): PMNode | null {
+  const $from = state.selection.$from;
+  for (let d = $from.depth; d > 0; d--) if ($from.node(d).type.name === name) return $from.node(d);
+  return null;
+}
+
+/** What the menu's items depend on, read from an editor state. */
+export function menuState(state: EditorState): MenuState {
+  const { selection } = state;
+  const selected = selection instanceof NodeSelection ? selection.node : null;
+  const { $from, empty } = selection;
+  const linkType = state.schema.marks.link;
+  const linked =
+    (selected && selected.attrs.link != null) ||
+    (selected?.type.name === 'drawing' && selected.attrs.value?.link != null) ||
+    (!!linkType &&
+      ($from.marks().some((m) => m.type === linkType) ||
+        (!empty && state.doc.rangeHasMark(selection.from, selection.to, linkType))));
+  const isField = (node: PMNode | null | undefined) => node?.type.name === 'field';
+  const table = ancestor(state, 'table');
+  const note = ancestor(state, 'note');
+  return {
+    empty,
+    picture: selected?.type.name === 'image',
+    table: table !== null,
+    link: !!linked,
+    field: !empty || isField($from.nodeBefore) || isField($from.nodeAfter),
+    note: note ? (note.attrs.kind === 'end' ? 'end' : 'foot') : null,
+    list: listParagraph(state),
+  };
+}
+
+interface Actions {
+  editor: Editor;
+  ctl: SyncController;
+  features: WriteFeatures;
+  t: Translate;
+}
+
+function paste({ editor, ctl, t }: Actions): void {
+  const failed = () => ctl.pushError(new Error(t('write.pasteNeedsClipboard')));
+  let reading: Promise<string>;
+  try {
+    reading = navigator.clipboard.readText();
+  } catch {
+    failed();
+    return;
+  }
+  reading.then((text) => {
+    if (text) editor.view.pasteText(text);
+  }, failed);
+}
+
+function clipboard(editor: Editor, command: 'cut' | 'copy'): void {
+  editor.view.focus();
+  document.execCommand(command);
+}
+
+/** The items of the menu for that state, in their order. */
+export function menuItems(state: MenuState, actions: Actions): MenuEntry[] {
+  const { editor, ctl, features, t } = actions;
+  const later = (id: string, label: string, shortcut?: string): MenuEntry => ({
+    id,
+    label,
+    shortcut,
+    disabled: true,
+    onSelect: () => undefined,
+  });
+  const groups: MenuEntry[][] = [];
+  groups.push([
+    {
+      id: 'cut',
+      label: t('cmd.cut'),
+      shortcut: 'Mod+X',
+      disabled: state.empty,
+      onSelect: () => clipboard(editor, 'cut'),
+    },
+    {
+      id: 'copy',
+      label: t('cmd.copy'),
+      shortcut: 'Mod+C',
+      disabled: state.empty,
+      onSelect: () => clipboard(editor, 'copy'),
+    },
+    { id: 'paste', label: t('cmd.paste'), shortcut: 'Mod+V', onSelect: () => paste(actions) },
+  ]);
+  if (state.picture)
+    groups.push([
+      later('alt', t('write.editAlt')),
+      later('reset', t('write.resetPicSize')),
+      {
+        id: 'delete-picture',
+        label: t('write.deletePicture'),
+        shortcut: 'Delete',
+        onSelect: () => void editor.chain().focus().deleteSelection().run(),
+      },
+    ]);
+  if (state.table) {
+    const table = (
+      id: string,
+      label: string,
+      build: (ctx: TableContext) => WriteCommand | null,
+      disabled = false,
+    ): MenuEntry => ({
+      id,
+      label,
+      disabled,
+      onSelect: () => void runTableOperation(editor, ctl, build),
+    });
+    const dialog = (id: string, label: string, dialogId: DialogId): MenuEntry => ({
+      id,
+      label,
+      onSelect: () => features.ui.openDialog(dialogId),
+    });
+    const ctx = tableContext(editor.state);
+    groups.push(
+      [
+        table('row-above', t('write.rowAbove'), (c) => insertRow(c, 'above')),
+        table('row-below', t('write.rowBelow'), (c) => insertRow(c, 'below')),
+        table('col-left', t('write.colLeft'), (c) => insertCol(c, 'left')),
+        table('col-right', t('write.colRight'), (c) => insertCol(c, 'right')),
+      ],
+      [
+        table('delete-row', t('write.deleteRow'), deleteRows),
+        table('delete-col', t('write.deleteCol'), deleteCols),
+        table('delete-table', t('write.deleteTable'), deleteTable),
+      ],
+      [
+        table('merge-cells', t('write.mergeCells'), mergeCells, !ctx || !canMerge(ctx)),
+        dialog('split-cells', t('write.splitCellsDots'), 'splitCells'),
+      ],
+      [
+        dialog('row-height', t('write.rowHeightDots'), 'rowHeight'),
+        dialog('table-props', t('write.tablePropertiesDots'), 'tableProps'),
+      ],
+    );
+  }
+  const links = state.link
+    ? [
+        later('edit-link', t('write.link.edit')),
+        later('open-link', t('write.link.open')),
+        later('remove-link', t('write.link.remove')),
+      ]
+    : [later('link', t('write.link.insertDots'), 'Mod+K')];
+  // The field and note items follow the link group without a separator.
+  if (state.field)
+    links.push(
+      later('update-field', t('write.updateField'), 'F9'),
+      later('toggle-codes', t('write.fields.toggleCodes'), 'Shift+F9'),
+    );
+  if (state.note)
+    links.push(
+      later(
+        'convert-note',
+        t(state.note === 'foot' ? 'write.notes.toEndnote' : 'write.notes.toFootnote'),
+      ),
+    );
+  groups.push(links);
+  const block = state.list;
+  if (block !== null)
+    groups.push([
+      {
+        id: 'restart-list',
+        label: t('write.restartAt1'),
+        onSelect: () => void ctl.run({ type: 'restartList', block, start: 1 }),
+      },
+      {
+        id: 'continue-list',
+        label: t('write.continueNumbering'),
+        onSelect: () => void ctl.run({ type: 'continueList', block }),
+      },
+      {
+        id: 'numbering-value',
+        label: t('write.setNumberingValue'),
+        onSelect: () => features.ui.openDialog('numberingValue'),
+      },
+    ]);
+  groups.push([later('new-comment', t('write.comments.new'), 'Mod+Alt+M')]);
+  groups.push([
+    later('paragraph', t('write.paragraphDots')),
+    {
+      id: 'clear',
+      label: t('write.clearFormatting'),
+      shortcut: 'Mod+Space',
+      onSelect: () => {
+        const command = clearFormattingCommand(editor.state, false);
+        if (command) void ctl.run(command);
+        else editor.view.dispatch(editor.state.tr.setStoredMarks([]));
+        editor.view.focus();
+      },
+    },
+  ]);
+  return groups.flatMap((group, i) =>
+    i === 0 ? group : [{ separator: true } as MenuEntry, ...group],
+  );
+}
+
+/** Takes over a context-menu event: selects what was pressed and says where the menu opens. */
+export function takeContextMenu(editor: Editor, event: MouseEvent): Point {
+  const view = editor.view;
+  const target = event.target instanceof Element ? event.target : null;
+  const object = target?.closest('img, .drawing-wrap');
+  const inText = target?.closest('.drawing-text');
+  if (object && !inText && view.dom.contains(object)) {
+    const pos = view.posAtDOM(object, 0);
+    const at = view.state.doc.resolve(pos);
+    const node = at.nodeAfter ?? view.state.doc.nodeAt(pos);
+    const start = at.nodeAfter ? pos : pos - 1;
+    if (node && (node.type.name === 'image' || node.type.name === 'drawing'))
+      view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, start)));
+  } else {
+    const hit = view.posAtCoords({ left: event.clientX, top: event.clientY });
+    const { from, to } = view.state.selection;
+    if (hit && (hit.pos < from || hit.pos > to))
+      view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, hit.pos)));
+  }
+  return { x: event.clientX, y: event.clientY };
+}
+
+export function EditorContextMenu({
+  editor,
+  ctl,
+  features,
+}: {
+  editor: Editor | null;
+  ctl: SyncController;
+  features: WriteFeatures;
+}) {
+  const t = useTranslate();
+  const [menu, setMenu] = useState<{ at: Point; items: MenuEntry[] } | null>(null);
+  useEffect(() => {
+    if (!editor) return;
+    const dom = editor.view.dom;
+    const onContextMenu = (event: MouseEvent) => {
+      event.preventDefault();
+      let at: Point = { x: event.clientX, y: event.clientY };
+      if (!forcedMenu(event)) {
+        const word = selectTouchedWord(editor.view, event);
+        if (word === 'bar') return;
+        if (!word) at = takeContextMenu(editor, event);
+      }
+      setMenu({ at, items: menuItems(menuState(editor.state), { editor, ctl, features, t }) });
+    };
+    dom.addEventListener('contextmenu', onContextMenu);
+    return () => dom.removeEventListener('contextmenu', onContextMenu);
+  }, [editor, ctl, features, t]);
+  return (
+    <ContextMenu
+      at={menu?.at ?? null}
+      label={t('write.editor')}
+      items={menu?.items ?? []}
+      onClose={() => setMenu(null)}
+    />
+  );
+}

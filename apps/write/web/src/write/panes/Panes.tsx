@@ -1,0 +1,328 @@
+// The side panes beside the page: the Navigation pane (the headings, left)
+// and the Selection pane (pictures and drawings, right). Each mounts while
+// its UI-state member is on and stops listening when it turns off.
+import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import type { Editor } from '@tiptap/core';
+import { NodeSelection, TextSelection } from '@tiptap/pm/state';
+import { useTranslate } from '../../app/i18n/react';
+import type { WriteFeatures } from '../features/features';
+import type { WriteUiState } from '../features/uiState';
+import {
+  arrange,
+  headingsOf,
+  objectsOf,
+  setObjectProps,
+  topmostFirst,
+  type DocObject,
+} from './outline';
+import './panes.css';
+
+/** How long the document must rest before the headings are listed again. */
+const HEADINGS_DELAY_MS = 200;
+
+function PaneFrame({
+  title,
+  side,
+  width,
+  testId,
+  onClose,
+  children,
+}: {
+  title: string;
+  side: 'left' | 'right';
+  width: string;
+  testId: string;
+  onClose: () => void;
+  children: ReactNode;
+}) {
+  const t = useTranslate();
+  return (
+    <aside
+      className={'fny-pane fny-pane-' + side}
+      style={{ width }}
+      aria-label={title}
+      data-testid={testId}
+    >
+      <header className="fny-pane-header">
+        <span className="fny-pane-title">{title}</span>
+        <button
+          type="button"
+          className="fny-pane-close"
+          aria-label={t('common.close')}
+          title={t('common.close')}
+          onClick={onClose}
+        >
+          ×
+        </button>
+      </header>
+      <div className="fny-pane-body">{children}</div>
+    </aside>
+  );
+}
+
+/** A value of the editor read again once the document has rested, and at once on mounting. */
+function useDocumentValue<T>(editor: Editor, read: (editor: Editor) => T, delayMs: number): T {
+  const [value, setValue] = useState(() => read(editor));
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
+      if (!transaction.docChanged) return;
+      if (timer) clearTimeout(timer);
+      timer = setTimeout(() => setValue(read(editor)), delayMs);
+    };
+    setValue(read(editor));
+    editor.on('transaction', onTransaction);
+    return () => {
+      if (timer) clearTimeout(timer);
+      editor.off('transaction', onTransaction);
+    };
+    // The reader is the caller's fixed choice for this pane.
+  }, [editor, delayMs]);
+  return value;
+}
+
+function centre(editor: Editor, pos: number): void {
+  const dom = editor.view.nodeDOM(pos);
+  if (dom instanceof Element) dom.scrollIntoView({ block: 'center' });
+}
+
+function NavigationPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
+  const t = useTranslate();
+  const headings = useDocumentValue(
+    editor,
+    (e) => headingsOf(e.state.doc, features.styleSheet),
+    HEADINGS_DELAY_MS,
+  );
+  const go = (id: number) => {
+    // Found again by id: positions may have moved since the list was built.
+    const heading = headingsOf(editor.state.doc, features.styleSheet).find((h) => h.id === id);
+    if (!heading) return;
+    const { view } = editor;
+    view.dispatch(
+      view.state.tr
+        .setSelection(TextSelection.create(view.state.doc, heading.pos + 1))
+        .setMeta('addToHistory', false),
+    );
+    view.focus();
+    centre(editor, heading.pos);
+  };
+  return (
+    <PaneFrame
+      title={t('write.navigation')}
+      side="left"
+      width="16rem"
+      testId="navigation-pane"
+      onClose={() => features.ui.set({ navigation: false })}
+    >
+      <div className="fny-pane-subtitle" id="fny-nav-headings">
+        {t('write.navigation.headings')}
+      </div>
+      {headings.length === 0 ? (
+        <p className="fny-pane-empty">{t('write.navigation.empty')}</p>
+      ) : (
+        <ul className="fny-pane-list" aria-labelledby="fny-nav-headings">
+          {headings.map((h) => (
+            <li key={h.id}>
+              <button
+                type="button"
+                className={'fny-nav-heading' + (h.level === 1 ? ' fny-nav-top' : '')}
+                style={{ paddingLeft: (h.level - 1) * 12 + 4 }}
+                onClick={() => go(h.id)}
+              >
+                {h.text}
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </PaneFrame>
+  );
+}
+
+function ObjectRow({
+  object,
+  selected,
+  onSelect,
+  onToggle,
+  onRename,
+}: {
+  object: DocObject;
+  selected: boolean;
+  onSelect: () => void;
+  onToggle: () => void;
+  onRename: (name: string) => void;
+}) {
+  const t = useTranslate();
+  const [editing, setEditing] = useState<string | null>(null);
+  const finish = () => {
+    if (editing !== null && editing.trim() !== object.name) onRename(editing);
+    setEditing(null);
+  };
+  return (
+    <li className={'fny-object-row' + (selected ? ' fny-object-selected' : '')}>
+      {editing === null ? (
+        <button
+          type="button"
+          className={'fny-object-name' + (object.hidden ? ' fny-object-hidden' : '')}
+          aria-pressed={selected}
+          onClick={onSelect}
+          onDoubleClick={() => setEditing(object.name)}
+        >
+          {object.name}
+        </button>
+      ) : (
+        <input
+          className="fny-input fny-object-input"
+          aria-label={t('write.pane.rename')}
+          value={editing}
+          autoFocus
+          onChange={(e) => setEditing(e.target.value)}
+          onBlur={finish}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter') finish();
+            else if (e.key === 'Escape') {
+              e.stopPropagation();
+              setEditing(null);
+            }
+          }}
+        />
+      )}
+      <button
+        type="button"
+        className="fny-object-eye"
+        aria-label={t(object.hidden ? 'write.pane.show' : 'write.pane.hide', { name: object.name })}
+        onClick={onToggle}
+      >
+        {object.hidden ? '—' : '👁'}
+      </button>
+    </li>
+  );
+}
+
+function paneObjects(editor: Editor) {
+  const { selection, doc } = editor.state;
+  return {
+    objects: topmostFirst(objectsOf(doc)),
+    selected: selection instanceof NodeSelection ? selection.from : null,
+  };
+}
+
+function SelectionPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
+  const t = useTranslate();
+  const [state, setState] = useState(() => paneObjects(editor));
+  useEffect(() => {
+    const update = () => setState(paneObjects(editor));
+    update();
+    editor.on('transaction', update);
+    return () => void editor.off('transaction', update);
+  }, [editor]);
+  const { view } = editor;
+  const change = (objects: DocObject[], props: { name?: string; hidden?: boolean }) => {
+    const tr = view.state.tr;
+    for (const o of objects) setObjectProps(tr, o.pos, props);
+    if (tr.docChanged) view.dispatch(tr);
+  };
+  const select = (o: DocObject) => {
+    view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, o.pos)));
+    view.focus();
+    centre(editor, o.pos);
+  };
+  const stack = (forward: boolean) => {
+    const tr = arrange(view.state, forward);
+    if (tr) view.dispatch(tr);
+  };
+  const some = state.selected !== null;
+  return (
+    <PaneFrame
+      title={t('write.selectionPane')}
+      side="right"
+      width="15rem"
+      testId="selection-pane"
+      onClose={() => features.ui.set({ selectionPane: false })}
+    >
+      <div className="fny-pane-tools">
+        <button
+          type="button"
+          className="fny-button"
+          onClick={() => change(state.objects, { hidden: false })}
+        >
+          {t('write.pane.showAll')}
+        </button>
+        <button
+          type="button"
+          className="fny-button"
+          onClick={() => change(state.objects, { hidden: true })}
+        >
+          {t('write.pane.hideAll')}
+        </button>
+        <button
+          type="button"
+          className="fny-button"
+          aria-label={t('write.order.bringForward')}
+          title={t('write.order.bringForward')}
+          disabled={!some}
+          onClick={() => stack(true)}
+        >
+          ▲
+        </button>
+        <button
+          type="button"
+          className="fny-button"
+          aria-label={t('write.order.sendBackward')}
+          title={t('write.order.sendBackward')}
+          disabled={!some}
+          onClick={() => stack(false)}
+        >
+          ▼
+        </button>
+      </div>
+      <div className="fny-pane-subtitle" id="fny-pane-objects">
+        {t('write.pane.objects')}
+      </div>
+      {state.objects.length === 0 ? (
+        <p className="fny-pane-empty">{t('write.pane.empty')}</p>
+      ) : (
+        <ul className="fny-pane-list" aria-labelledby="fny-pane-objects">
+          {state.objects.map((o) => (
+            <ObjectRow
+              key={o.pos}
+              object={o}
+              selected={o.pos === state.selected}
+              onSelect={() => select(o)}
+              onToggle={() => change([o], { hidden: !o.hidden })}
+              onRename={(name) => change([o], { name })}
+            />
+          ))}
+        </ul>
+      )}
+    </PaneFrame>
+  );
+}
+
+type PaneKey = keyof Pick<WriteUiState, 'navigation' | 'selectionPane'>;
+
+function usePane(features: WriteFeatures, key: PaneKey): boolean {
+  return useSyncExternalStore(features.ui.subscribe, () => features.ui.getState()[key]);
+}
+
+export function LeftPanes({
+  editor,
+  features,
+}: {
+  editor: Editor | null;
+  features: WriteFeatures;
+}) {
+  const navigation = usePane(features, 'navigation');
+  return editor && navigation ? <NavigationPane editor={editor} features={features} /> : null;
+}
+
+export function RightPanes({
+  editor,
+  features,
+}: {
+  editor: Editor | null;
+  features: WriteFeatures;
+}) {
+  const selection = usePane(features, 'selectionPane');
+  return editor && selection ? <SelectionPane editor={editor} features={features} /> : null;
+}

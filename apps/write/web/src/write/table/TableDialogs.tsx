@@ -1,0 +1,558 @@
+// The table dialogs that convert text and tables, split a cell and set row
+// heights. Each works on the table context of the selection (text to table
+// on the selected paragraphs) and stays closed without one; its OK sends the
+// commands of the table operations.
+import { useEffect, useState } from 'react';
+import type { Editor } from '@tiptap/core';
+import {
+  CheckRow,
+  Dialog,
+  DialogButtons,
+  FieldRow,
+  LengthRow,
+  lengthOf,
+  TabStrip,
+} from '../../app/controls/dialog';
+import { useLanguage, useTranslate } from '../../app/i18n/react';
+import { cmToTwips, twipsToCm } from '../../app/controls/units';
+import type { TableSeparator } from '../commands/table';
+import type { DialogId } from '../dialogs/ids';
+import type { SyncController } from '../sync/controller';
+import { tableContext, type TableContext } from './context';
+import { formCommands, initialForm, type TablePropertiesForm } from './properties';
+import {
+  cellMargins,
+  columnCount,
+  convertTableToText,
+  convertTextToTable,
+  proposedSeparator,
+  rowCount,
+  selectedParagraphs,
+  setRowHeight,
+  splitCell,
+  splitRowsFit,
+  type TextParagraph,
+} from './operations';
+
+type Kind = TableSeparator['kind'];
+
+function SeparatorGroup({
+  kind,
+  other,
+  withParagraph,
+  onKind,
+  onOther,
+}: {
+  kind: Kind;
+  other: string;
+  withParagraph: boolean;
+  onKind: (kind: Kind) => void;
+  onOther: (text: string) => void;
+}) {
+  const t = useTranslate();
+  const kinds: Kind[] = withParagraph
+    ? ['paragraph', 'comma', 'tab', 'other']
+    : ['comma', 'tab', 'other'];
+  return (
+    <fieldset className="fny-fieldset">
+      <legend>{t('write.w5.separateAt')}</legend>
+      {kinds.map((k) => (
+        <label key={k} className="fny-check-row">
+          <input type="radio" name="separator" checked={kind === k} onChange={() => onKind(k)} />
+          <span>{t('write.w5.sep.' + k)}</span>
+        </label>
+      ))}
+      <input
+        type="text"
+        maxLength={1}
+        aria-label={t('write.w5.sep.otherChar')}
+        disabled={kind !== 'other'}
+        value={other}
+        onChange={(e) => onOther(e.target.value)}
+      />
+    </fieldset>
+  );
+}
+
+const separatorOf = (kind: Kind, other: string): TableSeparator =>
+  kind === 'other' ? { kind, value: other.slice(0, 1) || '-' } : { kind };
+
+/** The typed column count as it is used: 1..63, 1 for anything not a number. */
+export function typedColumns(text: string): number {
+  const n = Number(text.trim());
+  return text.trim() === '' || !Number.isFinite(n) ? 1 : Math.max(1, Math.min(63, Math.round(n)));
+}
+
+function TextToTableForm({
+  paragraphs,
+  controller,
+  onClose,
+}: {
+  paragraphs: TextParagraph[];
+  controller: SyncController;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  const [kind, setKind] = useState<Kind>(() => proposedSeparator(paragraphs).kind);
+  const [other, setOther] = useState('-');
+  const separator = separatorOf(kind, other);
+  const [cols, setCols] = useState(() => String(columnCount(paragraphs, separator)));
+  useEffect(
+    () => setCols(String(columnCount(paragraphs, separatorOf(kind, other)))),
+    [kind, other, paragraphs],
+  );
+  const columns = typedColumns(cols);
+  return (
+    <form
+      className="fny-dialog-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        onClose();
+        const command = convertTextToTable(paragraphs, separator, columns);
+        if (command) void controller.run(command);
+      }}
+    >
+      <h3 className="fny-dialog-heading">{t('write.w5.tableSize')}</h3>
+      <FieldRow label={t('write.numColumns')}>
+        <input
+          type="number"
+          min={1}
+          max={63}
+          value={cols}
+          onChange={(e) => setCols(e.target.value)}
+        />
+      </FieldRow>
+      <FieldRow label={t('write.numRows')}>
+        <input
+          type="number"
+          readOnly
+          data-testid="text-to-table-rows"
+          value={rowCount(paragraphs, separator, columns)}
+        />
+      </FieldRow>
+      <SeparatorGroup kind={kind} other={other} withParagraph onKind={setKind} onOther={setOther} />
+      <DialogButtons onClose={onClose} />
+    </form>
+  );
+}
+
+// The other character is kept across openings of the table-to-text dialog.
+let lastOther = '-';
+
+function TableToTextForm({
+  ctx,
+  controller,
+  onClose,
+}: {
+  ctx: TableContext;
+  controller: SyncController;
+  onClose: () => void;
+}) {
+  const [kind, setKind] = useState<Kind>('tab');
+  const [other, setOther] = useState(lastOther);
+  return (
+    <form
+      className="fny-dialog-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        lastOther = other;
+        onClose();
+        void controller.run(convertTableToText(ctx, separatorOf(kind, other)));
+      }}
+    >
+      <SeparatorGroup
+        kind={kind}
+        other={other}
+        withParagraph={false}
+        onKind={setKind}
+        onOther={setOther}
+      />
+      <DialogButtons onClose={onClose} />
+    </form>
+  );
+}
+
+const whole = (text: string) => (/^\d+$/.test(text.trim()) ? Number(text.trim()) : null);
+
+function SplitCellsForm({
+  ctx,
+  controller,
+  onClose,
+}: {
+  ctx: TableContext;
+  controller: SyncController;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  const [cols, setCols] = useState('2');
+  const [rows, setRows] = useState('1');
+  const c = whole(cols);
+  const r = whole(rows);
+  const ok =
+    c !== null && r !== null && c >= 1 && c <= 63 && r >= 1 && r <= 99 && !(c === 1 && r === 1);
+  const valid = ok && splitRowsFit(ctx, r!);
+  return (
+    <form
+      className="fny-dialog-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        if (!valid) return;
+        onClose();
+        const command = splitCell(ctx, r!, c!);
+        if (command) void controller.run(command);
+      }}
+    >
+      <FieldRow label={t('write.numColumns')}>
+        <input type="number" min={1} value={cols} onChange={(e) => setCols(e.target.value)} />
+      </FieldRow>
+      <FieldRow label={t('write.numRows')}>
+        <input type="number" min={1} value={rows} onChange={(e) => setRows(e.target.value)} />
+      </FieldRow>
+      <DialogButtons onClose={onClose} disabled={!valid} />
+    </form>
+  );
+}
+
+type Rule = 'auto' | 'atLeast' | 'exact';
+
+function RowHeightForm({
+  ctx,
+  controller,
+  onClose,
+}: {
+  ctx: TableContext;
+  controller: SyncController;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  const language = useLanguage();
+  const own = ctx.rowProps.height as { value?: number; rule?: string } | undefined;
+  const has = typeof own?.value === 'number' && own.value > 0;
+  const [text, setText] = useState(() => twipsToCm(has ? own!.value! : 567, language));
+  const [rule, setRule] = useState<Rule>(
+    has ? (own!.rule === 'exact' ? 'exact' : 'atLeast') : 'auto',
+  );
+  const twips = cmToTwips(text);
+  const valid = rule === 'auto' || (twips !== null && twips > 0);
+  return (
+    <form
+      className="fny-dialog-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        if (!valid) return;
+        onClose();
+        void controller.run(
+          setRowHeight(ctx, rule === 'auto' ? undefined : { value: Math.round(twips!), rule }),
+        );
+      }}
+    >
+      <FieldRow label={t('write.heightCm')}>
+        <input
+          type="text"
+          inputMode="decimal"
+          className="fny-length"
+          disabled={rule === 'auto'}
+          value={text}
+          onChange={(e) => setText(e.target.value)}
+        />
+      </FieldRow>
+      <FieldRow label={t('write.rowHeightIs')}>
+        <select value={rule} onChange={(e) => setRule(e.target.value as Rule)}>
+          <option value="auto">{t('write.auto')}</option>
+          <option value="atLeast">{t('write.atLeast')}</option>
+          <option value="exact">{t('write.exactly')}</option>
+        </select>
+      </FieldRow>
+      <DialogButtons onClose={onClose} disabled={!valid} />
+    </form>
+  );
+}
+
+type PropsTab = 'table' | 'row' | 'column' | 'cell';
+// The tab last shown stays selected when the dialog opens again.
+let lastPropsTab: PropsTab = 'table';
+
+function TablePropsForm({
+  ctx,
+  controller,
+  onClose,
+}: {
+  ctx: TableContext;
+  controller: SyncController;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  const [initial] = useState(() => initialForm(ctx));
+  const [form, setForm] = useState(initial);
+  const [tab, setTab] = useState<PropsTab>(lastPropsTab);
+  const set = (patch: Partial<TablePropertiesForm>) => setForm((f) => ({ ...f, ...patch }));
+  const radio = <K extends keyof TablePropertiesForm>(
+    key: K,
+    value: TablePropertiesForm[K],
+    label: string,
+  ) => (
+    <label key={String(value)} className="fny-check-row">
+      <input
+        type="radio"
+        name={String(key)}
+        checked={form[key] === value}
+        onChange={() => set({ [key]: value } as Partial<TablePropertiesForm>)}
+      />
+      <span>{t(label)}</span>
+    </label>
+  );
+  const check = (key: 'autoResize' | 'header' | 'colWidthOn', label: string) => (
+    <CheckRow label={t(label)} checked={form[key]} onChange={(on) => set({ [key]: on })} />
+  );
+  return (
+    <form
+      className="fny-dialog-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        onClose();
+        const command = formCommands(ctx, initial, form);
+        if (command) void controller.run(command);
+      }}
+    >
+      <TabStrip
+        label={t('write.tableProperties')}
+        tabs={(['table', 'row', 'column', 'cell'] as const).map(
+          (id) => [id, t('write.w5.tab.' + id)] as const,
+        )}
+        value={tab}
+        onChange={(id) => {
+          lastPropsTab = id;
+          setTab(id);
+        }}
+      />
+      {tab === 'table' && (
+        <>
+          <h3 className="fny-dialog-heading">{t('write.w5.size')}</h3>
+          <CheckRow
+            label={t('write.w5.preferredWidth')}
+            checked={form.widthOn}
+            onChange={(on) =>
+              set({
+                widthOn: on,
+                ...(on && form.width === 0 ? { width: 9026, widthUnit: 'twips' } : {}),
+              })
+            }
+          />
+          {form.widthUnit === 'pct' ? (
+            <FieldRow label={t('write.w5.widthValue')}>
+              <input
+                type="number"
+                min={0}
+                max={600}
+                disabled={!form.widthOn}
+                value={form.width}
+                onChange={(e) => set({ width: Number(e.target.value) || 0 })}
+              />
+            </FieldRow>
+          ) : (
+            <LengthRow
+              label={t('write.w5.widthValue')}
+              value={form.width}
+              disabled={!form.widthOn}
+              onChange={(width) => set({ width })}
+            />
+          )}
+          <FieldRow label={t('write.w5.measureIn')}>
+            <select
+              disabled={!form.widthOn}
+              value={form.widthUnit}
+              onChange={(e) => {
+                const unit = e.target.value as 'twips' | 'pct';
+                set({ widthUnit: unit, width: unit === 'pct' ? 100 : 9026 });
+              }}
+            >
+              <option value="twips">{t('write.w5.unit.cm')}</option>
+              <option value="pct">{t('write.w5.unit.percent')}</option>
+            </select>
+          </FieldRow>
+          <fieldset className="fny-fieldset">
+            <legend>{t('fmt.alignment')}</legend>
+            {radio('alignment', 'left', 'write.left')}
+            {radio('alignment', 'center', 'write.centered')}
+            {radio('alignment', 'right', 'write.right')}
+          </fieldset>
+          <LengthRow
+            label={t('write.indentFromLeft')}
+            value={form.indent}
+            disabled={form.alignment !== 'left'}
+            onChange={(indent) => set({ indent })}
+          />
+          <fieldset className="fny-fieldset">
+            <legend>{t('write.w5.textWrapping')}</legend>
+            {radio('wrap', 'none', 'write.w5.wrap.none')}
+            {radio('wrap', 'around', 'write.w5.wrap.around')}
+          </fieldset>
+          {check('autoResize', 'write.autoResize')}
+        </>
+      )}
+      {tab === 'row' && (
+        <>
+          <CheckRow
+            label={t('write.w5.specifyHeight')}
+            checked={form.heightOn}
+            onChange={(on) =>
+              set({ heightOn: on, ...(on && form.height === 0 ? { height: 567 } : {}) })
+            }
+          />
+          <LengthRow
+            label={t('write.w5.heightValue')}
+            value={form.height}
+            disabled={!form.heightOn}
+            onChange={(height) => set({ height })}
+          />
+          <FieldRow label={t('write.w5.rowHeightIs')}>
+            <select
+              disabled={!form.heightOn}
+              value={form.heightRule}
+              onChange={(e) => set({ heightRule: e.target.value as 'atLeast' | 'exact' })}
+            >
+              <option value="atLeast">{t('write.w5.atLeast')}</option>
+              <option value="exact">{t('write.w5.exactly')}</option>
+            </select>
+          </FieldRow>
+          <h3 className="fny-dialog-heading">{t('write.w5.options')}</h3>
+          <CheckRow
+            label={t('write.allowRowBreak')}
+            checked={!form.cantSplit}
+            onChange={(on) => set({ cantSplit: !on })}
+          />
+          {check('header', 'write.repeatHeaderRow')}
+        </>
+      )}
+      {tab === 'column' && (
+        <>
+          {check('colWidthOn', 'write.w5.preferredWidth')}
+          <LengthRow
+            label={t('write.w5.columnWidth')}
+            value={form.colWidth}
+            disabled={!form.colWidthOn}
+            onChange={(colWidth) => set({ colWidth })}
+          />
+        </>
+      )}
+      {tab === 'cell' && (
+        <fieldset className="fny-fieldset">
+          <legend>{t('write.w5.verticalAlignment')}</legend>
+          {radio('vAlign', 'top', 'write.w5.valign.top')}
+          {radio('vAlign', 'center', 'write.w5.valign.center')}
+          {radio('vAlign', 'bottom', 'write.w5.valign.bottom')}
+        </fieldset>
+      )}
+      <DialogButtons onClose={onClose} />
+    </form>
+  );
+}
+
+const SIDES = ['top', 'bottom', 'left', 'right'] as const;
+const DEFAULT_MARGINS = { top: 0, left: 108, bottom: 0, right: 108 };
+
+function CellMarginsForm({
+  ctx,
+  controller,
+  onClose,
+}: {
+  ctx: TableContext;
+  controller: SyncController;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  const language = useLanguage();
+  const own = (ctx.props.cellMargins ?? {}) as Partial<Record<(typeof SIDES)[number], number>>;
+  const [texts, setTexts] = useState(() =>
+    Object.fromEntries(
+      SIDES.map((side) => [side, twipsToCm(own[side] ?? DEFAULT_MARGINS[side], language)]),
+    ),
+  );
+  const values = Object.fromEntries(SIDES.map((side) => [side, lengthOf(texts[side] ?? '')]));
+  const valid = SIDES.every((side) => values[side] !== null);
+  return (
+    <form
+      className="fny-dialog-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        if (!valid) return;
+        onClose();
+        const margins = Object.fromEntries(SIDES.map((side) => [side, Math.round(values[side]!)]));
+        void controller.run(cellMargins(ctx, margins as typeof DEFAULT_MARGINS));
+      }}
+    >
+      <p className="fny-dialog-note">{t('write.defaultCellMargins')}</p>
+      {SIDES.map((side) => (
+        <FieldRow key={side} label={t(`write.${side}Cm`)}>
+          <input
+            type="text"
+            inputMode="decimal"
+            className="fny-length"
+            aria-invalid={values[side] === null || undefined}
+            value={texts[side]}
+            onChange={(e) => setTexts((all) => ({ ...all, [side]: e.target.value }))}
+          />
+        </FieldRow>
+      ))}
+      <DialogButtons onClose={onClose} disabled={!valid} />
+    </form>
+  );
+}
+
+const TABLE_DIALOGS = {
+  tableProps: { title: 'write.tableProperties', width: '26rem', testId: 'table-props-dialog' },
+  tableToText: { title: 'write.w5.tableToText', width: '20rem', testId: 'table-to-text-dialog' },
+  splitCells: { title: 'write.splitCells', width: '16rem', testId: 'split-cells-dialog' },
+  rowHeight: { title: 'write.rowHeight', width: '18rem', testId: 'row-height-dialog' },
+  cellMargins: { title: 'write.cellMargins', width: '18rem', testId: 'cell-margins-dialog' },
+} as const;
+
+/** The table dialog the UI state names, when the selection allows it. */
+export function TableDialogs({
+  dialog,
+  editor,
+  controller,
+  onClose,
+}: {
+  dialog: DialogId | null;
+  editor: Editor | null;
+  controller: SyncController;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  const tableDialog =
+    dialog !== null && dialog in TABLE_DIALOGS ? (dialog as keyof typeof TABLE_DIALOGS) : null;
+  const ctx = tableDialog && editor ? tableContext(editor.state) : null;
+  const paragraphs = dialog === 'textToTable' && editor ? selectedParagraphs(editor.state) : [];
+  const textToTable = dialog === 'textToTable' && paragraphs.length > 0;
+  const stays = (tableDialog !== null && ctx !== null) || textToTable;
+  useEffect(() => {
+    if ((tableDialog !== null || dialog === 'textToTable') && !stays) onClose();
+  }, [tableDialog, dialog, stays, onClose]);
+  if (textToTable)
+    return (
+      <Dialog
+        open
+        title={t('write.w5.textToTable')}
+        onClose={onClose}
+        width="20rem"
+        testId="text-to-table-dialog"
+      >
+        <TextToTableForm paragraphs={paragraphs} controller={controller} onClose={onClose} />
+      </Dialog>
+    );
+  if (!tableDialog || !ctx) return null;
+  const { title, width, testId } = TABLE_DIALOGS[tableDialog];
+  const Form = {
+    tableProps: TablePropsForm,
+    tableToText: TableToTextForm,
+    splitCells: SplitCellsForm,
+    rowHeight: RowHeightForm,
+    cellMargins: CellMarginsForm,
+  }[tableDialog];
+  return (
+    <Dialog open title={t(title)} onClose={onClose} width={width} testId={testId}>
+      <Form ctx={ctx} controller={controller} onClose={onClose} />
+    </Dialog>
+  );
+}

@@ -1,0 +1,165 @@
+// The table under the selection, read from the editor state whenever an
+// operation needs it: the innermost table holding the selection's start, its
+// grid, the current cell and the selected rectangle widened so that it never
+// cuts a merged cell.
+import type { Node as PMNode } from '@tiptap/pm/model';
+import type { EditorState } from '@tiptap/pm/state';
+import { CellSelection, TableMap, type Rect } from '@tiptap/pm/tables';
+import type { JsonObject } from '../model/types';
+
+export interface TableContext {
+  table: number;
+  pos: number;
+  node: PMNode;
+  map: TableMap;
+  row: number;
+  col: number;
+  rows: number;
+  cols: number;
+  cell: Rect;
+  rect: Rect;
+  cells: number[];
+  rowIndices: number[];
+  colIndices: number[];
+  props: JsonObject;
+  rowProps: JsonObject;
+}
+
+const obj = (value: unknown): JsonObject =>
+  value && typeof value === 'object' && !Array.isArray(value) ? (value as JsonObject) : {};
+
+const overlaps = (a: Rect, b: Rect) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+/** Every cell's rectangle by its offset, in one pass over the grid (findCell searches the grid). */
+export function cellRects(map: TableMap): Map<number, Rect> {
+  const rects = new Map<number, Rect>();
+  for (let i = 0; i < map.map.length; i++) {
+    const offset = map.map[i]!;
+    const row = Math.floor(i / map.width);
+    const col = i % map.width;
+    const known = rects.get(offset);
+    if (!known) rects.set(offset, { left: col, top: row, right: col + 1, bottom: row + 1 });
+    else {
+      known.right = Math.max(known.right, col + 1);
+      known.bottom = Math.max(known.bottom, row + 1);
+    }
+  }
+  return rects;
+}
+
+/** The rectangle grown until no merged cell reaches out of it. */
+export function widenRect(map: TableMap, rect: Rect): Rect {
+  const out = { ...rect };
+  const spans = [...cellRects(map).values()];
+  for (let changed = true; changed;) {
+    changed = false;
+    for (const span of spans) {
+      if (!overlaps(span, out)) continue;
+      const next = {
+        left: Math.min(out.left, span.left),
+        top: Math.min(out.top, span.top),
+        right: Math.max(out.right, span.right),
+        bottom: Math.max(out.bottom, span.bottom),
+      };
+      if (
+        next.left !== out.left ||
+        next.top !== out.top ||
+        next.right !== out.right ||
+        next.bottom !== out.bottom
+      ) {
+        Object.assign(out, next);
+        changed = true;
+      }
+    }
+  }
+  return out;
+}
+
+/** The cell offsets (relative to the table's content) inside a rectangle, row by row, each once. */
+export function cellOffsetsIn(map: TableMap, rect: Rect): number[] {
+  const out: number[] = [];
+  const seen = new Set<number>();
+  for (let r = rect.top; r < rect.bottom; r++)
+    for (let c = rect.left; c < rect.right; c++) {
+      const offset = map.map[r * map.width + c]!;
+      if (seen.has(offset)) continue;
+      seen.add(offset);
+      out.push(offset);
+    }
+  return out;
+}
+
+const range = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => from + i);
+
+/** The context of the selection's start; none outside a table or in a table without id. */
+export function tableContext(state: EditorState): TableContext | null {
+  const { selection } = state;
+  const $from = selection.$from;
+  let depth = -1;
+  for (let d = $from.depth; d > 0; d--)
+    if ($from.node(d).type.name === 'table') {
+      depth = d;
+      break;
+    }
+  if (depth < 0 || $from.depth < depth + 2) return null;
+  const node = $from.node(depth);
+  const id = node.attrs.id;
+  if (typeof id !== 'number' || id === 0) return null;
+  const pos = $from.before(depth);
+  const start = pos + 1;
+  const map = TableMap.get(node);
+  const cellPos = $from.before(depth + 2);
+  const cell = map.findCell(cellPos - start);
+  let rect: Rect;
+  if (
+    selection instanceof CellSelection &&
+    selection.$anchorCell.start(-1) === start &&
+    selection.$headCell.start(-1) === start
+  ) {
+    rect = map.rectBetween(selection.$anchorCell.pos - start, selection.$headCell.pos - start);
+  } else {
+    rect = { ...cell };
+    const from = selection.from;
+    const to = Math.max(selection.to, from + 1);
+    for (const [offset, span] of cellRects(map)) {
+      const cellStart = start + offset;
+      const cellEnd = cellStart + node.nodeAt(offset)!.nodeSize;
+      if (cellStart < to && from < cellEnd) {
+        rect = {
+          left: Math.min(rect.left, span.left),
+          top: Math.min(rect.top, span.top),
+          right: Math.max(rect.right, span.right),
+          bottom: Math.max(rect.bottom, span.bottom),
+        };
+      }
+    }
+  }
+  rect = widenRect(map, rect);
+  const cells = cellOffsetsIn(map, rect)
+    .map((offset) => node.nodeAt(offset)?.attrs.id)
+    .filter((c): c is number => typeof c === 'number' && c !== 0);
+  const rowNode = node.child(Math.min(cell.top, node.childCount - 1));
+  return {
+    table: id,
+    pos,
+    node,
+    map,
+    row: cell.top,
+    col: cell.left,
+    rows: map.height,
+    cols: map.width,
+    cell,
+    rect,
+    cells,
+    rowIndices: range(rect.top, rect.bottom),
+    colIndices: range(rect.left, rect.right),
+    props: obj(node.attrs.props),
+    rowProps: obj(rowNode.attrs.props),
+  };
+}
+
+/** The editor positions of the cells of a rectangle of a table context, row by row. */
+export function cellPositions(ctx: TableContext, rect: Rect): number[] {
+  return cellOffsetsIn(ctx.map, rect).map((offset) => ctx.pos + 1 + offset);
+}

@@ -1,0 +1,421 @@
+// The Table Layout tab shown while the selection is in a table. Every
+// command is built from the selection at click time; after the reply the
+// editor has the focus again.
+import type { Editor } from '@tiptap/core';
+import { ButtonStack, DropdownButton, RibbonButton } from '../../app/controls/buttons';
+import { ColorButton } from '../../app/controls/colors';
+import type { Color } from '../../app/controls/units';
+import type { JsonObject } from '../model/types';
+import { colourCss } from '../schema/css';
+import type { StyleSheet } from '../styles/resolve';
+import { RibbonGallery } from '../frame/RibbonGallery';
+import type { Translate } from '../../app/i18n/translator';
+import type { WriteCommand } from '../commands';
+import type { DialogId } from '../dialogs/ids';
+import type { WriteFeatures } from '../features/features';
+import type { RibbonTab } from '../frame/ribbonLayout';
+import type { SyncController } from '../sync/controller';
+import { runTableOperation, selectInTable, splitTable, type SelectWhat } from './actions';
+import type { TableContext } from './context';
+import {
+  applyTableStyle,
+  canMerge,
+  cellAlignment,
+  cellShading,
+  deleteCols,
+  deleteRows,
+  deleteTable,
+  distributeColumns,
+  distributeRows,
+  insertCol,
+  insertRow,
+  mergeCells,
+  shownLook,
+  STYLED_LOOK,
+  toggleLook,
+  type LookKey,
+  type TableLook,
+} from './operations';
+import { formatCell, galleryEntries, resolveTableStyle, withBuiltIns } from './styles';
+
+export const TABLE_TOOLS_COLOR = '#0f766e';
+
+/** Runs a table operation built at click time; the editor has the focus again after the reply. */
+function runAndFocus(
+  editor: Editor,
+  controller: SyncController,
+  build: (c: TableContext) => WriteCommand | null,
+): void {
+  runTableOperation(editor, controller, build);
+  void controller.idle().then(() => editor.view.focus());
+}
+
+/** The rendered heights of the table's rows in twips, measured on the page. */
+function renderedRowHeights(editor: Editor, ctx: TableContext): number[] {
+  const dom = editor.view.nodeDOM(ctx.pos);
+  const table = dom instanceof HTMLElement ? dom.querySelector('tbody') : null;
+  if (!table) return [];
+  const rect = table.getBoundingClientRect();
+  const zoom = table.offsetWidth > 0 ? rect.width / table.offsetWidth : 1;
+  return [...table.children].map((row) =>
+    Math.round((row.getBoundingClientRect().height / (zoom || 1)) * 15),
+  );
+}
+
+export function tableLayoutTab({
+  t,
+  editor,
+  controller,
+  features,
+  ctx,
+}: {
+  t: Translate;
+  editor: Editor;
+  controller: SyncController;
+  features: WriteFeatures;
+  ctx: TableContext;
+}): RibbonTab {
+  const run = (build: (c: TableContext) => WriteCommand | null) => () =>
+    runAndFocus(editor, controller, build);
+  const dialog = (id: DialogId) => () => features.ui.openDialog(id);
+  const large = (
+    key: string,
+    onClick: () => void,
+    extra: { disabled?: boolean; tooltip?: string } = {},
+  ) => (
+    <RibbonButton key={key} size="large" label={t(key)} icon="table" onClick={onClick} {...extra} />
+  );
+  const select = (what: SelectWhat) => () => {
+    selectInTable(editor.view, what);
+    editor.view.focus();
+  };
+  const header = ctx.node.firstChild?.attrs.props?.header === true;
+  return {
+    id: 'tableLayout',
+    label: t('write.tableLayout'),
+    contextual: { group: t('ribbon.ctx.tableTools'), color: TABLE_TOOLS_COLOR },
+    groups: [
+      {
+        label: t('write.table'),
+        items: [
+          <DropdownButton
+            key="select"
+            size="large"
+            label={t('write.select')}
+            icon="table"
+            menu={(['cell', 'column', 'row', 'table'] as const).map((what) => ({
+              id: 'select-' + what,
+              label: t('write.select.' + what),
+              onSelect: select(what),
+            }))}
+          />,
+          <RibbonButton
+            key="gridlines"
+            size="large"
+            label={t('write.w5.viewGridlines')}
+            icon="table"
+            pressed={features.ui.getState().gridlines}
+            onClick={() => features.ui.set({ gridlines: !features.ui.getState().gridlines })}
+          />,
+          large('write.properties', dialog('tableProps'), {
+            tooltip: t('write.tablePropertiesDots'),
+          }),
+        ],
+      },
+      {
+        label: t('write.rowsCols'),
+        items: [
+          <DropdownButton
+            key="delete"
+            size="large"
+            label={t('cmd.delete')}
+            icon="table"
+            testId="table-delete"
+            menu={[
+              { id: 'delete-rows', label: t('write.deleteRows'), onSelect: run(deleteRows) },
+              { id: 'delete-cols', label: t('write.deleteCols'), onSelect: run(deleteCols) },
+              { id: 'delete-table', label: t('write.deleteTable'), onSelect: run(deleteTable) },
+            ]}
+          />,
+          large(
+            'write.insertAbove',
+            run((c) => insertRow(c, 'above')),
+          ),
+          large(
+            'write.insertBelow',
+            run((c) => insertRow(c, 'below')),
+          ),
+          large(
+            'write.insertLeft',
+            run((c) => insertCol(c, 'left')),
+          ),
+          large(
+            'write.insertRight',
+            run((c) => insertCol(c, 'right')),
+          ),
+        ],
+      },
+      {
+        label: t('write.merge'),
+        items: [
+          large('write.mergeCells', run(mergeCells), { disabled: !canMerge(ctx) }),
+          large('write.splitCells', dialog('splitCells'), { tooltip: t('write.splitCellsDots') }),
+          large('write.w5.splitTable', () => splitTable(editor, controller), {
+            tooltip: t('write.w5.splitTableTip'),
+          }),
+        ],
+      },
+      {
+        label: t('write.cellSize'),
+        items: [
+          <ButtonStack key="distribute">
+            <RibbonButton
+              label={t('write.distributeRows')}
+              icon="table"
+              showLabel
+              onClick={run((c) => distributeRows(c, renderedRowHeights(editor, c)))}
+            />
+            <RibbonButton
+              label={t('write.distributeCols')}
+              icon="table"
+              showLabel
+              onClick={run((c) => distributeColumns(c))}
+            />
+          </ButtonStack>,
+          large('write.rowHeight', dialog('rowHeight'), { tooltip: t('write.rowHeightDots') }),
+        ],
+      },
+      {
+        label: t('write.alignment'),
+        items: [
+          <DropdownButton
+            key="cell-align"
+            size="large"
+            label={t('write.cellAlignment')}
+            icon="alignCenter"
+            menu={(close) => (
+              <div className="table-cell-align" role="group" aria-label={t('write.cellAlignment')}>
+                {(['top', 'center', 'bottom'] as const).flatMap((v) =>
+                  (['left', 'center', 'right'] as const).map((h) => (
+                    <button
+                      key={v + h}
+                      type="button"
+                      className="fny-button"
+                      title={t(`write.cellAlign.${v}.${h}`)}
+                      aria-label={t(`write.cellAlign.${v}.${h}`)}
+                      onClick={() => {
+                        close();
+                        run((c) => cellAlignment(c, v, h))();
+                      }}
+                    >
+                      <span className={`table-align-mark v-${v} h-${h}`} />
+                    </button>
+                  )),
+                )}
+              </div>
+            )}
+          />,
+          large('write.cellMargins', dialog('cellMargins'), {
+            tooltip: t('write.cellMarginsDots'),
+          }),
+        ],
+      },
+      {
+        label: t('write.data'),
+        items: [
+          large(
+            'write.headerRow',
+            run((c) => ({ type: 'setRowProps', table: c.table, rows: [0], header: !header })),
+            { tooltip: t('write.headerRowTip') },
+          ),
+          large('write.w5.convertToText', dialog('tableToText')),
+        ],
+      },
+    ],
+  };
+}
+
+const LOOK_LABELS: Record<LookKey, string> = {
+  firstRow: 'write.look.headerRow',
+  lastRow: 'write.look.totalRow',
+  bandedRows: 'write.look.bandedRows',
+  firstCol: 'write.look.firstColumn',
+  lastCol: 'write.look.lastColumn',
+  bandedCols: 'write.look.bandedColumns',
+};
+// The three columns of the options, in their order.
+const LOOK_ORDER: LookKey[] = [
+  'firstRow',
+  'firstCol',
+  'lastRow',
+  'lastCol',
+  'bandedRows',
+  'bandedCols',
+];
+
+/** A style drawn as a 5 x 5 table in the look given. */
+export function TableStylePreview({
+  sheet,
+  id,
+  look,
+}: {
+  sheet: StyleSheet;
+  id: string;
+  look: TableLook;
+}) {
+  const style = resolveTableStyle(sheet, id);
+  const cells = [];
+  for (let r = 0; r < 5; r++)
+    for (let c = 0; c < 5; c++) {
+      const { cell, run } = formatCell(
+        style,
+        {},
+        {},
+        { row0: r, row1: r, col0: c, col1: c },
+        5,
+        5,
+        look,
+      );
+      const borders = (cell.borders ?? {}) as JsonObject;
+      const side = (name: string) => {
+        const b = borders[name] as JsonObject | undefined;
+        if (!b || b.style === 'none') return 'none';
+        const width = Math.max(1, Math.round(Math.min(15, Number(b.width) || 0) / 15));
+        return `${width}px solid ${colourCss(b.color) ?? '#000'}`;
+      };
+      cells.push(
+        <span
+          key={r * 5 + c}
+          className="table-style-cell"
+          style={{
+            background: colourCss(cell.shading) ?? '#fff',
+            borderTop: side('top'),
+            borderLeft: side('left'),
+            borderBottom: side('bottom'),
+            borderRight: side('right'),
+          }}
+        >
+          <span
+            style={{
+              background: colourCss(run.color) ?? '#9ca3af',
+              height: run.bold === true ? 2 : 1,
+            }}
+          />
+        </span>,
+      );
+    }
+  return <span className="table-style-preview">{cells}</span>;
+}
+
+export function tableDesignTab({
+  t,
+  editor,
+  controller,
+  sheet,
+  ctx,
+}: {
+  t: Translate;
+  editor: Editor;
+  controller: SyncController;
+  sheet: StyleSheet | null;
+  ctx: TableContext;
+}): RibbonTab {
+  const run = (build: (c: TableContext) => WriteCommand | null) =>
+    runAndFocus(editor, controller, build);
+  const look = shownLook(ctx);
+  const full = withBuiltIns(sheet);
+  const previewLook = ctx.props.look == null ? STYLED_LOOK : look;
+  const items = galleryEntries(sheet).map(({ id, name }) => ({
+    id,
+    label: name,
+    preview: <TableStylePreview sheet={full} id={id} look={previewLook} />,
+  }));
+  const current = typeof ctx.props.style === 'string' ? ctx.props.style : null;
+  const apply = (id: string) => run((c) => applyTableStyle(c, id));
+  return {
+    id: 'tableDesign',
+    label: t('write.tableDesign'),
+    contextual: { group: t('ribbon.ctx.tableTools'), color: TABLE_TOOLS_COLOR },
+    groups: [
+      {
+        label: t('write.styleOptions'),
+        items: [
+          <div key="look" className="table-look-options">
+            {LOOK_ORDER.map((key) => (
+              <label key={key} className="fny-check-row">
+                <input
+                  type="checkbox"
+                  checked={look[key]}
+                  onChange={() => run((c) => toggleLook(c, key))}
+                />
+                <span>{t(LOOK_LABELS[key])}</span>
+              </label>
+            ))}
+          </div>,
+        ],
+      },
+      {
+        label: t('write.tableStyles'),
+        items: [
+          <RibbonGallery
+            key="styles"
+            label={t('write.tableStyles')}
+            icon="table"
+            items={items.slice(0, 4)}
+            selected={current}
+            onSelect={apply}
+          />,
+          <DropdownButton
+            key="more"
+            label={t('write.moreTableStyles')}
+            icon="more"
+            menu={(close) => (
+              <div
+                className="table-style-menu"
+                role="listbox"
+                aria-label={t('write.moreTableStyles')}
+              >
+                {[
+                  ...items,
+                  {
+                    id: '',
+                    label: t('write.clearTableStyle'),
+                    preview: <span className="table-style-preview" />,
+                  },
+                ].map((item) => (
+                  <button
+                    key={item.id || 'clear'}
+                    type="button"
+                    role="option"
+                    aria-selected={(current ?? '') === item.id}
+                    title={item.label}
+                    onClick={() => {
+                      close();
+                      apply(item.id);
+                    }}
+                  >
+                    {item.preview}
+                    <span className="fny-gallery-label">{item.label}</span>
+                  </button>
+                ))}
+              </div>
+            )}
+          />,
+        ],
+      },
+      {
+        label: t('write.borders'),
+        items: [
+          <ColorButton
+            key="shading"
+            label={t('write.shading')}
+            kind="fill"
+            onSelect={(color: Color | null) =>
+              run((c) => cellShading(c, color as unknown as JsonObject | null))
+            }
+          />,
+        ],
+      },
+    ],
+  };
+}

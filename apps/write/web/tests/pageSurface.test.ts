@@ -1,0 +1,63 @@
+// The surface around the editor as React draws it: the editor it holds
+// stays the same element while the view and the page layout change.
+import { act, createElement, useEffect } from 'react';
+import { createRoot } from 'react-dom/client';
+import { describe, expect, it } from 'vitest';
+import type { Platform } from '../src/app/platform';
+import type { WriteFeatures } from '../src/write/features/features';
+import { UiStore } from '../src/write/features/uiState';
+import type { JsonObject } from '../src/write/model/types';
+import { buildLayout } from '../src/write/pages/layout';
+import { PageSurface } from '../src/write/pages/PageSurface';
+import { layout, layoutInput, para } from './pagesFixtures';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+describe('the page surface', () => {
+  it('keeps its editor mounted when the first layout arrives and when the view changes', () => {
+    const ui = new UiStore();
+    ui.set({ view: 'print', layout: null });
+    const state = {};
+    const controller = {
+      sections: [],
+      page: undefined,
+      subscribe: () => () => {},
+      getState: () => state,
+      pushError: () => {},
+    };
+    const features = { ui, controller, editor: null, styleSheet: null } as unknown as WriteFeatures;
+    // A remounted editor rebuilds the document's DOM and loses the focus.
+    let mounts = 0;
+    const Editor = () => {
+      useEffect(() => {
+        mounts++;
+      }, []);
+      return createElement('div', { className: 'editor' });
+    };
+    const host = document.createElement('div');
+    document.body.append(host);
+    const root = createRoot(host);
+    act(() =>
+      root.render(
+        createElement(PageSurface, {
+          features,
+          platform: {} as Platform,
+          children: createElement(Editor),
+        }),
+      ),
+    );
+    const editor = host.querySelector('.editor');
+    const doc = { blocks: [para({ lines: 10 }), para({ lines: 10 })] };
+    const { flow, result } = layout(doc);
+    const record = buildLayout(layoutInput(flow, result));
+    act(() => ui.set({ layout: record as unknown as JsonObject }));
+    expect(host.querySelector('[data-view="print"]')?.getAttribute('data-pages')).toBe('2');
+    act(() => ui.set({ layout: null }));
+    act(() => ui.set({ view: 'draft' }));
+    expect(host.querySelector('[data-view="draft"]')).not.toBeNull();
+    expect(host.querySelector('.editor')).toBe(editor);
+    expect(mounts).toBe(1);
+    act(() => root.unmount());
+    host.remove();
+  });
+});

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Start to first screen of text: the desktop program opening a document
+# under a virtual display, beside LibreOffice converting the same file to
+# PDF headless, alternating, in one run. The program counts as showing the
+# document once the lower half of its first sheet holds text (dark pixels
+# where the opening notice never is); a screenshot read by OCR then checks
+# that what is there is text.
+#   open_document.sh <fennory-write> <rounds> <document.docx>...
+# Prints one line per document and round, then each one's medians and ratio.
+set -euo pipefail
+program=$1
+rounds=$2
+shift 2
+work=$(mktemp -d /tmp/fennory-open-bench-XXXXXX)
+source "$(dirname "$0")/../../apps/write/shell/tests/desktop/own_session.sh"
+own_session "$work"
+trap 'rm -rf "$work" "$XDG_RUNTIME_DIR"' EXIT
+now() { date +%s.%N; }
+
+fennory_once() {
+    dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
+        program=$1 document=$2 work=$3 start=$4
+        name=$(basename "$document")
+        "$program" "$document" >/dev/null 2>&1 & running=$!
+        trap "kill $running 2>/dev/null || true" EXIT
+        for _ in $(seq 3000); do
+            if xwininfo -root -tree 2>/dev/null | grep -qF "$name – Fennory Write"; then
+                import -window root "$work/screen.png" 2>/dev/null
+                dark=$(convert "$work/screen.png" -crop 560x160+300+560 -colorspace Gray \
+                    -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0)
+                [[ $dark -gt 1500 ]] && break
+            fi
+            sleep 0.02
+        done
+        echo "$(date +%s.%N) - $start" | bc > "$work/time"
+        import -window root "$work/screen.png"
+        convert "$work/screen.png" -colorspace Gray -resize 200% "$work/ocr.png"
+        tesseract "$work/ocr.png" "$work/screen" >/dev/null 2>&1
+        [[ $(wc -w < "$work/screen.txt") -gt 30 ]] || echo "no text on screen" >&2
+    ' _ "$program" "$1" "$work" "$(now)" >/dev/null
+    cat "$work/time"
+}
+
+libreoffice_once() {
+    local start
+    start=$(now)
+    soffice --headless --convert-to pdf --outdir "$work/pdf" "$1" >/dev/null 2>&1
+    echo "$(now) - $start" | bc
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }'; }
+
+for document in "$@"; do
+    name=$(basename "$document")
+    : > "$work/fennory" && : > "$work/libreoffice"
+    for round in $(seq "$rounds"); do
+        f=$(fennory_once "$document")
+        l=$(libreoffice_once "$document")
+        echo "$f" >> "$work/fennory"
+        echo "$l" >> "$work/libreoffice"
+        printf '%s round %d: fennory %.2f s, libreoffice %.2f s\n' "$name" "$round" "$f" "$l"
+    done
+    f=$(median < "$work/fennory")
+    l=$(median < "$work/libreoffice")
+    printf '%s median: fennory %.2f s, libreoffice %.2f s, ratio %.2f\n' "$name" "$f" "$l" \
+        "$(echo "$f / $l" | bc -l)"
+done

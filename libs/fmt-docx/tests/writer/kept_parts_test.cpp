@@ -1,0 +1,247 @@
+// A save keeps what the model does not hold but nothing it holds refers to
+// (the document's own theme with its pictures, a glossary, custom XML,
+// custom properties), and keeps through a reopen what the reader now reads:
+// people, custom note marks, rows' empty grid columns and the sections a
+// table of contents holds.
+
+#include "reader/docx_fixture.hpp"
+#include "writer/writer_fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace fennory::docx {
+namespace {
+
+using fixtures::para;
+using fixtures::run;
+
+constexpr std::string_view theme_png = "\x89PNG\r\n\x1a\ntheme picture";
+constexpr std::string_view body_png = "\x89PNG\r\n\x1a\nbody picture";
+
+std::string picture_run(std::string_view rid) {
+    return R"(<w:r><w:drawing><wp:inline><wp:extent cx="1000" cy="1000"/><wp:docPr id="1" name="P"/>)"
+           R"(<a:graphic><a:graphicData uri="x"><pic:pic><pic:blipFill><a:blip r:embed=")" +
+           std::string(rid) +
+           R"("/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)";
+}
+
+// A theme whose accent2 is the document's own, with a picture of its own
+// stored where a save puts the body's first picture.
+const std::string theme_xml =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" name="Mine">)"
+    R"(<a:themeElements><a:clrScheme name="Mine"><a:dk1><a:srgbClr val="000000"/></a:dk1><a:lt1><a:srgbClr val="FFFFFF"/></a:lt1>)"
+    R"(<a:dk2><a:srgbClr val="111111"/></a:dk2><a:lt2><a:srgbClr val="EEEEEE"/></a:lt2><a:accent1><a:srgbClr val="123456"/></a:accent1>)"
+    R"(<a:accent2><a:srgbClr val="654321"/></a:accent2><a:accent3><a:srgbClr val="222222"/></a:accent3><a:accent4><a:srgbClr val="333333"/></a:accent4>)"
+    R"(<a:accent5><a:srgbClr val="444444"/></a:accent5><a:accent6><a:srgbClr val="555555"/></a:accent6><a:hlink><a:srgbClr val="0000FF"/></a:hlink>)"
+    R"(<a:folHlink><a:srgbClr val="800080"/></a:folHlink></a:clrScheme><a:fontScheme name="Mine"><a:majorFont><a:latin typeface="Georgia"/></a:majorFont>)"
+    R"(<a:minorFont><a:latin typeface="Verdana"/></a:minorFont></a:fontScheme><a:fmtScheme name="Mine"><a:bgFillStyleLst><a:blipFill><a:blip r:embed="rId1"/></a:blipFill></a:bgFillStyleLst></a:fmtScheme>)"
+    R"(</a:themeElements></a:theme>)";
+
+const std::string glossary_xml = fixtures::xml_part("w:glossaryDocument", "<w:docParts/>");
+const std::string glossary_styles_xml = fixtures::xml_part("w:styles", "");
+const std::string custom_item_xml = "<b:Sources xmlns:b=\"urn:bib\"/>";
+const std::string custom_props_xml = "<ds:datastoreItem xmlns:ds=\"urn:ds\" ds:itemID=\"{1}\"/>";
+const std::string custom_properties_xml =
+    "<Properties xmlns=\"urn:custom\"><property name=\"Client\"/></Properties>";
+
+std::vector<std::uint8_t> source_package() {
+    fixtures::PackageBuilder builder(
+        para(run("text") + picture_run("rIdPic")) +
+        para(
+            R"(<w:r><w:object><o:OLEObject xmlns:o="urn:schemas-microsoft-com:office:office" r:id="rIdOle"/></w:object></w:r>)"));
+    builder
+        .add_related("rIdTheme", "theme", "/word/theme/theme1.xml",
+                     "application/vnd.openxmlformats-officedocument.theme+xml", theme_xml)
+        .add_part("/word/media/image1.png", "image/png", theme_png)
+        .relate("rId1", "image", "../media/image1.png", false, "/word/theme/theme1.xml")
+        .add_part("/word/media/pic.png", "image/png", body_png)
+        .relate("rIdPic", "image", "media/pic.png")
+        .add_part("/word/embeddings/ole.bin",
+                  "application/vnd.openxmlformats-officedocument.oleObject", "ole")
+        .relate("rIdOle", "oleObject", "embeddings/ole.bin")
+        .add_part(
+            "/word/glossary/document.xml",
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.glossary+xml",
+            glossary_xml)
+        .relate("rIdGlossary", "glossaryDocument", "glossary/document.xml")
+        .add_part("/word/glossary/styles.xml",
+                  "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml",
+                  glossary_styles_xml)
+        .relate("rId1", "styles", "styles.xml", false, "/word/glossary/document.xml")
+        .add_part("/customXml/item1.xml", "application/xml", custom_item_xml)
+        .relate("rIdCustom", "customXml", "../customXml/item1.xml")
+        .add_part("/customXml/itemProps1.xml",
+                  "application/vnd.openxmlformats-officedocument.customXmlProperties+xml",
+                  custom_props_xml)
+        .relate("rId1", "customXmlProps", "itemProps1.xml", false, "/customXml/item1.xml")
+        .add_related("rIdEffects", "stylesWithEffects", "/word/stylesWithEffects.xml",
+                     "application/vnd.ms-word.stylesWithEffects+xml", glossary_styles_xml);
+    auto package = ooxml::read_package(builder.bytes()).value();
+    ooxml::put_part_str(
+        package, fixtures::part_name("/docProps/custom.xml"),
+        "application/vnd.openxmlformats-officedocument.custom-properties+xml",
+        std::vector<std::uint8_t>(custom_properties_xml.begin(), custom_properties_xml.end()));
+    ooxml::add_relationship(ooxml::package_relationships_mut(package),
+                            std::string(fixtures::rel_base) + "custom-properties",
+                            "docProps/custom.xml", false);
+    return ooxml::write_package(package).value();
+}
+
+// The part a relationship of `source` with this type leads to.
+std::string related_part(const fixtures::SavedPackage& saved, std::string_view source,
+                         std::string_view type_last) {
+    const auto* list = source.empty()
+                           ? &*saved.package.package_relationships
+                           : ooxml::part_relationships(saved.package, fixtures::part_name(source));
+    if (list == nullptr) return {};
+    for (const auto& relationship : *list) {
+        if (!relationship.type.ends_with("/" + std::string(type_last))) continue;
+        const auto target = source.empty() ? ooxml::resolve_target("/", relationship.target)
+                                           : ooxml::resolve_part_target(fixtures::part_name(source),
+                                                                        relationship.target);
+        return target ? saved.part(target->str()) : std::string();
+    }
+    return {};
+}
+
+std::vector<std::string> dropped_parts(const std::vector<ImportWarning>& warnings) {
+    std::vector<std::string> parts;
+    for (const auto& warning : warnings)
+        if (warning.code == "docx.package.partDropped") parts.push_back(warning.params.at("part"));
+    return parts;
+}
+
+TEST(SaveKeepsTheSourcesParts, ThemeGlossaryCustomXmlAndPropertiesSurviveASave) {
+    const auto read = read_docx(source_package());
+    ASSERT_TRUE(read) << read.error().text();
+    EXPECT_EQ(dropped_parts(read->warnings),
+              (std::vector<std::string>{"/word/embeddings/ole.bin", "/word/stylesWithEffects.xml"}))
+        << "the part of the object the model dropped, and a second style sheet the saved "
+           "styles would contradict";
+    EXPECT_EQ(fixtures::find_warning(read->warnings, "docx.package.themeRelationships"), nullptr);
+
+    const auto saved = fixtures::save(read->document, read->remainder);
+    EXPECT_EQ(saved.part("/word/theme/theme1.xml"), theme_xml);
+    EXPECT_EQ(related_part(saved, "/word/theme/theme1.xml", "image"), theme_png);
+    EXPECT_EQ(saved.part("/word/media/image1.png"), body_png)
+        << "the body's picture keeps its name";
+    EXPECT_EQ(related_part(saved, "/word/document.xml", "glossaryDocument"), glossary_xml);
+    EXPECT_EQ(related_part(saved, "/word/glossary/document.xml", "styles"), glossary_styles_xml);
+    EXPECT_EQ(related_part(saved, "/word/document.xml", "customXml"), custom_item_xml);
+    EXPECT_EQ(related_part(saved, "/customXml/item1.xml", "customXmlProps"), custom_props_xml);
+    EXPECT_EQ(related_part(saved, "", "custom-properties"), custom_properties_xml);
+    EXPECT_FALSE(saved.has("/word/embeddings/ole.bin"));
+
+    auto bytes = write_docx(read->document, read->remainder);
+    ASSERT_TRUE(bytes);
+    const auto again = read_docx(*bytes);
+    ASSERT_TRUE(again) << again.error().text();
+    EXPECT_TRUE(dropped_parts(again->warnings).empty());
+    EXPECT_TRUE(again->remainder.dropped_content.empty());
+    EXPECT_EQ(again->remainder.theme_xml, read->remainder.theme_xml);
+    EXPECT_EQ(again->remainder.theme, read->remainder.theme);
+    EXPECT_EQ(write_docx(again->document, again->remainder), bytes) << "a second save is the same";
+}
+
+TEST(SaveKeepsTheSourcesParts, ReaderNamesTheContentASaveWouldDelete) {
+    const auto read = read_docx(source_package());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->remainder.dropped_content,
+              (std::vector<std::string>{
+                  "VML pictures and embedded objects dropped",
+                  "part /word/embeddings/ole.bin "
+                  "(application/vnd.openxmlformats-officedocument.oleObject) dropped"}))
+        << "not the styles for older versions, which other word processors make again";
+    const auto plain =
+        fixtures::PackageBuilder(para(R"(<w:r><w:rPr><w:foo/></w:rPr><w:t>a</w:t></w:r>)")).read();
+    EXPECT_FALSE(plain.warnings.empty());
+    EXPECT_TRUE(plain.remainder.dropped_content.empty()) << "formatting read approximately";
+}
+
+TEST(SaveKeepsTheSourcesParts, ThemeWithoutItsBytesIsWrittenFromTheReadTheme) {
+    const auto read =
+        fixtures::PackageBuilder(para(run("a")))
+            .add_related("rIdTheme", "theme", "/word/theme/theme1.xml",
+                         "application/vnd.openxmlformats-officedocument.theme+xml", theme_xml)
+            .read();
+    ASSERT_TRUE(read.remainder.theme);
+    const DocxRemainder only_theme{.theme = read.remainder.theme};
+    const auto saved = fixtures::save(read.document, only_theme);
+    const std::string written = saved.part("/word/theme/theme1.xml");
+    EXPECT_NE(written.find("654321"), std::string::npos);
+    EXPECT_NE(written.find("Georgia"), std::string::npos);
+    const auto built_in = fixtures::save(read.document, {}).part("/word/theme/theme1.xml");
+    EXPECT_NE(built_in.find("ED7D31"), std::string::npos) << "a document without a theme";
+}
+
+TEST(SaveKeepsWhatTheReaderReads, PeopleCustomMarksGridColumnsAndTocSectionsSurviveAReopen) {
+    const std::string people = fixtures::xml_part(
+        "w15:people",
+        R"(<w15:person w15:author="Ann"><w15:presenceInfo w15:providerId="None" w15:userId="Ann"/></w15:person>)"
+        R"(<w15:person w15:author="Bob"/>)");
+    const std::string notes =
+        fixtures::xml_part("w:footnotes", R"(<w:footnote w:id="1">)" + para(run("starred")) +
+                                              R"(</w:footnote><w:footnote w:id="2">)" +
+                                              para(run("numbered")) + "</w:footnote>");
+    const std::string toc =
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Intro</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:sectPr><w:pgNumType w:fmt="lowerRoman"/></w:sectPr></w:pPr><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)";
+    const std::string table =
+        R"(<w:tbl><w:tblGrid><w:gridCol w:w="1000"/><w:gridCol w:w="1000"/></w:tblGrid>)"
+        R"(<w:tr><w:trPr><w:gridAfter w:val="1"/></w:trPr><w:tc>)" +
+        para(run("a")) + R"(</w:tc></w:tr><w:tr><w:trPr><w:gridBefore w:val="1"/></w:trPr><w:tc>)" +
+        para(run("b")) + R"(</w:tc></w:tr></w:tbl>)";
+    const auto read =
+        fixtures::PackageBuilder(
+            toc + table +
+            para(
+                R"(<w:r><w:footnoteReference w:customMarkFollows="1" w:id="1"/></w:r><w:r><w:t>*</w:t></w:r>)"
+                R"(<w:r><w:footnoteReference w:id="2"/></w:r>)") +
+            "<w:sectPr/>")
+            .relate("rIdPeople", "people", "people.xml")
+            .add_part("/word/people.xml",
+                      "application/vnd.openxmlformats-officedocument.wordprocessingml.people+xml",
+                      people)
+            .add_related(
+                "rIdNotes", "footnotes", "/word/footnotes.xml",
+                "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml",
+                notes)
+            .read();
+    ASSERT_EQ(read.document.people.size(), 2u);
+    ASSERT_EQ(read.document.sections.size(), 2u);
+    const auto bytes = write_docx(read.document, read.remainder);
+    ASSERT_TRUE(bytes);
+    const auto again = read_docx(*bytes);
+    ASSERT_TRUE(again) << again.error().text();
+    EXPECT_EQ(
+        again->document.people,
+        (std::vector<model::Person>{{.author = "Ann", .providerId = "None", .userId = "Ann"},
+                                    {.author = "Bob", .providerId = "None", .userId = "Bob"}}))
+        << "a person without an identity is written with the plain one and read back";
+    ASSERT_EQ(again->document.sections.size(), 2u);
+    EXPECT_EQ(again->document.sections[0].pageNumberFormat,
+              read.document.sections[0].pageNumberFormat);
+    const auto& tables = again->document.body;
+    const auto table_at = std::ranges::find_if(tables, [](const model::Block& block) {
+        return std::holds_alternative<model::Table>(block);
+    });
+    ASSERT_NE(table_at, tables.end());
+    const auto& rows = std::get<model::Table>(*table_at).rows;
+    EXPECT_EQ(rows[0].props.gridAfter, 1);
+    EXPECT_EQ(rows[1].props.gridBefore, 1);
+    const std::string document_xml(
+        fixtures::save(read.document, read.remainder).part("/word/document.xml"));
+    EXPECT_NE(document_xml.find(R"(<w:footnoteReference w:customMarkFollows="1" w:id="1"/>)"),
+              std::string::npos);
+    std::vector<bool> custom;
+    for (const auto& block : again->document.body)
+        if (const auto* paragraph = std::get_if<model::Paragraph>(&block))
+            for (const auto* reference : fixtures::inlines_of<model::NoteRef>(*paragraph))
+                custom.push_back(reference->customMark);
+    EXPECT_EQ(custom, (std::vector<bool>{true, false}));
+}
+
+} // namespace
+} // namespace fennory::docx
