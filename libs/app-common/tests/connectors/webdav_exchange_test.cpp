@@ -47,15 +47,15 @@ TEST_F(Exchange, RequestsCarryTheirMethodsHeadersAndBodies) {
     const auto basic = target_of(server, BasicAuth{.username = "u", .password = ""});
     ASSERT_TRUE(connector_list(state, basic, "/"));
     ASSERT_TRUE(connector_stat(state, target_of(server, BearerAuth{.token = "tok"}), "/a.docx"));
-    // A PUT reply without a tag answers none: a later status query could
-    // return the tag of another writer's change.
+    // A PUT reply without a tag is followed by a status query for it, so
+    // the next conditional save still has a tag to send.
     EXPECT_EQ(connector_write(state, target_of(server), "/a b.docx", "aGk=", "\"3\"", true).value(),
-              std::nullopt);
+              "\"7\"");
     ASSERT_TRUE(connector_mkdir(state, target_of(server), "/New"));
     ASSERT_TRUE(connector_rename(state, target_of(server), "/a", "/Ü b", {}));
 
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 5u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0].method, "PROPFIND");
     EXPECT_EQ(requests[0].target, "/dav/");
     EXPECT_EQ(requests[0].header("depth"), "1");
@@ -73,11 +73,14 @@ TEST_F(Exchange, RequestsCarryTheirMethodsHeadersAndBodies) {
     EXPECT_EQ(requests[2].header("content-type"), "application/octet-stream");
     EXPECT_EQ(requests[2].body, "hi");
     EXPECT_FALSE(requests[2].has_header("authorization"));
-    EXPECT_EQ(requests[3].method, "MKCOL");
-    EXPECT_EQ(requests[3].target, "/dav/New/");
-    EXPECT_EQ(requests[4].method, "MOVE");
-    EXPECT_EQ(requests[4].header("destination"), server.url("/dav/%C3%9C%20b"));
-    EXPECT_EQ(requests[4].header("overwrite"), "F");
+    EXPECT_EQ(requests[3].method, "PROPFIND");
+    EXPECT_EQ(requests[3].target, "/dav/a%20b.docx");
+    EXPECT_EQ(requests[3].header("depth"), "0");
+    EXPECT_EQ(requests[4].method, "MKCOL");
+    EXPECT_EQ(requests[4].target, "/dav/New/");
+    EXPECT_EQ(requests[5].method, "MOVE");
+    EXPECT_EQ(requests[5].header("destination"), server.url("/dav/%C3%9C%20b"));
+    EXPECT_EQ(requests[5].header("overwrite"), "F");
 }
 
 TEST_F(Exchange, StatusesKeepTheirNumbers) {
