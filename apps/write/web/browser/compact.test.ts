@@ -82,7 +82,14 @@ describe('the compact layout', () => {
     );
 
     const pills = bar.getByRole('tab');
-    expect(await pills.allTextContents()).toEqual(['Home', 'Insert', 'View']);
+    expect(await pills.allTextContents()).toEqual([
+      'Home',
+      'Insert',
+      'Layout',
+      'References',
+      'Review',
+      'View',
+    ]);
     for (const pill of await pills.all())
       expect((await pill.boundingBox())!.height).toBeCloseTo(44, 0);
     // Buttons are touch targets with their label under the icon, and no group collapses.

@@ -70,11 +70,11 @@ describe('the editor context menu', () => {
       '(Copy)',
       'Paste',
       '-',
-      '(Link…)',
+      'Link…',
       '-',
-      '(New Comment)',
+      'New Comment',
       '-',
-      '(Paragraph…)',
+      'Paragraph…',
       'Clear formatting',
     ]);
     // The first enabled item has the focus; Escape closes and the editor gets it back.
@@ -90,15 +90,15 @@ describe('the editor context menu', () => {
       '(Copy)',
       'Paste',
       '-',
-      '(Link…)',
+      'Link…',
       '-',
       'Restart at 1',
       'Continue numbering',
       'Set Numbering Value…',
       '-',
-      '(New Comment)',
+      'New Comment',
       '-',
-      '(Paragraph…)',
+      'Paragraph…',
       'Clear formatting',
     ]);
     const before = (await sentCommands(page)).length;

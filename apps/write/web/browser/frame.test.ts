@@ -185,7 +185,8 @@ describe('the ribbon', () => {
 
 describe('the document in its styles', () => {
   it('draws the title, headings and body text in the style sheet’s formatting', async () => {
-    const page = await open('en');
+    // Wide enough for the whole Home tab, so the Styles group shows its gallery inline.
+    const page = await open('en', { width: 1600, height: 800 });
     const look = (selector: string) =>
       page
         .locator(selector)
@@ -318,36 +319,37 @@ describe('group collapsing', () => {
           const layout = await panelLayout(page);
           const name = `${language} ${size.width} ${tab}`;
           expect(layout.groups.at(-1)!.right, name).toBeLessThanOrEqual(layout.right + 1);
-          // German Home with the assistant's group is wider than 1200 pixels:
-          // Editing and then Styles collapse first, by their order.
-          const wide = language === 'de' && tab === 'home';
+          // Home with the assistant's group is wider than 1200 pixels in both languages:
+          // Editing (its priority) and then Styles (the rightmost) collapse first.
           if (size.width === 1200)
             expect(
               layout.groups.filter((g) => g.collapsed).map((g) => g.label),
               name,
-            ).toEqual(wide ? ['Formatvorlagen', 'Bearbeiten'] : []);
-          // The Font group is the one a narrow window keeps longest, after the assistant's.
-          const font = layout.groups.find(
-            (g) => g.label === (language === 'en' ? 'Font' : 'Schriftart'),
-          );
-          if (tab === 'home' && !(wide && size.width === 800))
-            expect(font?.collapsed, name).toBe(false);
-          const ai = layout.groups.find((g) => g.label === (language === 'en' ? 'AI' : 'KI'));
-          if (tab === 'home') expect(ai?.collapsed, name).toBe(false);
+            ).toEqual(
+              tab === 'home'
+                ? language === 'en'
+                  ? ['Styles', 'Editing']
+                  : ['Formatvorlagen', 'Bearbeiten']
+                : [],
+            );
+          // Among equal priorities the leftmost stays longest; the assistant's group is last.
+          const kept = language === 'en' ? ['Clipboard', 'AI'] : ['Zwischenablage', 'KI'];
+          if (tab === 'home')
+            for (const label of kept)
+              expect(layout.groups.find((g) => g.label === label)?.collapsed, name).toBe(false);
         }
         await page.close();
       }
     }
   });
 
-  it('collapses Editing first and keeps the Font group whole at 800×600', async () => {
+  it('collapses Editing first, then from the right, at 800×600', async () => {
     const page = await open('en', { width: 800, height: 600 });
     const layout = await panelLayout(page);
     const collapsed = layout.groups.filter((g) => g.collapsed).map((g) => g.label);
-    // Rightmost first: Editing (its priority), then Styles, then Paragraph.
-    expect(collapsed).toContain('Editing');
-    expect(collapsed).not.toContain('Font');
-    expect(collapsed).not.toContain('Clipboard');
+    // Editing (its priority), then Styles, Paragraph and Font from the right; Undo,
+    // Clipboard and the assistant's group (priority below the rest) stay whole.
+    expect(collapsed).toEqual(['Font', 'Paragraph', 'Styles', 'Editing']);
 
     // A collapsed group opens its controls below itself, inside the window.
     const editing = page.locator('.fny-rgroup-collapsed[data-group="Editing"] > button');
@@ -360,7 +362,7 @@ describe('group collapsing', () => {
     expect(await popup.count()).toBe(0);
 
     // Widening the window brings the groups back.
-    await page.setViewportSize({ width: 1200, height: 600 });
+    await page.setViewportSize({ width: 1600, height: 600 });
     await expect
       .poll(async () => (await panelLayout(page)).groups.filter((g) => g.collapsed).length)
       .toBe(0);
@@ -393,8 +395,9 @@ describe('screenshots', () => {
     await page.getByTestId('tab-insert').click();
     await page.screenshot({ path: resolve(output, `frame-insert-${name}.png`) });
     await page.getByTestId('tab-home').click();
-    // A narrow German window shows the Font group collapsed: its popup holds the picker.
-    const collapsedFont = page.locator('.fny-rgroup-collapsed[data-group="Schriftart"] > button');
+    // A narrow window shows the Font group collapsed: its popup holds the picker.
+    const font = language === 'en' ? 'Font' : 'Schriftart';
+    const collapsedFont = page.locator(`.fny-rgroup-collapsed[data-group="${font}"] > button`);
     if (await collapsedFont.count()) await collapsedFont.click();
     await page.getByTestId('font-color').click();
     await page.screenshot({ path: resolve(output, `frame-colors-${name}.png`) });

@@ -42,7 +42,7 @@ describe('the built page with the fake bridge', () => {
     expect(await page.locator('col').count()).toBe(3);
     expect(await page.locator('[data-testid="notes-area"] .note').count()).toBe(1);
     expect(await page.locator('span.field[data-locked="true"]').textContent()).toBe('3');
-    expect(await page.locator('img[data-media-id="1"]').getAttribute('style')).toBe(
+    expect(await page.locator('img[data-media-id="1"]').getAttribute('style')).toContain(
       'filter: grayscale(1)',
     );
     expect(await page.locator('span.text-style').first().getAttribute('style')).toContain(

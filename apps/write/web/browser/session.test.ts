@@ -155,7 +155,10 @@ describe('an editing round', () => {
     await page.keyboard.press('Control+s');
     await expect.poll(async () => (await commandsOf(page, 'save_file')).length).toBe(1);
     const sent = await requests(page);
-    const edits = sent.slice(sent.findIndex((r) => r.type === 'openDocx') + 1);
+    // Shape outline queries do not change the document and run outside the edit queue.
+    const edits = sent
+      .slice(sent.findIndex((r) => r.type === 'openDocx') + 1)
+      .filter((r) => r.type !== 'shapePaths');
     expect(
       edits.map((r) => (r.type === 'apply' ? (r.command as { type: string }).type : r.type)),
     ).toEqual([

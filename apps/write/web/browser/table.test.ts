@@ -1,8 +1,9 @@
 // Column resizing in Chromium with the fake bridge: hovering a cell's right
 // border shows the resize cursor, dragging it sends the new column widths in
 // twips (the dragged column and its neighbour trading width), and a press
-// that moves less than one pixel's worth sends nothing.
-import type { Locator, Page } from 'playwright-core';
+// that moves less than one pixel's worth sends nothing. With touch, a
+// sideways drag near a border resizes too, while a vertical swipe scrolls.
+import type { CDPSession, Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData } from '../src/write/model/types';
 import { para } from '../tests/fixtures/documents';
@@ -88,6 +89,53 @@ describe('column resizing', () => {
     await page.keyboard.type('z');
     const after = await commandsSince(page, start + 1, 1);
     expect(after.map((c) => c.type)).toEqual(['insertText']);
+    await page.close();
+  });
+});
+
+const touch = (cdp: CDPSession, type: 'touchStart' | 'touchMove' | 'touchEnd', x = 0, y = 0) =>
+  cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }],
+  });
+
+describe('column resizing by touch', () => {
+  it('drags a border sideways into widths, and a vertical swipe sends nothing', async () => {
+    const page = await open();
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    const cell = await boxOf(page.locator('td', { hasText: 'cell 01' }));
+    // Within the wider touch reach of the border between columns 0 and 1, from its right.
+    const x = cell.x + 10;
+    const y = cell.y + cell.height / 2;
+    const start = (await sentCommands(page)).length;
+    await touch(cdp, 'touchStart', x, y);
+    await touch(cdp, 'touchMove', x - 12, y);
+    await expect.poll(() => page.locator('.column-resize-guide').count()).toBe(1);
+    await touch(cdp, 'touchMove', x - 20, y);
+    await touch(cdp, 'touchEnd');
+    const sent = await commandsSince(page, start, 1);
+    expect(sent[0]).toEqual({
+      type: 'setTableProps',
+      table: 10,
+      patch: { colWidths: [1700, 2300, 3000] },
+    });
+    expect(await page.locator('.column-resize-guide').count()).toBe(0);
+
+    // Down from the same border first: the gesture is the page's scroll, and
+    // turning sideways afterwards no longer resizes.
+    const after = await boxOf(page.locator('td', { hasText: 'cell 01' }));
+    const bx = after.x + 2;
+    await touch(cdp, 'touchStart', bx, after.y + 4);
+    for (const dy of [6, 20, 40]) await touch(cdp, 'touchMove', bx, after.y + 4 + dy);
+    await touch(cdp, 'touchMove', bx + 40, after.y + 44);
+    await touch(cdp, 'touchEnd');
+    await page.evaluate(() =>
+      (window as unknown as { __fennoryWrite: { idle(): Promise<void> } }).__fennoryWrite.idle(),
+    );
+    const commands = await sentCommands(page);
+    expect(commands.slice(start + 1).filter((c) => c.type === 'setTableProps')).toEqual([]);
+    expect(await page.locator('.column-resize-guide').count()).toBe(0);
     await page.close();
   });
 });

@@ -1,4 +1,5 @@
 // An editor over the page's schema and editing plugins, without a controller.
+import { afterEach } from 'vitest';
 import { Editor, Extension } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { schemaExtensions } from '../src/write/schema/extensions';
@@ -13,8 +14,17 @@ const EditingPlugins = Extension.create({
   addProseMirrorPlugins: () => [idTagger, newListStyle, notesGuard],
 });
 
+// Every editor a test made is destroyed after it: a live one keeps timers
+// that fire once the test file's document is gone.
+const live = new Set<Editor>();
+afterEach(() => {
+  for (const editor of live) if (!editor.isDestroyed) editor.destroy();
+  live.clear();
+});
+
 export function editorWith(doc: DocumentData): Editor {
   const editor = new Editor({ extensions: [...schemaExtensions(), EditingPlugins, groupKeys] });
+  live.add(editor);
   const tr = editor.state.tr.replaceWith(
     0,
     editor.state.doc.content.size,

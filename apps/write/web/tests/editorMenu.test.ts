@@ -34,30 +34,26 @@ function setUp() {
 }
 
 const head = ['(cut)', '(copy)', 'paste', '-'];
-const tail = ['-', '(new-comment)', '-', '(paragraph)', 'clear'];
+const tail = ['-', 'new-comment', '-', 'paragraph', 'clear'];
 
 describe('the editor context menu', () => {
   it.each<[string, (e: Editor) => void, string[]]>([
-    ['a plain paragraph', (e) => caret(e, 2, 3), [...head, '(link)', ...tail]],
+    ['a plain paragraph', (e) => caret(e, 2, 3), [...head, 'link', ...tail]],
     [
       'selected text, which fields may update',
       (e) => select(e, 2, 0, 5),
-      ['cut', 'copy', 'paste', '-', '(link)', '(update-field)', '(toggle-codes)', ...tail],
+      ['cut', 'copy', 'paste', '-', 'link', 'update-field', 'toggle-codes', ...tail],
     ],
-    [
-      'a link',
-      (e) => caret(e, 3, 29),
-      [...head, '(edit-link)', '(open-link)', '(remove-link)', ...tail],
-    ],
+    ['a link', (e) => caret(e, 3, 29), [...head, 'edit-link', 'open-link', 'remove-link', ...tail]],
     [
       'beside a field',
       (e) => caret(e, 3, 44),
-      [...head, '(link)', '(update-field)', '(toggle-codes)', ...tail],
+      [...head, 'link', 'update-field', 'toggle-codes', ...tail],
     ],
     [
       'a list paragraph',
       (e) => caret(e, 7, 2),
-      [...head, '(link)', '-', 'restart-list', 'continue-list', 'numbering-value', ...tail],
+      [...head, 'link', '-', 'restart-list', 'continue-list', 'numbering-value', ...tail],
     ],
     [
       'a table',
@@ -80,7 +76,7 @@ describe('the editor context menu', () => {
         'row-height',
         'table-props',
         '-',
-        '(link)',
+        'link',
         ...tail,
       ],
     ],
@@ -92,17 +88,17 @@ describe('the editor context menu', () => {
         'copy',
         'paste',
         '-',
-        '(alt)',
-        '(reset)',
+        'alt',
+        'reset',
         'delete-picture',
         '-',
-        '(link)',
-        '(update-field)',
-        '(toggle-codes)',
+        'link',
+        'update-field',
+        'toggle-codes',
         ...tail,
       ],
     ],
-    ['a footnote', (e) => caret(e, 35, 2), [...head, '(link)', '(convert-note)', ...tail]],
+    ['a footnote', (e) => caret(e, 35, 2), [...head, 'link', 'convert-note', ...tail]],
   ])('in %s', (_name, place, expected) => {
     const { e, items } = setUp();
     place(e);
@@ -116,6 +112,15 @@ describe('the editor context menu', () => {
     const label = (id: string) =>
       (entries.find((x) => !('separator' in x) && x.id === id) as { label: string }).label;
     expect(label('convert-note')).toBe('Convert to Endnote');
+    (
+      entries.find((x) => !('separator' in x) && x.id === 'convert-note') as { onSelect(): void }
+    ).onSelect();
+    expect(run).toHaveBeenLastCalledWith({
+      type: 'convertNotes',
+      ids: [expect.any(Number)],
+      to: 'end',
+    });
+    run.mockClear();
     caret(e, 7, 2);
     const list = items();
     const choose = (id: string) =>

@@ -230,10 +230,10 @@ describe('the keymap', () => {
     ['Tab', 'insertTab', null],
     ['Tab', 'nextCell', null],
     ['Shift-Tab', 'previousCell', null],
-    ['Mod-Shift-k', 'toggleSmallCaps', 'formatting'],
-    ['Mod-Shift-a', 'toggleAllCaps', 'formatting'],
-    ['Mod-Shift-d', 'toggleDoubleUnderline', 'formatting'],
-    ['Mod-Shift-w', 'toggleWordsUnderline', 'formatting'],
+    ['Mod-Shift-k', 'toggleSmallCaps', null],
+    ['Mod-Shift-a', 'toggleAllCaps', null],
+    ['Mod-Shift-d', 'toggleDoubleUnderline', null],
+    ['Mod-Shift-w', 'toggleWordsUnderline', null],
     ['Mod-b', 'toggleBold', null],
     ['Mod-i', 'toggleItalic', null],
     ['Mod-u', 'toggleUnderline', null],
@@ -241,7 +241,7 @@ describe('the keymap', () => {
     ['Mod-Alt-2', 'toggleHeading2', null],
     ['Mod-Alt-3', 'toggleHeading3', null],
     ['Backspace', 'joinTables', null],
-    ['Backspace', 'backspaceAtParagraphStart', 'formatting'],
+    ['Backspace', 'backspaceAtParagraphStart', null],
     ['Delete', 'joinTables', null],
     ['Mod-Shift-Enter', 'splitTable', null],
     ['Escape', 'endPainters', null],
@@ -251,18 +251,19 @@ describe('the keymap', () => {
     ['Shift-F1', 'toggleRevealFormatting', null],
     ['Mod-Alt-Shift-s', 'toggleStylesPane', null],
     ['Mod-Space', 'clearCharacterFormatting', null],
-    ['Mod-Alt-f', 'insertFootnote', 'references'],
-    ['Mod-Alt-d', 'insertEndnote', 'references'],
-    ['Mod-Alt-m', 'newComment', 'comments'],
+    ['Mod-Alt-f', 'insertFootnote', null],
+    ['Mod-Alt-d', 'insertEndnote', null],
+    ['Mod-Alt-m', 'newComment', null],
     ['Mod-k', 'openLinkDialog', null],
     ['Mod-g', 'openGoToDialog', null],
     ['F5', 'openGoToDialog', null],
     ['Mod-d', 'openFontDialog', null],
-    ['F9', 'updateFields', 'references'],
-    ['Alt-F9', 'toggleAllFieldCodes', 'references'],
-    ['Shift-F9', 'toggleFieldCodes', 'references'],
-    ['Mod-F11', 'lockFields', 'references'],
-    ['Mod-Shift-F11', 'unlockFields', 'references'],
+    ['F9', 'updateFields', null],
+    ['Alt-F9', 'toggleAllFieldCodes', null],
+    ['Shift-F9', 'toggleFieldCodes', null],
+    ['Mod-F11', 'lockFields', null],
+    ['Mod-Shift-F11', 'unlockFields', null],
+    ['Alt-Shift-d', 'insertDateField', null],
     ['Mod-=', 'toggleSubscript', null],
     ['Mod-Shift-=', 'toggleSuperscript', null],
     ['Mod-+', 'toggleSuperscript', null],
@@ -277,8 +278,8 @@ describe('the keymap', () => {
   it('binds only what is built: a later key is left to the editor', async () => {
     const { editor: e, controller } = await setUp();
     const shortcuts = keyboardShortcuts(keymap, () => e, new WriteFeatures(controller));
-    expect(Object.keys(shortcuts)).not.toContain('F9');
-    expect(Object.keys(shortcuts)).not.toContain('Mod-Shift-k');
+    expect(Object.keys(shortcuts)).toContain('F9');
+    expect(Object.keys(shortcuts)).toContain('Mod-Shift-k');
     expect(Object.keys(shortcuts)).toContain('Mod-k');
   });
 

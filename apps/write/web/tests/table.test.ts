@@ -1,9 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { Node as PMNode } from '@tiptap/pm/model';
-import { EditorState, TextSelection } from '@tiptap/pm/state';
 import { CellSelection } from '@tiptap/pm/tables';
-import { sharedSchema } from '../src/write/schema/extensions';
 import { tableContext } from '../src/write/table/context';
+import { cell, docOf, para, schema, stateAt, table } from './tableFixture';
 import {
   applyTableStyle,
   borderMenu,
@@ -26,48 +24,6 @@ import {
 } from '../src/write/table/operations';
 import { typedColumns } from '../src/write/table/TableDialogs';
 import { formCommands, initialForm } from '../src/write/table/properties';
-
-const schema = sharedSchema();
-let nextId = 1000;
-const para = (text = '') =>
-  schema.nodes.paragraph!.create({ id: nextId++ }, text ? schema.text(text) : undefined);
-
-/** A cell: text or nested content, with optional spans. */
-type CellSpec = string | { text?: string; colspan?: number; rowspan?: number; content?: PMNode[] };
-
-function cell(spec: CellSpec): PMNode {
-  const s = typeof spec === 'string' ? { text: spec } : spec;
-  return schema.nodes.tableCell!.create(
-    { id: nextId++, colspan: s.colspan ?? 1, rowspan: s.rowspan ?? 1 },
-    s.content ?? [para(s.text ?? '')],
-  );
-}
-
-function table(rows: CellSpec[][], id = nextId++, props: object | null = null): PMNode {
-  return schema.nodes.table!.create(
-    { id, props },
-    rows.map((r) => schema.nodes.tableRow!.create({ id: nextId++ }, r.map(cell))),
-  );
-}
-
-/** A state whose cursor is at the start of the first text "text" in the document. */
-function stateAt(doc: PMNode, text: string, to?: string): EditorState {
-  const find = (t: string) => {
-    let at = -1;
-    doc.descendants((node, pos) => {
-      if (at < 0 && node.isText && node.text === t) at = pos;
-    });
-    if (at < 0) throw new Error('no ' + t);
-    return at;
-  };
-  const from = find(text);
-  const state = EditorState.create({ doc });
-  return state.apply(
-    state.tr.setSelection(TextSelection.create(doc, from, to ? find(to) + 1 : from)),
-  );
-}
-
-const docOf = (...blocks: PMNode[]) => schema.nodes.doc!.create(null, blocks);
 
 describe('the table context', () => {
   // a b c / d(rowspan 2) e f / g h

@@ -344,7 +344,8 @@ GtkWidget* GtkHost::build_menu(Window& window) {
         return text;
     };
     GtkWidget* bar = gtk_menu_bar_new();
-    GtkWidget* file = gtk_menu_item_new_with_mnemonic(("_" + defaults.file).c_str());
+    // No mnemonic: Alt+F belongs to the page, which opens its File view with it.
+    GtkWidget* file = gtk_menu_item_new_with_label(defaults.file.c_str());
     GtkWidget* menu = gtk_menu_new();
     struct Item {
         std::string text;

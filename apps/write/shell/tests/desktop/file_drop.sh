@@ -18,7 +18,7 @@ cp "$document" "$folder/files/first.docx"
 cp "$document" "$folder/files/second.docx"
 echo "a text file" >"$folder/files/notes.txt"
 
-dbus-run-session -- xvfb-run -a -s "-screen 0 1700x1000x24" bash -c '
+dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1700x1000x24 bash -c '
 set -euo pipefail
 program=$1 files=$2
 titled() {  # titled <window title> <seconds>

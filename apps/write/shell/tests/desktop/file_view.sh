@@ -20,7 +20,7 @@ source_file=$HOME/opened-copy.docx
 saved=$HOME/saved-under-new-name.docx
 cp "$document" "$source_file"
 rm -f "$folder/recent.png"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
+dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1400x1000x24 bash -c '
 set -euo pipefail
 program=$1 source_file=$2 saved=$3 folder=$4
 titled() {  # titled <window title> <seconds>: waits for a window of that title
@@ -50,25 +50,11 @@ focus_page() {
     xdotool windowfocus --sync "$id" mousemove --window "$id" 700 500 click 1
     sleep 0.5
 }
-# The ribbon'"'"'s File button: the widest run of the accent colour in the tab row
-# (the native menu bar above takes Alt+F for itself).
+# Alt+F opens the File view, as in a desktop word processor; it opens on its
+# Home page with the focus on Back.
 open_file_view() {
-    local y run attempt
-    for attempt in $(seq 40); do
-    import -window root "$folder/row.png"
-    for y in $(seq 20 40); do
-        run=$(convert "$folder/row.png" -crop 1400x1+0+$y txt:- | grep -i "#2B579A" | cut -d, -f1 |
-            awk "NR==1{s=\$1;p=\$1;next} \$1==p+1{p=\$1;next} {print p-s, s, p; s=\$1;p=\$1} END{if (NR) print p-s, s, p}" |
-            sort -n | tail -1 || true)
-        [[ -n $run && ${run%% *} -ge 30 ]] && break 2
-        run=
-    done
-    sleep 0.5  # the page is still being drawn
-    done
-    [[ -n $run ]] || { echo "no File button on screen" >&2; return 1; }
-    set -- $run
-    xdotool mousemove $(( ($2 + $3) / 2 )) $(( y + 6 )) click 1
-    shows "Recent" 30  # its Home page, drawn with the focus on Back
+    xdotool key alt+f
+    shows "Recent" 30
 }
 # The File view opens with the focus on Back; the commands follow in order:
 # Home, Info, New, Open…, Save, Save As… Open… and Save As… show the places to

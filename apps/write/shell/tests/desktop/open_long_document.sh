@@ -30,7 +30,7 @@ document=$folder/long-$paragraphs.docx
 /usr/bin/python3 "$here/long_document.py" "$document" $paragraphs $tables $notes
 rm -f "$folder"/*.png "$folder"/*.txt
 
-dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
+dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1400x1000x24 bash -c '
 set -euo pipefail
 program=$1 document=$2 folder=$3 mode=$4 paragraphs=$5
 name=$(basename "$document")

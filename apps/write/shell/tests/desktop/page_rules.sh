@@ -58,7 +58,7 @@ failed=0
 for phase in first second; do
     rm -f "$data/recovery-probe.json"
     # The probe closes its window when it is done, and the program ends.
-    dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" "$program"
+    dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1024x768x24 "$program"
     report=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["json"])' \
         "$data/recovery-probe.json")
     echo "$phase run: $report"

@@ -15,7 +15,7 @@ mkdir -p "$folder"
 source "$(dirname "$0")/own_session.sh"
 own_session "$folder"
 rm -f "$folder/window.png"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
+dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1400x1000x24 bash -c '
 set -euo pipefail
 program=$1 document=$2 folder=$3
 "$program" "$document" & running=$!

@@ -9,7 +9,7 @@ mkdir -p "$folder"
 source "$(dirname "$0")/own_session.sh"
 own_session "$folder"
 command -v xwininfo >/dev/null || { echo "second_launch.sh: xwininfo (x11-utils) is missing" >&2; exit 1; }
-dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1920x1080x24 bash -c '
 set -euo pipefail
 program=$1 first=$2 second=$3
 # Document windows carry the product name in their title (GTK adds a hidden leader window).

@@ -15,7 +15,7 @@ rm -f "$report" "$output"
 status=0
 source "$(dirname "$0")/own_session.sh"
 own_session "$folder"
-FENNORY_SMOKE_OUT=$report timeout 170 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
+FENNORY_SMOKE_OUT=$report timeout 170 dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1920x1080x24 \
     "$program" --smoke "$@" >"$output" || status=$?
 cat "$output"
 echo "report: $(cat "$report" 2>/dev/null || echo '(none)')"

@@ -22,13 +22,21 @@ import { SaveDropsDialog } from './SaveDropsDialog';
 import { AppFrame } from './frame/AppFrame';
 import { Backstage } from './backstage/Backstage';
 import { WriteFeatures, writeFeaturesExtension } from './features/features';
+import { formattingPlugins } from './styles/formattingPlugins';
 import { findPlugin } from './find/findPlugin';
 import { pageDisplay, PageSurface } from './pages/PageSurface';
 import { pageGeometry, type PageSetup } from './pages/numbers';
 import { drawingTextEditors } from './editor/drawingText';
 import { unequalColumns } from './features/unequalColumns';
 import { tableRender } from './table/tableRender';
+import { borderPainter } from './table/borderPainter';
 import { columnResize } from './table/columnResize';
+import { commentsPlugin } from './comments/plugin';
+import { sendStoredUser } from './comments/actions';
+import { referencePlugins } from './refs/plugins';
+import { rulerPreviewPlugin } from './ruler/rulerPreview';
+import { tabLayoutPlugin } from './ruler/tabLayout';
+import { installShapeFetcher } from './pictures/shapes';
 
 declare global {
   interface Window {
@@ -205,6 +213,7 @@ function Loading({ controller }: { controller: SyncController }) {
 /** The main editor's extensions, in their order. */
 function editorExtensions(controller: SyncController, features: WriteFeatures) {
   const resolveMedia = (id: number) => controller.media.resolve(id);
+  installShapeFetcher(controller.api);
   const page = () => pageGeometry((controller.page ?? undefined) as PageSetup | undefined);
   const innerEditor = drawingTextEditors({
     undo: () => void controller.undo(),
@@ -222,9 +231,15 @@ function editorExtensions(controller: SyncController, features: WriteFeatures) {
     writeFeaturesExtension(features, {
       findHighlight: [findPlugin],
       unequalColumns: [unequalColumns],
+      rulerPreview: [rulerPreviewPlugin()],
+      tabStops: [tabLayoutPlugin(() => features.styleSheet)],
       tableStyles: [tableRender(() => features.styleSheet)],
+      borderPainter: [borderPainter(controller, features.ui)],
       columnResize: [columnResize(controller)],
+      comments: [commentsPlugin(controller, features.ui)],
       ...pageDisplay(features),
+      ...referencePlugins(features),
+      ...formattingPlugins(features),
     }),
   ];
 }
@@ -257,7 +272,9 @@ export function WriteRoot({
     started.current ??= controller.newDocument();
     let stopped = false;
     void started.current.then(() => {
-      if (!stopped) session.start();
+      if (stopped) return;
+      void sendStoredUser(controller);
+      session.start();
     });
     return () => {
       stopped = true;

@@ -34,6 +34,7 @@ export interface RibbonButtonProps {
   tooltip?: string;
   testId?: string;
   onClick?: () => void;
+  onDoubleClick?: () => void;
 }
 
 /** The class, icon size and whether the label shows, for the layout the button is in. */
@@ -66,6 +67,7 @@ export function RibbonButton(props: RibbonButtonProps) {
       // Keeps the editor's selection while the ribbon is clicked.
       onMouseDown={(e) => e.preventDefault()}
       onClick={props.onClick}
+      onDoubleClick={props.onDoubleClick}
     >
       {props.icon && <Icon name={props.icon} size={iconSize} />}
       {labelShown && <span className="fny-rbtn-label">{props.label}</span>}

@@ -98,7 +98,8 @@ function DialogPanel({
       aria-labelledby={titleId}
       data-testid={testId}
       tabIndex={-1}
-      style={width && !compact ? { width } : undefined}
+      // A dialog's own width holds over the frame's default cap, within the window.
+      style={width && !compact ? { width, maxWidth: 'calc(100vw - 32px)' } : undefined}
       onKeyDown={onKeyDown}
     >
       <h2 id={titleId} className="fny-dialog-title">

@@ -1,6 +1,6 @@
 // The Home tab's font controls, shared by every document kind: family,
 // size (typed, in points) and the four format toggles.
-import { useEffect, useState } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { useLanguage, useTranslate } from '../i18n/react';
 import { RibbonButton, ToggleIconButton } from './buttons';
 import { commitFontSize, fontChoices, fontSizes, formatDecimal } from './units';
@@ -137,12 +137,17 @@ export function ListButtons({
   onToggle,
   onIndent,
   disabled,
+  bulletGallery,
+  numberGallery,
 }: {
   bullet: boolean;
   ordered: boolean;
   onToggle: (kind: 'bullet' | 'decimal') => void;
   onIndent: (direction: 1 | -1) => void;
   disabled?: boolean;
+  /** The arrow beside each toggle that opens its gallery. */
+  bulletGallery?: ReactNode;
+  numberGallery?: ReactNode;
 }) {
   const t = useTranslate();
   return (
@@ -154,6 +159,7 @@ export function ListButtons({
         disabled={disabled}
         onClick={() => onToggle('bullet')}
       />
+      {bulletGallery}
       <ToggleIconButton
         label={t('list.numbered')}
         icon="numberList"
@@ -161,6 +167,7 @@ export function ListButtons({
         disabled={disabled}
         onClick={() => onToggle('decimal')}
       />
+      {numberGallery}
       <RibbonButton
         label={t('list.outdent')}
         icon="outdent"

@@ -26,6 +26,7 @@ import type { WriteFeatures } from '../features/features';
 import { APP_NAME } from '../frame/Ribbon';
 import { OPEN_SETTINGS } from '../ai/AiFrame';
 import { InfoPage } from './InfoPage';
+import { PrintPanel } from './PrintPanel';
 import { NewGallery } from './NewGallery';
 import { OptionsDialog } from './OptionsDialog';
 import './backstage.css';
@@ -153,24 +154,6 @@ function PrivacySection({ session }: { session: DocumentSession }) {
   );
 }
 
-function PrintPage({ onPrint }: { onPrint: () => void }) {
-  const t = useTranslate();
-  return (
-    <section className="fny-bs-section" aria-label={t('backstage.print')} data-testid="print-page">
-      <h2>{t('backstage.print')}</h2>
-      <button
-        type="button"
-        className="fny-button fny-button-primary fny-bs-print"
-        data-autofocus=""
-        onClick={onPrint}
-      >
-        {t('backstage.print')}
-      </button>
-      <p className="fny-bs-muted">{t('print.osNote')}</p>
-    </section>
-  );
-}
-
 function Entry({
   label,
   shortcut,
@@ -271,19 +254,11 @@ export function Backstage({
     close();
     void run();
   };
-  const onPrint = command(() => platform.print());
-  // Without a PDF capability the system print dialog makes the PDF.
-  const onExportPdf = command(() =>
-    platform.capabilities.pdf
-      ? platform
-          .exportPdf((name ?? t('doc.untitled')).replace(/\.[A-Za-z0-9]{1,5}$/, '') + '.pdf', {
-            widthMm: 210,
-            heightMm: 297,
-            landscape: false,
-          })
-          .catch((error: unknown) => controller.pushError(error))
-      : platform.print(),
-  );
+  // PDFs are made from the print document: the Print page exports one where
+  // the platform can, and tells how to print to PDF where it cannot.
+  const onExportPdf = canPrint
+    ? () => setPage('print')
+    : command(() => platform.print().catch((error: unknown) => controller.pushError(error)));
   const onKeyDown = (e: React.KeyboardEvent) => {
     if (e.key === 'Escape') {
       e.preventDefault();
@@ -306,7 +281,8 @@ export function Backstage({
   let content: ReactNode;
   if (page === 'info')
     content = <InfoPage controller={controller} editor={editor} ui={features.ui} />;
-  else if (page === 'print') content = <PrintPage onPrint={onPrint} />;
+  else if (page === 'print')
+    content = <PrintPanel features={features} platform={platform} name={name} onDone={close} />;
   else if (remote && (page === 'open' || page === 'saveAs'))
     content = (
       <RemotePlacesPage

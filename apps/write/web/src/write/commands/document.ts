@@ -2,4 +2,7 @@
 import type { JsonObject } from '../model/types';
 
 /** Core properties to change: each member given replaces the stored one. */
-export type DocumentCommand = { type: 'setProperties'; patch: JsonObject };
+export type DocumentCommand =
+  | { type: 'setProperties'; patch: JsonObject }
+  /** The whole settings record, with the members to change changed. */
+  | { type: 'setSettings'; settings: JsonObject };

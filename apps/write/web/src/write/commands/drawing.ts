@@ -8,5 +8,14 @@ interface At {
 }
 
 export type DrawingCommand =
+  | ({
+      type: 'insertDrawing';
+      kind: 'shape' | 'textBox' | 'canvas';
+      preset: string;
+      width: number;
+      height: number;
+      anchor?: JsonObject;
+      text?: string;
+    } & At)
   | ({ type: 'setDrawingProps'; drawing: JsonObject } & At)
   | ({ type: 'setDrawingText'; blocks: Block[] } & At);

@@ -1,4 +1,5 @@
-// Field commands: inserting fields and refreshing their shown results.
+// Field commands: inserting fields and refreshing their shown results, and
+// the tables of contents, whose entries the native side builds from a page map.
 import type { JsonObject } from '../model/types';
 
 export type FieldCommand =
@@ -9,4 +10,14 @@ export type FieldCommand =
       values: [number, number, string][];
       refresh?: { pages: [number, number][]; blocks?: number[] };
     }
-  | { type: 'lockFields'; locked: boolean; blocks?: number[] };
+  | { type: 'lockFields'; locked: boolean; blocks?: number[] }
+  | {
+      type: 'insertToc';
+      after: number | null;
+      fromLevel: number;
+      toLevel: number;
+      title?: string;
+      newId: number;
+      caption?: string;
+    }
+  | { type: 'updateToc'; id: number; pages: [number, number][] };

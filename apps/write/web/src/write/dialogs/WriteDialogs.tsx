@@ -6,7 +6,16 @@ import type { Editor } from '@tiptap/core';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { NumberingValueDialog } from './NumberingValueDialog';
+import { AltTextDialog } from '../pictures/AltTextDialog';
+import { UserNameDialog } from '../comments/UserNameDialog';
+import { ListDialogs } from '../lists/ListDialogs';
+import { StyleDialogs } from '../styleDialogs/StyleDialogs';
+import { ManageStylesDialog } from '../styleDialogs/ManageStylesDialog';
 import { TableDialogs } from '../table/TableDialogs';
+import { RefDialogs } from '../refs/RefDialogs';
+import { NoteDialogs } from '../refs/NoteDialogs';
+import { LayoutDialogs } from '../layout/LayoutDialogs';
+import { FormatDialogs } from '../formatDialogs/FormatDialogs';
 
 export function WriteDialogs({
   editor,
@@ -19,6 +28,10 @@ export function WriteDialogs({
 }) {
   const { ui } = features;
   const dialog = useSyncExternalStore(ui.subscribe, () => ui.getState().dialog);
+  const headerFooterFocus = useSyncExternalStore(
+    ui.subscribe,
+    () => ui.getState().headerFooterFocus,
+  );
   const close = useCallback(() => {
     ui.openDialog(null);
     // After the dialog has handed the focus back, so the editor keeps it.
@@ -32,7 +45,65 @@ export function WriteDialogs({
         controller={controller}
         onClose={close}
       />
-      <TableDialogs dialog={dialog} editor={editor} controller={controller} onClose={close} />
+      <AltTextDialog open={dialog === 'altText'} editor={editor} onClose={close} />
+      <UserNameDialog
+        open={dialog === 'userName'}
+        editor={editor}
+        controller={controller}
+        ui={ui}
+        onClose={close}
+      />
+      <FormatDialogs
+        dialog={dialog}
+        editor={editor}
+        controller={controller}
+        features={features}
+        onClose={close}
+      />
+      <TableDialogs
+        dialog={dialog}
+        editor={editor}
+        controller={controller}
+        sheet={features.styleSheet}
+        onClose={close}
+      />
+      <LayoutDialogs
+        dialog={dialog}
+        focus={headerFooterFocus}
+        editor={editor}
+        controller={controller}
+        onClose={close}
+      />
+      <ListDialogs
+        dialog={dialog}
+        editor={editor}
+        controller={controller}
+        sheet={features.styleSheet}
+        onClose={close}
+      />
+      <StyleDialogs editor={editor} controller={controller} ui={ui} sheet={features.styleSheet} />
+      <ManageStylesDialog
+        open={dialog === 'manageStyles'}
+        editor={editor}
+        controller={controller}
+        ui={ui}
+        sheet={features.styleSheet}
+        onClose={close}
+      />
+      <RefDialogs
+        dialog={dialog}
+        editor={editor}
+        controller={controller}
+        features={features}
+        onClose={close}
+      />
+      <NoteDialogs
+        dialog={dialog}
+        editor={editor}
+        controller={controller}
+        features={features}
+        onClose={close}
+      />
     </>
   );
 }

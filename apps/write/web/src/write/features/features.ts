@@ -14,6 +14,8 @@ import type { JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import { reactSelection } from '../editor/reactSelection';
 import { textBoxEditors } from '../editor/drawingText';
+import { listIndentRefresh } from '../editor/listIndent';
+import { contextualSpacingKey } from '../editor/formatDecorations';
 import { pageAt, type LayoutPage, type PageLayout } from '../pages/layout';
 import {
   paragraphStyleFormatting,
@@ -264,9 +266,17 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
             const stopPainter = painter.subscribe(() => refresh(view));
             publishStyleSheet(features.styleSheet);
             let styles = controller.styles;
+            let numbering = controller.numbering;
             let settings = controller.settings;
             let comments = controller.comments;
             const stopController = controller.subscribe(() => {
+              if (controller.styles !== styles || controller.numbering !== numbering)
+                view.dispatch(
+                  listIndentRefresh(view.state.tr)
+                    .setMeta(contextualSpacingKey, true)
+                    .setMeta('fennorySync', 'remote'),
+                );
+              numbering = controller.numbering;
               if (controller.styles !== styles) {
                 styles = controller.styles;
                 publishStyleSheet(features.styleSheet);
@@ -280,7 +290,7 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
               if (controller.comments !== comments) {
                 comments = controller.comments;
                 const { active } = ui.getState().comments;
-                if (active !== null && !comments.some((c) => c.id === active))
+                if (active !== null && !comments.some((c) => String(c.id) === active))
                   ui.setComments({ active: null, editing: null });
               }
             });

@@ -6,11 +6,26 @@ import type { EditorState } from '@tiptap/pm/state';
 import { toggleHeading } from '../editor/operations';
 import { clearFormattingCommand, toggleRun, toggleVerticalAlign } from '../styles/directFormatting';
 import type { DialogId } from '../dialogs/ids';
+import {
+  backspaceIndent,
+  changeHangingIndent,
+  removeParagraphFormatting,
+  setLineMultiple,
+} from '../styles/paragraphFormat';
 import { joinTables, nextCell, splitTable } from '../table/actions';
+import { newComment } from '../comments/actions';
+import {
+  insertField,
+  lockFields,
+  toggleAllCodes,
+  toggleSelectedCodes,
+  updateFields,
+} from '../refs/fields';
+import { insertNote } from '../refs/notes';
 import type { WriteFeatures } from './features';
 
 /** The features whose keys are bound once they are built. */
-export type LaterFeature = 'formatting' | 'references' | 'comments';
+export type LaterFeature = 'formatting';
 
 export interface KeyBinding {
   /** Key chords in the editor framework's notation ("Mod-Shift-k"). */
@@ -69,10 +84,62 @@ export const keymap: KeyBinding[] = [
     action: 'previousCell',
     run: (editor, { controller }) => nextCell(editor, controller, -1),
   },
-  { keys: ['Mod-Shift-k'], action: 'toggleSmallCaps', later: 'formatting' },
-  { keys: ['Mod-Shift-a'], action: 'toggleAllCaps', later: 'formatting' },
-  { keys: ['Mod-Shift-d'], action: 'toggleDoubleUnderline', later: 'formatting' },
-  { keys: ['Mod-Shift-w'], action: 'toggleWordsUnderline', later: 'formatting' },
+  ...(
+    [
+      ['Mod-Shift-k', 'smallCaps'],
+      ['Mod-Shift-a', 'allCaps'],
+      ['Mod-Shift-d', 'doubleUnderline'],
+      ['Mod-Shift-w', 'wordsUnderline'],
+    ] as const
+  ).map(([key, toggle]): KeyBinding => ({
+    keys: [key],
+    action: 'toggle' + toggle.charAt(0).toUpperCase() + toggle.slice(1),
+    run: (editor, features) => toggleRun(editor.view, features.styleSheet, toggle),
+  })),
+  ...(
+    [
+      ['Mod-1', 1],
+      ['Mod-2', 2],
+      ['Mod-5', 1.5],
+    ] as const
+  ).map(([key, lines]): KeyBinding => ({
+    keys: [key],
+    action: `lineSpacing${lines}`,
+    run: (editor) => setLineMultiple(editor.view, lines),
+  })),
+  {
+    keys: ['Mod-t'],
+    action: 'increaseHangingIndent',
+    run: (editor, features) => changeHangingIndent(editor.view, features.styleSheet, 1),
+  },
+  {
+    keys: ['Mod-Shift-t'],
+    action: 'decreaseHangingIndent',
+    run: (editor, features) => changeHangingIndent(editor.view, features.styleSheet, -1),
+  },
+  {
+    keys: ['Mod-q'],
+    action: 'removeParagraphFormatting',
+    run: (editor) => removeParagraphFormatting(editor.view),
+  },
+  {
+    keys: ['Mod-Shift-c'],
+    action: 'copyFormat',
+    run: (editor, { painter }) => {
+      painter.copy(editor.state, true);
+      return true;
+    },
+  },
+  {
+    keys: ['Mod-Shift-v'],
+    action: 'pasteFormat',
+    run: (editor, { painter }) => {
+      if (!painter.active) return false;
+      painter.paste(editor.view);
+      painter.end();
+      return true;
+    },
+  },
   {
     keys: ['Mod-b'],
     action: 'toggleBold',
@@ -86,7 +153,7 @@ export const keymap: KeyBinding[] = [
   {
     keys: ['Mod-u'],
     action: 'toggleUnderline',
-    run: (editor) => editor.chain().focus().toggleUnderline().run(),
+    run: (editor, features) => toggleRun(editor.view, features.styleSheet, 'underline'),
   },
   ...[1, 2, 3].map((level): KeyBinding => ({
     keys: [`Mod-Alt-${level}`],
@@ -98,7 +165,11 @@ export const keymap: KeyBinding[] = [
     action: 'joinTables',
     run: (editor, { controller }) => joinTables(editor, controller),
   },
-  { keys: ['Backspace'], action: 'backspaceAtParagraphStart', later: 'formatting' },
+  {
+    keys: ['Backspace'],
+    action: 'backspaceAtParagraphStart',
+    run: (editor, features) => backspaceIndent(editor.view, features.styleSheet),
+  },
   {
     keys: ['Mod-Shift-Enter'],
     action: 'splitTable',
@@ -148,9 +219,24 @@ export const keymap: KeyBinding[] = [
       return true;
     },
   },
-  { keys: ['Mod-Alt-f'], action: 'insertFootnote', later: 'references' },
-  { keys: ['Mod-Alt-d'], action: 'insertEndnote', later: 'references' },
-  { keys: ['Mod-Alt-m'], action: 'newComment', later: 'comments' },
+  {
+    keys: ['Mod-Alt-f'],
+    action: 'insertFootnote',
+    run: (editor, { controller }) => (void insertNote(editor.view, controller, 'foot'), true),
+  },
+  {
+    keys: ['Mod-Alt-d'],
+    action: 'insertEndnote',
+    run: (editor, { controller }) => (void insertNote(editor.view, controller, 'end'), true),
+  },
+  {
+    keys: ['Mod-Alt-m'],
+    action: 'newComment',
+    run: (editor, { controller, ui }) => {
+      newComment(editor, controller, ui);
+      return true;
+    },
+  },
   { keys: ['Mod-k'], action: 'openLinkDialog', run: openDialog('link') },
   {
     keys: ['Mod-f'],
@@ -170,11 +256,45 @@ export const keymap: KeyBinding[] = [
   },
   { keys: ['Mod-g', 'F5'], action: 'openGoToDialog', run: openDialog('goTo') },
   { keys: ['Mod-d'], action: 'openFontDialog', run: openDialog('font') },
-  { keys: ['F9'], action: 'updateFields', later: 'references' },
-  { keys: ['Alt-F9'], action: 'toggleAllFieldCodes', later: 'references' },
-  { keys: ['Shift-F9'], action: 'toggleFieldCodes', later: 'references' },
-  { keys: ['Mod-F11'], action: 'lockFields', later: 'references' },
-  { keys: ['Mod-Shift-F11'], action: 'unlockFields', later: 'references' },
+  {
+    keys: ['F9'],
+    action: 'updateFields',
+    run: (editor, features) => (
+      void updateFields(editor.view, features.controller, () => features.fieldContext()),
+      true
+    ),
+  },
+  {
+    keys: ['Alt-F9'],
+    action: 'toggleAllFieldCodes',
+    run: (editor) => (toggleAllCodes(editor.view), true),
+  },
+  {
+    keys: ['Shift-F9'],
+    action: 'toggleFieldCodes',
+    run: (editor) => toggleSelectedCodes(editor.view),
+  },
+  {
+    keys: ['Mod-F11'],
+    action: 'lockFields',
+    run: (editor, { controller }) => lockFields(editor.view, controller, true),
+  },
+  {
+    keys: ['Mod-Shift-F11'],
+    action: 'unlockFields',
+    run: (editor, { controller }) => lockFields(editor.view, controller, false),
+  },
+  {
+    keys: ['Alt-Shift-d'],
+    action: 'insertDateField',
+    run: (editor, features) => (
+      void insertField(editor.view, features.controller, () => features.fieldContext(), {
+        kind: 'date',
+        value: {},
+      }),
+      true
+    ),
+  },
   // Layouts report Shift+= as "+" or as "=" with Shift.
   {
     keys: ['Mod-='],

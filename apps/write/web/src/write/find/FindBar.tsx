@@ -28,6 +28,9 @@ import {
   type FindRange,
 } from './search';
 import { FindFormatMenu, FindStylePicker } from './FindFormat';
+import { FontDialog } from '../formatDialogs/FontDialog';
+import { ParagraphDialog, type ParagraphTab } from '../formatDialogs/ParagraphDialog';
+import { paragraphConditions, paragraphFormOf } from '../formatDialogs/paragraphForm';
 import './find.css';
 
 /** How long the document must rest before an engine search is sent again. */
@@ -123,6 +126,11 @@ export function FindBar({
   const [replaceFormat, setReplaceFormat] = useState<FindFormat | null>(null);
   const [menu, setMenu] = useState<'find' | 'replace' | null>(null);
   const [picker, setPicker] = useState<'find' | 'replace' | null>(null);
+  const [formatDialog, setFormatDialog] = useState<{
+    target: 'find' | 'replace';
+    kind: 'font' | 'paragraph';
+  } | null>(null);
+  const [paragraphTab, setParagraphTab] = useState<ParagraphTab>('indents');
   const searching = text !== '' || findFormat !== null;
   const inEngine = wildcards || findFormat !== null;
   const formatKey = JSON.stringify(findFormat);
@@ -297,6 +305,14 @@ export function FindBar({
       label={t(target === 'find' ? 'write.find.findFormat' : 'write.find.replaceFormat')}
       open={menu === target}
       onToggle={() => setMenu(menu === target ? null : target)}
+      onFont={() => {
+        setMenu(null);
+        setFormatDialog({ target, kind: 'font' });
+      }}
+      onParagraph={() => {
+        setMenu(null);
+        setFormatDialog({ target, kind: 'paragraph' });
+      }}
       onStyle={() => {
         setMenu(null);
         setPicker(target);
@@ -478,6 +494,35 @@ export function FindBar({
       <div className="fny-find-status" role="status" aria-live="polite">
         {status}
       </div>
+      {formatDialog && (
+        <FontDialog
+          open={formatDialog.kind === 'font'}
+          allowUnset
+          initial={(formatDialog.target === 'find' ? findFormat : replaceFormat)?.run ?? {}}
+          onClose={() => setFormatDialog(null)}
+          onSubmit={(run) => {
+            (formatDialog.target === 'find' ? setFindFormat : setReplaceFormat)((format) =>
+              cleanFormat({ ...format, run: run as JsonObject }),
+            );
+            setFormatDialog(null);
+          }}
+        />
+      )}
+      {formatDialog && (
+        <ParagraphDialog
+          open={formatDialog.kind === 'paragraph'}
+          initial={paragraphFormOf({})}
+          tab={paragraphTab}
+          onTab={setParagraphTab}
+          onClose={() => setFormatDialog(null)}
+          onSubmit={(form) => {
+            (formatDialog.target === 'find' ? setFindFormat : setReplaceFormat)((format) =>
+              cleanFormat({ ...format, paragraph: paragraphConditions(form) as JsonObject }),
+            );
+            setFormatDialog(null);
+          }}
+        />
+      )}
       {picker && (
         <FindStylePicker
           sheet={features.styleSheet}

@@ -9,12 +9,16 @@ export function FindFormatMenu({
   label,
   open,
   onToggle,
+  onFont,
+  onParagraph,
   onStyle,
   onHighlight,
 }: {
   label: string;
   open: boolean;
   onToggle: () => void;
+  onFont: () => void;
+  onParagraph: () => void;
   onStyle: () => void;
   onHighlight: () => void;
 }) {
@@ -33,6 +37,12 @@ export function FindFormatMenu({
       </button>
       {open && (
         <div className="fny-find-menu" role="menu" aria-label={label}>
+          <button type="button" role="menuitem" onClick={onFont}>
+            {t('write.find.format.font')}
+          </button>
+          <button type="button" role="menuitem" onClick={onParagraph}>
+            {t('write.find.format.paragraph')}
+          </button>
           <button type="button" role="menuitem" onClick={onStyle}>
             {t('write.find.format.style')}
           </button>

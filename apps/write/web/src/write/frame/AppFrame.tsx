@@ -22,6 +22,9 @@ import { Ribbon, APP_NAME } from './Ribbon';
 import { openBackstage } from '../backstage/Backstage';
 import { enterCompact } from './compactViewport';
 import { homeTab, insertTab, type TabContext } from './homeTab';
+import { referencesTab } from '../refs/referencesTab';
+import { reviewTab } from './reviewTab';
+import { layoutTab } from '../layout/layoutTab';
 import { snapshotOf } from './snapshot';
 import { StatusBar } from './StatusBar';
 import { EditorContextMenu } from './EditorContextMenu';
@@ -31,6 +34,7 @@ import { LeftPanes, RightPanes } from '../panes/Panes';
 import { viewTab } from '../panes/viewTab';
 import { tableContext } from '../table/context';
 import { tableDesignTab, tableLayoutTab } from '../table/tableTabs';
+import { pictureFormatTab } from '../pictures/pictureTab';
 import '../styles/frame.css';
 import { shortcutTable, ShortcutHelp, useGlobalShortcuts } from './shortcuts';
 import { useAiState } from '../../app/ai/useAiState';
@@ -43,6 +47,7 @@ import { useTouchZoom, useZoom } from '../touch/compactZoom';
 import { useCompactViewMemory } from '../touch/viewMemory';
 import { TouchLayer } from '../touch/TouchLayer';
 import { TableSelectors } from '../touch/TableSelectors';
+import { Ruler } from '../ruler/Ruler';
 import { useCaretClearance } from '../touch/caretClearance';
 
 /** The native window title: "• " when dirty, the name or "Untitled", the product. */
@@ -98,6 +103,17 @@ export function AppFrame({
   });
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().gridlines);
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().navigation);
+  useSyncExternalStore(
+    (listener) => features.painter.subscribe(listener),
+    () => features.painter.active,
+  );
+  useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().stylesPane);
+  const ruler = useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().ruler);
+  useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().comments);
+  useSyncExternalStore(
+    (cb) => controller.subscribe(cb),
+    () => controller.comments,
+  );
   const [lastHighlight, setLastHighlight] = useState<string | null>('FFFF00');
   const [help, setHelp] = useState(false);
   const compact = useCompact();
@@ -136,19 +152,38 @@ export function AppFrame({
             canRedo: doc.canRedo,
             lastHighlight,
             setLastHighlight,
-            openDialog: (id) => features.ui.openDialog(id),
+            openDialog: (id, focus) => features.ui.openDialog(id, focus),
             openFind: (replace) => features.ui.openFind(replace),
+            ui: features.ui,
+            painter: features.painter,
           };
           const home = homeTab(ctx);
           home.groups.push(aiRibbonGroup(t, assistant, aiOpen));
           const table = tableContext(editor.state);
           const tools = table
             ? [
-                tableDesignTab({ t, editor, controller, sheet: features.styleSheet, ctx: table }),
+                tableDesignTab({
+                  t,
+                  editor,
+                  controller,
+                  sheet: features.styleSheet,
+                  ui: features.ui,
+                  ctx: table,
+                }),
                 tableLayoutTab({ t, editor, controller, features, ctx: table }),
               ]
             : [];
-          return [home, insertTab(ctx), viewTab(t, features.ui), ...tools];
+          const picture = pictureFormatTab({ t, editor, controller, ui: features.ui });
+          return [
+            home,
+            insertTab(ctx),
+            layoutTab(ctx),
+            referencesTab(ctx, features),
+            reviewTab(t, editor, controller, features.ui),
+            viewTab(t, features.ui),
+            ...tools,
+            ...(picture ? [picture] : []),
+          ];
         })()
       : [];
   const title = (doc.name ?? t('doc.untitled')) + (doc.dirty ? ' •' : '');
@@ -189,6 +224,9 @@ export function AppFrame({
       <div className="fny-body">
         <LeftPanes editor={editor} features={features} />
         <div className="write-scroll">
+          {ruler && editor && !touch && (
+            <Ruler editor={editor} controller={controller} features={features} zoom={zoom.zoom} />
+          )}
           <div
             className="write-zoom"
             data-view="print"

@@ -1,8 +1,7 @@
 // The document's context menu. A right click on the editor's surface never
 // shows the browser's menu: a picture or drawing clicked becomes the
 // selection, a click outside the selection moves the cursor there, and the
-// items are built from the state at that moment. Items of features still to
-// come are shown where they belong but stay disabled.
+// items are built from the state at that moment.
 import { useEffect, useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
@@ -19,6 +18,9 @@ import type { WriteCommand } from '../commands';
 import type { DialogId } from '../dialogs/ids';
 import { tableContext, type TableContext } from '../table/context';
 import { runTableOperation } from '../table/actions';
+import { newComment } from '../comments/actions';
+import { referenceItems } from '../refs/menu';
+import { resetPictureSize } from '../pictures/operations';
 import { forcedMenu, selectTouchedWord } from '../touch/touchWord';
 import {
   canMerge,
@@ -101,13 +103,6 @@ function clipboard(editor: Editor, command: 'cut' | 'copy'): void {
 /** The items of the menu for that state, in their order. */
 export function menuItems(state: MenuState, actions: Actions): MenuEntry[] {
   const { editor, ctl, features, t } = actions;
-  const later = (id: string, label: string, shortcut?: string): MenuEntry => ({
-    id,
-    label,
-    shortcut,
-    disabled: true,
-    onSelect: () => undefined,
-  });
   const groups: MenuEntry[][] = [];
   groups.push([
     {
@@ -128,8 +123,12 @@ export function menuItems(state: MenuState, actions: Actions): MenuEntry[] {
   ]);
   if (state.picture)
     groups.push([
-      later('alt', t('write.editAlt')),
-      later('reset', t('write.resetPicSize')),
+      { id: 'alt', label: t('write.editAlt'), onSelect: () => features.ui.openDialog('altText') },
+      {
+        id: 'reset',
+        label: t('write.resetPicSize'),
+        onSelect: () => void resetPictureSize(editor.view, ctl),
+      },
       {
         id: 'delete-picture',
         label: t('write.deletePicture'),
@@ -177,27 +176,7 @@ export function menuItems(state: MenuState, actions: Actions): MenuEntry[] {
       ],
     );
   }
-  const links = state.link
-    ? [
-        later('edit-link', t('write.link.edit')),
-        later('open-link', t('write.link.open')),
-        later('remove-link', t('write.link.remove')),
-      ]
-    : [later('link', t('write.link.insertDots'), 'Mod+K')];
-  // The field and note items follow the link group without a separator.
-  if (state.field)
-    links.push(
-      later('update-field', t('write.updateField'), 'F9'),
-      later('toggle-codes', t('write.fields.toggleCodes'), 'Shift+F9'),
-    );
-  if (state.note)
-    links.push(
-      later(
-        'convert-note',
-        t(state.note === 'foot' ? 'write.notes.toEndnote' : 'write.notes.toFootnote'),
-      ),
-    );
-  groups.push(links);
+  groups.push(referenceItems(state, { editor, controller: ctl, features, t }));
   const block = state.list;
   if (block !== null)
     groups.push([
@@ -217,9 +196,20 @@ export function menuItems(state: MenuState, actions: Actions): MenuEntry[] {
         onSelect: () => features.ui.openDialog('numberingValue'),
       },
     ]);
-  groups.push([later('new-comment', t('write.comments.new'), 'Mod+Alt+M')]);
   groups.push([
-    later('paragraph', t('write.paragraphDots')),
+    {
+      id: 'new-comment',
+      label: t('write.comments.new'),
+      shortcut: 'Mod+Alt+M',
+      onSelect: () => newComment(editor, ctl, features.ui),
+    },
+  ]);
+  groups.push([
+    {
+      id: 'paragraph',
+      label: t('write.paragraphDots'),
+      onSelect: () => features.ui.openDialog('paragraph'),
+    },
     {
       id: 'clear',
       label: t('write.clearFormatting'),

@@ -35,7 +35,7 @@ function columnsOf(buttons: HTMLElement[]): number {
   return Math.max(1, buttons.filter((b) => b.offsetTop === top).length);
 }
 
-function GalleryGrid({
+export function GalleryGrid({
   label,
   items,
   selected,

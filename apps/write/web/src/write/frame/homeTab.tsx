@@ -22,7 +22,7 @@ import {
 } from '../../app/controls/fontControls';
 import type { Color } from '../../app/controls/units';
 import type { SyncController } from '../sync/controller';
-import { applyParagraphStyle, indent, setAlignment, setTextStyle } from '../editor/operations';
+import { indent, setAlignment, setTextStyle } from '../editor/operations';
 import {
   changeCaseCommand,
   clearFormattingCommand,
@@ -31,7 +31,7 @@ import {
   type CaseMode,
 } from '../styles/directFormatting';
 import { plainTextSlice } from '../features/features';
-import { isParagraphKind, styleById, type Style, type StyleSheet } from '../styles/resolve';
+import { styleById, type StyleSheet } from '../styles/resolve';
 import { previewStyle } from '../styles/styleCss';
 import { galleryStyles, styleDisplayName } from '../styles/styleLists';
 import type { RibbonTab } from './ribbonLayout';
@@ -39,7 +39,21 @@ import { RibbonGallery, type GalleryItem } from './RibbonGallery';
 import type { SelectionSnapshot } from './snapshot';
 import type { DialogId } from '../dialogs/ids';
 import { insertTable } from '../table/actions';
+import { PictureButton, TextBoxMenu } from '../pictures/insertControls';
+import type { UiStore } from '../features/uiState';
+import { ListGallery } from '../lists/ListGalleries';
+import { applyStyle } from '../styleDialogs/applyStyle';
+import { MoreStyles } from '../styleDialogs/MoreStyles';
 import { TableSizePicker } from '../table/TableSizePicker';
+import type { FormatPainter } from '../features/formatPainter';
+import {
+  FormatPainterButton,
+  LineSpacingMenu,
+  ParagraphBordersMenu,
+  ParagraphShadingButton,
+  TextEffectsMenu,
+} from './formatControls';
+import { insertNote } from '../refs/notes';
 
 /** How many quick styles the Home tab shows inline. */
 const GALLERY_INLINE = 6;
@@ -74,8 +88,10 @@ export interface TabContext {
   canRedo: boolean;
   lastHighlight: string | null;
   setLastHighlight: (hex: string | null) => void;
-  openDialog: (id: DialogId) => void;
+  openDialog: (id: DialogId, focus?: 'header' | 'footer') => void;
   openFind: (replace: boolean) => void;
+  ui: UiStore;
+  painter: FormatPainter;
 }
 
 /** Runs an editor operation on the focused editor view. */
@@ -146,18 +162,15 @@ export function homeTab(ctx: TabContext): RibbonTab {
       onClick={() => onView(editor, (v) => setAlignment(v, value))}
     />
   );
-  const applyStyle = (style: Style) => {
-    if (isParagraphKind(style.kind)) onView(editor, (v) => applyParagraphStyle(v, style.id));
-    else if (!editor.state.selection.empty)
-      editor.chain().focus().setMark('charStyle', { id: style.id }).run();
-  };
+  const galleryProps = { editor, controller: ctx.controller, openDialog: ctx.openDialog };
   const usage = new Map(s.used.map((id) => [id, 1]));
-  const gallery = galleryStyles(ctx.sheet, usage).slice(0, GALLERY_INLINE);
+  const quickStyles = galleryStyles(ctx.sheet, usage);
+  const gallery = quickStyles.slice(0, GALLERY_INLINE);
   // A run in a linked style's character twin shows the linked style chosen.
   const twin = s.charStyle ? styleById(ctx.sheet, s.charStyle)?.link : undefined;
   const chosen =
     (twin && gallery.some((g) => g.id === twin) ? twin : null) ?? s.charStyle ?? s.style;
-  const galleryItems: GalleryItem[] = gallery.map((style) => ({
+  const galleryItems: GalleryItem[] = quickStyles.map((style) => ({
     id: style.id,
     label: styleDisplayName(style, t),
     preview: (
@@ -233,7 +246,7 @@ export function homeTab(ctx: TabContext): RibbonTab {
               shortcut="Mod+C"
               onClick={() => onView(editor, () => document.execCommand('copy'))}
             />
-            <RibbonButton label={t('write.formatPainter')} icon="painter" showLabel disabled />
+            <FormatPainterButton {...ctx} />
           </ButtonStack>,
         ],
       },
@@ -269,11 +282,13 @@ export function homeTab(ctx: TabContext): RibbonTab {
                   onSelect: () => runCommand(ctx, changeCaseCommand(editor.state, mode)),
                 }))}
               />
+              <TextEffectsMenu {...ctx} />
               <RibbonButton
                 label={t('write.fontDialog')}
+                tooltip={t('write.fontDialogTip')}
                 icon="fontDialog"
                 shortcut="Mod+D"
-                disabled
+                onClick={() => ctx.openDialog('font')}
               />
             </ButtonRow>
             <ButtonRow>
@@ -328,34 +343,95 @@ export function homeTab(ctx: TabContext): RibbonTab {
                     .run()
                 }
                 onIndent={(direction) => onView(editor, (v) => indent(v, direction))}
+                bulletGallery={<ListGallery kind="bullet" {...galleryProps} />}
+                numberGallery={<ListGallery kind="numbering" {...galleryProps} />}
               />
-              <RibbonButton label={t('write.paragraphSettings')} icon="paragraph" disabled />
+              <ListGallery kind="multilevel" {...galleryProps} />
+              <RibbonButton
+                label={t('write.paragraphSettings')}
+                tooltip={t('write.paragraphSettingsTip')}
+                icon="paragraph"
+                onClick={() => ctx.openDialog('paragraph')}
+              />
             </ButtonRow>
             <ButtonRow>
               {align('left', 'fmt.alignLeft', 'alignLeft', 'Mod+L')}
               {align('center', 'fmt.alignCenter', 'alignCenter', 'Mod+E')}
               {align('right', 'fmt.alignRight', 'alignRight', 'Mod+R')}
               {align('justify', 'write.justify', 'alignJustify', 'Mod+J')}
-              <RibbonButton label={t('write.paragraphBorders')} icon="borders" disabled />
-              <RibbonButton label={t('write.tabsDots')} icon="tabs" disabled />
+              <LineSpacingMenu {...ctx} />
+              <ParagraphShadingButton {...ctx} />
+              <ParagraphBordersMenu {...ctx} />
+              <RibbonButton
+                label={t('write.tabsDots')}
+                tooltip={t('write.tabsTip')}
+                icon="tabs"
+                onClick={() => ctx.openDialog('tabs')}
+              />
             </ButtonRow>
           </ButtonStack>,
         ],
       },
       {
         label: t('write.styles'),
-        items: gallery.length > 0 && [
-          <RibbonGallery
-            key="gallery"
-            label={t('write.paragraphStyles')}
-            icon="styles"
-            items={galleryItems}
-            selected={chosen}
-            onSelect={(id) => {
-              const style = gallery.find((g) => g.id === id);
-              if (style) applyStyle(style);
-            }}
-          />,
+        items: [
+          gallery.length > 0 && (
+            <RibbonGallery
+              key="gallery"
+              label={t('write.paragraphStyles')}
+              icon="styles"
+              items={galleryItems.slice(0, GALLERY_INLINE)}
+              selected={chosen}
+              onSelect={(id) => {
+                const style = gallery.find((g) => g.id === id);
+                if (style) applyStyle(editor, style);
+              }}
+            />
+          ),
+          <ButtonStack key="styleTools">
+            <DropdownButton
+              label={t('write.moreStyles')}
+              icon="styles"
+              testId="more-styles"
+              menu={(close) => (
+                <MoreStyles
+                  label={t('write.paragraphStyles')}
+                  items={galleryItems}
+                  selected={chosen}
+                  onClose={close}
+                  onSelect={(id) => {
+                    const style = quickStyles.find((g) => g.id === id);
+                    if (style) applyStyle(editor, style);
+                  }}
+                  entries={[
+                    {
+                      id: 'create',
+                      label: t('write.styles.createDots'),
+                      onSelect: () => ctx.ui.set({ styleDialog: { mode: 'create' } }),
+                    },
+                    {
+                      id: 'clear',
+                      label: t('write.styles.clearAllFormatting'),
+                      onSelect: () => runCommand(ctx, clearFormattingCommand(editor.state, true)),
+                    },
+                    {
+                      id: 'apply',
+                      label: t('write.styles.applyStylesDots'),
+                      shortcut: 'Mod+Shift+S',
+                      onSelect: () => ctx.ui.set({ applyStyles: true }),
+                    },
+                  ]}
+                />
+              )}
+            />
+            <ToggleIconButton
+              label={t('write.styles.pane')}
+              icon="paragraph"
+              shortcut="Mod+Alt+Shift+S"
+              pressed={ctx.ui.getState().stylesPane}
+              onClick={() => ctx.ui.set({ stylesPane: !ctx.ui.getState().stylesPane })}
+            />
+          </ButtonStack>,
         ],
       },
       {
@@ -439,39 +515,70 @@ export function insertTab(ctx: TabContext): RibbonTab {
       {
         label: t('write.illustrations'),
         items: [
-          large('write.picture', 'image'),
+          <PictureButton key="picture" t={t} editor={editor} controller={ctx.controller} />,
           large('write.shapes', 'shapes'),
-          large('write.textBox', 'textBox'),
+          <TextBoxMenu key="textBox" t={t} editor={editor} controller={ctx.controller} />,
         ],
       },
       {
         label: t('write.links'),
         items: [
-          large('write.link.button', 'link', { shortcut: 'Mod+K' }),
+          large('write.link.button', 'link', {
+            shortcut: 'Mod+K',
+            onClick: () => ctx.openDialog('link'),
+          }),
           <ButtonStack key="lk">
-            <RibbonButton label={t('write.bookmark.button')} icon="bookmark" showLabel disabled />
-            <RibbonButton label={t('write.xref.button')} icon="crossRef" showLabel disabled />
+            <RibbonButton
+              label={t('write.bookmark.button')}
+              icon="bookmark"
+              showLabel
+              onClick={() => ctx.openDialog('bookmark')}
+            />
+            <RibbonButton
+              label={t('write.xref.button')}
+              icon="crossRef"
+              showLabel
+              onClick={() => ctx.openDialog('crossRef')}
+            />
           </ButtonStack>,
         ],
       },
       {
         label: t('write.headerFooter'),
         items: [
-          large('print.header', 'header'),
-          large('print.footer', 'footer'),
-          large('write.pageNumber', 'pageNumber'),
+          large('print.header', 'header', {
+            onClick: () => ctx.openDialog('headerFooter', 'header'),
+          }),
+          large('print.footer', 'footer', {
+            onClick: () => ctx.openDialog('headerFooter', 'footer'),
+          }),
+          large('write.pageNumber', 'pageNumber', { onClick: () => ctx.openDialog('pageNumbers') }),
         ],
       },
       {
         label: t('write.text'),
-        items: [large('write.field', 'field'), large('write.dateTime.button', 'dateTime')],
+        items: [
+          large('write.field', 'field', { onClick: () => ctx.openDialog('field') }),
+          large('write.dateTime.button', 'dateTime', { onClick: () => ctx.openDialog('dateTime') }),
+        ],
       },
-      { label: t('write.symbols'), items: [large('write.symbol.button', 'symbol')] },
+      {
+        label: t('write.symbols'),
+        items: [
+          large('write.symbol.button', 'symbol', { onClick: () => ctx.openDialog('symbol') }),
+        ],
+      },
       {
         label: t('write.footnotes'),
         items: [
-          large('write.insertFootnote', 'footnote', { shortcut: 'Mod+Alt+F' }),
-          large('write.insertEndnote', 'endnote', { shortcut: 'Mod+Alt+D' }),
+          large('write.insertFootnote', 'footnote', {
+            shortcut: 'Mod+Alt+F',
+            onClick: () => void insertNote(editor.view, ctx.controller, 'foot'),
+          }),
+          large('write.insertEndnote', 'endnote', {
+            shortcut: 'Mod+Alt+D',
+            onClick: () => void insertNote(editor.view, ctx.controller, 'end'),
+          }),
         ],
       },
       {

@@ -3,9 +3,10 @@
 // transaction that changes nothing visible does not re-render the ribbon.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
-import type { JsonObject, RunProps } from '../model/types';
+import { isObj, type JsonObject, type RunProps } from '../model/types';
 import { alignmentOf, runPropsAtCursor } from '../editor/operations';
 import { selectedParagraphs } from '../styles/directFormatting';
+import { bordersSet, type BorderSide } from '../styles/paragraphFormat';
 import {
   cursorMarks,
   fontName,
@@ -30,6 +31,10 @@ export interface SelectionSnapshot {
   subscript: boolean;
   before: number | null;
   after: number | null;
+  /** The first selected paragraph's line spacing when it is a multiple. */
+  line: number | null;
+  /** Which paragraph borders every selected paragraph has set directly. */
+  borders: Record<BorderSide, boolean>;
   empty: boolean;
   /** Ids of the styles the document uses, for the gallery's rules. */
   used: string[];
@@ -112,6 +117,8 @@ export function snapshotOf(state: EditorState, sheet: StyleSheet | null): Select
     subscript: props.verticalAlign === 'subscript',
     before: num(spacing.before),
     after: num(spacing.after),
+    line: isObj(spacing.line) && spacing.line.kind === 'multiple' ? num(spacing.line.value) : null,
+    borders: bordersSet(state),
     empty: state.selection.empty,
     used: usedStyles(sheet, state.doc),
   };

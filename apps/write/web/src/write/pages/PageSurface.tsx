@@ -332,6 +332,26 @@ const SheetChrome = memo(function SheetChrome({
   );
 });
 
+/** The white sheets of a layout whose sheets differ in width, drawn beneath the flow. */
+function SheetBackgrounds({ layout, frameWidth }: { layout: PageLayout; frameWidth: number }) {
+  return (
+    <div className="page-sheets" aria-hidden="true" style={{ height: layout.height }}>
+      {layout.sheets.map((s) => (
+        <div
+          key={s.index}
+          className="page-sheet-bg"
+          style={{
+            top: s.top,
+            height: s.height,
+            left: (frameWidth - s.geo.width) / 2,
+            width: s.geo.width,
+          }}
+        />
+      ))}
+    </div>
+  );
+}
+
 function PageChrome({
   layout,
   frameWidth,
@@ -412,19 +432,6 @@ function PageChrome({
         .map((s) => `${Math.round((frameWidth - s.geo.width) / 2)},${Math.round(s.geo.width)}`)
         .join(';')}
     >
-      {mixed &&
-        sheets.slice(first, last + 1).map((s) => (
-          <div
-            key={`bg${s.index}`}
-            className="page-sheet-bg"
-            style={{
-              top: s.top,
-              height: s.height,
-              left: (frameWidth - s.geo.width) / 2,
-              width: s.geo.width,
-            }}
-          />
-        ))}
       {sheets.slice(first, last + 1).map((s) => {
         const offset = mixed ? (frameWidth - s.geo.width) / 2 : 0;
         return (
@@ -541,6 +548,12 @@ export function PageSurface({
     const view = features.editor?.view;
     if (view) pressBesideText(view, event.nativeEvent);
   };
+  // A double click on a header or footer strip opens their editor on that part.
+  const onDoubleClick = (event: ReactMouseEvent) => {
+    const strip = (event.target as Element).closest?.('[data-hf]');
+    const part = strip?.getAttribute('data-hf');
+    if (part === 'header' || part === 'footer') ui.openDialog('headerFooter', part);
+  };
   if (!print) {
     const geo = pageGeometry(sectionPage(controller.sections[0], controller.page));
     return (
@@ -572,6 +585,7 @@ export function PageSurface({
       <div
         className={classes.join(' ')}
         onMouseDown={onMouseDown}
+        onDoubleClick={onDoubleClick}
         data-view="print"
         data-pages={state.pages}
         style={{
@@ -598,6 +612,7 @@ export function PageSurface({
     <div
       className={classes.join(' ')}
       onMouseDown={onMouseDown}
+      onDoubleClick={onDoubleClick}
       data-view="print"
       data-pages={layout.sheets.length}
       style={{
@@ -607,6 +622,7 @@ export function PageSurface({
       }}
     >
       {children}
+      {frame.mixed && <SheetBackgrounds layout={layout} frameWidth={frame.width} />}
       <PageChrome
         layout={layout}
         frameWidth={frame.width}

@@ -493,6 +493,23 @@ function notesMeasure(el: HTMLElement, pos: number, ctx: MeasureContext): BlockM
       endnotes.push({ id, height, lines });
       continue;
     }
+    const sep = note.previousElementSibling;
+    // A hidden separator has no boxes, though its margins still compute.
+    if (
+      sep instanceof HTMLElement &&
+      sep.matches('.notes-separator-end') &&
+      sep.getClientRects().length > 0
+    ) {
+      // With both margins: the top one may collapse out of the container, whose
+      // flow place is still the previous block's end.
+      const style = getComputedStyle(sep);
+      const outer =
+        sep.getBoundingClientRect().height +
+        (parseFloat(style.marginTop) || 0) +
+        (parseFloat(style.marginBottom) || 0);
+      items.push({ kind: 'atom', top: y, bottom: y + outer / ctx.zoom });
+      y += outer / ctx.zoom;
+    }
     if (lines.length === 0) items.push({ kind: 'atom', top: y, bottom: y + height });
     for (const line of lines)
       items.push({

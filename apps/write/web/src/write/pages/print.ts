@@ -334,13 +334,49 @@ export function buildPrintDocument(
   };
 }
 
+/** The size of the printed pages and the print document's own rules. */
+function pageCss(doc: PrintDocument): string {
+  const size = `${doc.widthIn.toFixed(3)}in ${doc.heightIn.toFixed(3)}in`;
+  return `@page { size: ${size}; margin: 0; }
+.fny-print-page { position: relative; width: ${doc.widthIn.toFixed(3)}in;
+  height: ${doc.heightIn.toFixed(3)}in; overflow: hidden; background: #fff; color: #000;
+  break-after: page; break-inside: avoid; }
+.fny-print-page:last-child { break-after: auto; }
+${doc.css}`;
+}
+
+function pagesHtml(chosen: string[], numbers?: number[]): string {
+  return chosen
+    .map(
+      (html, i) =>
+        `<div class="fny-print-page" data-page="${numbers ? numbers[i] : i + 1}">${html}</div>`,
+    )
+    .join('');
+}
+
+/** The print document as a page of its own, for the preview frame; only `current` shows. */
+export function previewHtml(doc: PrintDocument, pages: number[], current: number): string {
+  const chosen = pages.map((p) => doc.pages[p - 1] ?? '');
+  const body = pagesHtml(chosen, pages).replace(
+    /<div class="fny-print-page" data-page="(\d+)">/g,
+    (tag, n: string) =>
+      Number(n) === current ? tag : tag.replace('fny-print-page', 'fny-print-page fny-preview-off'),
+  );
+  return `<!doctype html><html><head><meta charset="utf-8">${doc.head}<style>
+html, body { margin: 0; background: #d4d4d4; }
+body { padding: 16px; display: flex; flex-direction: column; align-items: center; }
+${pageCss(doc)}
+.fny-print-page { box-shadow: 0 1px 6px rgba(0, 0, 0, 0.35); }
+.fny-preview-off { display: none; }
+</style></head><body>${body}</body></html>`;
+}
+
 /** Places the pages into the hidden print root, replacing any earlier one. */
 export function mountPrintRoot(doc: PrintDocument, pages?: number[]): HTMLElement {
   document.getElementById(PRINT_ROOT_ID)?.remove();
   const root = document.createElement('div');
   root.id = PRINT_ROOT_ID;
   const chosen = pages ? pages.map((p) => doc.pages[p - 1] ?? '') : doc.pages;
-  const size = `${doc.widthIn.toFixed(3)}in ${doc.heightIn.toFixed(3)}in`;
   root.innerHTML =
     `<style>
 @media screen { #${PRINT_ROOT_ID} { display: none; } }
@@ -349,18 +385,7 @@ export function mountPrintRoot(doc: PrintDocument, pages?: number[]): HTMLElemen
   html, body { margin: 0 !important; padding: 0 !important; height: auto !important;
     overflow: visible !important; }
 }
-@page { size: ${size}; margin: 0; }
-.fny-print-page { position: relative; width: ${doc.widthIn.toFixed(3)}in;
-  height: ${doc.heightIn.toFixed(3)}in; overflow: hidden; background: #fff; color: #000;
-  break-after: page; break-inside: avoid; }
-.fny-print-page:last-child { break-after: auto; }
-${doc.css}</style>` +
-    chosen
-      .map(
-        (html, i) =>
-          `<div class="fny-print-page" data-page="${pages ? pages[i] : i + 1}">${html}</div>`,
-      )
-      .join('');
+${pageCss(doc)}</style>` + pagesHtml(chosen, pages);
   document.body.appendChild(root);
   return root;
 }

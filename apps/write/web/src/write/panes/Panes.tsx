@@ -1,6 +1,7 @@
 // The side panes beside the page: the Navigation pane (the headings, left)
-// and the Selection pane (pictures and drawings, right). Each mounts while
-// its UI-state member is on and stops listening when it turns off.
+// and the Selection pane (pictures and drawings, right), beside which the
+// Comments pane is placed. Each mounts while its UI-state member is on and
+// stops listening when it turns off.
 import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
 import { NodeSelection, TextSelection } from '@tiptap/pm/state';
@@ -15,17 +16,21 @@ import {
   topmostFirst,
   type DocObject,
 } from './outline';
+import { RevealFormattingPane } from './RevealFormattingPane';
+import { StylesPane } from './StylesPane';
+import { CommentsPane, useDisplayMode } from '../comments/CommentsPane';
 import './panes.css';
 
 /** How long the document must rest before the headings are listed again. */
 const HEADINGS_DELAY_MS = 200;
 
-function PaneFrame({
+export function PaneFrame({
   title,
   side,
   width,
   testId,
   onClose,
+  tools,
   children,
 }: {
   title: string;
@@ -33,6 +38,8 @@ function PaneFrame({
   width: string;
   testId: string;
   onClose: () => void;
+  /** Controls of the header beside the title. */
+  tools?: ReactNode;
   children: ReactNode;
 }) {
   const t = useTranslate();
@@ -45,6 +52,7 @@ function PaneFrame({
     >
       <header className="fny-pane-header">
         <span className="fny-pane-title">{title}</span>
+        {tools}
         <button
           type="button"
           className="fny-pane-close"
@@ -61,7 +69,11 @@ function PaneFrame({
 }
 
 /** A value of the editor read again once the document has rested, and at once on mounting. */
-function useDocumentValue<T>(editor: Editor, read: (editor: Editor) => T, delayMs: number): T {
+export function useDocumentValue<T>(
+  editor: Editor,
+  read: (editor: Editor) => T,
+  delayMs: number,
+): T {
   const [value, setValue] = useState(() => read(editor));
   useEffect(() => {
     let timer: ReturnType<typeof setTimeout> | null = null;
@@ -299,7 +311,10 @@ function SelectionPane({ editor, features }: { editor: Editor; features: WriteFe
   );
 }
 
-type PaneKey = keyof Pick<WriteUiState, 'navigation' | 'selectionPane'>;
+type PaneKey = keyof Pick<
+  WriteUiState,
+  'navigation' | 'selectionPane' | 'stylesPane' | 'revealFormatting'
+>;
 
 function usePane(features: WriteFeatures, key: PaneKey): boolean {
   return useSyncExternalStore(features.ui.subscribe, () => features.ui.getState()[key]);
@@ -324,5 +339,36 @@ export function RightPanes({
   features: WriteFeatures;
 }) {
   const selection = usePane(features, 'selectionPane');
-  return editor && selection ? <SelectionPane editor={editor} features={features} /> : null;
+  const styles = usePane(features, 'stylesPane');
+  const reveal = usePane(features, 'revealFormatting');
+  const comments = useDisplayMode(features.controller, features);
+  const t = useTranslate();
+  if (!editor) return null;
+  return (
+    <>
+      {styles && <StylesPane editor={editor} features={features} />}
+      {reveal && <RevealFormattingPane editor={editor} features={features} />}
+      {selection && <SelectionPane editor={editor} features={features} />}
+      {/* Balloons beside the page are shown in the pane too. */}
+      {(comments === 'pane' || comments === 'balloons') && (
+        <CommentsPane
+          editor={editor}
+          controller={features.controller}
+          features={features}
+          frame={(tools, onClose, body) => (
+            <PaneFrame
+              title={t('write.comments.title')}
+              side="right"
+              width="20rem"
+              testId="comments-pane"
+              tools={tools}
+              onClose={onClose}
+            >
+              {body}
+            </PaneFrame>
+          )}
+        />
+      )}
+    </>
+  );
 }

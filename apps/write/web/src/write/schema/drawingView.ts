@@ -12,6 +12,12 @@ import { blockKey, canonicalDrawing } from '../model/canonical';
 import { isObj, type Block, type JsonObject } from '../model/types';
 import { drawingTextContent, textBoxEditors, type InnerEditorFactory } from '../editor/drawingText';
 import { EMU_PER_PX } from './css';
+import type { PageGeometry } from '../pages/numbers';
+import { anchorLayout, applyPlacement, wrapOf } from '../pictures/anchor';
+import { placedOnSheet, placementBox } from '../pictures/placement';
+import { fillColour, lineStroke, shapeCache, shapeQuery } from '../pictures/shapes';
+
+const SVG = 'http://www.w3.org/2000/svg';
 
 /** The text-box blocks of a drawing value, or null when it has no text body. */
 export function drawingBlocks(value: unknown): Block[] | null {
@@ -43,7 +49,9 @@ const JUSTIFY: Record<string, string> = { center: 'center', bottom: 'flex-end' }
 
 export class DrawingView implements NodeView {
   readonly dom: HTMLElement;
+  private readonly shape: SVGSVGElement;
   private readonly area: HTMLElement;
+  private readonly unsubscribe: () => void;
   private node: PMNode;
   private inner: Editor | null = null;
   private key = '';
@@ -55,6 +63,7 @@ export class DrawingView implements NodeView {
     private readonly view: EditorView,
     private readonly getPos: () => number | undefined,
     private readonly innerEditor: InnerEditorFactory | undefined,
+    private readonly page?: () => PageGeometry,
   ) {
     this.node = node;
     this.dom = document.createElement('span');
@@ -62,9 +71,15 @@ export class DrawingView implements NodeView {
     this.dom.contentEditable = 'false';
     const box = document.createElement('span');
     box.className = 'drawing-box';
+    this.shape = document.createElementNS(SVG, 'svg');
+    this.shape.classList.add('drawing-shape');
+    this.shape.setAttribute('aria-hidden', 'true');
+    this.shape.setAttribute('preserveAspectRatio', 'none');
     this.area = document.createElement('div');
     this.area.className = 'drawing-text';
-    box.append(this.area);
+    box.append(this.shape, this.area);
+    this.unsubscribe = shapeCache.subscribe(() => this.drawShape());
+    this.view.dom.addEventListener('fennory-layout', this.onLayout);
     this.dom.append(box);
     this.draw();
   }
@@ -82,6 +97,8 @@ export class DrawingView implements NodeView {
     if (typeof v.preset === 'string') this.dom.dataset.preset = v.preset;
     else delete this.dom.dataset.preset;
     this.dom.title = typeof v.alt === 'string' ? v.alt : '';
+    this.place(v);
+    this.drawShape();
     const text = isObj(v.text) ? v.text : null;
     const blocks = drawingBlocks(v);
     this.area.hidden = blocks === null;
@@ -97,6 +114,61 @@ export class DrawingView implements NodeView {
     this.area.style.justifyContent =
       JUSTIFY[typeof text?.verticalAlign === 'string' ? text.verticalAlign : ''] ?? 'flex-start';
     if (blocks) this.showText(blocks);
+  }
+
+  /** Objects placed on the sheet follow each new page layout. */
+  private readonly onLayout = () => {
+    if (placedOnSheet(this.value.anchor)) this.place(this.value);
+  };
+
+  /** The preset's outline at the drawing's size, filled and stroked as the drawing says. */
+  private drawShape(): void {
+    const v = this.value;
+    const preset = typeof v.preset === 'string' ? v.preset : '';
+    this.shape.replaceChildren();
+    if (v.kind === 'group' || !preset) return;
+    const q = shapeQuery(preset, Number(v.width ?? 0), Number(v.height ?? 0), v.adjust);
+    const outline = shapeCache.get(q);
+    if (!outline) return;
+    this.shape.setAttribute('viewBox', `0 0 ${q.w} ${q.h}`);
+    this.shape.setAttribute('width', String(px(v.width)));
+    this.shape.setAttribute('height', String(px(v.height)));
+    const fill = fillColour(v.fill);
+    const line = lineStroke(v.line);
+    for (const p of outline.paths) {
+      const path = document.createElementNS(SVG, 'path');
+      path.setAttribute('d', p.d);
+      path.setAttribute('fill', p.fill && fill ? fill : 'none');
+      if (p.darken) path.setAttribute('fill-opacity', String(1 - Math.abs(p.darken) / 2));
+      if (p.stroke && line) {
+        path.setAttribute('stroke', line.colour);
+        path.setAttribute('stroke-width', String(line.width));
+        path.setAttribute('vector-effect', 'non-scaling-stroke');
+        if (line.dash.length) path.setAttribute('stroke-dasharray', line.dash.join(' '));
+      }
+      this.shape.append(path);
+    }
+  }
+
+  private place(v: JsonObject): void {
+    const pos = this.getPos();
+    const anchor = isObj(v.anchor) ? v.anchor : null;
+    const placement =
+      anchor && pos !== undefined
+        ? anchorLayout(
+            anchor,
+            placementBox(
+              this.view,
+              pos,
+              px(v.width),
+              px(v.height),
+              this.page?.(),
+              placedOnSheet(anchor),
+            ),
+          )
+        : null;
+    applyPlacement(this.dom, placement, wrapOf(anchor));
+    this.dom.style.visibility = v.hidden === true ? 'hidden' : '';
   }
 
   private showText(blocks: Block[]): void {
@@ -199,6 +271,8 @@ export class DrawingView implements NodeView {
   }
 
   destroy(): void {
+    this.unsubscribe();
+    this.view.dom.removeEventListener('fennory-layout', this.onLayout);
     if (!this.inner) return;
     textBoxEditors.unregister(this.inner);
     this.inner.destroy();

@@ -20,6 +20,7 @@ import { isObj, type JsonObject } from '../model/types';
 import type { InnerEditorFactory } from '../editor/drawingText';
 import type { PageGeometry } from '../pages/numbers';
 import { DrawingView } from './drawingView';
+import { PictureView } from '../pictures/pictureView';
 
 export const ID_TYPES = new Set([
   'paragraph',
@@ -222,32 +223,8 @@ const Image = Node.create<SchemaOptions>({
   parseHTML: () => [{ tag: 'img[data-media-id]' }],
   renderHTML: ({ node }) => ['img', imageAttrs(node.attrs)],
   addNodeView() {
-    const resolve = this.options.resolveMedia;
-    return ({ node }) => {
-      const dom = document.createElement('img');
-      const paint = (n: typeof node) => {
-        dom.removeAttribute('style');
-        for (const [name, value] of Object.entries(imageAttrs(n.attrs)))
-          dom.setAttribute(name, value);
-        if (resolve && typeof n.attrs.mediaId === 'number') {
-          resolve(n.attrs.mediaId).then(
-            (url) => {
-              dom.src = url;
-            },
-            () => undefined,
-          );
-        }
-      };
-      paint(node);
-      return {
-        dom,
-        update: (updated) => {
-          if (updated.type !== node.type) return false;
-          paint(updated);
-          return true;
-        },
-      };
-    };
+    const { resolveMedia, page } = this.options;
+    return ({ node, view, getPos }) => new PictureView(node, view, getPos, { resolveMedia, page });
   },
 });
 
@@ -273,8 +250,8 @@ const Drawing = Node.create<SchemaOptions>({
     return ['span', attrs];
   },
   addNodeView() {
-    const innerEditor = this.options.innerEditor;
-    return ({ node, view, getPos }) => new DrawingView(node, view, getPos, innerEditor);
+    const { innerEditor, page } = this.options;
+    return ({ node, view, getPos }) => new DrawingView(node, view, getPos, innerEditor, page);
   },
 });
 

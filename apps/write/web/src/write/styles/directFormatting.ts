@@ -4,12 +4,14 @@
 // compute (clearing formatting, changing case) goes as commands, one compound
 // per action so that one undo step undoes it.
 import type { Editor } from '@tiptap/core';
-import type { Mark, Node as PMNode, Schema } from '@tiptap/pm/model';
+import { Mark, type Node as PMNode, type Schema } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import { combine, type WriteCommand } from '../commands';
-import { modelOffset } from '../convert/toModel';
-import type { JsonObject } from '../model/types';
+import { runMarks } from '../convert/toEditor';
+import { marksToRun, modelOffset } from '../convert/toModel';
+import { isToggle } from '../model/props';
+import type { JsonObject, Json, RunProps } from '../model/types';
 import { TEXT_BLOCKS } from '../schema/extensions';
 import {
   characterOverlay,
@@ -240,94 +242,172 @@ export function toggleSpaceBefore(view: EditorView): boolean {
   });
 }
 
-export type RunToggle = 'bold' | 'italic' | 'strike';
+export type RunToggle =
+  | 'bold'
+  | 'italic'
+  | 'strike'
+  | 'smallCaps'
+  | 'allCaps'
+  | 'underline'
+  | 'doubleUnderline'
+  | 'wordsUnderline'
+  | TextEffect;
+
+export type TextEffect = 'outline' | 'shadow' | 'emboss' | 'imprint';
+export const TEXT_EFFECTS: readonly TextEffect[] = ['outline', 'shadow', 'emboss', 'imprint'];
+
+interface ToggleSpec {
+  property: string;
+  on: Json;
+  off: Json;
+  isOn: (value: unknown) => boolean;
+}
+
+const flag = (property: string): ToggleSpec => ({
+  property,
+  on: true,
+  off: false,
+  isOn: (v) => v === true,
+});
+const underlined = (kind: string): ToggleSpec => ({
+  property: 'underline',
+  on: kind,
+  off: 'none',
+  isOn: (v) => v === kind,
+});
+
+export const TOGGLE_SPECS: Record<RunToggle, ToggleSpec> = {
+  bold: flag('bold'),
+  italic: flag('italic'),
+  strike: flag('strike'),
+  smallCaps: flag('smallCaps'),
+  allCaps: flag('allCaps'),
+  underline: { ...underlined('single'), isOn: (v) => typeof v === 'string' && v !== 'none' },
+  doubleUnderline: underlined('double'),
+  wordsUnderline: underlined('words'),
+  outline: flag('outline'),
+  shadow: flag('shadow'),
+  emboss: flag('emboss'),
+  imprint: flag('imprint'),
+};
+
+/** Toggles that cannot both be on: switching one on switches the other off. */
+const EXCLUDES: Partial<Record<RunToggle, RunToggle>> = {
+  smallCaps: 'allCaps',
+  allCaps: 'smallCaps',
+  emboss: 'imprint',
+  imprint: 'emboss',
+};
+
+const RUN_MARKS = new Set([
+  'bold',
+  'italic',
+  'strike',
+  'underline',
+  'superscript',
+  'subscript',
+  'textStyle',
+  'charStyle',
+  'link',
+]);
+
+/** The marks of text whose direct run properties a change rewrites; style, link and other marks kept. */
+function rebuilt(
+  schema: Schema,
+  marks: readonly Mark[],
+  change: (props: JsonObject) => void,
+): readonly Mark[] {
+  const { props, style, link } = marksToRun(marks);
+  const next: JsonObject = { ...(props ?? {}) };
+  change(next);
+  let out = Mark.setFrom(runMarks(schema, next as RunProps, style, link));
+  for (const mark of marks) if (!RUN_MARKS.has(mark.type.name)) out = mark.addToSet(out);
+  return out;
+}
 
 /**
- * The marks of text after a toggle, relative to its styles: when the styles
- * already give the new state the direct value goes, otherwise the state is
- * set directly (off as a false kept on the text-style mark).
+ * Rewrites the direct run properties of every text node in the selection (or
+ * of the typing marks when it is empty); dispatches only a real change.
  */
-function toggledMarks(
-  marks: readonly Mark[],
-  key: RunToggle,
-  on: boolean,
-  styleOn: boolean,
-  schema: Schema,
-): readonly Mark[] {
-  const type = schema.marks[key]!;
-  const textStyle = schema.marks.textStyle!;
-  const current = marks.find((m) => m.type === textStyle);
-  const extra: JsonObject = { ...((current?.attrs.extra as JsonObject | null) ?? {}) };
-  delete extra[key];
-  let out = textStyle.removeFromSet(type.removeFromSet(marks));
-  if (styleOn !== on) {
-    if (on) out = type.create().addToSet(out);
-    else extra[key] = false;
+function restyle(
+  view: EditorView,
+  change: (props: JsonObject, paragraph: PMNode, marks: readonly Mark[]) => void,
+): boolean {
+  const s = view.state;
+  const tr = s.tr;
+  if (s.selection.empty) {
+    const marks = cursorMarks(s);
+    const paragraph = s.selection.$from.parent;
+    const next = rebuilt(s.schema, marks, (props) => change(props, paragraph, marks));
+    if (s.storedMarks && Mark.sameSet(next, s.storedMarks)) return true;
+    view.dispatch(tr.setStoredMarks(next));
+    return true;
   }
-  const attrs = {
-    font: null,
-    size: null,
-    color: null,
-    highlight: null,
-    ...(current?.attrs ?? {}),
-    extra: Object.keys(extra).length ? extra : null,
-  };
-  const kept = ['font', 'size', 'color', 'highlight', 'extra'].some(
-    (k) => (attrs as Record<string, unknown>)[k] != null,
-  );
-  return kept ? textStyle.create(attrs).addToSet(out) : out;
+  const { from, to } = s.selection;
+  s.doc.nodesBetween(from, to, (node, pos, parent) => {
+    if (!node.isText || !parent) return true;
+    const start = Math.max(pos, from);
+    const end = Math.min(pos + node.nodeSize, to);
+    const next = rebuilt(s.schema, node.marks, (props) => change(props, parent, node.marks));
+    if (Mark.sameSet(next, node.marks)) return false;
+    for (const mark of node.marks) tr.removeMark(start, end, mark);
+    for (const mark of next) tr.addMark(start, end, mark);
+    return false;
+  });
+  if (tr.docChanged) view.dispatch(tr);
+  return true;
+}
+
+/** Applies a run-property patch: null, or false for a toggle, removes the direct value. */
+export function applyRunProps(view: EditorView, patch: JsonObject): boolean {
+  return restyle(view, (props) => {
+    for (const [key, value] of Object.entries(patch)) {
+      if (value === null || (value === false && isToggle(key))) delete props[key];
+      else props[key] = value;
+    }
+  });
 }
 
 /** What the styles alone give a text with these marks in this paragraph. */
-function styleToggle(
-  sheet: StyleSheet | null,
-  paragraph: PMNode,
-  marks: readonly Mark[],
-  key: RunToggle,
-): boolean {
+function styleRun(sheet: StyleSheet | null, paragraph: PMNode, marks: readonly Mark[]): JsonObject {
   const character = marks.find((m) => m.type.name === 'charStyle')?.attrs.id;
-  let run = paragraphStyleRun(sheet, paragraphStyleOf(sheet, paragraph));
-  if (typeof character === 'string' && character)
-    run = characterOverlay(run, characterStyleRun(sheet, character));
-  return run[key] === true;
+  const run = paragraphStyleRun(sheet, paragraphStyleOf(sheet, paragraph));
+  return (
+    typeof character === 'string' && character
+      ? characterOverlay(run, characterStyleRun(sheet, character))
+      : run
+  ) as JsonObject;
 }
 
-/** Toggles bold, italic or strike on the selection, relative to the styles. */
+/**
+ * Toggles a run property on the selection, relative to the styles: when the
+ * styles already give the new state the direct value goes, otherwise the
+ * state is set directly (off kept as an explicit off value). Without a given
+ * state the new one is the opposite of the effective state at the cursor.
+ */
 export function toggleRun(
   view: EditorView,
   sheet: StyleSheet | null,
   key: RunToggle,
   state?: boolean,
 ): boolean {
-  const s = view.state;
-  const on = state ?? runAtCursor(sheet, s)[key] !== true;
-  const tr = s.tr;
-  if (s.selection.empty) {
-    const marks = cursorMarks(s);
-    const paragraph = s.selection.$from.parent;
-    tr.setStoredMarks(
-      toggledMarks(marks, key, on, styleToggle(sheet, paragraph, marks, key), s.schema),
-    );
-  } else {
-    const { from, to } = s.selection;
-    s.doc.nodesBetween(from, to, (node, pos, parent) => {
-      if (!node.isText || !parent) return true;
-      const start = Math.max(pos, from);
-      const end = Math.min(pos + node.nodeSize, to);
-      const next = toggledMarks(
-        node.marks,
-        key,
-        on,
-        styleToggle(sheet, parent, node.marks, key),
-        s.schema,
-      );
-      for (const mark of node.marks) tr.removeMark(start, end, mark.type);
-      for (const mark of next) tr.addMark(start, end, mark);
-      return false;
-    });
-  }
-  view.dispatch(tr);
-  return true;
+  const spec = TOGGLE_SPECS[key];
+  const on = state ?? !spec.isOn((runAtCursor(sheet, view.state) as JsonObject)[spec.property]);
+  const excluded = EXCLUDES[key];
+  const changes: [ToggleSpec, boolean][] = [[spec, on]];
+  if (on && excluded) changes.push([TOGGLE_SPECS[excluded], false]);
+  return restyle(view, (props, paragraph, marks) => {
+    const styles = styleRun(sheet, paragraph, marks);
+    for (const [toggle, value] of changes) {
+      if (toggle.isOn(styles[toggle.property]) === value) delete props[toggle.property];
+      else props[toggle.property] = value ? toggle.on : toggle.off;
+    }
+  });
+}
+
+/** "No Effects": the four text effects lose their direct values. */
+export function clearEffects(view: EditorView): boolean {
+  return applyRunProps(view, Object.fromEntries(TEXT_EFFECTS.map((e) => [e, false])));
 }
 
 /** Toggles superscript or subscript; switching one on switches the other off first. */

@@ -1,7 +1,8 @@
-// The table dialogs that convert text and tables, split a cell and set row
-// heights. Each works on the table context of the selection (text to table
-// on the selected paragraphs) and stays closed without one; its OK sends the
-// commands of the table operations.
+// The table dialogs: properties (with the floating position), converting
+// text and tables, splitting a cell, row height and cell margins; borders
+// and shading have a module of their own. Each works on the table context
+// of the selection (text to table on the selected paragraphs) and stays
+// closed without one; its OK sends the commands of the table operations.
 import { useEffect, useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import {
@@ -17,8 +18,11 @@ import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { cmToTwips, twipsToCm } from '../../app/controls/units';
 import type { TableSeparator } from '../commands/table';
 import type { DialogId } from '../dialogs/ids';
+import type { JsonObject } from '../model/types';
+import type { StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
 import { tableContext, type TableContext } from './context';
+import { TableBordersForm } from './TableBordersDialog';
 import { formCommands, initialForm, type TablePropertiesForm } from './properties';
 import {
   cellMargins,
@@ -268,6 +272,167 @@ function RowHeightForm({
   );
 }
 
+/**
+ * A size a check box switches on: its value as a length (or a percent), and
+ * optionally a selection beside it, both disabled while it is off.
+ */
+function SizeBlock<V extends string>({
+  label,
+  on,
+  onToggle,
+  valueLabel,
+  value,
+  percent = false,
+  onValue,
+  choice,
+}: {
+  label: string;
+  on: boolean;
+  onToggle: (on: boolean) => void;
+  valueLabel: string;
+  value: number;
+  percent?: boolean;
+  onValue: (value: number) => void;
+  choice?: { label: string; value: V; options: [V, string][]; onChange: (value: V) => void };
+}) {
+  const t = useTranslate();
+  return (
+    <>
+      <CheckRow label={t(label)} checked={on} onChange={onToggle} />
+      {percent ? (
+        <FieldRow label={t(valueLabel)}>
+          <input
+            type="number"
+            min={0}
+            max={600}
+            disabled={!on}
+            value={value}
+            // An empty or unreadable percent counts as none.
+            onChange={(e) => onValue(Number(e.target.value) || 0)}
+          />
+        </FieldRow>
+      ) : (
+        <LengthRow label={t(valueLabel)} value={value} disabled={!on} onChange={onValue} />
+      )}
+      {choice && (
+        <FieldRow label={t(choice.label)}>
+          <select
+            disabled={!on}
+            value={choice.value}
+            onChange={(e) => choice.onChange(e.target.value as V)}
+          >
+            {choice.options.map(([v, key]) => (
+              <option key={v} value={v}>
+                {t(key)}
+              </option>
+            ))}
+          </select>
+        </FieldRow>
+      )}
+    </>
+  );
+}
+
+const POSITION_SPECS = ['start', 'center', 'end', 'inside', 'outside'] as const;
+const DISTANCES = [
+  ['topFromText', 'write.topCm'],
+  ['leftFromText', 'write.leftCm'],
+  ['bottomFromText', 'write.bottomCm'],
+  ['rightFromText', 'write.rightCm'],
+] as const;
+
+/** The floating table's position: where it goes in each direction and how far text keeps off. */
+function PositioningBox({
+  position,
+  onChange,
+}: {
+  position: JsonObject;
+  onChange: (position: JsonObject) => void;
+}) {
+  const t = useTranslate();
+  const set = (key: string, value: unknown) => {
+    const next = { ...position };
+    if (value === undefined) delete next[key];
+    else next[key] = value as JsonObject[string];
+    onChange(next);
+  };
+  const num = (key: string) => (typeof position[key] === 'number' ? (position[key] as number) : 0);
+  const axis = (dir: 'h' | 'v') => {
+    const spec = dir === 'h' ? 'xSpec' : 'ySpec';
+    const anchor = dir === 'h' ? 'horzAnchor' : 'vertAnchor';
+    const offset = dir === 'h' ? 'x' : 'y';
+    const current = typeof position[spec] === 'string' ? (position[spec] as string) : '';
+    const anchors: [string, string][] = [
+      ['margin', 'write.w5.anchor.margin'],
+      ['page', 'write.w5.anchor.page'],
+      ['text', dir === 'h' ? 'write.w5.anchor.text' : 'write.w5.anchor.paragraph'],
+    ];
+    const anchorValue =
+      typeof position[anchor] === 'string' ? position[anchor] : dir === 'h' ? 'text' : 'margin';
+    return (
+      <fieldset className="fny-fieldset">
+        <legend>{t(dir === 'h' ? 'write.w5.horizontal' : 'write.w5.vertical')}</legend>
+        <select
+          aria-label={t(dir === 'h' ? 'write.w5.horizontal' : 'write.w5.vertical')}
+          value={current}
+          onChange={(e) => set(spec, e.target.value || undefined)}
+        >
+          <option value="">{t('write.w5.pos.offset')}</option>
+          {POSITION_SPECS.map((v) => (
+            <option key={v} value={v}>
+              {t(`write.w5.pos.${dir}.${v}`)}
+            </option>
+          ))}
+        </select>
+        <FieldRow label={t('write.w5.relativeTo')}>
+          <select
+            aria-label={t(dir === 'h' ? 'write.w5.hRelativeTo' : 'write.w5.vRelativeTo')}
+            value={String(anchorValue)}
+            onChange={(e) => set(anchor, e.target.value)}
+          >
+            {anchors.map(([v, key]) => (
+              <option key={v} value={v}>
+                {t(key)}
+              </option>
+            ))}
+          </select>
+        </FieldRow>
+        {current === '' && (
+          <LengthRow
+            label={t(dir === 'h' ? 'write.w5.hPosition' : 'write.w5.vPosition')}
+            value={num(offset)}
+            onChange={(v) => set(offset, Math.round(v))}
+          />
+        )}
+      </fieldset>
+    );
+  };
+  return (
+    <fieldset className="fny-fieldset table-positioning" data-testid="table-positioning">
+      <legend>{t('write.w5.tablePositioning')}</legend>
+      {axis('h')}
+      {axis('v')}
+      <fieldset className="fny-fieldset">
+        <legend>{t('write.w5.distanceFromText')}</legend>
+        {DISTANCES.map(([key, label]) => (
+          <LengthRow
+            key={key}
+            label={t(label)}
+            value={num(key)}
+            onChange={(v) => set(key, Math.round(v))}
+          />
+        ))}
+      </fieldset>
+      <CheckRow
+        label={t('write.w5.allowOverlap')}
+        checked={position.overlap !== false}
+        // Overlapping is the default, which the document leaves unwritten.
+        onChange={(on) => set('overlap', on ? undefined : false)}
+      />
+    </fieldset>
+  );
+}
+
 type PropsTab = 'table' | 'row' | 'column' | 'cell';
 // The tab last shown stays selected when the dialog opens again.
 let lastPropsTab: PropsTab = 'table';
@@ -285,6 +450,8 @@ function TablePropsForm({
   const [initial] = useState(() => initialForm(ctx));
   const [form, setForm] = useState(initial);
   const [tab, setTab] = useState<PropsTab>(lastPropsTab);
+  // The positioning box starts hidden on every opening.
+  const [positioning, setPositioning] = useState(false);
   const set = (patch: Partial<TablePropertiesForm>) => setForm((f) => ({ ...f, ...patch }));
   const radio = <K extends keyof TablePropertiesForm>(
     key: K,
@@ -301,7 +468,7 @@ function TablePropsForm({
       <span>{t(label)}</span>
     </label>
   );
-  const check = (key: 'autoResize' | 'header' | 'colWidthOn', label: string) => (
+  const check = (key: 'autoResize' | 'header', label: string) => (
     <CheckRow label={t(label)} checked={form[key]} onChange={(on) => set({ [key]: on })} />
   );
   return (
@@ -328,48 +495,29 @@ function TablePropsForm({
       {tab === 'table' && (
         <>
           <h3 className="fny-dialog-heading">{t('write.w5.size')}</h3>
-          <CheckRow
-            label={t('write.w5.preferredWidth')}
-            checked={form.widthOn}
-            onChange={(on) =>
+          <SizeBlock
+            label="write.w5.preferredWidth"
+            on={form.widthOn}
+            onToggle={(on) =>
               set({
                 widthOn: on,
                 ...(on && form.width === 0 ? { width: 9026, widthUnit: 'twips' } : {}),
               })
             }
+            valueLabel="write.w5.widthValue"
+            value={form.width}
+            percent={form.widthUnit === 'pct'}
+            onValue={(width) => set({ width })}
+            choice={{
+              label: 'write.w5.measureIn',
+              value: form.widthUnit,
+              options: [
+                ['twips', 'write.w5.unit.cm'],
+                ['pct', 'write.w5.unit.percent'],
+              ],
+              onChange: (unit) => set({ widthUnit: unit, width: unit === 'pct' ? 100 : 9026 }),
+            }}
           />
-          {form.widthUnit === 'pct' ? (
-            <FieldRow label={t('write.w5.widthValue')}>
-              <input
-                type="number"
-                min={0}
-                max={600}
-                disabled={!form.widthOn}
-                value={form.width}
-                onChange={(e) => set({ width: Number(e.target.value) || 0 })}
-              />
-            </FieldRow>
-          ) : (
-            <LengthRow
-              label={t('write.w5.widthValue')}
-              value={form.width}
-              disabled={!form.widthOn}
-              onChange={(width) => set({ width })}
-            />
-          )}
-          <FieldRow label={t('write.w5.measureIn')}>
-            <select
-              disabled={!form.widthOn}
-              value={form.widthUnit}
-              onChange={(e) => {
-                const unit = e.target.value as 'twips' | 'pct';
-                set({ widthUnit: unit, width: unit === 'pct' ? 100 : 9026 });
-              }}
-            >
-              <option value="twips">{t('write.w5.unit.cm')}</option>
-              <option value="pct">{t('write.w5.unit.percent')}</option>
-            </select>
-          </FieldRow>
           <fieldset className="fny-fieldset">
             <legend>{t('fmt.alignment')}</legend>
             {radio('alignment', 'left', 'write.left')}
@@ -386,35 +534,43 @@ function TablePropsForm({
             <legend>{t('write.w5.textWrapping')}</legend>
             {radio('wrap', 'none', 'write.w5.wrap.none')}
             {radio('wrap', 'around', 'write.w5.wrap.around')}
+            <button
+              type="button"
+              className="fny-button"
+              disabled={form.wrap !== 'around'}
+              aria-expanded={positioning && form.wrap === 'around'}
+              onClick={() => setPositioning((on) => !on)}
+            >
+              {t('write.w5.positioning')}
+            </button>
           </fieldset>
+          {positioning && form.wrap === 'around' && (
+            <PositioningBox position={form.position} onChange={(position) => set({ position })} />
+          )}
           {check('autoResize', 'write.autoResize')}
         </>
       )}
       {tab === 'row' && (
         <>
-          <CheckRow
-            label={t('write.w5.specifyHeight')}
-            checked={form.heightOn}
-            onChange={(on) =>
+          <SizeBlock
+            label="write.w5.specifyHeight"
+            on={form.heightOn}
+            onToggle={(on) =>
               set({ heightOn: on, ...(on && form.height === 0 ? { height: 567 } : {}) })
             }
-          />
-          <LengthRow
-            label={t('write.w5.heightValue')}
+            valueLabel="write.w5.heightValue"
             value={form.height}
-            disabled={!form.heightOn}
-            onChange={(height) => set({ height })}
+            onValue={(height) => set({ height })}
+            choice={{
+              label: 'write.w5.rowHeightIs',
+              value: form.heightRule,
+              options: [
+                ['atLeast', 'write.w5.atLeast'],
+                ['exact', 'write.w5.exactly'],
+              ],
+              onChange: (heightRule) => set({ heightRule }),
+            }}
           />
-          <FieldRow label={t('write.w5.rowHeightIs')}>
-            <select
-              disabled={!form.heightOn}
-              value={form.heightRule}
-              onChange={(e) => set({ heightRule: e.target.value as 'atLeast' | 'exact' })}
-            >
-              <option value="atLeast">{t('write.w5.atLeast')}</option>
-              <option value="exact">{t('write.w5.exactly')}</option>
-            </select>
-          </FieldRow>
           <h3 className="fny-dialog-heading">{t('write.w5.options')}</h3>
           <CheckRow
             label={t('write.allowRowBreak')}
@@ -426,12 +582,13 @@ function TablePropsForm({
       )}
       {tab === 'column' && (
         <>
-          {check('colWidthOn', 'write.w5.preferredWidth')}
-          <LengthRow
-            label={t('write.w5.columnWidth')}
+          <SizeBlock
+            label="write.w5.preferredWidth"
+            on={form.colWidthOn}
+            onToggle={(colWidthOn) => set({ colWidthOn })}
+            valueLabel="write.w5.columnWidth"
             value={form.colWidth}
-            disabled={!form.colWidthOn}
-            onChange={(colWidth) => set({ colWidth })}
+            onValue={(colWidth) => set({ colWidth })}
           />
         </>
       )}
@@ -501,6 +658,7 @@ function CellMarginsForm({
 
 const TABLE_DIALOGS = {
   tableProps: { title: 'write.tableProperties', width: '26rem', testId: 'table-props-dialog' },
+  tableBorders: { title: 'write.bordersShading', width: '30rem', testId: 'table-borders-dialog' },
   tableToText: { title: 'write.w5.tableToText', width: '20rem', testId: 'table-to-text-dialog' },
   splitCells: { title: 'write.splitCells', width: '16rem', testId: 'split-cells-dialog' },
   rowHeight: { title: 'write.rowHeight', width: '18rem', testId: 'row-height-dialog' },
@@ -512,11 +670,13 @@ export function TableDialogs({
   dialog,
   editor,
   controller,
+  sheet,
   onClose,
 }: {
   dialog: DialogId | null;
   editor: Editor | null;
   controller: SyncController;
+  sheet: StyleSheet | null;
   onClose: () => void;
 }) {
   const t = useTranslate();
@@ -543,6 +703,12 @@ export function TableDialogs({
     );
   if (!tableDialog || !ctx) return null;
   const { title, width, testId } = TABLE_DIALOGS[tableDialog];
+  if (tableDialog === 'tableBorders')
+    return (
+      <Dialog open title={t(title)} onClose={onClose} width={width} testId={testId}>
+        <TableBordersForm ctx={ctx} sheet={sheet} controller={controller} onClose={onClose} />
+      </Dialog>
+    );
   const Form = {
     tableProps: TablePropsForm,
     tableToText: TableToTextForm,

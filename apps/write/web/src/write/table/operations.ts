@@ -99,6 +99,18 @@ export function setRowHeight(
   };
 }
 
+/** The page's width less its left and right margins; the default when the page is not known. */
+export function textWidthOf(page: JsonObject | null): number {
+  const margins = page?.margins as JsonObject | undefined;
+  const { width } = page ?? {};
+  const left = margins?.left;
+  const right = margins?.right;
+  if (typeof width !== 'number' || typeof left !== 'number' || typeof right !== 'number')
+    return DEFAULT_TEXT_WIDTH;
+  const text = width - left - right;
+  return text > 0 ? text : DEFAULT_TEXT_WIDTH;
+}
+
 /** The table's column widths when there is one per grid column, else an even share of the text width. */
 export function widthsInUse(ctx: TableContext, textWidth = DEFAULT_TEXT_WIDTH): number[] {
   const widths = ctx.props.colWidths;

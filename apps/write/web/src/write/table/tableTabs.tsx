@@ -15,6 +15,7 @@ import type { DialogId } from '../dialogs/ids';
 import type { WriteFeatures } from '../features/features';
 import type { RibbonTab } from '../frame/ribbonLayout';
 import type { SyncController } from '../sync/controller';
+import type { UiStore } from '../features/uiState';
 import { runTableOperation, selectInTable, splitTable, type SelectWhat } from './actions';
 import type { TableContext } from './context';
 import {
@@ -30,12 +31,17 @@ import {
   insertCol,
   insertRow,
   mergeCells,
+  setRowHeight,
+  setSelectedColumnsWidth,
   shownLook,
   STYLED_LOOK,
   toggleLook,
   type LookKey,
   type TableLook,
+  textWidthOf,
+  widthsInUse,
 } from './operations';
+import { AutoFitMenu, BordersMenu, CellSizeBox, PenControls } from './tableRibbonControls';
 import { formatCell, galleryEntries, resolveTableStyle, withBuiltIns } from './styles';
 
 export const TABLE_TOOLS_COLOR = '#0f766e';
@@ -62,6 +68,28 @@ function renderedRowHeights(editor: Editor, ctx: TableContext): number[] {
   );
 }
 
+/** A large button of the table tabs, described by its label key. */
+interface LargeButton {
+  key: string;
+  onClick: () => void;
+  disabled?: boolean;
+  tooltip?: string;
+  testId?: string;
+}
+
+function largeButtons(t: Translate, buttons: LargeButton[]) {
+  return buttons.map(({ key, tooltip, ...rest }) => (
+    <RibbonButton
+      key={key}
+      size="large"
+      label={t(key)}
+      icon="table"
+      tooltip={tooltip && t(tooltip)}
+      {...rest}
+    />
+  ));
+}
+
 export function tableLayoutTab({
   t,
   editor,
@@ -78,18 +106,14 @@ export function tableLayoutTab({
   const run = (build: (c: TableContext) => WriteCommand | null) => () =>
     runAndFocus(editor, controller, build);
   const dialog = (id: DialogId) => () => features.ui.openDialog(id);
-  const large = (
-    key: string,
-    onClick: () => void,
-    extra: { disabled?: boolean; tooltip?: string } = {},
-  ) => (
-    <RibbonButton key={key} size="large" label={t(key)} icon="table" onClick={onClick} {...extra} />
-  );
   const select = (what: SelectWhat) => () => {
     selectInTable(editor.view, what);
     editor.view.focus();
   };
   const header = ctx.node.firstChild?.attrs.props?.header === true;
+  const textWidth = textWidthOf(controller.page);
+  const firstRow = ctx.node.maybeChild(ctx.rect.top)?.attrs.props as JsonObject | null | undefined;
+  const rowHeight = (firstRow?.height as { value?: unknown } | undefined)?.value;
   return {
     id: 'tableLayout',
     label: t('write.tableLayout'),
@@ -117,9 +141,13 @@ export function tableLayoutTab({
             pressed={features.ui.getState().gridlines}
             onClick={() => features.ui.set({ gridlines: !features.ui.getState().gridlines })}
           />,
-          large('write.properties', dialog('tableProps'), {
-            tooltip: t('write.tablePropertiesDots'),
-          }),
+          ...largeButtons(t, [
+            {
+              key: 'write.properties',
+              onClick: dialog('tableProps'),
+              tooltip: 'write.tablePropertiesDots',
+            },
+          ]),
         ],
       },
       {
@@ -137,37 +165,59 @@ export function tableLayoutTab({
               { id: 'delete-table', label: t('write.deleteTable'), onSelect: run(deleteTable) },
             ]}
           />,
-          large(
-            'write.insertAbove',
-            run((c) => insertRow(c, 'above')),
-          ),
-          large(
-            'write.insertBelow',
-            run((c) => insertRow(c, 'below')),
-          ),
-          large(
-            'write.insertLeft',
-            run((c) => insertCol(c, 'left')),
-          ),
-          large(
-            'write.insertRight',
-            run((c) => insertCol(c, 'right')),
-          ),
+          ...largeButtons(t, [
+            { key: 'write.insertAbove', onClick: run((c) => insertRow(c, 'above')) },
+            { key: 'write.insertBelow', onClick: run((c) => insertRow(c, 'below')) },
+            { key: 'write.insertLeft', onClick: run((c) => insertCol(c, 'left')) },
+            { key: 'write.insertRight', onClick: run((c) => insertCol(c, 'right')) },
+          ]),
         ],
       },
       {
         label: t('write.merge'),
-        items: [
-          large('write.mergeCells', run(mergeCells), { disabled: !canMerge(ctx) }),
-          large('write.splitCells', dialog('splitCells'), { tooltip: t('write.splitCellsDots') }),
-          large('write.w5.splitTable', () => splitTable(editor, controller), {
-            tooltip: t('write.w5.splitTableTip'),
-          }),
-        ],
+        items: largeButtons(t, [
+          { key: 'write.mergeCells', onClick: run(mergeCells), disabled: !canMerge(ctx) },
+          {
+            key: 'write.splitCells',
+            onClick: dialog('splitCells'),
+            tooltip: 'write.splitCellsDots',
+          },
+          {
+            key: 'write.w5.splitTable',
+            onClick: () => splitTable(editor, controller),
+            tooltip: 'write.w5.splitTableTip',
+          },
+        ]),
       },
       {
         label: t('write.cellSize'),
         items: [
+          <ButtonStack key="size">
+            <CellSizeBox
+              label={t('write.heightCm')}
+              testId="table-row-height"
+              twips={typeof rowHeight === 'number' ? rowHeight : null}
+              onCommit={(twips) =>
+                run((c) =>
+                  setRowHeight(
+                    c,
+                    twips !== null && twips > 0
+                      ? { value: Math.round(twips), rule: 'atLeast' }
+                      : undefined,
+                  ),
+                )()
+              }
+            />
+            <CellSizeBox
+              label={t('write.widthCm')}
+              testId="table-col-width"
+              twips={widthsInUse(ctx, textWidth)[ctx.col] ?? null}
+              onCommit={(twips) => {
+                if (twips !== null && twips > 0)
+                  run((c) => setSelectedColumnsWidth(c, twips, textWidth))();
+              }}
+            />
+          </ButtonStack>,
           <ButtonStack key="distribute">
             <RibbonButton
               label={t('write.distributeRows')}
@@ -179,10 +229,22 @@ export function tableLayoutTab({
               label={t('write.distributeCols')}
               icon="table"
               showLabel
-              onClick={run((c) => distributeColumns(c))}
+              onClick={run((c) => distributeColumns(c, textWidth))}
             />
           </ButtonStack>,
-          large('write.rowHeight', dialog('rowHeight'), { tooltip: t('write.rowHeightDots') }),
+          ...largeButtons(t, [
+            {
+              key: 'write.rowHeight',
+              onClick: dialog('rowHeight'),
+              tooltip: 'write.rowHeightDots',
+            },
+          ]),
+          <AutoFitMenu
+            key="autofit"
+            editor={editor}
+            textWidth={textWidth}
+            run={(build) => runAndFocus(editor, controller, build)}
+          />,
         ],
       },
       {
@@ -215,21 +277,30 @@ export function tableLayoutTab({
               </div>
             )}
           />,
-          large('write.cellMargins', dialog('cellMargins'), {
-            tooltip: t('write.cellMarginsDots'),
-          }),
+          ...largeButtons(t, [
+            {
+              key: 'write.cellMargins',
+              onClick: dialog('cellMargins'),
+              tooltip: 'write.cellMarginsDots',
+            },
+          ]),
         ],
       },
       {
         label: t('write.data'),
-        items: [
-          large(
-            'write.headerRow',
-            run((c) => ({ type: 'setRowProps', table: c.table, rows: [0], header: !header })),
-            { tooltip: t('write.headerRowTip') },
-          ),
-          large('write.w5.convertToText', dialog('tableToText')),
-        ],
+        items: largeButtons(t, [
+          {
+            key: 'write.headerRow',
+            onClick: run((c) => ({
+              type: 'setRowProps',
+              table: c.table,
+              rows: [0],
+              header: !header,
+            })),
+            tooltip: 'write.headerRowTip',
+          },
+          { key: 'write.w5.convertToText', onClick: dialog('tableToText') },
+        ]),
       },
     ],
   };
@@ -312,12 +383,14 @@ export function tableDesignTab({
   editor,
   controller,
   sheet,
+  ui,
   ctx,
 }: {
   t: Translate;
   editor: Editor;
   controller: SyncController;
   sheet: StyleSheet | null;
+  ui: UiStore;
   ctx: TableContext;
 }): RibbonTab {
   const run = (build: (c: TableContext) => WriteCommand | null) =>
@@ -414,7 +487,12 @@ export function tableDesignTab({
               run((c) => cellShading(c, color as unknown as JsonObject | null))
             }
           />,
+          <BordersMenu key="borders" ui={ui} run={run} />,
         ],
+      },
+      {
+        label: t('write.w5.borderGroup'),
+        items: [<PenControls key="pen" ui={ui} />],
       },
     ],
   };

@@ -1,0 +1,343 @@
+// The Print page of the backstage: the Print button, the page range, the
+// layout options and a live preview of the pages as they will print. The
+// print document is built from the published on-screen layout, so what
+// prints is what the print layout shows.
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { useTranslate } from '../../app/i18n/react';
+import type { Platform } from '../../app/platform';
+import type { WriteFeatures } from '../features/features';
+import type { PageLayout } from '../pages/layout';
+import {
+  buildPrintDocument,
+  DEFAULT_PRINT_OPTIONS,
+  mountPrintRoot,
+  paperOf,
+  parsePageRange,
+  previewHtml,
+  printPages,
+  PRINT_ROOT_ID,
+  type PrintDocument,
+} from '../pages/print';
+import './print.css';
+
+/** The preview waits this long after a change before it is built again. */
+const BUILD_DELAY_MS = 120;
+const PREVIEW_BORDER = 40;
+const MIN_ZOOM = 0.05;
+const MAX_ZOOM = 1.5;
+const PX_PER_IN = 96;
+const PREVIEW_PADDING = 16;
+
+type Built = { doc: PrintDocument } | { error: string } | null;
+
+function buildFrom(features: WriteFeatures): Built {
+  const editor = features.editor;
+  const layout = features.ui.getState().layout as unknown as PageLayout | null;
+  if (!editor || !layout) return null;
+  try {
+    const view = editor.view;
+    return {
+      doc: buildPrintDocument(view.dom, layout, (pos) => view.nodeDOM(pos) as Element | null),
+    };
+  } catch (error) {
+    return { error: error instanceof Error ? error.message : String(error) };
+  }
+}
+
+/** The PDF file name of a document name: marks and the extension gone, ".pdf" added. */
+export function pdfName(name: string | null, untitled: string): string {
+  const bare = (name ?? '')
+    .replace(/^[\s•]+|[\s•]+$/g, '')
+    .replace(/\.[A-Za-z0-9]{1,5}$/, '')
+    .trim();
+  return (bare || untitled) + '.pdf';
+}
+
+export function PrintPanel({
+  features,
+  platform,
+  name,
+  onDone,
+}: {
+  features: WriteFeatures;
+  platform: Platform;
+  name: string | null;
+  onDone: () => void;
+}) {
+  const t = useTranslate();
+  const [built, setBuilt] = useState<Built>(null);
+  const [range, setRange] = useState(DEFAULT_PRINT_OPTIONS.range);
+  const [custom, setCustom] = useState(false);
+  const [running, setRunning] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  const [current, setCurrent] = useState(1);
+  useEffect(() => {
+    const timer = setTimeout(() => setBuilt(buildFrom(features)), BUILD_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [features]);
+  const doc = built && 'doc' in built ? built.doc : null;
+  const count = doc ? doc.pages.length : 0;
+  const chosen = parsePageRange(custom ? range : '', count);
+  const pages = 'pages' in chosen ? chosen.pages : [];
+  const rangeError =
+    'error' in chosen
+      ? t(chosen.error, 'part' in chosen ? { part: chosen.part } : { count: count })
+      : null;
+  const buildError = built && 'error' in built ? built.error : null;
+  const reason = !built
+    ? t('print.preparing')
+    : (buildError ?? (count === 0 ? t('print.nothing') : rangeError));
+  const disabled = reason !== null || running;
+  const shown = pages.includes(current) ? current : (pages[0] ?? 0);
+
+  const run = async (action: () => Promise<unknown>) => {
+    setRunning(true);
+    setFailure(null);
+    try {
+      await action();
+      onDone();
+    } catch (error) {
+      setFailure(error instanceof Error ? error.message : String(error));
+    } finally {
+      setRunning(false);
+    }
+  };
+  const onPrint = () => doc && void run(() => printPages(doc, platform, pages));
+  const onPdf = () =>
+    doc &&
+    void run(async () => {
+      mountPrintRoot(doc, pages);
+      try {
+        await platform.exportPdf(
+          pdfName(name, t('doc.untitled')),
+          paperOf(doc.widthIn, doc.heightIn),
+        );
+      } catch (error) {
+        throw new Error(
+          t('pdf.failed', { message: error instanceof Error ? error.message : String(error) }),
+        );
+      } finally {
+        document.getElementById(PRINT_ROOT_ID)?.remove();
+      }
+    });
+  const step = (by: number) => {
+    const i = pages.indexOf(shown) + by;
+    if (i >= 0 && i < pages.length) setCurrent(pages[i]!);
+  };
+
+  return (
+    <section
+      className="fny-bs-section fny-print"
+      aria-label={t('backstage.print')}
+      data-testid="print-page"
+    >
+      <div className="fny-print-options">
+        <h2>{t('backstage.print')}</h2>
+        <div className="fny-print-actions">
+          <button
+            type="button"
+            className="fny-button fny-button-primary fny-bs-print"
+            data-autofocus=""
+            data-testid="print-button"
+            title={reason ?? t('print.buttonTip')}
+            disabled={disabled}
+            onClick={onPrint}
+          >
+            {t('backstage.print')}
+          </button>
+          {platform.capabilities.pdf && (
+            <button
+              type="button"
+              className="fny-button"
+              title={reason ?? t('print.exportPdfTip')}
+              disabled={disabled}
+              onClick={onPdf}
+            >
+              {t('print.exportPdf')}
+            </button>
+          )}
+        </div>
+        <p className="fny-bs-muted">{t('print.osNote')}</p>
+        {(failure ?? buildError ?? rangeError) && (
+          <p className="fny-print-error" role="alert">
+            {failure ?? buildError ?? rangeError}
+          </p>
+        )}
+        <fieldset className="fny-fieldset">
+          <legend>{t('print.pages')}</legend>
+          <label className="fny-check-row">
+            <input type="radio" checked={!custom} onChange={() => setCustom(false)} />
+            <span>{t('print.allPages')}</span>
+          </label>
+          <label className="fny-check-row">
+            <input type="radio" checked={custom} onChange={() => setCustom(true)} />
+            <input
+              type="text"
+              aria-label={t('print.pageRange')}
+              placeholder={t('print.pageRangeHint')}
+              data-testid="print-range"
+              value={range}
+              onChange={(e) => {
+                setRange(e.target.value);
+                setCustom(true);
+              }}
+            />
+          </label>
+        </fieldset>
+        <LayoutOptions />
+      </div>
+      <Preview doc={doc} pages={pages} current={shown} onStep={step} building={!built} />
+    </section>
+  );
+}
+
+/**
+ * The layout options. Laying the content out again for another paper,
+ * orientation, margins or scale is not part of this page yet: the controls
+ * show the document's own settings and stay disabled.
+ */
+function LayoutOptions() {
+  const t = useTranslate();
+  return (
+    <fieldset className="fny-fieldset" disabled>
+      <legend>{t('print.layoutSection')}</legend>
+      <label className="fny-field-row">
+        <span className="fny-field-label">{t('print.orientation')}</span>
+        <select value="document" onChange={() => undefined}>
+          <option value="document">{t('print.asDocument')}</option>
+        </select>
+      </label>
+      <label className="fny-field-row">
+        <span className="fny-field-label">{t('print.paperSize')}</span>
+        <select value="document" onChange={() => undefined}>
+          <option value="document">{t('print.asDocument')}</option>
+        </select>
+      </label>
+      <label className="fny-field-row">
+        <span className="fny-field-label">{t('print.margins')}</span>
+        <select value="document" onChange={() => undefined}>
+          <option value="document">{t('print.asDocument')}</option>
+        </select>
+      </label>
+      <label className="fny-field-row">
+        <span className="fny-field-label">{t('print.scale')}</span>
+        <span>
+          <input type="number" className="fny-number" value={100} readOnly /> %
+        </span>
+      </label>
+      <label className="fny-check-row">
+        <input type="checkbox" checked={false} onChange={() => undefined} />
+        <span>{t('write.print.markup')}</span>
+      </label>
+      <p className="fny-bs-muted">{t('write.print.hfNote', { page: '{PAGE}' })}</p>
+    </fieldset>
+  );
+}
+
+function Preview({
+  doc,
+  pages,
+  current,
+  onStep,
+  building,
+}: {
+  doc: PrintDocument | null;
+  pages: number[];
+  current: number;
+  onStep: (by: number) => void;
+  building: boolean;
+}) {
+  const t = useTranslate();
+  const area = useRef<HTMLDivElement>(null);
+  const [size, setSize] = useState({ width: 0, height: 0 });
+  useEffect(() => {
+    const node = area.current;
+    if (!node) return;
+    const observer = new ResizeObserver(() =>
+      setSize({ width: node.clientWidth, height: node.clientHeight }),
+    );
+    observer.observe(node);
+    return () => observer.disconnect();
+  }, []);
+  const html = useMemo(
+    () => (doc && current > 0 ? previewHtml(doc, pages, current) : ''),
+    [doc, pages, current],
+  );
+  // The page and the preview document's own padding around it.
+  const frameWidth = (doc?.widthIn ?? 0) * PX_PER_IN + 2 * PREVIEW_PADDING;
+  const frameHeight = (doc?.heightIn ?? 0) * PX_PER_IN + 2 * PREVIEW_PADDING;
+  const zoom = doc
+    ? Math.min(
+        MAX_ZOOM,
+        Math.max(
+          MIN_ZOOM,
+          Math.min(
+            (size.width - PREVIEW_BORDER) / frameWidth,
+            (size.height - PREVIEW_BORDER) / frameHeight,
+          ),
+        ),
+      )
+    : 1;
+  const index = pages.indexOf(current);
+  return (
+    <div className="fny-print-preview">
+      <div
+        ref={area}
+        className="fny-print-preview-area"
+        tabIndex={0}
+        onKeyDown={(e) => {
+          if (e.key === 'PageDown') onStep(1);
+          else if (e.key === 'PageUp') onStep(-1);
+          else return;
+          e.preventDefault();
+        }}
+      >
+        {building ? (
+          <p className="fny-bs-muted">{t('print.preparingPreview')}</p>
+        ) : (
+          html && (
+            <div style={{ width: frameWidth * zoom, height: frameHeight * zoom }}>
+              <iframe
+                title={t('backstage.print')}
+                sandbox="allow-same-origin"
+                srcDoc={html}
+                data-testid="print-preview"
+                style={{
+                  width: frameWidth,
+                  height: frameHeight,
+                  transform: `scale(${zoom})`,
+                  transformOrigin: 'top left',
+                }}
+              />
+            </div>
+          )
+        )}
+      </div>
+      <div className="fny-print-pager">
+        <button
+          type="button"
+          className="fny-button"
+          aria-label={t('print.prevPage')}
+          disabled={index <= 0}
+          onClick={() => onStep(-1)}
+        >
+          ‹
+        </button>
+        <span>
+          {pages.length > 0
+            ? t('print.pageOf', { page: index + 1, count: pages.length })
+            : t('print.zeroPages')}
+        </span>
+        <button
+          type="button"
+          className="fny-button"
+          aria-label={t('print.nextPage')}
+          disabled={index < 0 || index >= pages.length - 1}
+          onClick={() => onStep(1)}
+        >
+          ›
+        </button>
+      </div>
+    </div>
+  );
+}

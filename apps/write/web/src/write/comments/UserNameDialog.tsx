@@ -1,0 +1,109 @@
+// The user-name prompt: the name and initials written on the user's
+// comments, kept on this device. Opened on the way to a new comment, it
+// starts that comment once the name is saved.
+import { useState } from 'react';
+import type { Editor } from '@tiptap/core';
+import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { useTranslate } from '../../app/i18n/react';
+import type { SyncController } from '../sync/controller';
+import type { UiStore } from '../features/uiState';
+import { initialsOf } from './model';
+import { newComment, setUser } from './actions';
+
+const INITIALS_MAX = 9;
+
+function UserNameForm({
+  editor,
+  controller,
+  ui,
+  onDone,
+  onCancel,
+}: {
+  editor: Editor | null;
+  controller: SyncController;
+  ui: UiStore;
+  onDone: () => void;
+  onCancel: () => void;
+}) {
+  const t = useTranslate();
+  const [name, setName] = useState(controller.user?.name ?? '');
+  const [initials, setInitials] = useState(controller.user?.initials ?? '');
+  const changeName = (next: string) => {
+    // Initials the user did not type follow the name.
+    if (!initials || initials === initialsOf(name))
+      setInitials(initialsOf(next).slice(0, INITIALS_MAX));
+    setName(next);
+  };
+  return (
+    <form
+      onSubmit={(e) => {
+        e.preventDefault();
+        if (!name.trim()) return;
+        const then = ui.getState().userThen;
+        ui.set({ userThen: null });
+        void setUser(controller, name, initials).then(() => {
+          if (then === 'newComment' && editor) newComment(editor, controller, ui);
+        });
+        onDone();
+      }}
+    >
+      <p className="fny-user-intro">{t('write.user.intro')}</p>
+      <FieldRow label={t('write.user.name')}>
+        <input
+          type="text"
+          autoFocus
+          autoComplete="name"
+          value={name}
+          onChange={(e) => changeName(e.target.value)}
+        />
+      </FieldRow>
+      <FieldRow label={t('write.user.initials')}>
+        <input
+          type="text"
+          autoComplete="off"
+          maxLength={INITIALS_MAX}
+          value={initials}
+          onChange={(e) => setInitials(e.target.value)}
+        />
+      </FieldRow>
+      <DialogButtons onClose={onCancel} disabled={!name.trim()} />
+    </form>
+  );
+}
+
+export function UserNameDialog({
+  open,
+  editor,
+  controller,
+  ui,
+  onClose,
+}: {
+  open: boolean;
+  editor: Editor | null;
+  controller: SyncController;
+  ui: UiStore;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  const cancel = () => {
+    ui.set({ userThen: null });
+    onClose();
+  };
+  return (
+    <Dialog
+      open={open}
+      title={t('write.user.title')}
+      onClose={cancel}
+      width="22rem"
+      testId="user-name"
+    >
+      <UserNameForm
+        editor={editor}
+        controller={controller}
+        ui={ui}
+        onDone={onClose}
+        onCancel={cancel}
+      />
+    </Dialog>
+  );
+}

@@ -1,0 +1,209 @@
+// Formatting the style sheet cannot draw from an element alone: underlining
+// of words only, a shared box around consecutive paragraphs with equal
+// borders, and contextual spacing between paragraphs of the same style.
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
+import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import { stableKey } from '../model/canonical';
+import { isObj, type JsonObject } from '../model/types';
+import { borderCss } from '../schema/css';
+import { GROUP, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import { paragraphStyleFormatting, paragraphStyleOf, type StyleSheet } from '../styles/resolve';
+
+const extraOf = (node: PMNode): JsonObject => (isObj(node.attrs.extra) ? node.attrs.extra : {});
+
+/** Inline decorations over the words of text underlined with kind "words", inside [from, to). */
+function wordDecorations(doc: PMNode, from: number, to: number): Decoration[] {
+  const out: Decoration[] = [];
+  doc.nodesBetween(from, to, (node, pos) => {
+    if (!node.isText) return true;
+    if (!node.marks.some((m) => m.type.name === 'underline' && m.attrs.kind === 'words'))
+      return false;
+    for (const match of node.text!.matchAll(/\S+/gu))
+      out.push(
+        Decoration.inline(pos + match.index, pos + match.index + match[0].length, {
+          class: 'u-word',
+        }),
+      );
+    return false;
+  });
+  return out;
+}
+
+export const wordsUnderlineKey = new PluginKey<DecorationSet>('fennoryWordsUnderline');
+
+export const wordsUnderline = new Plugin<DecorationSet>({
+  key: wordsUnderlineKey,
+  state: {
+    init: (_config, state) =>
+      DecorationSet.create(state.doc, wordDecorations(state.doc, 0, state.doc.content.size)),
+    apply(tr, set) {
+      if (!tr.docChanged) return set;
+      let from = Infinity;
+      let to = -Infinity;
+      for (const map of tr.mapping.maps)
+        map.forEach((_a, _b, start, end) => {
+          from = Math.min(tr.mapping.map(start, -1), from);
+          to = Math.max(tr.mapping.map(end, 1), to);
+        });
+      set = set.map(tr.mapping, tr.doc);
+      if (from > to) return set;
+      // Whole top-level blocks, so that a changed word is seen entire.
+      const doc = tr.doc;
+      const start = doc.resolve(Math.max(0, Math.min(from, doc.content.size)));
+      const end = doc.resolve(Math.max(0, Math.min(to, doc.content.size)));
+      const a = start.depth > 0 ? start.before(1) : 0;
+      const b = end.depth > 0 ? end.after(1) : doc.content.size;
+      return set.remove(set.find(a, b)).add(doc, wordDecorations(doc, a, b));
+    },
+  },
+  props: { decorations: (state) => wordsUnderlineKey.getState(state) },
+});
+
+const px2 = (twips: number) => (twips / 15).toFixed(2) + 'px';
+const SIDES = ['top', 'bottom', 'left', 'right', 'between'] as const;
+
+/** The canonical key of a paragraph's borders when at least one side is drawn, else null. */
+function drawnBorders(node: PMNode): string | null {
+  const borders = extraOf(node).borders;
+  if (!isObj(borders) || !SIDES.some((s) => borderCss(borders[s]) !== null)) return null;
+  return stableKey(borders);
+}
+
+function spacingOf(node: PMNode, key: 'before' | 'after'): number | undefined {
+  const spacing = isObj(node.attrs.spacing) ? node.attrs.spacing : {};
+  return typeof spacing[key] === 'number' ? spacing[key] : undefined;
+}
+
+function groupDecorations(members: { node: PMNode; pos: number }[], out: Decoration[]): void {
+  members.forEach(({ node, pos }, i) => {
+    const first = i === 0;
+    const last = i === members.length - 1;
+    const between = borderCss((extraOf(node).borders as JsonObject).between) ?? 'none';
+    const style: string[] = [];
+    if (!first)
+      style.push(
+        'border-top: none',
+        `padding-top: ${px2(spacingOf(node, 'before') ?? 0)}`,
+        'margin-top: 0',
+      );
+    if (!last)
+      style.push(
+        `border-bottom: ${between}`,
+        'margin-bottom: 0',
+        `padding-bottom: ${px2(spacingOf(node, 'after') ?? 160)}`,
+      );
+    out.push(
+      Decoration.node(pos, pos + node.nodeSize, {
+        'data-border-group': first ? 'first' : last ? 'last' : 'middle',
+        style: style.join('; '),
+      }),
+    );
+  });
+}
+
+/** Groups of two or more consecutive sibling paragraphs with equal drawn borders, in every container. */
+export function borderGroupDecorations(doc: PMNode): DecorationSet {
+  const out: Decoration[] = [];
+  const visit = (parent: PMNode, start: number): void => {
+    let run: { node: PMNode; pos: number }[] = [];
+    let key: string | null = null;
+    const flush = () => {
+      if (run.length > 1) groupDecorations(run, out);
+      run = [];
+      key = null;
+    };
+    parent.forEach((child, offset) => {
+      const pos = start + offset;
+      const own = TEXT_BLOCKS.has(child.type.name) ? drawnBorders(child) : null;
+      if (own !== null && own === key) run.push({ node: child, pos });
+      else {
+        flush();
+        if (own !== null) {
+          run = [{ node: child, pos }];
+          key = own;
+        }
+      }
+      if (!child.isTextblock && !child.isLeaf) visit(child, pos + 1);
+    });
+    flush();
+  };
+  visit(doc, 0);
+  return DecorationSet.create(doc, out);
+}
+
+export const paragraphBoxKey = new PluginKey<DecorationSet>('fennoryParagraphBox');
+
+export const paragraphBox = new Plugin<DecorationSet>({
+  key: paragraphBoxKey,
+  state: {
+    init: (_config, state) => borderGroupDecorations(state.doc),
+    apply: (tr, set) => (tr.docChanged ? borderGroupDecorations(tr.doc) : set),
+  },
+  props: { decorations: (state) => paragraphBoxKey.getState(state) },
+});
+
+/** Wrappers whose paragraphs continue the sequence around them. */
+const TRANSPARENT = new Set([...LIST_TYPES, 'listItem', 'columns', GROUP]);
+
+/** Classes that drop the space between paragraphs of one style that ask for contextual spacing. */
+export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
+  const out: Decoration[] = [];
+  const byStyle = new Map<string, boolean>();
+  const styleFlag = (id: string) => {
+    let flag = byStyle.get(id);
+    if (flag === undefined) {
+      flag = paragraphStyleFormatting(sheet, id).contextualSpacing === true;
+      byStyle.set(id, flag);
+    }
+    return flag;
+  };
+  const sequence: { node: PMNode; pos: number }[][] = [];
+  const collect = (parent: PMNode, start: number, current: { node: PMNode; pos: number }[]) => {
+    parent.forEach((child, offset) => {
+      const pos = start + offset;
+      if (TEXT_BLOCKS.has(child.type.name)) current.push({ node: child, pos });
+      else if (TRANSPARENT.has(child.type.name)) collect(child, pos + 1, current);
+      else {
+        sequence.push(current.splice(0));
+        if (!child.isLeaf) {
+          const inner: { node: PMNode; pos: number }[] = [];
+          collect(child, pos + 1, inner);
+          sequence.push(inner);
+        }
+      }
+    });
+  };
+  const top: { node: PMNode; pos: number }[] = [];
+  collect(doc, 0, top);
+  sequence.push(top);
+  for (const run of sequence)
+    run.forEach(({ node, pos }, i) => {
+      const style = paragraphStyleOf(sheet, node);
+      const own = extraOf(node).contextualSpacing;
+      if (!(typeof own === 'boolean' ? own : styleFlag(style))) return;
+      const classes: string[] = [];
+      if (i > 0 && paragraphStyleOf(sheet, run[i - 1]!.node) === style)
+        classes.push('ctx-no-before');
+      if (i < run.length - 1 && paragraphStyleOf(sheet, run[i + 1]!.node) === style)
+        classes.push('ctx-no-after');
+      if (classes.length)
+        out.push(Decoration.node(pos, pos + node.nodeSize, { class: classes.join(' ') }));
+    });
+  return DecorationSet.create(doc, out);
+}
+
+export const contextualSpacingKey = new PluginKey<DecorationSet>('fennoryContextualSpacing');
+
+export function contextualSpacing(sheet: () => StyleSheet | null): Plugin<DecorationSet> {
+  const build = (state: EditorState) => contextualSpacingDecorations(state.doc, sheet());
+  return new Plugin<DecorationSet>({
+    key: contextualSpacingKey,
+    state: {
+      init: (_config, state) => build(state),
+      apply: (tr, set, _old, state) =>
+        tr.docChanged || tr.getMeta(contextualSpacingKey) ? build(state) : set,
+    },
+    props: { decorations: (state) => contextualSpacingKey.getState(state) },
+  });
+}

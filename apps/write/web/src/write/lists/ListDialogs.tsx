@@ -1,0 +1,192 @@
+// Define New Number Format and Define New Bullet: one level format sent for
+// the selection's list paragraphs. Both open on the level at the cursor.
+import { useState } from 'react';
+import type { Editor } from '@tiptap/core';
+import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { useTranslate } from '../../app/i18n/react';
+import type { StyleSheet } from '../styles/resolve';
+import type { SyncController } from '../sync/controller';
+import {
+  BULLET_SYMBOLS,
+  NUMBER_STYLES,
+  bulletCommand,
+  bulletForm,
+  currentLevel,
+  hasPlaceholder,
+  listItems,
+  numberFormatCommand,
+  numberFormatForm,
+  sampleOf,
+  type CurrentLevel,
+  type NumberFormatForm,
+} from './listFormats';
+import type { ListCommand } from '../commands/list';
+
+interface FormProps {
+  editor: Editor;
+  controller: SyncController;
+  current: CurrentLevel;
+  onClose: () => void;
+}
+
+/** Sends once no edit is in flight, so the items are the saved paragraphs. */
+async function send(
+  editor: Editor,
+  controller: SyncController,
+  make: (items: [number, number][]) => ListCommand | null,
+) {
+  await controller.idle();
+  const command = make(listItems(editor.state));
+  if (command) await controller.run(command);
+}
+
+function NumberFormatFields({ editor, controller, current, onClose }: FormProps) {
+  const t = useTranslate();
+  const [form, setForm] = useState<NumberFormatForm>(() => numberFormatForm(current));
+  const set = (patch: Partial<NumberFormatForm>) => setForm((f) => ({ ...f, ...patch }));
+  const valid = form.kind === 'none' || hasPlaceholder(form.text);
+  return (
+    <form
+      className="fny-dialog-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        if (!valid) return;
+        onClose();
+        void send(editor, controller, (items) => numberFormatCommand(form, current, items));
+      }}
+    >
+      <FieldRow label={t('write.numberStyle')}>
+        <select value={form.kind} onChange={(e) => set({ kind: e.target.value })}>
+          {NUMBER_STYLES.map(([kind, sample]) => (
+            <option key={kind} value={kind}>
+              {sample}
+            </option>
+          ))}
+        </select>
+      </FieldRow>
+      <FieldRow label={t('write.numberFormatText')}>
+        <input
+          type="text"
+          autoComplete="off"
+          value={form.text}
+          aria-invalid={valid ? undefined : true}
+          onChange={(e) => set({ text: e.target.value })}
+        />
+      </FieldRow>
+      <p className="fny-dialog-hint">{t('write.numberFormatHint')}</p>
+      <FieldRow label={t('write.listFont')}>
+        <input
+          type="text"
+          autoComplete="off"
+          value={form.font}
+          placeholder={t('write.listFontDefault')}
+          onChange={(e) => set({ font: e.target.value })}
+        />
+      </FieldRow>
+      <FieldRow label={t('write.listAlignment')}>
+        <select
+          value={form.alignment}
+          onChange={(e) => set({ alignment: e.target.value as NumberFormatForm['alignment'] })}
+        >
+          <option value="left">{t('write.left')}</option>
+          <option value="center">{t('write.centered')}</option>
+          <option value="right">{t('write.right')}</option>
+        </select>
+      </FieldRow>
+      <div
+        className="fny-list-sample"
+        aria-label={t('write.preview')}
+        data-testid="number-format-preview"
+      >
+        {[1, 2, 3].map((n) => sampleOf(form.kind, form.text, n)).join('\u00a0\u00a0')}
+      </div>
+      <DialogButtons onClose={onClose} disabled={!valid} />
+    </form>
+  );
+}
+
+function BulletFields({ editor, controller, current, onClose }: FormProps) {
+  const t = useTranslate();
+  const [initial] = useState(() => bulletForm(current));
+  const [symbol, setSymbol] = useState(initial.symbol);
+  const [font, setFont] = useState(initial.font);
+  return (
+    <form
+      className="fny-dialog-form"
+      onSubmit={(e) => {
+        e.preventDefault();
+        if (!symbol) return;
+        onClose();
+        void send(editor, controller, (items) => bulletCommand(symbol, font, items));
+      }}
+    >
+      <div role="group" aria-label={t('write.bulletSymbol')} className="fny-bullet-grid">
+        {BULLET_SYMBOLS.map((s) => (
+          <button
+            key={s}
+            type="button"
+            className="fny-button"
+            aria-label={s}
+            aria-pressed={s === symbol}
+            onClick={() => setSymbol(s)}
+          >
+            {s}
+          </button>
+        ))}
+      </div>
+      <FieldRow label={t('write.listFont')}>
+        <input
+          type="text"
+          autoComplete="off"
+          value={font}
+          placeholder={t('write.listFontDefault')}
+          onChange={(e) => setFont(e.target.value)}
+        />
+      </FieldRow>
+      <div className="fny-list-sample" data-testid="bullet-preview">
+        {symbol} {t('write.preview')}
+      </div>
+      <DialogButtons onClose={onClose} disabled={!symbol} />
+    </form>
+  );
+}
+
+export function ListDialogs({
+  dialog,
+  editor,
+  controller,
+  sheet,
+  onClose,
+}: {
+  dialog: string | null;
+  editor: Editor | null;
+  controller: SyncController;
+  sheet: StyleSheet | null;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  if (!editor || (dialog !== 'numberFormat' && dialog !== 'bulletFormat')) return null;
+  const current = currentLevel(editor.state, controller.numbering, sheet);
+  const props = { editor, controller, current, onClose };
+  return dialog === 'numberFormat' ? (
+    <Dialog
+      open
+      title={t('write.defineNumberFormat')}
+      onClose={onClose}
+      width="20rem"
+      testId="number-format-dialog"
+    >
+      <NumberFormatFields {...props} />
+    </Dialog>
+  ) : (
+    <Dialog
+      open
+      title={t('write.defineBullet')}
+      onClose={onClose}
+      width="18rem"
+      testId="bullet-format-dialog"
+    >
+      <BulletFields {...props} />
+    </Dialog>
+  );
+}

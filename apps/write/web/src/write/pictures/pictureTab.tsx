@@ -1,0 +1,144 @@
+// The Picture Format tab shown while a picture is selected. Every control
+// acts on the picture selected at click time.
+import type { Editor } from '@tiptap/core';
+import { DropdownButton, RibbonButton, SplitButton } from '../../app/controls/buttons';
+import type { Translate } from '../../app/i18n/translator';
+import type { RibbonTab } from '../frame/ribbonLayout';
+import type { UiStore } from '../features/uiState';
+import type { SyncController } from '../sync/controller';
+import { CellSizeBox } from '../table/tableRibbonControls';
+import { WRAP_KINDS, wrapOf } from './anchor';
+import {
+  cropSelected,
+  fillOrFit,
+  resetPicture,
+  resetPictureSize,
+  selectedPicture,
+  setPictureSide,
+  setPictureWrap,
+} from './operations';
+
+export const PICTURE_TOOLS_COLOR = '#7c3aed';
+/** The size boxes speak twips; pictures are sized in EMU. */
+const EMU_PER_TWIP = 635;
+
+export function pictureFormatTab({
+  t,
+  editor,
+  controller,
+  ui,
+}: {
+  t: Translate;
+  editor: Editor;
+  controller: SyncController;
+  ui: UiStore;
+}): RibbonTab | null {
+  const picture = selectedPicture(editor.state);
+  if (!picture) return null;
+  const { view } = editor;
+  const act = (op: () => unknown) => () => {
+    op();
+    view.focus();
+  };
+  const wrap = wrapOf(picture.node.attrs.anchor);
+  const side = (name: 'width' | 'height') => (
+    <CellSizeBox
+      key={name}
+      label={t(name === 'width' ? 'write.widthCm' : 'write.heightCm')}
+      testId={`picture-${name}`}
+      twips={Number(picture.node.attrs[name]) / EMU_PER_TWIP}
+      onCommit={(twips) => {
+        if (twips !== null) setPictureSide(view, name, Math.round(twips * EMU_PER_TWIP));
+      }}
+    />
+  );
+  return {
+    id: 'picture',
+    label: t('write.pictureFormat'),
+    contextual: { group: t('write.pictureTools'), color: PICTURE_TOOLS_COLOR },
+    groups: [
+      {
+        label: t('write.adjust'),
+        items: [
+          <RibbonButton
+            key="reset"
+            size="large"
+            icon="image"
+            label={t('write.resetPicture')}
+            testId="picture-reset"
+            onClick={act(() => resetPicture(view))}
+          />,
+        ],
+      },
+      {
+        label: t('write.accessibility'),
+        items: [
+          <RibbonButton
+            key="alt"
+            size="large"
+            icon="comment"
+            label={t('write.altText')}
+            tooltip={t('write.altTextTip')}
+            testId="picture-alt"
+            onClick={() => ui.openDialog('altText')}
+          />,
+        ],
+      },
+      {
+        label: t('write.arrange'),
+        items: [
+          <DropdownButton
+            key="wrap"
+            size="large"
+            icon="textBox"
+            label={t('write.wrapText')}
+            testId="picture-wrap"
+            menu={WRAP_KINDS.map((kind) => ({
+              id: `wrap-${kind}`,
+              label: t(`write.wrap.${kind}`),
+              checked: kind === wrap,
+              onSelect: act(() => setPictureWrap(view, kind)),
+            }))}
+          />,
+        ],
+      },
+      {
+        label: t('write.size'),
+        items: [
+          <SplitButton
+            key="crop"
+            size="large"
+            icon="image"
+            label={t('write.crop')}
+            tooltip={t('write.cropTip')}
+            testId="picture-crop"
+            onClick={() => cropSelected(view, true)}
+            menu={[
+              { id: 'crop', label: t('write.crop'), onSelect: () => cropSelected(view, true) },
+              {
+                id: 'fill',
+                label: t('write.crop.fill'),
+                onSelect: act(() => fillOrFit(view, 'fill')),
+              },
+              {
+                id: 'fit',
+                label: t('write.crop.fit'),
+                onSelect: act(() => fillOrFit(view, 'fit')),
+              },
+            ]}
+          />,
+          side('height'),
+          side('width'),
+          <RibbonButton
+            key="resetSize"
+            size="large"
+            icon="image"
+            label={t('write.resetSize')}
+            testId="picture-reset-size"
+            onClick={() => void resetPictureSize(view, controller).then(() => view.focus())}
+          />,
+        ],
+      },
+    ],
+  };
+}

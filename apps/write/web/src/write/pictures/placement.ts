@@ -1,0 +1,78 @@
+// What placing a picture or drawing needs from the editor around it.
+import type { EditorView } from '@tiptap/pm/view';
+import { isObj } from '../model/types';
+import type { PageLayout } from '../pages/layout';
+import type { PageGeometry } from '../pages/numbers';
+import { TWIPS_PER_PX } from '../schema/css';
+import type { PlacementBox } from './anchor';
+
+/** The editor's zoom: its rendered width over its layout width. */
+export function viewZoom(view: EditorView): number {
+  const el = view.dom as HTMLElement;
+  const rendered = el.getBoundingClientRect().width;
+  return el.offsetWidth > 0 && rendered > 0 ? rendered / el.offsetWidth : 1;
+}
+
+/** The element of the paragraph holding the inline node at a position. */
+export function paragraphElement(view: EditorView, pos: number): HTMLElement | null {
+  const $pos = view.state.doc.resolve(pos);
+  if ($pos.depth === 0) return null;
+  const el = view.nodeDOM($pos.before());
+  return el instanceof HTMLElement ? el : null;
+}
+
+const VERTICAL_IN_FLOW = new Set(['paragraph', 'line']);
+
+/** Whether an anchor's vertical place is taken on the sheet rather than in the text. */
+export function placedOnSheet(anchor: unknown): boolean {
+  const v = isObj(anchor) && isObj(anchor.v) ? anchor.v : null;
+  return !!v && !VERTICAL_IN_FLOW.has(String(v.relativeTo));
+}
+
+/** The sheet holding a paragraph, from the published page layout, in px from the sheet's top. */
+function sheetFrame(view: EditorView, pos: number): PlacementBox['sheet'] {
+  const layout = (view.dom as { fennoryLayout?: PageLayout | null }).fennoryLayout;
+  const surface = view.dom.closest<HTMLElement>('.write-page');
+  const para = paragraphElement(view, pos);
+  if (!layout || !surface || !para || layout.sheets.length === 0) return undefined;
+  const top =
+    (para.getBoundingClientRect().top - surface.getBoundingClientRect().top) / viewZoom(view);
+  let sheet = layout.sheets[0]!;
+  for (const s of layout.sheets) if (s.top <= top) sheet = s;
+  return {
+    paraTop: top - sheet.top,
+    height: sheet.height,
+    bodyTop: sheet.bodyTop - sheet.top,
+    bodyBottom: sheet.bodyBottom - sheet.top,
+  };
+}
+
+/** The box for an object of that size (px) at a document position. */
+export function placementBox(
+  view: EditorView,
+  pos: number,
+  width: number,
+  height: number,
+  page: PageGeometry | undefined,
+  onSheet = false,
+): PlacementBox {
+  const parent = view.state.doc.resolve(Math.min(pos, view.state.doc.content.size)).parent;
+  const indent = isObj(parent.attrs.indent) ? parent.attrs.indent : {};
+  const twips = (v: unknown) =>
+    typeof v === 'number' && Number.isFinite(v) ? v / TWIPS_PER_PX : 0;
+  const columnWidth = page ? page.width - page.left - page.right : null;
+  const sheet = onSheet ? sheetFrame(view, pos) : undefined;
+  return {
+    ...(sheet ? { sheet } : {}),
+    width,
+    height,
+    indentLeft: twips(indent.left),
+    indentRight: twips(indent.right),
+    columnWidth,
+    page: {
+      width: page?.width ?? 0,
+      marginLeft: page?.left ?? 0,
+      columnWidth: columnWidth ?? 0,
+    },
+  };
+}

@@ -1,0 +1,213 @@
+// The Caption and Cross-reference dialogs' forms.
+import { useState } from 'react';
+import { CheckRow, FieldRow } from '../../app/controls/dialog';
+import { useTranslate } from '../../app/i18n/react';
+import type { RefShow } from '../commands';
+import { nextTempId } from '../editor/syncExtension';
+import {
+  captionLabels,
+  captionPreview,
+  insertCaptionCommand,
+  insertCrossReferenceCommand,
+  xrefShows,
+  xrefTargets,
+  type XrefKind,
+} from './toc';
+import { useEditorUpdates, submit, ListBox, useLabelText, type Props } from './dialogParts';
+
+export function CaptionForm({ editor, controller, onClose }: Props) {
+  const t = useTranslate();
+  const labelText = useLabelText();
+  const [extra, setExtra] = useState<string[]>([]);
+  const [label, setLabel] = useState('Figure');
+  const [below, setBelow] = useState(true);
+  const [text, setText] = useState('');
+  const [newLabel, setNewLabel] = useState<string | null>(null);
+  const labels = captionLabels(editor.state.doc, extra);
+  const preview = captionPreview(editor.state, label, below);
+  const command = insertCaptionCommand(editor.state, label, below, text, 0);
+  const ok = () => {
+    const built = insertCaptionCommand(editor.state, label, below, text, nextTempId());
+    onClose();
+    if (built) void controller.run(built);
+  };
+  return (
+    <form onSubmit={submit(ok)}>
+      <FieldRow label={t('write.caption.caption')}>
+        <span className="fny-caption-box">
+          <span data-testid="caption-prefix">{preview}</span>
+          <input value={text} autoFocus onChange={(e) => setText(e.target.value)} />
+        </span>
+      </FieldRow>
+      <FieldRow label={t('write.caption.label')}>
+        <select value={label} onChange={(e) => setLabel(e.target.value)}>
+          {labels.map((l) => (
+            <option key={l} value={l}>
+              {labelText(l)}
+            </option>
+          ))}
+        </select>
+      </FieldRow>
+      <FieldRow label={t('write.caption.position')}>
+        <select
+          value={below ? 'below' : 'above'}
+          onChange={(e) => setBelow(e.target.value === 'below')}
+        >
+          <option value="above">{t('write.caption.above')}</option>
+          <option value="below">{t('write.caption.below')}</option>
+        </select>
+      </FieldRow>
+      {newLabel === null ? (
+        <button type="button" className="fny-button" onClick={() => setNewLabel('')}>
+          {t('write.caption.newLabelDots')}
+        </button>
+      ) : (
+        <div className="fny-caption-new">
+          <FieldRow label={t('write.caption.newLabel')}>
+            <input value={newLabel} onChange={(e) => setNewLabel(e.target.value)} />
+          </FieldRow>
+          <button
+            type="button"
+            className="fny-button"
+            disabled={!newLabel.trim()}
+            onClick={() => {
+              const added = newLabel.trim();
+              setExtra((list) => [...list, added]);
+              setLabel(added);
+              setNewLabel(null);
+            }}
+          >
+            {t('common.ok')}
+          </button>
+        </div>
+      )}
+      <div className="fny-dialog-buttons">
+        <button
+          type="submit"
+          className="fny-button fny-button-primary"
+          disabled={!command}
+          data-testid="caption-ok"
+        >
+          {t('common.ok')}
+        </button>
+        <button type="button" className="fny-button" onClick={onClose}>
+          {t('common.cancel')}
+        </button>
+      </div>
+    </form>
+  );
+}
+
+const SHOW_KEY: Record<string, Record<RefShow, string>> = {
+  note: {
+    number: 'write.xref.noteNumber',
+    noteFormatted: 'write.xref.showNoteFormatted',
+    page: 'write.xref.showPage',
+    text: 'write.xref.showText',
+  },
+  caption: {
+    text: 'write.xref.captionEntire',
+    number: 'write.xref.captionLabel',
+    page: 'write.xref.showPage',
+    noteFormatted: 'write.xref.showNoteFormatted',
+  },
+  other: {
+    text: 'write.xref.showText',
+    number: 'write.xref.showNumber',
+    page: 'write.xref.showPage',
+    noteFormatted: 'write.xref.showNoteFormatted',
+  },
+};
+
+export function CrossRefForm({ editor, controller, features }: Props & { onClose: () => void }) {
+  const t = useTranslate();
+  const labelText = useLabelText();
+  useEditorUpdates(editor);
+  const [kind, setKind] = useState<XrefKind>('heading');
+  const [show, setShow] = useState<RefShow>('text');
+  const [asLink, setAsLink] = useState(true);
+  const [index, setIndex] = useState(0);
+  const doc = editor.state.doc;
+  const candidates = xrefTargets(doc, kind);
+  const shows = xrefShows(kind);
+  const family =
+    kind === 'footnote' || kind === 'endnote'
+      ? 'note'
+      : kind.startsWith('caption:')
+        ? 'caption'
+        : 'other';
+  const changeKind = (next: XrefKind) => {
+    setKind(next);
+    setIndex(0);
+    const offered = xrefShows(next);
+    if (!offered.includes(show)) setShow(offered[0]!);
+  };
+  const entry = candidates[Math.min(index, candidates.length - 1)];
+  const insert = () => {
+    if (!entry) return;
+    const command = insertCrossReferenceCommand(
+      editor.state,
+      kind,
+      entry,
+      show,
+      asLink,
+      features.fieldContext(),
+    );
+    if (command) void controller.run(command);
+  };
+  const types: { value: XrefKind; label: string }[] = [
+    ...(['numbered', 'heading', 'bookmark', 'footnote', 'endnote'] as const).map((k) => ({
+      value: k as XrefKind,
+      label: t('write.xref.' + k),
+    })),
+    ...captionLabels(doc).map((l) => ({ value: `caption:${l}` as XrefKind, label: labelText(l) })),
+  ];
+  return (
+    <form onSubmit={submit(insert)}>
+      <FieldRow label={t('write.xref.type')}>
+        <select value={kind} onChange={(e) => changeKind(e.target.value as XrefKind)}>
+          {types.map((o) => (
+            <option key={o.value} value={o.value}>
+              {o.label}
+            </option>
+          ))}
+        </select>
+      </FieldRow>
+      <FieldRow label={t('write.xref.insertTo')}>
+        <select value={show} onChange={(e) => setShow(e.target.value as RefShow)}>
+          {shows.map((s) => (
+            <option key={s} value={s}>
+              {t(SHOW_KEY[family]![s])}
+            </option>
+          ))}
+        </select>
+      </FieldRow>
+      <CheckRow label={t('write.xref.asLink')} checked={asLink} onChange={setAsLink} />
+      <span className="fny-field-label">{t('write.xref.forWhich')}</span>
+      {candidates.length ? (
+        <ListBox
+          label={t('write.xref.forWhich')}
+          value={String(Math.min(index, candidates.length - 1))}
+          onChange={(v) => setIndex(Number(v))}
+          onActivate={insert}
+          items={candidates.map((c, i) => ({ value: String(i), label: c.label }))}
+        />
+      ) : (
+        <p className="fny-ref-none">{t('write.xref.none')}</p>
+      )}
+      <div className="fny-dialog-buttons">
+        <button
+          type="submit"
+          className="fny-button fny-button-primary"
+          disabled={!entry}
+          data-testid="xref-insert"
+        >
+          {t('write.xref.insert')}
+        </button>
+        <button type="button" className="fny-button" onClick={() => features.ui.openDialog(null)}>
+          {t('common.close')}
+        </button>
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,334 @@
+// The notes dialogs: Footnote and Endnote (numbering, placement and
+// inserting), Convert Notes and Note Separators.
+import { useState } from 'react';
+import type { Editor } from '@tiptap/core';
+import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { useTranslate } from '../../app/i18n/react';
+import { combine, type WriteCommand } from '../commands';
+import type { DialogId } from '../dialogs/ids';
+import type { WriteFeatures } from '../features/features';
+import { sectionAtCaret } from '../layout/sectionSetup';
+import { isObj, type JsonObject } from '../model/types';
+import type { SyncController } from '../sync/controller';
+import {
+  convertCommands,
+  noteForm,
+  noteFormCommands,
+  type ConvertChoice,
+  type NoteForm,
+} from './noteForm';
+import { submit, type Props } from './dialogParts';
+import { insertNote, type NoteKind } from './notes';
+
+const FORMATS: [string, string][] = [
+  ['decimal', '1, 2, 3, …'],
+  ['lowerLetter', 'a, b, c, …'],
+  ['upperLetter', 'A, B, C, …'],
+  ['lowerRoman', 'i, ii, iii, …'],
+  ['upperRoman', 'I, II, III, …'],
+];
+
+function run(controller: SyncController, commands: WriteCommand[]): Promise<void> {
+  const command = combine(commands);
+  return command ? controller.run(command) : Promise.resolve();
+}
+
+function NotesForm({ editor, controller, features, onClose }: Props) {
+  const t = useTranslate();
+  const sections = controller.sections;
+  const atCaret = sectionAtCaret(editor.state, sections);
+  const [form, setForm] = useState<NoteForm>(() => noteForm(atCaret, 'foot', controller.settings));
+  const set = (patch: Partial<NoteForm>) => setForm((f) => ({ ...f, ...patch }));
+  const switchKind = (kind: NoteKind) =>
+    setForm((f) => noteForm(atCaret, kind, controller.settings, f.applyTo));
+  const apply = () =>
+    run(controller, noteFormCommands(form, sections, atCaret, controller.settings));
+  const kindRow = (
+    kind: NoteKind,
+    label: string,
+    options: [string, string][],
+    value: string,
+    onChange?: (v: string) => void,
+    testId?: string,
+  ) => (
+    <div className="fny-note-kind">
+      <label className="fny-check-row">
+        <input
+          type="radio"
+          name="note-kind"
+          checked={form.kind === kind}
+          onChange={() => switchKind(kind)}
+        />
+        <span>{t(label)}</span>
+      </label>
+      <select
+        value={value}
+        disabled={form.kind !== kind}
+        data-testid={testId}
+        onChange={(e) => onChange?.(e.target.value)}
+      >
+        {options.map(([v, l]) => (
+          <option key={v} value={v}>
+            {t(l)}
+          </option>
+        ))}
+      </select>
+    </div>
+  );
+  return (
+    <form
+      onSubmit={submit(() => {
+        onClose();
+        void apply().then(() => insertNote(editor.view, controller, form.kind));
+      })}
+    >
+      <fieldset className="fny-fieldset">
+        <legend>{t('write.noteDialog.location')}</legend>
+        {kindRow(
+          'foot',
+          'write.noteDialog.footnotes',
+          [['bottom', 'write.noteDialog.bottomOfPage']],
+          'bottom',
+        )}
+        {kindRow(
+          'end',
+          'write.noteDialog.endnotes',
+          [
+            ['document', 'write.noteDialog.endOfDocument'],
+            ['section', 'write.noteDialog.endOfSection'],
+          ],
+          form.endAtSection ? 'section' : 'document',
+          (v) => set({ endAtSection: v === 'section' }),
+          'note-dialog-end-position',
+        )}
+      </fieldset>
+      <fieldset className="fny-fieldset">
+        <legend>{t('write.noteDialog.format')}</legend>
+        <FieldRow label={t('write.noteDialog.numberFormat')}>
+          <select
+            data-testid="note-dialog-format"
+            value={form.format}
+            onChange={(e) => set({ format: e.target.value })}
+          >
+            {FORMATS.map(([v, l]) => (
+              <option key={v} value={v}>
+                {l}
+              </option>
+            ))}
+          </select>
+        </FieldRow>
+        <FieldRow label={t('write.noteDialog.startAt')}>
+          <input
+            type="number"
+            min={1}
+            value={form.start}
+            onChange={(e) => set({ start: e.target.value })}
+          />
+        </FieldRow>
+        <FieldRow label={t('write.noteDialog.numbering')}>
+          <select
+            data-testid="note-dialog-restart"
+            value={form.restart}
+            onChange={(e) => set({ restart: e.target.value as NoteForm['restart'] })}
+          >
+            <option value="continuous">{t('write.noteDialog.continuous')}</option>
+            <option value="eachSection">{t('write.noteDialog.eachSection')}</option>
+            {form.kind === 'foot' && (
+              <option value="eachPage">{t('write.noteDialog.eachPage')}</option>
+            )}
+          </select>
+        </FieldRow>
+      </fieldset>
+      <FieldRow label={t('write.noteDialog.applyTo')}>
+        <select
+          value={form.applyTo}
+          onChange={(e) => set({ applyTo: e.target.value as NoteForm['applyTo'] })}
+        >
+          <option value="whole">{t('write.noteDialog.whole')}</option>
+          <option value="section">{t('write.noteDialog.section')}</option>
+        </select>
+      </FieldRow>
+      <div className="fny-dialog-footer">
+        <button
+          type="button"
+          className="fny-button"
+          data-testid="note-dialog-convert"
+          onClick={() => features.ui.openDialog('convertNotes')}
+        >
+          {t('write.notes.convertButton')}
+        </button>
+        <button
+          type="button"
+          className="fny-button"
+          data-testid="note-dialog-separators"
+          onClick={() => features.ui.openDialog('separators')}
+        >
+          {t('write.notes.separators')}
+        </button>
+        <span className="fny-dialog-space" />
+      </div>
+      <div className="fny-dialog-buttons">
+        <button
+          type="submit"
+          className="fny-button fny-button-primary"
+          data-testid="note-dialog-insert"
+        >
+          {t('write.noteDialog.insert')}
+        </button>
+        <button type="button" className="fny-button" onClick={onClose}>
+          {t('common.cancel')}
+        </button>
+        <button
+          type="button"
+          className="fny-button"
+          data-testid="note-dialog-apply"
+          onClick={() => {
+            onClose();
+            void apply();
+          }}
+        >
+          {t('write.noteDialog.apply')}
+        </button>
+      </div>
+    </form>
+  );
+}
+
+function ConvertForm({ controller, onClose }: Props) {
+  const t = useTranslate();
+  const notes = controller.notes;
+  const has = (kind: NoteKind) => notes.some((n) => n.kind === kind);
+  const enabled: Record<ConvertChoice, boolean> = {
+    footToEnd: has('foot'),
+    endToFoot: has('end'),
+    swap: has('foot') && has('end'),
+  };
+  const [choice, setChoice] = useState<ConvertChoice>(has('foot') ? 'footToEnd' : 'endToFoot');
+  return (
+    <form
+      onSubmit={submit(() => {
+        onClose();
+        void run(controller, convertCommands(choice, notes));
+      })}
+    >
+      {(['footToEnd', 'endToFoot', 'swap'] as const).map((c) => (
+        <label key={c} className={'fny-check-row' + (enabled[c] ? '' : ' fny-dim')}>
+          <input
+            type="radio"
+            name="convert"
+            data-testid={'convert-' + c}
+            disabled={!enabled[c]}
+            checked={choice === c}
+            onChange={() => setChoice(c)}
+          />
+          <span>{t('write.notes.convert.' + c)}</span>
+        </label>
+      ))}
+      <DialogButtons onClose={onClose} disabled={notes.length === 0} />
+    </form>
+  );
+}
+
+const SLOTS = ['footnote', 'footnoteContinuation', 'endnote', 'endnoteContinuation'] as const;
+type SepChoice = 'line' | 'none' | 'text';
+
+function slotState(value: unknown): { choice: SepChoice; text: string } {
+  if (!isObj(value) || value.kind !== 'text') return { choice: 'line', text: '' };
+  const text = isObj(value.value) && typeof value.value.text === 'string' ? value.value.text : '';
+  return { choice: text ? 'text' : 'none', text };
+}
+
+function SeparatorsForm({ controller, onClose }: Props) {
+  const t = useTranslate();
+  const [map, setMap] = useState<JsonObject>(() => ({ ...controller.separators }));
+  const choose = (slot: string, choice: SepChoice, text?: string) =>
+    setMap((m) => {
+      const next = { ...m };
+      if (choice === 'line') delete next[slot];
+      else if (choice === 'none') next[slot] = { kind: 'text', value: { text: '' } };
+      else next[slot] = { kind: 'text', value: { text: text ?? (slotState(m[slot]).text || '…') } };
+      return next;
+    });
+  return (
+    <form
+      onSubmit={submit(() => {
+        onClose();
+        void controller.run({ type: 'setNoteSeparators', separators: map });
+      })}
+    >
+      {SLOTS.map((slot) => {
+        const { choice, text } = slotState(map[slot]);
+        return (
+          <fieldset key={slot} className="fny-fieldset">
+            <legend>{t('write.notes.sep.' + slot)}</legend>
+            <select
+              data-testid={'sep-' + slot}
+              value={choice}
+              onChange={(e) => choose(slot, e.target.value as SepChoice)}
+            >
+              <option value="line">{t('write.notes.sep.line')}</option>
+              <option value="none">{t('write.notes.sep.none')}</option>
+              <option value="text">{t('write.notes.sep.text')}</option>
+            </select>
+            {choice === 'text' && (
+              <input
+                data-testid={`sep-${slot}-text`}
+                value={text}
+                onChange={(e) => choose(slot, 'text', e.target.value)}
+              />
+            )}
+          </fieldset>
+        );
+      })}
+      <div className="fny-dialog-footer">
+        <button type="button" className="fny-button" onClick={() => setMap({})}>
+          {t('write.notes.sep.reset')}
+        </button>
+        <span className="fny-dialog-space" />
+        <DialogButtons onClose={onClose} />
+      </div>
+    </form>
+  );
+}
+
+const NOTE_DIALOGS = {
+  notes: {
+    width: '24rem',
+    testId: 'note-dialog',
+    title: 'write.noteDialog.title',
+    Form: NotesForm,
+  },
+  convertNotes: {
+    width: '20rem',
+    testId: 'convert-notes-dialog',
+    title: 'write.notes.convertTitle',
+    Form: ConvertForm,
+  },
+  separators: {
+    width: '26rem',
+    testId: 'separators-dialog',
+    title: 'write.notes.separatorsTitle',
+    Form: SeparatorsForm,
+  },
+} as const;
+
+export function NoteDialogs({
+  dialog,
+  editor,
+  ...rest
+}: {
+  dialog: DialogId | null;
+  editor: Editor | null;
+  controller: SyncController;
+  features: WriteFeatures;
+  onClose: () => void;
+}) {
+  const t = useTranslate();
+  if (!editor || dialog === null || !(dialog in NOTE_DIALOGS)) return null;
+  const { width, testId, title, Form } = NOTE_DIALOGS[dialog as keyof typeof NOTE_DIALOGS];
+  return (
+    <Dialog open title={t(title)} onClose={rest.onClose} width={width} testId={testId}>
+      <Form editor={editor} {...rest} />
+    </Dialog>
+  );
+}

@@ -1,0 +1,136 @@
+// The structure decorations: live field results drawn over the stored ones,
+// the numbers of note references and notes, the separators of the notes
+// container, and the clicks that move between references, notes and the
+// entries of tables of contents. Rebuilt from scratch on every document
+// change, on its own meta and whenever a page layout is published.
+import type { Node as PMNode } from '@tiptap/pm/model';
+import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
+import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import { translate } from '../../app/i18n/translator';
+import { blockPosById } from '../convert/toModel';
+import type { FieldContext } from '../features/features';
+import { evaluateField } from '../fields/evaluate';
+import type { Section } from '../model/types';
+import { showAt } from './links';
+import { goToNote, goToReference, numberLabels } from './notes';
+
+export const structureKey = new PluginKey('fennoryStructure');
+
+export interface StructureSource {
+  context(): FieldContext;
+  sections(): readonly Section[];
+}
+
+function widget(tag: string, className: string, text: string, attrs: Record<string, string> = {}) {
+  return () => {
+    const el = document.createElement(tag);
+    el.className = className;
+    el.contentEditable = 'false';
+    el.textContent = text;
+    for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, v);
+    return el;
+  };
+}
+
+function build(state: EditorState, source: StructureSource): DecorationSet {
+  const context = source.context();
+  const labels = numberLabels(
+    state.doc,
+    source.sections(),
+    (pos) => context.pageAt(pos)?.value ?? null,
+  );
+  const out: Decoration[] = [];
+  const body = (node: PMNode, pos: number) => {
+    if (node.type.name === 'notes') return false;
+    if (node.type.name === 'field' && node.attrs.locked !== true) {
+      const live = evaluateField(node.attrs.kind, pos, state, context);
+      if (live !== null && live !== node.attrs.cached)
+        out.push(Decoration.node(pos, pos + node.nodeSize, { 'data-live': live }));
+    } else if (node.type.name === 'noteRef') {
+      out.push(
+        Decoration.node(pos, pos + node.nodeSize, {
+          'data-n': labels.get(node.attrs.id as number) ?? '?',
+        }),
+      );
+    }
+    return true;
+  };
+  state.doc.descendants(body);
+  const area = state.doc.lastChild;
+  if (area?.type.name === 'notes') {
+    const areaPos = state.doc.content.size - area.nodeSize;
+    const seen = new Set<string>();
+    area.forEach((note, offset) => {
+      const pos = areaPos + 1 + offset;
+      const kind = note.attrs.kind === 'end' ? 'end' : 'foot';
+      if (!seen.has(kind)) {
+        seen.add(kind);
+        out.push(
+          Decoration.widget(
+            pos,
+            widget(
+              'div',
+              `notes-separator notes-separator-${kind}`,
+              translate(kind === 'foot' ? 'write.notes.footnotes' : 'write.notes.endnotes'),
+            ),
+            { side: -1, key: 'sep-' + kind },
+          ),
+        );
+      }
+      const n = labels.get(note.attrs.id as number) ?? '?';
+      out.push(Decoration.node(pos, pos + note.nodeSize, { 'data-n': n }));
+      out.push(
+        Decoration.widget(
+          pos + 2,
+          widget('span', 'note-label', n, { 'data-note-id': String(note.attrs.id) }),
+          { side: -1, key: `label-${String(note.attrs.id)}-${n}` },
+        ),
+      );
+    });
+  }
+  return DecorationSet.create(state.doc, out);
+}
+
+/** Asks for a rebuild without touching the document or the undo history. */
+export function rebuildStructure(view: EditorView): void {
+  view.dispatch(view.state.tr.setMeta(structureKey, true).setMeta('addToHistory', false));
+}
+
+export function structurePlugin(source: StructureSource): Plugin<DecorationSet> {
+  return new Plugin<DecorationSet>({
+    key: structureKey,
+    state: {
+      init: (_config, state) => build(state, source),
+      apply: (tr, value, _old, state) =>
+        tr.docChanged || tr.getMeta(structureKey) ? build(state, source) : value,
+    },
+    props: {
+      decorations: (state) => structureKey.getState(state) as DecorationSet,
+      handleClick(view, _pos, event) {
+        const entry = event.target instanceof Element ? event.target.closest('.toc-entry') : null;
+        const target = Number(entry?.getAttribute('data-target'));
+        if (!entry || !(target > 0)) return false;
+        const at = blockPosById(view.state.doc, target);
+        if (at === null) return false;
+        showAt(view, at + 1);
+        return true;
+      },
+      handleDoubleClick(view, _pos, event) {
+        const el = event.target instanceof Element ? event.target : null;
+        const ref = el?.closest('sup.note-ref');
+        if (ref && !ref.closest('.notes-area'))
+          return goToNote(view, Number(ref.getAttribute('data-note-id')));
+        const label = el?.closest('.note-label');
+        if (label) return goToReference(view, Number(label.getAttribute('data-note-id')));
+        const paged = el?.closest('.page-note');
+        if (paged) return goToNote(view, Number(paged.getAttribute('data-note-id')));
+        return false;
+      },
+    },
+    view(view) {
+      const onLayout = () => rebuildStructure(view);
+      view.dom.addEventListener('fennory-layout', onLayout);
+      return { destroy: () => view.dom.removeEventListener('fennory-layout', onLayout) };
+    },
+  });
+}

@@ -1,0 +1,179 @@
+// Lays out tab characters at the paragraph's tab stops: each tab is drawn as
+// an inline block whose width reaches its stop (or the next default stop),
+// less the following text for right, centred and decimal stops.
+import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
+import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import type { Node as PMNode } from '@tiptap/pm/model';
+import type { TabStop } from '../model/props';
+import type { StyleSheet } from '../styles/resolve';
+import { DEFAULT_TAB_TWIPS, effectiveTabs } from '../formatDialogs/tabStops';
+import { TWIPS_PER_PX } from './rulerModel';
+import './tabLayout.css';
+
+export interface TabMeasure {
+  /** Column-relative x of the text before the first tab, plus its width. */
+  start: number;
+  /** Per tab: the width of the text after it, and of that text before a decimal separator. */
+  after: { width: number; beforeSeparator: number }[];
+}
+
+const DEFAULT_PX = DEFAULT_TAB_TWIPS / TWIPS_PER_PX;
+
+/** Each tab's width in px and the stop it reaches, from the measured text and the paragraph's stops. */
+export function layoutTabs(
+  measure: TabMeasure,
+  stops: readonly TabStop[],
+): { width: number; stop?: TabStop }[] {
+  const usable = stops.filter((s) => s.kind !== 'bar' && s.kind !== 'clear');
+  let x = measure.start;
+  return measure.after.map(({ width: following, beforeSeparator }) => {
+    const stop = usable.find((s) => s.pos / TWIPS_PER_PX > x + 0.5);
+    let width: number;
+    if (!stop) width = (Math.floor(x / DEFAULT_PX + 1e-6) + 1) * DEFAULT_PX - x;
+    else {
+      const shift =
+        stop.kind === 'right'
+          ? following
+          : stop.kind === 'center'
+            ? following / 2
+            : stop.kind === 'decimal'
+              ? beforeSeparator
+              : 0;
+      width = Math.max(0, stop.pos / TWIPS_PER_PX - x - shift);
+    }
+    x += width + following;
+    return { width, stop };
+  });
+}
+
+interface TabDecoration {
+  pos: number;
+  width: number;
+  className: string;
+}
+
+export const tabLayoutKey = new PluginKey<DecorationSet>('fennoryTabStops');
+
+/** The positions of the tab characters of a text block, from its start. */
+function tabOffsets(node: PMNode): number[] {
+  const out: number[] = [];
+  node.forEach((child, offset) => {
+    if (!child.isText) return;
+    const text = child.text ?? '';
+    for (let i = text.indexOf('\t'); i >= 0; i = text.indexOf('\t', i + 1)) out.push(offset + i);
+  });
+  return out;
+}
+
+function measureBlock(
+  view: EditorView,
+  node: PMNode,
+  pos: number,
+  zoom: number,
+): TabMeasure | null {
+  const el = view.nodeDOM(pos);
+  if (!(el instanceof HTMLElement)) return null;
+  const rect = el.getBoundingClientRect();
+  const ml = parseFloat(getComputedStyle(el).marginLeft) || 0;
+  const columnLeft = rect.left - ml * zoom;
+  const x = (p: number) => view.coordsAtPos(p, 1).left;
+  const tabs = tabOffsets(node).map((o) => pos + 1 + o);
+  const end = pos + node.nodeSize - 1;
+  const text = node.textContent;
+  const after = tabs.map((tab, i) => {
+    const next = tabs[i + 1] ?? end;
+    const from = tab + 1;
+    const segment = text.slice(from - pos - 1, next - pos - 1);
+    const sep = segment.search(/[.,]/);
+    const width = (x(next) - x(from)) / zoom;
+    return { width, beforeSeparator: sep < 0 ? width : (x(from + sep) - x(from)) / zoom };
+  });
+  return { start: (x(tabs[0]!) - columnLeft) / zoom, after };
+}
+
+function compute(view: EditorView, sheet: StyleSheet | null, zoom: number): TabDecoration[] {
+  const out: TabDecoration[] = [];
+  view.state.doc.descendants((node, pos) => {
+    if (!node.isTextblock) return true;
+    if (!node.textContent.includes('\t')) return false;
+    let measure: TabMeasure | null = null;
+    try {
+      measure = measureBlock(view, node, pos, zoom);
+    } catch {
+      // Not rendered (or outside the view): the tabs stay undecorated.
+    }
+    if (!measure) return false;
+    const stops = effectiveTabs(sheet, node);
+    const laid = layoutTabs(measure, stops);
+    tabOffsets(node).forEach((offset, i) => {
+      const { width, stop } = laid[i]!;
+      const leader = stop?.leader && stop.leader !== 'none' ? ' tab-leader-' + stop.leader : '';
+      out.push({
+        pos: pos + 1 + offset,
+        width: Math.round(width * 10) / 10,
+        className: 'tab-char' + leader,
+      });
+    });
+    return false;
+  });
+  return out;
+}
+
+function decorationSet(state: EditorState, list: TabDecoration[]): DecorationSet {
+  return DecorationSet.create(
+    state.doc,
+    list.map((d) =>
+      Decoration.inline(d.pos, d.pos + 1, { class: d.className, style: `width: ${d.width}px` }),
+    ),
+  );
+}
+
+/** The zoom the page is drawn at, from the zoom wrapper's data attribute. */
+function zoomOf(view: EditorView): number {
+  const z = Number(view.dom.closest<HTMLElement>('[data-zoom]')?.dataset.zoom);
+  return z > 0 ? z : 1;
+}
+
+export function tabLayoutPlugin(sheet: () => StyleSheet | null): Plugin<DecorationSet> {
+  return new Plugin<DecorationSet>({
+    key: tabLayoutKey,
+    state: {
+      init: () => DecorationSet.empty,
+      apply(tr, set) {
+        const next = tr.getMeta(tabLayoutKey) as DecorationSet | undefined;
+        return next ?? set.map(tr.mapping, tr.doc);
+      },
+    },
+    props: { decorations: (state) => tabLayoutKey.getState(state) },
+    view(view) {
+      let frame = 0;
+      let last = '';
+      const run = () => {
+        frame = 0;
+        if (view.isDestroyed) return;
+        const list = compute(view, sheet(), zoomOf(view));
+        const key = JSON.stringify(list);
+        if (key === last) return;
+        last = key;
+        view.dispatch(
+          view.state.tr
+            .setMeta(tabLayoutKey, decorationSet(view.state, list))
+            .setMeta('addToHistory', false),
+        );
+      };
+      const schedule = () => {
+        if (!frame) frame = requestAnimationFrame(run);
+      };
+      schedule();
+      return {
+        update(v, previous) {
+          // A pure selection move leaves the layout as it is.
+          if (!v.state.doc.eq(previous.doc) || v.state.selection.eq(previous.selection)) schedule();
+        },
+        destroy() {
+          if (frame) cancelAnimationFrame(frame);
+        },
+      };
+    },
+  });
+}

@@ -1,0 +1,38 @@
+// The More styles panel: every quick style in four columns, then the style
+// commands.
+import { MenuList, type MenuEntry } from '../../app/controls/buttons';
+import { GalleryGrid, type GalleryItem } from '../frame/RibbonGallery';
+import './styleDialogs.css';
+
+export function MoreStyles({
+  label,
+  items,
+  selected,
+  entries,
+  onSelect,
+  onClose,
+}: {
+  label: string;
+  items: GalleryItem[];
+  selected: string | null;
+  entries: MenuEntry[];
+  onSelect: (id: string) => void;
+  onClose: () => void;
+}) {
+  return (
+    <div className="fny-list-gallery" data-testid="more-styles-panel">
+      <GalleryGrid
+        label={label}
+        items={items}
+        selected={selected}
+        className="fny-more-styles"
+        autoFocus
+        onChoose={(id) => {
+          onClose();
+          onSelect(id);
+        }}
+      />
+      <MenuList label={label} items={entries} onDone={onClose} />
+    </div>
+  );
+}

@@ -1,0 +1,534 @@
+import { describe, expect, it } from 'vitest';
+import type { Editor } from '@tiptap/core';
+import { EditorState, TextSelection } from '@tiptap/pm/state';
+import type { DecorationSet } from '@tiptap/pm/view';
+import { textBlockToParagraph } from '../src/write/convert/toModel';
+import type { Block, JsonObject } from '../src/write/model/types';
+import { readStyleSheet, type StyleSheet } from '../src/write/styles/resolve';
+import {
+  clearEffects,
+  TOGGLE_SPECS,
+  toggleRun,
+  type RunToggle,
+} from '../src/write/styles/directFormatting';
+import {
+  backspaceIndent,
+  BORDER_PEN,
+  changeHangingIndent,
+  paragraphBordersCommand,
+  removeParagraphFormatting,
+} from '../src/write/styles/paragraphFormat';
+import { keymap } from '../src/write/features/keymap';
+import type { WriteFeatures } from '../src/write/features/features';
+import { readOptions, DEFAULT_OPTIONS } from '../src/write/features/uiState';
+import { autoCorrection, correctInput, specialCharacter } from '../src/write/editor/autoCorrect';
+import { listIndentAttrs, listIndentDecorations } from '../src/write/editor/listIndent';
+import {
+  borderGroupDecorations,
+  contextualSpacingDecorations,
+  wordsUnderline,
+  wordsUnderlineKey,
+} from '../src/write/editor/formatDecorations';
+import { para } from './fixtures/documents';
+import { at, editorWith, textBlock } from './editorHarness';
+
+function sheetOf(styles: JsonObject[]): StyleSheet {
+  return readStyleSheet({ defaults: {}, styles })!;
+}
+
+function selectAll(editor: Editor, id: number): void {
+  const from = at(editor, id);
+  const to = from + textBlock(editor, id).content.size;
+  editor.view.dispatch(
+    editor.state.tr.setSelection(TextSelection.create(editor.state.doc, from, to)),
+  );
+}
+
+function selectRange(editor: Editor, first: number, last: number): void {
+  const from = at(editor, first);
+  const to = at(editor, last) + textBlock(editor, last).content.size;
+  editor.view.dispatch(
+    editor.state.tr.setSelection(TextSelection.create(editor.state.doc, from, to)),
+  );
+}
+
+/** The direct run properties of a paragraph's first run. */
+function directRun(editor: Editor, id: number): JsonObject {
+  const first = textBlockToParagraph(textBlock(editor, id)).inlines[0];
+  return ((first?.kind === 'run' ? first.value.props : undefined) ?? {}) as JsonObject;
+}
+
+function paragraphProps(editor: Editor, id: number): JsonObject {
+  return (textBlockToParagraph(textBlock(editor, id)).props ?? {}) as JsonObject;
+}
+
+const toggles = Object.keys(TOGGLE_SPECS) as RunToggle[];
+
+describe('style-relative toggles', () => {
+  it.each(toggles)(
+    '%s: set directly over a plain style, switched off over a style that sets it',
+    (toggle) => {
+      const spec = TOGGLE_SPECS[toggle];
+      const sheet = sheetOf([
+        { id: 'Normal', kind: 'paragraph', default: true },
+        { id: 'On', kind: 'paragraph', basedOn: 'Normal', run: { [spec.property]: spec.on } },
+      ]);
+      const editor = editorWith({
+        body: [para(1, 'plain'), para(2, 'styled', { style: 'On' })],
+      });
+      selectAll(editor, 1);
+      toggleRun(editor.view, sheet, toggle);
+      expect(directRun(editor, 1)[spec.property]).toEqual(spec.on);
+      selectAll(editor, 1);
+      toggleRun(editor.view, sheet, toggle);
+      expect(directRun(editor, 1)[spec.property]).toBeUndefined();
+
+      selectAll(editor, 2);
+      toggleRun(editor.view, sheet, toggle);
+      expect(directRun(editor, 2)[spec.property]).toEqual(spec.off);
+      selectAll(editor, 2);
+      toggleRun(editor.view, sheet, toggle);
+      expect(directRun(editor, 2)[spec.property]).toBeUndefined();
+    },
+  );
+
+  it('small capitals on text in capitals switch capitals off, and emboss ends imprint', () => {
+    const editor = editorWith({
+      body: [
+        {
+          kind: 'paragraph',
+          value: {
+            id: 1,
+            inlines: [
+              { kind: 'run', value: { text: 'LOUD', props: { allCaps: true, imprint: true } } },
+            ],
+          },
+        },
+      ],
+    });
+    selectAll(editor, 1);
+    toggleRun(editor.view, null, 'smallCaps');
+    toggleRun(editor.view, null, 'emboss');
+    expect(directRun(editor, 1)).toEqual({ smallCaps: true, emboss: true });
+    clearEffects(editor.view);
+    expect(directRun(editor, 1)).toEqual({ smallCaps: true });
+  });
+
+  it('keeps the character style and link of the text', () => {
+    const editor = editorWith({
+      body: [
+        {
+          kind: 'paragraph',
+          value: {
+            id: 1,
+            inlines: [
+              {
+                kind: 'run',
+                value: {
+                  text: 'linked',
+                  style: 'Strong',
+                  link: { target: { kind: 'url', value: 'https://example.org' } },
+                },
+              },
+            ],
+          },
+        },
+      ],
+    });
+    selectAll(editor, 1);
+    toggleRun(editor.view, null, 'doubleUnderline');
+    const run = textBlockToParagraph(textBlock(editor, 1)).inlines[0]!.value as JsonObject;
+    expect(run.style).toBe('Strong');
+    expect(run.link).toEqual({ target: { kind: 'url', value: 'https://example.org' } });
+    expect(run.props).toEqual({ underline: 'double' });
+  });
+});
+
+const features = { styleSheet: null } as unknown as WriteFeatures;
+const press = (editor: Editor, key: string) =>
+  keymap.filter((b) => b.keys.includes(key)).some((b) => b.run?.(editor, features));
+
+describe('paragraph keys', () => {
+  it.each([
+    ['Mod-1', 1],
+    ['Mod-2', 2],
+    ['Mod-5', 1.5],
+  ])('%s sets line spacing to a multiple of %d, keeping space before', (key, value) => {
+    const editor = editorWith({ body: [para(1, 'text', { spacing: { before: 120 } })] });
+    selectAll(editor, 1);
+    expect(press(editor, key)).toBe(true);
+    expect(paragraphProps(editor, 1).spacing).toEqual({
+      before: 120,
+      line: { kind: 'multiple', value },
+    });
+  });
+
+  it('Ctrl+T hangs by 720 keeping the first line, Ctrl+Shift+T takes it back', () => {
+    const editor = editorWith({
+      body: [para(1, 'plain'), para(2, 'first line', { indent: { left: 360, firstLine: 360 } })],
+    });
+    selectRange(editor, 1, 2);
+    press(editor, 'Mod-t');
+    expect(paragraphProps(editor, 1).indent).toEqual({ left: 720, hanging: 720 });
+    // The first line stays at 720: hanging max(0, -360) + 720, left 720 + 720.
+    expect(paragraphProps(editor, 2).indent).toEqual({ left: 1440, hanging: 720 });
+    press(editor, 'Mod-Shift-t');
+    expect(paragraphProps(editor, 1).indent).toEqual({ left: 0, hanging: 0 });
+    expect(paragraphProps(editor, 2).indent).toEqual({ left: 720, hanging: 0 });
+  });
+
+  it('hangs relative to the indent the style gives', () => {
+    const sheet = sheetOf([
+      { id: 'Normal', kind: 'paragraph', default: true },
+      { id: 'Hang', kind: 'paragraph', paragraph: { indent: { left: 720, hanging: 720 } } },
+    ]);
+    const editor = editorWith({ body: [para(1, 'hung', { style: 'Hang' })] });
+    selectAll(editor, 1);
+    changeHangingIndent(editor.view, sheet, 1);
+    expect(paragraphProps(editor, 1).indent).toEqual({ left: 1440, hanging: 1440 });
+  });
+
+  it('Ctrl+Q keeps numbering and section end, drops the rest', () => {
+    const editor = editorWith({
+      body: [
+        para(1, 'item', {
+          alignment: 'center',
+          indent: { left: 720 },
+          spacing: { after: 0 },
+          keepNext: true,
+          shading: { kind: 'rgb', value: 'FF0000' },
+          sectionEnd: 0,
+          style: 'Quote',
+        }),
+      ],
+    });
+    selectAll(editor, 1);
+    removeParagraphFormatting(editor.view);
+    expect(paragraphProps(editor, 1)).toEqual({ style: 'Quote', sectionEnd: 0 });
+  });
+
+  it.each([
+    ['own left indent', { indent: { left: 720, firstLine: 360 } }, {}, null],
+    ['left indent of the style', { style: 'Indented' }, {}, { left: 0 }],
+    ['first-line indent of the style', { style: 'First' }, {}, { firstLine: 0 }],
+  ])('Backspace at the start removes the %s', (_name, props, _x, expected) => {
+    const sheet = sheetOf([
+      { id: 'Normal', kind: 'paragraph', default: true },
+      { id: 'Indented', kind: 'paragraph', paragraph: { indent: { left: 720 } } },
+      { id: 'First', kind: 'paragraph', paragraph: { indent: { firstLine: 360 } } },
+    ]);
+    const editor = editorWith({ body: [para(1, 'text', props)] });
+    editor.view.dispatch(
+      editor.state.tr.setSelection(TextSelection.create(editor.state.doc, at(editor, 1))),
+    );
+    expect(backspaceIndent(editor.view, sheet)).toBe(true);
+    expect(paragraphProps(editor, 1).indent ?? null).toEqual(expected);
+    // Nothing left to remove: the key goes on to the editor.
+    expect(backspaceIndent(editor.view, sheet)).toBe(false);
+  });
+});
+
+describe('paragraph borders', () => {
+  const top = { top: BORDER_PEN };
+  const doc = (withTop: boolean[]) =>
+    editorWith({
+      body: withTop.map((has, i) => para(i + 1, 'p' + i, has ? { borders: top } : {})),
+    });
+  it('a side is set on all when one lacks it, removed when all have it', () => {
+    const some = doc([true, false, true]);
+    selectRange(some, 1, 3);
+    expect(paragraphBordersCommand(some.state, 'top')).toEqual({
+      type: 'setParagraphProps',
+      blocks: [1, 2, 3],
+      patch: { borders: { top: BORDER_PEN } },
+    });
+    const all = doc([true, true, true]);
+    selectRange(all, 1, 3);
+    expect(paragraphBordersCommand(all.state, 'top')).toMatchObject({
+      patch: { borders: { top: { style: 'none', width: 0 } } },
+    });
+  });
+  it.each([
+    ['outside', ['top', 'bottom', 'left', 'right']],
+    ['all', ['top', 'bottom', 'left', 'right', 'between']],
+    ['inside', ['between']],
+  ] as const)('%s sets %j', (kind, sides) => {
+    const editor = doc([false]);
+    const command = paragraphBordersCommand(editor.state, kind) as { patch: JsonObject };
+    expect(Object.keys(command.patch.borders as JsonObject).sort()).toEqual([...sides].sort());
+  });
+});
+
+const ON = { smartQuotes: true, dashes: true, replaceText: true, ordinals: true };
+const apply = (before: string, typed: string, lang = 'en', options = ON) => {
+  const c = autoCorrection(before, typed, options, lang);
+  return c ? before.slice(0, before.length - c.remove) + c.text : null;
+};
+
+describe('autocorrect', () => {
+  it.each([
+    ['en', '', '"', '\u201c'],
+    ['en', 'word', '"', 'word\u201d'],
+    ['en', 'say (', "'", 'say (\u2018'],
+    ['en', 'don', "'", 'don\u2019'],
+    ['de', '', '"', '\u201e'],
+    ['de', 'Wort', '"', 'Wort\u201c'],
+    ['de-AT', 'er sagte ', "'", 'er sagte \u201a'],
+    ['de', 'geht', "'", 'geht\u2019'],
+    ['en', '(c', ')', '\u00a9'],
+    ['en', 'x (C', ')', 'x \u00a9'],
+    ['de', '(r', ')', '\u00ae'],
+    ['en', 'Brand(TM', ')', 'Brand\u2122'],
+    ['de', 'und so..', '.', 'und so\u2026'],
+    ['en', 'pages 10 -- 20', ' ', 'pages 10 \u2013 20 '],
+    ['de', 'Seiten 10 -- 20', ' ', 'Seiten 10 \u2013 20 '],
+    ['en', 'well--known', ' ', 'well\u2014known '],
+    ['en', 'the 21st', ' ', 'the 21st '],
+    ['en', '12nd', ' ', '12nd '],
+    ['en', 'a--', ' ', null],
+    ['en', '21st', 'x', null],
+    ['en', 'first', ' ', null],
+  ])('%s: %j then %j gives %j', (lang, before, typed, expected) =>
+    expect(apply(before, typed, lang)).toBe(expected),
+  );
+
+  it('raises ordinal suffixes only with ordinals on, and obeys each option', () => {
+    expect(autoCorrection('on the 3rd', ' ', ON, 'en')).toEqual({
+      remove: 3,
+      text: '3rd ',
+      superscript: [1, 3],
+    });
+    expect(apply('11th', ' ', 'en', DEFAULT_OPTIONS.autoCorrect)).toBeNull();
+    expect(apply('so..', '.', 'en', { ...ON, replaceText: false })).toBeNull();
+    expect(apply('', '"', 'en', { ...ON, smartQuotes: false })).toBeNull();
+    expect(apply('a--b', ' ', 'en', { ...ON, dashes: false })).toBeNull();
+    expect(autoCorrection('ab', '"x', ON, 'en')).toBeNull();
+  });
+
+  it('types the character first and corrects in a second step, with the typing marks', () => {
+    const editor = editorWith({
+      body: [
+        {
+          kind: 'paragraph',
+          value: {
+            id: 1,
+            inlines: [{ kind: 'run', value: { text: 'x 21st', props: { bold: true } } }],
+          },
+        },
+      ],
+    });
+    const end = at(editor, 1, 6);
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, end)));
+    const docs: string[] = [];
+    const dispatch = editor.view.dispatch.bind(editor.view);
+    editor.view.dispatch = (tr) => {
+      dispatch(tr);
+      docs.push(editor.state.doc.textContent);
+    };
+    expect(correctInput(editor.view, end, end, ' ', ON, 'en')).toBe(true);
+    expect(docs).toEqual(['x 21st ', 'x 21st ']);
+    const texts = textBlockToParagraph(textBlock(editor, 1)).inlines.map((i) => i.value);
+    expect(texts).toEqual([
+      { text: 'x 21', props: { bold: true } },
+      { text: 'st', props: { bold: true, verticalAlign: 'superscript' } },
+      { text: ' ', props: { bold: true } },
+    ]);
+    expect(editor.state.selection.from).toBe(end + 1);
+  });
+
+  it('never swallows an object before the cursor', () => {
+    const editor = editorWith({
+      body: [
+        {
+          kind: 'paragraph',
+          value: {
+            id: 1,
+            inlines: [
+              { kind: 'run', value: { text: 'a--' } },
+              { kind: 'break', value: 'line' },
+              { kind: 'run', value: { text: 'b' } },
+            ],
+          },
+        },
+      ],
+    });
+    const end = at(editor, 1, 5);
+    expect(correctInput(editor.view, end, end, ' ', ON, 'en')).toBe(false);
+  });
+
+  it.each([
+    [{ ctrlKey: true, altKey: true, key: '-', code: 'Minus' }, '\u2014'],
+    [{ ctrlKey: true, altKey: true, key: '-', code: 'NumpadSubtract' }, '\u2014'],
+    [{ ctrlKey: true, altKey: true, key: '©', code: 'KeyC' }, '\u00a9'],
+    [{ metaKey: true, altKey: true, key: 'r', code: 'KeyR' }, '\u00ae'],
+    [{ ctrlKey: true, altKey: true, key: 't', code: 'KeyT' }, '\u2122'],
+    [{ ctrlKey: true, altKey: true, key: '.', code: 'Period' }, '\u2026'],
+    [{ ctrlKey: true, shiftKey: true, key: ' ', code: 'Space' }, '\u00a0'],
+    [{ ctrlKey: true, shiftKey: true, key: '_', code: 'Minus' }, '\u2011'],
+    [{ ctrlKey: true, key: '-', code: 'NumpadSubtract' }, '\u2013'],
+    [{ ctrlKey: true, key: '-', code: 'Minus' }, '\u00ad'],
+    [{ ctrlKey: true, altKey: true, shiftKey: true, key: '-', code: 'Minus' }, null],
+    [{ key: '-', code: 'Minus' }, null],
+  ])('special character key %j gives %j', (init, expected) =>
+    expect(specialCharacter(new KeyboardEvent('keydown', init))).toBe(expected),
+  );
+
+  it.each([
+    ['not JSON', '{', DEFAULT_OPTIONS.autoCorrect],
+    [
+      'a damaged member',
+      '{"autoCorrect":{"dashes":"no","ordinals":true}}',
+      { ...DEFAULT_OPTIONS.autoCorrect, ordinals: true },
+    ],
+    ['not a record', '{"autoCorrect":[false]}', DEFAULT_OPTIONS.autoCorrect],
+  ])('stored options: %s read as the defaults where damaged', (_name, stored, expected) => {
+    const storage = { getItem: () => stored } as unknown as Storage;
+    expect(readOptions(storage).autoCorrect).toEqual(expected);
+  });
+});
+
+describe('list indentation', () => {
+  const numbering = {
+    defs: [
+      {
+        id: 5,
+        levels: [
+          {
+            kind: 'bullet',
+            indent: { left: 720, hanging: 360 },
+            alignment: 'right',
+            suffix: 'space',
+            font: { kind: 'named', value: 'Symbol' },
+          },
+          {
+            kind: 'decimal',
+            indent: { left: 1440, hanging: 360 },
+            font: { kind: 'named', value: 'Bad"Font' },
+          },
+        ],
+      },
+    ],
+  };
+  const listed = (id: number, level: number, text: string, props: JsonObject = {}): Block =>
+    para(id, text, { numbering: { numId: 5, level }, ...props });
+
+  it('labels the first block of an item from its level; a symbol font is not named', () => {
+    const editor = editorWith({
+      body: [listed(1, 0, 'one'), listed(2, 1, 'two', { indent: { left: 2000, firstLine: 100 } })],
+      numbering: numbering as never,
+    });
+    const set = listIndentDecorations(editor.state.doc, numbering as never, null);
+    const attrs = set
+      .find()
+      .map((d) => (d as unknown as { type: { attrs: JsonObject } }).type.attrs);
+    expect(attrs.filter((a) => a.class === 'list-word')).toHaveLength(2);
+    expect(attrs.filter((a) => String(a.class).startsWith('list-ind'))).toEqual([
+      {
+        class: 'list-ind',
+        style: '--li-left: 48.00px; --li-hang: 24.00px',
+        'data-label-align': 'right',
+        'data-label-suffix': 'space',
+      },
+      {
+        class: 'list-ind',
+        style: '--li-left: 133.33px; --li-hang: -6.67px; --li-font: "BadFont"',
+        'data-label-align': 'left',
+        'data-label-suffix': 'tab',
+      },
+    ]);
+  });
+
+  it('a continuation paragraph has no hanging space', () => {
+    const editor = editorWith({ body: [para(1, 'x')] });
+    const attrs = listIndentAttrs(textBlock(editor, 1), numbering.defs[0]!.levels[0]!, false);
+    expect(attrs).toMatchObject({
+      class: 'list-ind list-cont',
+      style: '--li-left: 48.00px; --li-hang: 0.00px',
+    });
+  });
+});
+
+describe('formatting decorations', () => {
+  const specs = (set: DecorationSet) =>
+    set.find().map((d) => ({
+      from: d.from,
+      attrs: (d as unknown as { type: { attrs: JsonObject } }).type.attrs,
+    }));
+
+  it('underlines each word of words-underlined text, and follows edits', () => {
+    const editor = editorWith({
+      body: [
+        {
+          kind: 'paragraph',
+          value: {
+            id: 1,
+            inlines: [
+              { kind: 'run', value: { text: 'two  words', props: { underline: 'words' } } },
+              { kind: 'run', value: { text: ' plain' } },
+            ],
+          },
+        },
+      ],
+    });
+    const state = EditorState.create({ doc: editor.state.doc, plugins: [wordsUnderline] });
+    const words = (s: EditorState) =>
+      specs(wordsUnderlineKey.getState(s)!).map(({ from }) => s.doc.textBetween(from, from + 3));
+    expect(words(state)).toEqual(['two', 'wor']);
+    const typed = state.apply(state.tr.insertText('xx', at(editor, 1, 0)));
+    expect(
+      wordsUnderlineKey
+        .getState(typed)!
+        .find()
+        .map((d) => typed.doc.textBetween(d.from, d.to)),
+    ).toEqual(['xxtwo', 'words']);
+  });
+
+  it('draws three paragraphs with the same box as one, with lines between', () => {
+    const box = Object.fromEntries(
+      ['top', 'bottom', 'left', 'right', 'between'].map((s) => [s, BORDER_PEN]),
+    );
+    const editor = editorWith({
+      body: [
+        para(1, 'a', { borders: box, spacing: { before: 150 } }),
+        para(2, 'b', { borders: box, spacing: { before: 300, after: 0 } }),
+        para(3, 'c', { borders: box }),
+        para(4, 'd', { borders: { top: BORDER_PEN } }),
+      ],
+    });
+    const groups = specs(borderGroupDecorations(editor.state.doc)).map((s) => s.attrs);
+    expect(groups.map((g) => g['data-border-group'])).toEqual(['first', 'middle', 'last']);
+    expect(groups[0]!.style).toBe(
+      'border-bottom: 1px solid #000; margin-bottom: 0; padding-bottom: 10.67px',
+    );
+    expect(groups[1]!.style).toBe(
+      'border-top: none; padding-top: 20.00px; margin-top: 0; border-bottom: 1px solid #000; margin-bottom: 0; padding-bottom: 0.00px',
+    );
+  });
+
+  it('drops the space between neighbours of one style that ask for contextual spacing', () => {
+    const sheet = sheetOf([
+      { id: 'Normal', kind: 'paragraph', default: true },
+      { id: 'Tight', kind: 'paragraph', paragraph: { contextualSpacing: true } },
+    ]);
+    const editor = editorWith({
+      body: [
+        para(1, 'a', { style: 'Tight' }),
+        para(2, 'b', { style: 'Tight' }),
+        para(3, 'c', { style: 'Tight', contextualSpacing: false }),
+        para(4, 'd'),
+        para(5, 'e', { contextualSpacing: true }),
+        para(6, 'f', { contextualSpacing: true }),
+      ],
+    });
+    const classes = specs(contextualSpacingDecorations(editor.state.doc, sheet)).map(
+      (s) => s.attrs.class,
+    );
+    // The plain paragraph before the fifth shares its style: the rule looks at styles only.
+    expect(classes).toEqual([
+      'ctx-no-after',
+      'ctx-no-before ctx-no-after',
+      'ctx-no-before ctx-no-after',
+      'ctx-no-before',
+    ]);
+  });
+});
