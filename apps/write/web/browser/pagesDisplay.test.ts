@@ -560,6 +560,59 @@ describe('a long table', () => {
     expect(await page.locator('.page-repeat').first().textContent()).toContain('Heading 1');
     await page.close();
   });
+
+  it('lays its rows out after typing in a cell as a full measure does', async () => {
+    const rows = Array.from({ length: 90 }, (_, r) => ({
+      id: 1000 + r,
+      cells: [0, 1].map((c) => ({
+        id: 2000 + r * 2 + c,
+        blocks: [para(3000 + r * 2 + c, `Row ${r} cell ${c}`)],
+      })),
+    }));
+    const doc: DocumentData = {
+      body: [para(1, 'Before the table.'), { kind: 'table', value: { id: 2, rows } } as never],
+      numbering: { defs: [] },
+    };
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: doc,
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const layout = () =>
+      page.evaluate(() => {
+        const el = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryLayout: { pages: unknown; pageStarts: unknown; nodePage: unknown };
+        };
+        const { pages, pageStarts, nodePage } = el.fennoryLayout;
+        const spacers = [...el.querySelectorAll<HTMLElement>('.page-spacer')].map(
+          (s) => `${s.dataset.page}:${s.style.height}:${s.style.marginTop}`,
+        );
+        return JSON.stringify({ pages, pageStarts, nodePage, spacers });
+      });
+    const remeasured = async () => {
+      await page.evaluate(() =>
+        document
+          .querySelector('[data-testid="editor"]')!
+          .dispatchEvent(new Event('fennory-remeasure')),
+      );
+      await settled(page);
+      return layout();
+    };
+    // The row grows by lines and by a paragraph, which moves every later row.
+    await page.locator('td p', { hasText: /^Row 5 cell 0$/ }).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' and enough further words to wrap this cell onto more lines.');
+    await settled(page);
+    const typed = await layout();
+    expect(await remeasured()).toEqual(typed);
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('A second paragraph.');
+    await settled(page);
+    const split = await layout();
+    expect(await remeasured()).toEqual(split);
+    await page.close();
+  });
 });
 
 describe('footnotes on pages', () => {

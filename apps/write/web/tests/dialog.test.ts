@@ -56,6 +56,15 @@ describe('length values', () => {
     ['abc', null],
   ])('%j in a length field reports %s', (text, twips) => expect(lengthOf(text)).toBe(twips));
 
+  // An offset from an anchor may go either way.
+  it.each([
+    ['-1,5', -850],
+    ['2', 1134],
+    ['-', null],
+  ])('%j in a signed length field reports %s', (text, twips) =>
+    expect(lengthOf(text, true)).toBe(twips),
+  );
+
   it.each([
     ['2,54', 720, 1440],
     ['1,27', 720, null],

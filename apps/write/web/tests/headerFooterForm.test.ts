@@ -1,8 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import type { Section } from '../src/write/model/types';
+import { editorWith } from './editorHarness';
 import {
   headerFooterCommands,
   headerFooterForm,
+  headerFooterSection,
   startNumber,
   textBlocks,
 } from '../src/write/layout/headerFooter';
@@ -72,5 +74,19 @@ describe('header and footer texts', () => {
     ['', null],
   ])('reads the start number %j as %s', (text, want) => {
     expect(startNumber(text)).toBe(want);
+  });
+});
+
+describe('the section the dialog edits', () => {
+  it("takes the page's section, kept in range, else the caret's", () => {
+    const sections = [{ id: 1 }, { id: 2 }, { id: 3 }] as Section[];
+    const { state } = editorWith({
+      body: [{ kind: 'paragraph', value: { id: 9, inlines: [] } }],
+      sections,
+    });
+    expect(
+      ([null, 0, 1, 7, -1] as const).map((i) => headerFooterSection(state, sections, i)?.id),
+    ).toEqual([3, 1, 2, 3, 1]);
+    expect(headerFooterSection(state, [], 1)).toBeUndefined();
   });
 });

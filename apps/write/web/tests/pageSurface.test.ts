@@ -60,4 +60,54 @@ describe('the page surface', () => {
     act(() => root.unmount());
     host.remove();
   });
+
+  it('opens the header and footer dialog on the section of the page double-clicked', () => {
+    const ui = new UiStore();
+    ui.set({ view: 'print', layout: null });
+    const sections = [{ id: 1 }, { id: 2 }];
+    const state = {};
+    const controller = {
+      sections,
+      page: undefined,
+      comments: [],
+      subscribe: () => () => {},
+      getState: () => state,
+      pushError: () => {},
+    };
+    const features = { ui, controller, editor: null, styleSheet: null } as unknown as WriteFeatures;
+    const host = document.createElement('div');
+    document.body.append(host);
+    const root = createRoot(host);
+    act(() =>
+      root.render(
+        createElement(PageSurface, { features, platform: {} as Platform, children: null }),
+      ),
+    );
+    const doc = {
+      blocks: [para({ lines: 5, sectionEnd: 1 }), para({ lines: 5 })],
+      sections: [0, 1],
+    };
+    const { flow, result } = layout(doc);
+    const record = buildLayout(layoutInput(flow, result, { sections }));
+    act(() => ui.set({ layout: record as unknown as JsonObject }));
+    const strips = [...host.querySelectorAll('[data-hf]')];
+    const opened = strips.map((strip) => {
+      act(() => {
+        strip.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+      });
+      const state = ui.getState();
+      return [state.dialog, state.headerFooterFocus, state.headerFooterSection];
+    });
+    expect(opened).toEqual([
+      ['headerFooter', 'header', 0],
+      ['headerFooter', 'footer', 0],
+      ['headerFooter', 'header', 1],
+      ['headerFooter', 'footer', 1],
+    ]);
+    // Opened from elsewhere, the dialog edits the caret's section again.
+    act(() => ui.openDialog('headerFooter', 'footer'));
+    expect(ui.getState().headerFooterSection).toBeNull();
+    act(() => root.unmount());
+    host.remove();
+  });
 });

@@ -116,7 +116,7 @@ function layoutInput(flow: Flow, result: PaginateResult): LayoutInput {
     sections,
     geometry,
     ruled: (s) => s === 1,
-    noteLabel: (id) => `${id}@${notePages.get(id)}`,
+    noteLabels: () => new Map([...notePages].map(([id, page]) => [id, `${id}@${page}`])),
   });
 }
 

@@ -690,3 +690,33 @@ describe('the structure decorations', () => {
     expect(separators.map((s) => s.textContent)).toEqual(['Footnotes', 'Endnotes']);
   });
 });
+
+describe('the section-break labels', () => {
+  it('labels each section end with the kind of the section after it', () => {
+    const end = (id: number, text: string, sectionEnd?: number) =>
+      para(id, [run(text)], sectionEnd === undefined ? {} : { props: { sectionEnd } });
+    const e = open({
+      body: [end(1, 'a', 7), end(2, 'b', 8), end(3, 'c'), end(4, 'd', 99), end(5, 'e', 9)],
+    });
+    const sections = [
+      { id: 7, kind: 'continuous' },
+      { id: 8, kind: 'oddPage' },
+      { id: 9, kind: 'sideways' },
+    ];
+    const plugin = structurePlugin({ context: () => context(), sections: () => sections });
+    e.view.updateState(e.state.reconfigure({ plugins: [...e.state.plugins, plugin] }));
+    const marks = [...e.view.dom.querySelectorAll('p')].map((p) => [
+      p.textContent,
+      p.getAttribute('data-section-label'),
+      p.getAttribute('data-section-next'),
+    ]);
+    expect(marks).toEqual([
+      ['a', 'Section break (Odd page)', 'oddPage'],
+      ['b', 'Section break (Next page)', 'nextPage'],
+      ['c', null, null],
+      // An end naming no known section, and the last section's end, fall back to a new page.
+      ['d', 'Section break (Next page)', 'nextPage'],
+      ['e', 'Section break (Next page)', 'nextPage'],
+    ]);
+  });
+});

@@ -230,6 +230,10 @@ describe('sections at the caret', () => {
       [0, 270],
       [330, 600],
     ]);
+    // A table cell keeps one segment over the text column.
+    expect(caretColumnSegments(caret(editor, 13, 0), withColumns as Section[], page)).toEqual([
+      [0, 600],
+    ]);
   });
 
   it('labels a section end by the kind that follows', () => {

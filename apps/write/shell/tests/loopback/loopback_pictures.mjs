@@ -2,15 +2,17 @@
 // loopback host: a PNG chosen from the Insert tab's file chooser is inserted
 // at its natural size, resized with a corner handle, cropped with a crop
 // handle, given square wrapping from the Picture Format tab, and a text box
-// is inserted from the Text Box menu. Each step reaches the core's document;
+// is inserted from the Text Box menu; a rectangle is inserted from the Shapes
+// gallery, filled red from the Shape Format tab, brought in front of the
+// text and aligned right to the margin. Each step reaches the core's document;
 // then each is undone and the core's picture is as it was before that step.
 // A file that is not a picture is refused and nothing is inserted.
 // Run by CTest:
 //   node loopback_pictures.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts>
-import { mkdirSync } from "node:fs";
-import { join } from "node:path";
-import assert from "node:assert/strict";
-import { dispatch, until, withLoopback } from "./loopback_harness.mjs";
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import assert from 'node:assert/strict';
+import { dispatch, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
@@ -20,26 +22,34 @@ const idle = (page) => page.evaluate(() => window.__fennoryWrite.idle());
 
 /** The pictures and drawings of the core's body, in order. */
 async function coreObjects(page) {
-  const doc = (await dispatch(page, { type: "getDocument" })).ok.doc;
+  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
   const out = [];
   for (const block of doc.body)
-    if (block.kind === "paragraph")
+    if (block.kind === 'paragraph')
       for (const inline of block.value.inlines)
-        if (inline.kind === "image" || inline.kind === "drawing")
+        if (inline.kind === 'image' || inline.kind === 'drawing')
           out.push({ ...inline.value, inline: inline.kind });
   return out;
 }
 
 /** What a step changes of a picture: size, crop and wrap. */
 const pictureState = (objects) => {
-  const p = objects.find((o) => o.inline === "image");
+  const p = objects.find((o) => o.inline === 'image');
   return p
     ? {
         width: p.width,
         height: p.height,
         crop: p.format?.crop ?? null,
-        wrap: p.anchor?.wrap ?? "inline",
-        drawings: objects.filter((o) => o.inline === "drawing").length,
+        wrap: p.anchor?.wrap ?? 'inline',
+        drawings: objects.filter((o) => o.inline === 'drawing').length,
+        shapes: objects
+          .filter((o) => o.inline === 'drawing' && (o.kind ?? 'shape') === 'shape')
+          .map((o) => ({
+            preset: o.preset,
+            fill: o.fill ?? null,
+            wrap: o.anchor?.wrap ?? 'inline',
+            h: o.anchor?.h ?? null,
+          })),
       }
     : null;
 };
@@ -47,79 +57,68 @@ const pictureState = (objects) => {
 await withLoopback({ server, modules }, async (context, url) => {
   const page = await context.newPage();
   const errors = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  await page.addInitScript(() => localStorage.setItem("fennory.locale", "en"));
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(() => localStorage.setItem('fennory.locale', 'en'));
   await page.setViewportSize({ width: 1500, height: 1000 });
   await page.goto(url);
   await page.waitForFunction(() => window.__fennoryWrite?.state.ready, null, {
     timeout: 30000,
   });
   await idle(page);
-  const editor = page.getByTestId("editor");
+  const editor = page.getByTestId('editor');
   const settled = async (what, accept) => {
     await idle(page);
-    return until(
-      async () => pictureState(await coreObjects(page)),
-      accept,
-      what,
-    );
+    return until(async () => pictureState(await coreObjects(page)), accept, what);
   };
 
-  await editor.locator("p").first().click();
-  await page.keyboard.type("Pictures flow with the text around them. ");
+  await editor.locator('p').first().click();
+  await page.keyboard.type('Pictures flow with the text around them. ');
   await idle(page);
 
   // A 200 x 100 PNG drawn by the browser itself.
   const png = Buffer.from(
     await page.evaluate(() => {
-      const canvas = document.createElement("canvas");
+      const canvas = document.createElement('canvas');
       canvas.width = 200;
       canvas.height = 100;
-      const g = canvas.getContext("2d");
-      g.fillStyle = "#2563eb";
+      const g = canvas.getContext('2d');
+      g.fillStyle = '#2563eb';
       g.fillRect(0, 0, 200, 100);
-      g.fillStyle = "#f59e0b";
+      g.fillStyle = '#f59e0b';
       g.fillRect(0, 0, 20, 100);
-      return canvas.toDataURL("image/png").split(",")[1];
+      return canvas.toDataURL('image/png').split(',')[1];
     }),
-    "base64",
+    'base64',
   );
-  await page.getByRole("tab", { name: "Insert" }).click();
+  await page.getByRole('tab', { name: 'Insert' }).click();
 
   // A damaged file is refused with a message; nothing reaches the core.
-  await page.getByTestId("insert-picture-file").setInputFiles({
-    name: "broken.png",
-    mimeType: "image/png",
-    buffer: Buffer.from("not a picture at all"),
+  await page.getByTestId('insert-picture-file').setInputFiles({
+    name: 'broken.png',
+    mimeType: 'image/png',
+    buffer: Buffer.from('not a picture at all'),
   });
   await until(
-    () => page.getByText("“broken.png” cannot be read as a picture").count(),
+    () => page.getByText('“broken.png” cannot be read as a picture').count(),
     (n) => n === 1,
-    "the damaged-picture message",
+    'the damaged-picture message',
   );
-  assert.equal(
-    pictureState(await coreObjects(page)),
-    null,
-    "a damaged picture is not inserted",
-  );
+  assert.equal(pictureState(await coreObjects(page)), null, 'a damaged picture is not inserted');
 
-  await page.getByTestId("insert-picture-file").setInputFiles({
-    name: "chart.png",
-    mimeType: "image/png",
+  await page.getByTestId('insert-picture-file').setInputFiles({
+    name: 'chart.png',
+    mimeType: 'image/png',
     buffer: png,
   });
   const steps = [
-    await settled(
-      "the inserted picture",
-      (s) => s?.width === 200 * EMU && s.height === 100 * EMU,
-    ),
+    await settled('the inserted picture', (s) => s?.width === 200 * EMU && s.height === 100 * EMU),
   ];
-  const picture = editor.locator(".inline-image-wrap").first();
+  const picture = editor.locator('.inline-image-wrap').first();
   await picture.click();
   await until(
-    () => picture.evaluate((el) => el.classList.contains("selected")),
+    () => picture.evaluate((el) => el.classList.contains('selected')),
     (v) => v,
-    "the picture selected",
+    'the picture selected',
   );
 
   // Dragging the corner handle 50 px to the right keeps the aspect ratio.
@@ -135,25 +134,22 @@ await withLoopback({ server, modules }, async (context, url) => {
   };
   await drag(picture.locator('[data-handle="se"]'), 50, 0);
   steps.push(
-    await settled(
-      "the resized picture",
-      (s) => s.width === 250 * EMU && s.height === 125 * EMU,
-    ),
+    await settled('the resized picture', (s) => s.width === 250 * EMU && s.height === 125 * EMU),
   );
 
   // Cropping 10 % from the left keeps the scale: the picture becomes 225 px wide.
-  await page.getByRole("tab", { name: "Picture Format" }).click();
-  await page.getByTestId("picture-crop").first().click();
+  await page.getByRole('tab', { name: 'Picture Format' }).click();
+  await page.getByTestId('picture-crop').first().click();
   await until(
-    () => picture.evaluate((el) => el.classList.contains("cropping")),
+    () => picture.evaluate((el) => el.classList.contains('cropping')),
     (v) => v,
-    "the crop session",
+    'the crop session',
   );
   await drag(picture.locator('[data-crop="w"]'), 25, 0);
-  await page.keyboard.press("Enter");
+  await page.keyboard.press('Enter');
   steps.push(
     await settled(
-      "the cropped picture",
+      'the cropped picture',
       (s) =>
         Math.abs((s.crop?.left ?? 0) - 10000) <= 100 &&
         Math.abs(s.width / EMU - 225) < 1 &&
@@ -165,45 +161,111 @@ await withLoopback({ server, modules }, async (context, url) => {
   await until(
     () =>
       picture.evaluate(
-        (el) =>
-          el.classList.contains("selected") &&
-          !el.classList.contains("cropping"),
+        (el) => el.classList.contains('selected') && !el.classList.contains('cropping'),
       ),
     (v) => v,
-    "the picture selected after cropping",
+    'the picture selected after cropping',
   );
-  await page.getByTestId("picture-wrap").click();
-  await page.getByRole("menuitemradio", { name: "Square" }).click();
-  steps.push(await settled("square wrapping", (s) => s.wrap === "square"));
+  await page.getByTestId('picture-wrap').click();
+  await page.getByRole('menuitemradio', { name: 'Square' }).click();
+  steps.push(await settled('square wrapping', (s) => s.wrap === 'square'));
   await until(
-    () =>
-      editor.locator('.inline-image-wrap.floating[data-wrap="square"]').count(),
+    () => editor.locator('.inline-image-wrap.floating[data-wrap="square"]').count(),
     (n) => n === 1,
-    "the floating picture",
+    'the floating picture',
   );
 
-  await editor.locator("p").first().click();
-  await page.keyboard.press("End");
-  await page.getByRole("tab", { name: "Insert" }).click();
-  await page.getByTestId("insert-text-box").click();
-  await page.getByRole("menuitem", { name: "Simple Text Box" }).click();
-  steps.push(await settled("the text box", (s) => s.drawings === 1));
-  const drawing = (await coreObjects(page)).find((o) => o.inline === "drawing");
+  await editor.locator('p').first().click();
+  await page.keyboard.press('End');
+  await page.getByRole('tab', { name: 'Insert' }).click();
+  await page.getByTestId('insert-text-box').click();
+  await page.getByRole('menuitem', { name: 'Simple Text Box' }).click();
+  steps.push(await settled('the text box', (s) => s.drawings === 1));
+  const drawing = (await coreObjects(page)).find((o) => o.inline === 'drawing');
   assert.equal(drawing.width, 5 * 360000);
   assert.equal(drawing.height, 2.5 * 360000);
-  assert.equal(drawing.kind, "textBox");
-  await page.screenshot({ path: join(artifacts, "loopback-pictures.png") });
+  assert.equal(drawing.kind, 'textBox');
+
+  // A rectangle from the Shapes gallery, at its default size, selected.
+  await editor.locator('p').first().click();
+  await page.keyboard.press('End');
+  await page.getByTestId('insert-shapes').click();
+  await page.screenshot({
+    path: join(artifacts, 'loopback-shapes-gallery.png'),
+  });
+  await page.locator('.fny-gallery-item[data-item="rect"]').click();
+  steps.push(
+    await settled('the rectangle', (s) => s.shapes.length === 1 && s.shapes[0].preset === 'rect'),
+  );
+  const rect = (await coreObjects(page)).find((o) => o.preset === 'rect' && !o.kind);
+  assert.equal(rect.width, 2.5 * 360000);
+  assert.equal(rect.height, 2.5 * 360000);
+  await until(
+    () =>
+      editor.locator('.drawing-wrap.selected[data-kind="shape"][data-preset="rect"] path').count(),
+    (n) => n > 0,
+    'the selected rectangle drawn from its outline',
+  );
+
+  // Its fill from the Shape Format tab.
+  await page.getByRole('tab', { name: 'Shape Format' }).click();
+  await page.getByTestId('shape-fill').click();
+  await page.getByPlaceholder('RRGGBB').fill('FF0000');
+  await page.locator('.fny-color-panel').getByRole('button', { name: 'Apply' }).click();
+  steps.push(
+    await settled(
+      'the red fill',
+      (s) =>
+        s.shapes[0]?.fill?.kind === 'solid' &&
+        s.shapes[0].fill.value?.kind === 'rgb' &&
+        s.shapes[0].fill.value.value === 'FF0000',
+    ),
+  );
+  await until(
+    () =>
+      editor
+        .locator('.drawing-wrap[data-kind="shape"][data-preset="rect"] path')
+        .first()
+        .getAttribute('fill'),
+    (f) => /ff0000|255, 0, 0/i.test(f ?? ''),
+    'the rectangle drawn red',
+  );
+  await until(
+    () =>
+      page
+        .getByTestId('shape-fill')
+        .locator('.fny-color-bar')
+        .evaluate((el) => el.style.background),
+    (b) => /255, 0, 0|ff0000/i.test(b),
+    'the Shape Fill button showing red',
+  );
+
+  // In front of the text, from Bring Forward.
+  await page.getByTestId('arrange-forward').click();
+  await page.getByRole('menuitem', { name: 'Bring in Front of Text' }).click();
+  steps.push(await settled('the rectangle in front', (s) => s.shapes[0]?.wrap === 'inFront'));
+
+  // Aligned right to the margin from Align.
+  await page.getByTestId('arrange-align').click();
+  await page.getByRole('menuitem', { name: 'Align Right' }).click();
+  steps.push(
+    await settled(
+      'the rectangle aligned right',
+      (s) =>
+        s.shapes[0]?.h?.relativeTo === 'margin' &&
+        s.shapes[0].h.place?.kind === 'align' &&
+        s.shapes[0].h.place.value === 'right',
+    ),
+  );
+  await page.screenshot({ path: join(artifacts, 'loopback-pictures.png') });
 
   // Each undo gives back the picture as it was before that step.
   for (let i = steps.length - 2; i >= 0; i--) {
     await page.evaluate(() => window.__fennoryWrite.undo());
-    await settled(
-      `undo to step ${i}`,
-      (s) => JSON.stringify(s) === JSON.stringify(steps[i]),
-    );
+    await settled(`undo to step ${i}`, (s) => JSON.stringify(s) === JSON.stringify(steps[i]));
   }
   assert.deepEqual(errors, []);
   console.log(
-    "loopback pictures: insert, refuse damaged, resize, crop, square wrap, text box, undo",
+    'loopback pictures: insert, refuse damaged, resize, crop, square wrap, text box, shape, fill, in front, align, undo',
   );
 });

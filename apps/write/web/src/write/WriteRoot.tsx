@@ -288,6 +288,7 @@ export function WriteRoot({
       features={features}
       editor={editor}
       banner={<RecoveryBanner session={session} />}
+      session={session}
       overlays={
         <>
           <Loading controller={controller} />

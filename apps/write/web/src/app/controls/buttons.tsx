@@ -199,7 +199,9 @@ export function MenuList({
 
 /**
  * Closes a popup on a mouse press outside `root` and on its button becoming
- * disabled. A sheet lies outside `root` and closes by its own backdrop.
+ * disabled. A sheet lies outside `root` and closes by its own backdrop; so
+ * does a context menu opened from inside the popup (any other context menu
+ * closes the popup by the press that opened it).
  */
 function usePopupClose(
   open: boolean,
@@ -211,7 +213,9 @@ function usePopupClose(
   useEffect(() => {
     if (!open || sheet) return;
     const onDown = (e: MouseEvent) => {
-      if (!root.current?.contains(e.target as Node)) close();
+      const target = e.target as Node;
+      const inMenu = target instanceof Element && target.closest('.fny-context-menu') !== null;
+      if (!inMenu && !root.current?.contains(target)) close();
     };
     window.addEventListener('mousedown', onDown, true);
     return () => window.removeEventListener('mousedown', onDown, true);

@@ -179,10 +179,13 @@ export function CheckRow({
   );
 }
 
-/** What a length field's text reports: twips for a valid non-negative length, else null. */
-export function lengthOf(text: string): number | null {
+/**
+ * What a length field's text reports: twips for a valid length, else null. A
+ * length is non-negative unless the field is signed (an offset from an anchor).
+ */
+export function lengthOf(text: string, signed = false): number | null {
   const twips = cmToTwips(text);
-  return twips === null || twips < 0 ? null : twips;
+  return twips === null || (twips < 0 && !signed) ? null : twips;
 }
 
 /** What every length field is: a decimal text field with its accessible name. */
@@ -201,21 +204,26 @@ export function LengthInput({
   label,
   value,
   disabled,
+  signed,
   onChange,
 }: {
   /** The field's accessible name when no row labels it. */
   label?: string;
   value: number | null | undefined;
   disabled?: boolean;
+  /** Whether negative lengths are valid. */
+  signed?: boolean;
   onChange: (twips: number) => void;
 }) {
   const language = useLanguage();
   const [text, setText] = useState(() => twipsToCm(value, language));
   // A value from outside replaces the text, unless it is what the text already says.
   useEffect(() => {
-    setText((current) => (lengthOf(current) === value ? current : twipsToCm(value, language)));
-  }, [value, language]);
-  const invalid = text.trim() !== '' && lengthOf(text) === null;
+    setText((current) =>
+      lengthOf(current, signed) === value ? current : twipsToCm(value, language),
+    );
+  }, [value, language, signed]);
+  const invalid = text.trim() !== '' && lengthOf(text, signed) === null;
   return (
     <input
       {...lengthField(label, disabled)}
@@ -223,7 +231,7 @@ export function LengthInput({
       value={text}
       onChange={(e) => {
         setText(e.target.value);
-        const twips = lengthOf(e.target.value);
+        const twips = lengthOf(e.target.value, signed);
         if (twips !== null) onChange(twips);
       }}
     />
@@ -234,16 +242,18 @@ export function LengthRow({
   label,
   value,
   disabled,
+  signed,
   onChange,
 }: {
   label: string;
   value: number | null | undefined;
   disabled?: boolean;
+  signed?: boolean;
   onChange: (twips: number) => void;
 }) {
   return (
     <FieldRow label={label}>
-      <LengthInput value={value} disabled={disabled} onChange={onChange} />
+      <LengthInput value={value} disabled={disabled} signed={signed} onChange={onChange} />
     </FieldRow>
   );
 }

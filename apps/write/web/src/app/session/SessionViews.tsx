@@ -45,7 +45,7 @@ export function SavePrompt({ guard }: { guard: CloseGuard }) {
   );
 }
 
-function timeText(ms: number, language: string): string {
+export function timeText(ms: number, language: string): string {
   return new Date(ms).toLocaleString(language, { dateStyle: 'medium', timeStyle: 'short' });
 }
 

@@ -1,11 +1,12 @@
 // The Print page of the backstage: the Print button, the page range, the
-// layout options and a live preview of the pages as they will print. The
-// print document is built from the published on-screen layout, so what
-// prints is what the print layout shows.
+// layout options and a live preview of the pages as they will print. With
+// the document's own layout the print document is built from the published
+// on-screen layout, so what prints is what the print layout shows; other
+// paper, orientation, margins or scale lay the content out again.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslate } from '../../app/i18n/react';
 import type { Platform } from '../../app/platform';
-import type { WriteFeatures } from '../features/features';
+import { paragraphFlow, type WriteFeatures } from '../features/features';
 import type { PageLayout } from '../pages/layout';
 import {
   buildPrintDocument,
@@ -17,7 +18,9 @@ import {
   printPages,
   PRINT_ROOT_ID,
   type PrintDocument,
+  type PrintOptions,
 } from '../pages/print';
+import { printsAsLaidOut, relayoutForPrint } from '../pages/printLayout';
 import './print.css';
 
 /** The preview waits this long after a change before it is built again. */
@@ -30,12 +33,20 @@ const PREVIEW_PADDING = 16;
 
 type Built = { doc: PrintDocument } | { error: string } | null;
 
-function buildFrom(features: WriteFeatures): Built {
+function buildFrom(features: WriteFeatures, options: PrintOptions): Built {
   const editor = features.editor;
   const layout = features.ui.getState().layout as unknown as PageLayout | null;
   if (!editor || !layout) return null;
   try {
     const view = editor.view;
+    if (!printsAsLaidOut(options)) {
+      const { sections, page } = features.controller;
+      return {
+        doc: relayoutForPrint(view, sections, page, options, (node) =>
+          paragraphFlow(features.styleSheet, node),
+        ),
+      };
+    }
     return {
       doc: buildPrintDocument(view.dom, layout, (pos) => view.nodeDOM(pos) as Element | null),
     };
@@ -71,10 +82,11 @@ export function PrintPanel({
   const [running, setRunning] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const [current, setCurrent] = useState(1);
+  const [options, setOptions] = useState<PrintOptions>(DEFAULT_PRINT_OPTIONS);
   useEffect(() => {
-    const timer = setTimeout(() => setBuilt(buildFrom(features)), BUILD_DELAY_MS);
+    const timer = setTimeout(() => setBuilt(buildFrom(features, options)), BUILD_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [features]);
+  }, [features, options]);
   const doc = built && 'doc' in built ? built.doc : null;
   const count = doc ? doc.pages.length : 0;
   const chosen = parsePageRange(custom ? range : '', count);
@@ -184,49 +196,120 @@ export function PrintPanel({
             />
           </label>
         </fieldset>
-        <LayoutOptions />
+        <LayoutOptions options={options} onChange={setOptions} />
       </div>
       <Preview doc={doc} pages={pages} current={shown} onStep={step} building={!built} />
     </section>
   );
 }
 
-/**
- * The layout options. Laying the content out again for another paper,
- * orientation, margins or scale is not part of this page yet: the controls
- * show the document's own settings and stay disabled.
- */
-function LayoutOptions() {
+const PAPERS: [PrintOptions['paper'], string][] = [
+  ['document', 'print.asDocument'],
+  ['A4', 'print.paper.A4'],
+  ['Letter', 'print.paper.Letter'],
+  ['Legal', 'print.paper.Legal'],
+  ['A3', 'print.paper.A3'],
+];
+const ORIENTATIONS: [PrintOptions['orientation'], string][] = [
+  ['document', 'print.asDocument'],
+  ['portrait', 'print.portrait'],
+  ['landscape', 'print.landscape'],
+];
+const MARGINS: [PrintOptions['margins'], string][] = [
+  ['document', 'print.asDocument'],
+  ['normal', 'write.print.margins.normal'],
+  ['narrow', 'write.print.margins.narrow'],
+  ['wide', 'write.print.margins.wide'],
+];
+const MIN_SCALE = 25;
+const MAX_SCALE = 200;
+
+/** The scale a typed text gives: a whole percentage in range, else none. */
+export function scaleOf(text: string): number | null {
+  if (!/^\s*\d+\s*$/.test(text)) return null;
+  const v = Number(text);
+  return v >= MIN_SCALE && v <= MAX_SCALE ? v : null;
+}
+
+function OptionSelect<K extends 'paper' | 'orientation' | 'margins'>({
+  name,
+  label,
+  choices,
+  options,
+  onChange,
+}: {
+  name: K;
+  label: string;
+  choices: [PrintOptions[K], string][];
+  options: PrintOptions;
+  onChange: (options: PrintOptions) => void;
+}) {
   const t = useTranslate();
   return (
-    <fieldset className="fny-fieldset" disabled>
+    <label className="fny-field-row">
+      <span className="fny-field-label">{t(label)}</span>
+      <select
+        value={options[name]}
+        data-testid={`print-${name}`}
+        onChange={(e) => onChange({ ...options, [name]: e.target.value })}
+      >
+        {choices.map(([value, key]) => (
+          <option key={value} value={value}>
+            {t(key)}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+/**
+ * The layout options; any change lays the print out again. Comments are
+ * not printed beside the pages yet, so their option stays off.
+ */
+function LayoutOptions({
+  options,
+  onChange,
+}: {
+  options: PrintOptions;
+  onChange: (options: PrintOptions) => void;
+}) {
+  const t = useTranslate();
+  const [scale, setScale] = useState(String(options.scale));
+  const select = { options, onChange };
+  return (
+    <fieldset className="fny-fieldset">
       <legend>{t('print.layoutSection')}</legend>
-      <label className="fny-field-row">
-        <span className="fny-field-label">{t('print.orientation')}</span>
-        <select value="document" onChange={() => undefined}>
-          <option value="document">{t('print.asDocument')}</option>
-        </select>
-      </label>
-      <label className="fny-field-row">
-        <span className="fny-field-label">{t('print.paperSize')}</span>
-        <select value="document" onChange={() => undefined}>
-          <option value="document">{t('print.asDocument')}</option>
-        </select>
-      </label>
-      <label className="fny-field-row">
-        <span className="fny-field-label">{t('print.margins')}</span>
-        <select value="document" onChange={() => undefined}>
-          <option value="document">{t('print.asDocument')}</option>
-        </select>
-      </label>
+      <OptionSelect
+        name="orientation"
+        label="print.orientation"
+        choices={ORIENTATIONS}
+        {...select}
+      />
+      <OptionSelect name="paper" label="print.paperSize" choices={PAPERS} {...select} />
+      <OptionSelect name="margins" label="print.margins" choices={MARGINS} {...select} />
       <label className="fny-field-row">
         <span className="fny-field-label">{t('print.scale')}</span>
         <span>
-          <input type="number" className="fny-number" value={100} readOnly /> %
+          <input
+            type="number"
+            className="fny-number"
+            min={MIN_SCALE}
+            max={MAX_SCALE}
+            step={1}
+            data-testid="print-scale"
+            value={scale}
+            onChange={(e) => {
+              setScale(e.target.value);
+              const v = scaleOf(e.target.value);
+              if (v !== null && v !== options.scale) onChange({ ...options, scale: v });
+            }}
+          />{' '}
+          %
         </span>
       </label>
       <label className="fny-check-row">
-        <input type="checkbox" checked={false} onChange={() => undefined} />
+        <input type="checkbox" checked={false} disabled onChange={() => undefined} />
         <span>{t('write.print.markup')}</span>
       </label>
       <p className="fny-bs-muted">{t('write.print.hfNote', { page: '{PAGE}' })}</p>

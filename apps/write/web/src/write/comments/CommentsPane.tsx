@@ -51,7 +51,10 @@ function useWindowWidth(): number {
 /** How comments are shown now: in the pane, as balloons or indicators, or not at all. */
 export function useDisplayMode(controller: SyncController, features: WriteFeatures): DisplayMode {
   const comments = useComments(controller);
-  return displayMode(useCommentView(features), comments.length, useWindowWidth());
+  const mode = displayMode(useCommentView(features), comments.length, useWindowWidth());
+  // Balloons stand beside pages; without pages the pane takes their place.
+  const print = useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().view);
+  return mode === 'balloons' && print !== 'print' ? 'pane' : mode;
 }
 
 function Avatar({ name, initials }: { name: string; initials: string }) {
@@ -135,7 +138,7 @@ function CommentText({ comment }: { comment: Comment }) {
   );
 }
 
-interface CardContext {
+export interface CardContext {
   editor: Editor;
   controller: SyncController;
   features: WriteFeatures;
@@ -170,7 +173,7 @@ function CommentBody({ comment, ctx }: { comment: Comment; ctx: CardContext }) {
   return <CommentText comment={comment} />;
 }
 
-function ThreadCard({
+export function ThreadCard({
   thread,
   ctx,
   active,
@@ -288,7 +291,7 @@ function ThreadCard({
   );
 }
 
-function DraftCard({ ctx }: { ctx: CardContext }) {
+export function DraftCard({ ctx }: { ctx: CardContext }) {
   const t = useTranslate();
   const { ui } = ctx.features;
   const cancel = () => {
@@ -314,6 +317,31 @@ function DraftCard({ ctx }: { ctx: CardContext }) {
   );
 }
 
+/** The threads in document order and what their cards need, for the pane and the balloons. */
+export function useCards(
+  editor: Editor,
+  controller: SyncController,
+  features: WriteFeatures,
+): { ctx: CardContext; threads: Thread[]; ranged: Set<number> } {
+  const comments = useComments(controller);
+  const order = useEditorSelector(editor, (e) =>
+    commentRanges(e.state.doc)
+      .map((r) => r.id)
+      .join(','),
+  );
+  const ids = useMemo(() => (order ?? '').split(',').filter(Boolean).map(Number), [order]);
+  const threads = useMemo(() => threadsOf(comments, ids), [comments, ids]);
+  const ranged = useMemo(() => new Set(ids), [ids]);
+  const author = knownAuthor(controller);
+  const documentAuthor =
+    typeof controller.properties.author === 'string' ? controller.properties.author : '';
+  const people = useMemo(
+    () => mentionCandidates(controller.people, comments, documentAuthor, controller.user),
+    [controller.people, comments, documentAuthor, controller.user],
+  );
+  return { ctx: { editor, controller, features, people, author }, threads, ranged };
+}
+
 export function CommentsPane({
   editor,
   controller,
@@ -327,30 +355,10 @@ export function CommentsPane({
   frame: (tools: ReactNode, onClose: () => void, body: ReactNode) => ReactNode;
 }) {
   const t = useTranslate();
-  const comments = useComments(controller);
   const view = useCommentView(features);
-  const order = useEditorSelector(editor, (e) =>
-    commentRanges(e.state.doc)
-      .map((r) => r.id)
-      .join(','),
-  );
   const { ui } = features;
-  const threads = useMemo(
-    () =>
-      filterThreads(
-        threadsOf(comments, (order ?? '').split(',').filter(Boolean).map(Number)),
-        view.filter,
-      ),
-    [comments, order, view.filter],
-  );
-  const author = knownAuthor(controller);
-  const documentAuthor =
-    typeof controller.properties.author === 'string' ? controller.properties.author : '';
-  const people = useMemo(
-    () => mentionCandidates(controller.people, comments, documentAuthor, controller.user),
-    [controller.people, comments, documentAuthor, controller.user],
-  );
-  const ctx: CardContext = { editor, controller, features, people, author };
+  const { ctx, threads } = useCards(editor, controller, features);
+  const shown = useMemo(() => filterThreads(threads, view.filter), [threads, view.filter]);
   const tools = (
     <label className="fny-comments-filter">
       <span>{t('write.comments.filter')}</span>
@@ -373,10 +381,10 @@ export function CommentsPane({
     close,
     <div className="fny-comments-list">
       {view.draft && <DraftCard ctx={ctx} />}
-      {!view.draft && threads.length === 0 && (
+      {!view.draft && shown.length === 0 && (
         <p className="fny-pane-empty">{t('write.comments.empty')}</p>
       )}
-      {threads.map((thread) => (
+      {shown.map((thread) => (
         <ThreadCard
           key={thread.root.id}
           thread={thread}

@@ -32,6 +32,10 @@ export function WriteDialogs({
     ui.subscribe,
     () => ui.getState().headerFooterFocus,
   );
+  const headerFooterSection = useSyncExternalStore(
+    ui.subscribe,
+    () => ui.getState().headerFooterSection,
+  );
   const close = useCallback(() => {
     ui.openDialog(null);
     // After the dialog has handed the focus back, so the editor keeps it.
@@ -70,6 +74,7 @@ export function WriteDialogs({
       <LayoutDialogs
         dialog={dialog}
         focus={headerFooterFocus}
+        section={headerFooterSection}
         editor={editor}
         controller={controller}
         onClose={close}

@@ -164,7 +164,7 @@ function remeasure(view: EditorView): void {
 }
 
 /** Hands the pending DOM changes to the editor before a key acts on the document. */
-function flush(view: EditorView): void {
+export function flush(view: EditorView): void {
   (view as unknown as { domObserver?: { flush(): void } }).domObserver?.flush();
 }
 

@@ -48,13 +48,16 @@ export interface WriteUiState {
   revealSource: boolean;
   applyStyles: boolean;
   styleDialog: JsonObject | null;
-  styleInstances: string | null;
+  /** Block ids a style applied next goes on (the Styles pane's Select All). */
+  styleInstances: number[] | null;
   spellcheck: boolean;
   ruler: boolean;
   hiddenText: boolean;
   find: { open: boolean; replace: boolean; seed: number };
   dialog: DialogId | null;
   headerFooterFocus: 'header' | 'footer';
+  /** The section the header and footer dialog edits: a page's, or null for the caret's. */
+  headerFooterSection: number | null;
   pages: number;
   frame: JsonObject | null;
   layout: JsonObject | null;
@@ -118,6 +121,7 @@ export function initialUiState(options: EditingOptions = readOptions()): WriteUi
     find: { open: false, replace: false, seed: 0 },
     dialog: null,
     headerFooterFocus: 'header',
+    headerFooterSection: null,
     pages: 1,
     frame: null,
     layout: null,
@@ -170,9 +174,16 @@ export class UiStore {
     this.set({ find: { ...this.state.find, open: false } });
   }
 
-  /** Opens a dialog by name (null closes it); the header and footer dialog is told which part. */
-  openDialog(name: DialogId | null, focus: 'header' | 'footer' = 'header'): void {
-    this.set({ dialog: name, headerFooterFocus: focus });
+  /**
+   * Opens a dialog by name (null closes it); the header and footer dialog is
+   * told which part, and which section (by index) when a page's strip asked.
+   */
+  openDialog(
+    name: DialogId | null,
+    focus: 'header' | 'footer' = 'header',
+    section: number | null = null,
+  ): void {
+    this.set({ dialog: name, headerFooterFocus: focus, headerFooterSection: section });
   }
 
   setComments(values: Partial<CommentView>): void {

@@ -215,3 +215,80 @@ export function beforeSaveCommand(state: EditorState, context: FieldContext): Fi
   }
   return values.length ? { type: 'updateFields', values } : null;
 }
+
+/** "Heading 1", "heading1" and "1" all name the same style. */
+function normalStyle(style: string): string {
+  const key = style.replace(/\s+/g, '').toLowerCase();
+  return /^\d$/.test(key) ? 'heading' + key : key;
+}
+
+function blockStyle(node: PMNode): string {
+  const name = node.type.name;
+  if (name === 'heading') return normalStyle('Heading' + String(node.attrs.level));
+  if (name === 'title') return 'title';
+  const style = node.attrs.style;
+  return normalStyle(typeof style === 'string' && style ? style : 'Normal');
+}
+
+/** A paragraph's text as STYLEREF repeats it: its runs and its fields' results. */
+function shownText(node: PMNode): string {
+  let out = '';
+  node.forEach((child) => {
+    if (child.isText) out += child.text ?? '';
+    else if (child.type.name === 'field') out += String(child.attrs.cached ?? '');
+  });
+  return out.trim();
+}
+
+interface Styled {
+  pos: number;
+  text: string;
+}
+
+/** Per document, per normalised style: its body paragraphs in order. Every page asks again. */
+const styledCache = new WeakMap<PMNode, Map<string, Styled[]>>();
+
+function styledParagraphs(doc: PMNode, style: string): Styled[] {
+  let byStyle = styledCache.get(doc);
+  if (!byStyle) styledCache.set(doc, (byStyle = new Map()));
+  const cached = byStyle.get(style);
+  if (cached) return cached;
+  const out: Styled[] = [];
+  doc.descendants((node, pos) => {
+    if (node.type.name === 'notes') return false;
+    if (!TEXT_BLOCKS.has(node.type.name)) return true;
+    if (blockStyle(node) === style) out.push({ pos, text: shownText(node) });
+    return false;
+  });
+  byStyle.set(style, out);
+  return out;
+}
+
+/**
+ * A STYLEREF result over a range of the body (a page, from its first
+ * position up to the next page's): the first paragraph of the style in the
+ * range, or the last with `last`; else the latest one before the range.
+ */
+export function styleRefOverRange(
+  kind: unknown,
+  doc: PMNode,
+  from: number,
+  to: number,
+): string | null {
+  if (!isObj(kind) || kind.kind !== 'styleRef') return null;
+  const value = isObj(kind.value) ? kind.value : {};
+  if (typeof value.style !== 'string') return null;
+  const list = styledParagraphs(doc, normalStyle(value.style));
+  // The first paragraph at or after `from`, by binary search.
+  let lo = 0;
+  let hi = list.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (list[mid]!.pos < from) lo = mid + 1;
+    else hi = mid;
+  }
+  let end = lo;
+  while (end < list.length && list[end]!.pos < to) end++;
+  if (end > lo) return list[value.last === true ? end - 1 : lo]!.text;
+  return lo > 0 ? list[lo - 1]!.text : null;
+}

@@ -16,6 +16,7 @@ import { useCompact } from '../../app/controls/compact';
 import { triggerShortcut } from '../../app/controls/keys';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import type { Platform } from '../../app/platform';
+import type { DocumentSession } from '../../app/session/documentSession';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { Ribbon, APP_NAME } from './Ribbon';
@@ -35,6 +36,8 @@ import { viewTab } from '../panes/viewTab';
 import { tableContext } from '../table/context';
 import { tableDesignTab, tableLayoutTab } from '../table/tableTabs';
 import { pictureFormatTab } from '../pictures/pictureTab';
+import { shapeFormatTab } from '../pictures/shapeFormatTab';
+import { selectedObjectAttrs } from '../pictures/drawingFormat';
 import '../styles/frame.css';
 import { shortcutTable, ShortcutHelp, useGlobalShortcuts } from './shortcuts';
 import { useAiState } from '../../app/ai/useAiState';
@@ -82,6 +85,7 @@ export function AppFrame({
   editor,
   banner,
   overlays,
+  session,
   children,
 }: {
   platform: Platform;
@@ -89,6 +93,8 @@ export function AppFrame({
   features: WriteFeatures;
   editor: Editor | null;
   banner?: ReactNode;
+  /** The document session, whose indicators the status bar shows. */
+  session?: DocumentSession;
   overlays?: ReactNode;
   children: ReactNode;
 }) {
@@ -101,6 +107,8 @@ export function AppFrame({
     const ctx = tableContext(e.state);
     return ctx && [ctx.table, ctx.cells.length, ctx.props, ctx.node.firstChild?.attrs.props];
   });
+  // What the picture and shape tabs show, so that they follow the selected object.
+  useEditorSelector(editor, (e) => selectedObjectAttrs(e.state));
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().gridlines);
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().navigation);
   useSyncExternalStore(
@@ -129,6 +137,7 @@ export function AppFrame({
   const table = shortcutTable(
     () => editor,
     controller,
+    features,
     () => setHelp(true),
   );
   useGlobalShortcuts(table);
@@ -174,6 +183,7 @@ export function AppFrame({
               ]
             : [];
           const picture = pictureFormatTab({ t, editor, controller, ui: features.ui });
+          const shape = shapeFormatTab({ t, editor, controller, ui: features.ui });
           return [
             home,
             insertTab(ctx),
@@ -183,6 +193,7 @@ export function AppFrame({
             viewTab(t, features.ui),
             ...tools,
             ...(picture ? [picture] : []),
+            ...(shape ? [shape] : []),
           ];
         })()
       : [];
@@ -245,6 +256,7 @@ export function AppFrame({
         editor={editor}
         platformKind={platform.kind}
         assistant={<AiStatusButton assistant={assistant} />}
+        session={session}
       />
       {overlays}
       <SettingsDialog

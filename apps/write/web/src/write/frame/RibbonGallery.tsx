@@ -1,9 +1,10 @@
 // A gallery of choices with previews (the quick styles). In the ribbon it is
 // one row of items; in the compact command bar it is a button whose sheet
 // holds the items in as many columns as fit.
-import { useEffect, useRef, type ReactNode } from 'react';
-import { DropdownButton } from '../../app/controls/buttons';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { DropdownButton, type MenuEntry } from '../../app/controls/buttons';
 import { useCompactRibbon } from '../../app/controls/compact';
+import { ContextMenu, type Point } from '../../app/controls/contextMenu';
 
 export interface GalleryItem {
   id: string;
@@ -42,6 +43,7 @@ export function GalleryGrid({
   className,
   autoFocus,
   onChoose,
+  itemMenu,
 }: {
   label: string;
   items: GalleryItem[];
@@ -49,8 +51,11 @@ export function GalleryGrid({
   className: string;
   autoFocus?: boolean;
   onChoose: (id: string) => void;
+  /** The context menu of an item, when items have one. */
+  itemMenu?: (id: string) => MenuEntry[];
 }) {
   const ref = useRef<HTMLDivElement>(null);
+  const [menu, setMenu] = useState<{ at: Point; item: GalleryItem } | null>(null);
   const buttons = () => [...(ref.current?.querySelectorAll<HTMLElement>('button') ?? [])];
   useEffect(() => {
     if (!autoFocus) return;
@@ -85,13 +90,47 @@ export function GalleryGrid({
           data-item={item.id}
           onMouseDown={(e) => e.preventDefault()}
           onClick={() => onChoose(item.id)}
+          onContextMenu={
+            itemMenu &&
+            ((e) => {
+              e.preventDefault();
+              setMenu({ at: { x: e.clientX, y: e.clientY }, item });
+            })
+          }
         >
           {item.preview}
           <span className="fny-gallery-label">{item.label}</span>
         </button>
       ))}
+      {itemMenu && (
+        <ContextMenu
+          at={menu?.at ?? null}
+          label={menu?.item.label ?? ''}
+          items={menu ? itemMenu(menu.item.id) : []}
+          onClose={() => setMenu(null)}
+        />
+      )}
     </div>
   );
+}
+
+/** An item menu whose entries also close the popup the gallery sits in. */
+export function closingMenu(
+  itemMenu: (id: string) => MenuEntry[],
+  close: () => void,
+): (id: string) => MenuEntry[] {
+  return (id) =>
+    itemMenu(id).map((entry) =>
+      'onSelect' in entry
+        ? {
+            ...entry,
+            onSelect: () => {
+              close();
+              entry.onSelect();
+            },
+          }
+        : entry,
+    );
 }
 
 export function RibbonGallery({
@@ -100,12 +139,14 @@ export function RibbonGallery({
   items,
   selected,
   onSelect,
+  itemMenu,
 }: {
   label: string;
   icon: string;
   items: GalleryItem[];
   selected?: string | null;
   onSelect: (id: string) => void;
+  itemMenu?: (id: string) => MenuEntry[];
 }) {
   const inBar = useCompactRibbon();
   if (!inBar)
@@ -116,6 +157,7 @@ export function RibbonGallery({
         selected={selected}
         className="fny-gallery"
         onChoose={onSelect}
+        itemMenu={itemMenu}
       />
     );
   return (
@@ -134,6 +176,7 @@ export function RibbonGallery({
             close();
             onSelect(id);
           }}
+          itemMenu={itemMenu && closingMenu(itemMenu, close)}
         />
       )}
     />

@@ -39,10 +39,11 @@ import { RibbonGallery, type GalleryItem } from './RibbonGallery';
 import type { SelectionSnapshot } from './snapshot';
 import type { DialogId } from '../dialogs/ids';
 import { insertTable } from '../table/actions';
-import { PictureButton, TextBoxMenu } from '../pictures/insertControls';
+import { PictureButton, ShapesMenu, TextBoxMenu } from '../pictures/insertControls';
 import type { UiStore } from '../features/uiState';
 import { ListGallery } from '../lists/ListGalleries';
 import { applyStyle } from '../styleDialogs/applyStyle';
+import { styleMenu } from '../styleDialogs/styleMenu';
 import { MoreStyles } from '../styleDialogs/MoreStyles';
 import { TableSizePicker } from '../table/TableSizePicker';
 import type { FormatPainter } from '../features/formatPainter';
@@ -54,6 +55,7 @@ import {
   TextEffectsMenu,
 } from './formatControls';
 import { insertNote } from '../refs/notes';
+import { SymbolGallery } from '../refs/SymbolGallery';
 
 /** How many quick styles the Home tab shows inline. */
 const GALLERY_INLINE = 6;
@@ -170,6 +172,11 @@ export function homeTab(ctx: TabContext): RibbonTab {
   const twin = s.charStyle ? styleById(ctx.sheet, s.charStyle)?.link : undefined;
   const chosen =
     (twin && gallery.some((g) => g.id === twin) ? twin : null) ?? s.charStyle ?? s.style;
+  const styleTarget = { editor, controller: ctx.controller, ui: ctx.ui, sheet: ctx.sheet };
+  const galleryMenu = (id: string) => {
+    const style = styleById(ctx.sheet, id);
+    return style ? styleMenu({ ...styleTarget, t }, style, 'gallery') : [];
+  };
   const galleryItems: GalleryItem[] = quickStyles.map((style) => ({
     id: style.id,
     label: styleDisplayName(style, t),
@@ -382,10 +389,8 @@ export function homeTab(ctx: TabContext): RibbonTab {
               icon="styles"
               items={galleryItems.slice(0, GALLERY_INLINE)}
               selected={chosen}
-              onSelect={(id) => {
-                const style = gallery.find((g) => g.id === id);
-                if (style) applyStyle(editor, style);
-              }}
+              onSelect={(id) => applyStyle(styleTarget, id)}
+              itemMenu={galleryMenu}
             />
           ),
           <ButtonStack key="styleTools">
@@ -399,10 +404,8 @@ export function homeTab(ctx: TabContext): RibbonTab {
                   items={galleryItems}
                   selected={chosen}
                   onClose={close}
-                  onSelect={(id) => {
-                    const style = quickStyles.find((g) => g.id === id);
-                    if (style) applyStyle(editor, style);
-                  }}
+                  onSelect={(id) => applyStyle(styleTarget, id)}
+                  itemMenu={galleryMenu}
                   entries={[
                     {
                       id: 'create',
@@ -516,7 +519,7 @@ export function insertTab(ctx: TabContext): RibbonTab {
         label: t('write.illustrations'),
         items: [
           <PictureButton key="picture" t={t} editor={editor} controller={ctx.controller} />,
-          large('write.shapes', 'shapes'),
+          <ShapesMenu key="shapes" t={t} editor={editor} controller={ctx.controller} />,
           <TextBoxMenu key="textBox" t={t} editor={editor} controller={ctx.controller} />,
         ],
       },
@@ -565,7 +568,7 @@ export function insertTab(ctx: TabContext): RibbonTab {
       {
         label: t('write.symbols'),
         items: [
-          large('write.symbol.button', 'symbol', { onClick: () => ctx.openDialog('symbol') }),
+          <SymbolGallery key="symbol" editor={editor} ui={ctx.ui} openDialog={ctx.openDialog} />,
         ],
       },
       {

@@ -20,6 +20,7 @@ import type { SyncController } from '../sync/controller';
 import {
   headerFooterCommands,
   headerFooterForm,
+  headerFooterSection,
   PAGE_NUMBER_FORMATS,
   startNumber,
   type HeaderFooterField,
@@ -146,9 +147,10 @@ function HeaderFooterDialog({
   controller,
   onClose,
   focus,
-}: Props & { focus: HeaderFooterField }) {
+  section: index,
+}: Props & { focus: HeaderFooterField; section: number | null }) {
   const t = useTranslate();
-  const [section] = useState(() => sectionAtCaret(editor.state, controller.sections));
+  const [section] = useState(() => headerFooterSection(editor.state, controller.sections, index));
   const [initial] = useState(() => headerFooterForm(controller.sections, section, controller.page));
   const [form, setForm] = useState<HeaderFooterForm>(initial);
   const root = useRef<HTMLFormElement>(null);
@@ -446,12 +448,15 @@ const DIALOGS = {
 export function LayoutDialogs({
   dialog,
   focus,
+  section,
   editor,
   controller,
   onClose,
 }: {
   dialog: DialogId | null;
   focus: HeaderFooterField;
+  /** The index of the section the header and footer dialog edits; null for the caret's. */
+  section: number | null;
   editor: Editor | null;
   controller: SyncController;
   onClose: () => void;
@@ -467,7 +472,13 @@ export function LayoutDialogs({
       width={width}
       testId={dialog === 'columns' ? 'columns-dialog' : `${dialog}-dialog`}
     >
-      <Body editor={editor} controller={controller} onClose={onClose} focus={focus} />
+      <Body
+        editor={editor}
+        controller={controller}
+        onClose={onClose}
+        focus={focus}
+        section={section}
+      />
     </Dialog>
   );
 }

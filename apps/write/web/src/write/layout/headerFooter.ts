@@ -1,12 +1,24 @@
-// The header and footer dialog's form: the texts of the caret's section
-// (inherited from earlier sections where it has none) and the commands that
+// The header and footer dialog's form: the texts of the section edited (the
+// page's whose strip was double-clicked, else the caret's; inherited from earlier sections where it has none) and the commands that
 // write back only what changed. Page numbers travel as "{PAGE}" in the text
 // and become page-number fields again; other fields come back as plain text.
+import type { EditorState } from '@tiptap/pm/state';
 import { combine, type WriteCommand } from '../commands';
 import type { HeaderFooterSlot } from '../commands/section';
 import { nextTempId } from '../editor/syncExtension';
 import { isObj, type Block, type Inline, type JsonObject, type Section } from '../model/types';
 import { storyText } from '../pages/sections';
+import { sectionAtCaret } from './sectionSetup';
+
+/** The section the dialog edits: the one at `index` (a page's), else the caret's. */
+export function headerFooterSection(
+  state: EditorState,
+  sections: readonly Section[],
+  index: number | null,
+): Section | undefined {
+  if (index === null || sections.length === 0) return sectionAtCaret(state, sections);
+  return sections[Math.min(Math.max(0, Math.trunc(index)), sections.length - 1)];
+}
 
 export type HeaderFooterField =
   'header' | 'footer' | 'firstHeader' | 'firstFooter' | 'evenHeader' | 'evenFooter';

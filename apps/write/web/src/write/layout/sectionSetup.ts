@@ -352,12 +352,16 @@ export function caretPage(
   return sectionPage(sectionAtCaret(state, sections), page) as JsonObject | undefined;
 }
 
-/** The ruler's column segments for the caret's section, in unzoomed pixels. */
+/**
+ * The ruler's column segments for the caret's section, in unzoomed pixels;
+ * a table cell has one, whatever the section's columns.
+ */
 export function caretColumnSegments(
   state: EditorState,
   sections: readonly Section[],
   page: unknown,
 ): [number, number][] {
   const section = sectionAtCaret(state, sections);
-  return columnSegments(section?.columns as ColumnSpec | undefined, contentWidth(section, page));
+  const columns = cursorPoint(state)?.cell == null ? section?.columns : undefined;
+  return columnSegments(columns as ColumnSpec | undefined, contentWidth(section, page));
 }

@@ -36,6 +36,7 @@ import {
   sectionPage,
 } from './sections';
 import { fillStory, layoutTabs, renderStory, richStory, type StoryContext } from './stories';
+import { CommentBalloons } from '../comments/Balloons';
 import './pages.css';
 
 /** Sheets drawn beyond the visible ones on each side. */
@@ -104,11 +105,13 @@ function StoryView({
   context,
   number,
   count,
+  styleRefs,
 }: {
   story: readonly JsonObject[];
   context: StoryContext;
   number: string;
   count: number;
+  styleRefs: Readonly<Record<string, string>> | undefined;
 }) {
   const host = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
@@ -116,7 +119,7 @@ function StoryView({
     if (!el) return;
     const draw = () => {
       const { element, stops } = renderStory(story, context);
-      fillStory(element, number, count, context);
+      fillStory(element, number, count, context, styleRefs);
       el.replaceChildren(element);
       layoutTabs(element, stops);
     };
@@ -124,7 +127,7 @@ function StoryView({
     // Tab stops are measured in the text's own font, which may load later.
     document.fonts?.addEventListener('loadingdone', draw);
     return () => document.fonts?.removeEventListener('loadingdone', draw);
-  }, [story, context, number, count]);
+  }, [story, context, number, count, styleRefs]);
   return <div ref={host} className="page-hf-rich" />;
 }
 
@@ -181,6 +184,8 @@ export function visibleSheets(
 
 interface SheetProps {
   sheet: Sheet;
+  /** The index of the sheet's section. */
+  section: number;
   last: boolean;
   next: string;
   gap: number;
@@ -205,6 +210,7 @@ interface RichStories {
 
 const SheetChrome = memo(function SheetChrome({
   sheet,
+  section,
   last,
   next,
   gap,
@@ -227,6 +233,7 @@ const SheetChrome = memo(function SheetChrome({
         context={stories.context}
         number={stories.number}
         count={stories.count}
+        styleRefs={sheet.styleRefs}
       />
     ) : (
       text
@@ -241,6 +248,7 @@ const SheetChrome = memo(function SheetChrome({
           <div
             className="page-hf page-header"
             data-hf="header"
+            data-section={section}
             {...(sheet.index === 0 ? { 'data-testid': 'page-header' } : {})}
             title={t('write.page.editHeader')}
             style={{ top: sheet.geo.header, left: sheet.geo.left, right: sheet.geo.right }}
@@ -309,6 +317,7 @@ const SheetChrome = memo(function SheetChrome({
           <div
             className="page-hf page-footer"
             data-hf="footer"
+            data-section={section}
             {...(last ? { 'data-testid': 'page-footer' } : {})}
             title={t('write.page.editFooter')}
             style={{ bottom: sheet.geo.footer, left: sheet.geo.left, right: sheet.geo.right }}
@@ -438,6 +447,7 @@ function PageChrome({
           <SheetChrome
             key={s.index}
             sheet={s}
+            section={layout.pages[s.index]?.section ?? 0}
             last={s.index === sheets.length - 1}
             next={layout.pages[s.index + 1]?.number ?? ''}
             gap={layout.gap}
@@ -548,11 +558,14 @@ export function PageSurface({
     const view = features.editor?.view;
     if (view) pressBesideText(view, event.nativeEvent);
   };
-  // A double click on a header or footer strip opens their editor on that part.
+  // A double click on a header or footer strip opens their editor on that
+  // part of the section of the page clicked.
   const onDoubleClick = (event: ReactMouseEvent) => {
     const strip = (event.target as Element).closest?.('[data-hf]');
     const part = strip?.getAttribute('data-hf');
-    if (part === 'header' || part === 'footer') ui.openDialog('headerFooter', part);
+    const section = Number(strip?.getAttribute('data-section') ?? NaN);
+    if (part === 'header' || part === 'footer')
+      ui.openDialog('headerFooter', part, Number.isInteger(section) ? section : null);
   };
   if (!print) {
     const geo = pageGeometry(sectionPage(controller.sections[0], controller.page));
@@ -601,6 +614,7 @@ export function PageSurface({
         <div
           className="page-hf page-header"
           data-hf="header"
+          data-section={0}
           style={{ top: first.header, left: frame.left }}
         >
           {header}
@@ -633,6 +647,7 @@ export function PageSurface({
         context={context}
         onGap={onGap}
       />
+      <CommentBalloons features={features} />
     </div>
   );
 }

@@ -7,7 +7,9 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import { styleRefOverRange } from '../fields/evaluate';
 import type { Section } from '../model/types';
+import { numberLabels } from '../refs/notes';
 import { TWIPS_PER_PX } from '../schema/css';
 import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
@@ -24,6 +26,7 @@ import {
   headerFooterBlocks,
   headerFooterStory,
   sectionPage,
+  storiesHoldStyleRef,
   type ColumnSpec,
 } from './sections';
 import { renderStory, richStory, type StoryContext } from './stories';
@@ -322,7 +325,7 @@ function signature(layout: PageLayout): string {
   for (const sh of layout.sheets)
     parts.push(
       `${Math.round(sh.top)}/${Math.round(sh.bodyTop)}/${Math.round(sh.contentEnd)}|${sh.header}|${sh.footer}|` +
-        sh.notes.map((n) => `${n.id}:${n.from}-${n.to}`).join(','),
+        sh.notes.map((n) => `${n.id}=${n.n}:${n.from}-${n.to}`).join(','),
     );
   parts.push(layout.pages.map((p) => p.number).join(','));
   // The groups' heights follow the blocks even where no spacer moves.
@@ -620,6 +623,7 @@ class PaginationRun {
     this.result = result;
     this.inputKey = inputKey;
 
+    const doc = view.state.doc;
     const layout = buildLayout(
       {
         flow,
@@ -631,6 +635,13 @@ class PaginationRun {
         hide,
         gap,
         ruled: (s) => (sections[s]?.columns as ColumnSpec | undefined)?.separator === true,
+        noteLabels: (pageOf) => numberLabels(doc, sections, pageOf),
+        ...(storiesHoldStyleRef(sections)
+          ? {
+              styleRef: (kind: unknown, from: number, to: number) =>
+                styleRefOverRange(kind, doc, from, to),
+            }
+          : {}),
       },
       resume ? built : null,
     );

@@ -38,6 +38,8 @@ export interface Sheet {
   repeat?: { pos: number; top: number; height: number };
   endSeps: number[];
   rules: { top: number; height: number; xs: number[] }[];
+  /** The STYLEREF results of its header and footer, by field kind as JSON, for drawn stories. */
+  styleRefs?: Record<string, string>;
 }
 
 export interface PageLayout {
@@ -69,8 +71,14 @@ export interface LayoutInput {
   gap: number;
   /** True for a section whose columns are separated by a rule. */
   ruled?: (section: number) => boolean;
-  /** Number label of a note, given the page index of its reference. */
-  noteLabel?: (id: number) => string;
+  /** The number labels of the notes, given the page index of a position on these pages. */
+  noteLabels?: (pageOf: (pos: number) => number) => ReadonlyMap<number, string>;
+  /**
+   * A STYLEREF result over the body range from `from` up to `to`, for the
+   * headers and footers; given only when some story holds one, as then every
+   * sheet's texts follow the whole document.
+   */
+  styleRef?: (kind: unknown, from: number, to: number) => string | null;
 }
 
 const sectionFormat = (sections: readonly Section[], i: number) => {
@@ -119,6 +127,7 @@ function reusable(input: LayoutInput, previous: PageLayout | null | undefined) {
   if (
     !previous ||
     !basis ||
+    input.styleRef !== undefined ||
     basis.records.length !== count ||
     basis.sections !== input.sections ||
     basis.page !== input.page ||
@@ -189,25 +198,40 @@ export function buildLayout(input: LayoutInput, previous?: PageLayout | null): P
   for (let i = 0; i < nodePage.length; i++)
     if (nodePage[i] === -1) nodePage[i] = i > 0 ? nodePage[i - 1]! : 0;
 
-  const text = (part: 'headers' | 'footers', i: number) => {
+  const styleRef = input.styleRef;
+  const text = (part: 'headers' | 'footers', i: number, found?: Record<string, string>) => {
     if (hide) return '';
     const p = result.pages[i]!;
+    const from = pageStarts[i] ?? 0;
+    const to = pageStarts[i + 1] ?? Infinity;
+    const ref =
+      styleRef &&
+      ((kind: unknown) => {
+        const value = styleRef(kind, from, to);
+        if (value !== null && found) found[JSON.stringify(kind)] = value;
+        return value;
+      });
     return fillNumbers(
-      headerFooterStory(sections, input.page, part, p, counts.get(p.section)),
+      headerFooterStory(sections, input.page, part, p, counts.get(p.section), ref),
       pages[i]!.number,
       count,
     );
   };
-  const sheetOf = (i: number, texts?: { header: string; footer: string }): Sheet => {
+  const labels = input.noteLabels?.((pos) => pageIndexAt(pageStarts, pos));
+  const sheetOf = (
+    i: number,
+    texts?: { header: string; footer: string; styleRefs?: Record<string, string> },
+  ): Sheet => {
     const p = result.pages[i]!;
     const geo = input.geometry[Math.min(p.section, input.geometry.length - 1)]!;
     const bodyTop = p.sheetTop + p.box.bodyTop;
     const bodyBottom = bodyTop + p.box.bodyHeight;
     const notesTop = bodyBottom - p.notesHeight;
     const notes: SheetNote[] = [];
+    const found: Record<string, string> = {};
     let top = notesTop + NOTE_SEPARATOR;
     for (const piece of p.footnotes) {
-      notes.push({ ...piece, n: input.noteLabel?.(piece.id) ?? '', top });
+      notes.push({ ...piece, n: labels?.get(piece.id) ?? '', top });
       top += piece.to - piece.from;
     }
     const sheet: Sheet = {
@@ -218,13 +242,15 @@ export function buildLayout(input: LayoutInput, previous?: PageLayout | null): P
       bodyBottom,
       contentEnd: Math.min(p.contentEnd, notesTop),
       geo,
-      header: texts?.header ?? text('headers', i),
-      footer: texts?.footer ?? text('footers', i),
+      header: texts?.header ?? text('headers', i, found),
+      footer: texts?.footer ?? text('footers', i, found),
       notesTop,
       notes,
       endSeps: endSeparators(flow, result, p),
       rules: [],
     };
+    const styleRefs = texts ? texts.styleRefs : found;
+    if (styleRefs && Object.keys(styleRefs).length > 0) sheet.styleRefs = styleRefs;
     if (p.repeat) {
       const block = flow.tables[p.repeat.table]?.block;
       const pos = block !== undefined ? positions[flow.blocks[block]?.top ?? -1] : undefined;
@@ -253,7 +279,7 @@ export function buildLayout(input: LayoutInput, previous?: PageLayout | null): P
     return (
       p.repeat !== undefined ||
       p.sets.length > 0 ||
-      (input.noteLabel !== undefined && p.footnotes.length > 0)
+      (labels !== undefined && p.footnotes.length > 0)
     );
   };
 

@@ -8,6 +8,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
 import type {
   BlockMeasure,
+  CellLine,
   CellMeasure,
   FlowProps,
   MeasureItem,
@@ -373,15 +374,107 @@ function atomMeasure(el: HTMLElement, zoom: number, spacers = spacerShift(el, zo
   };
 }
 
+/** One row's lines, relative to the table's flattened top and its position. */
+function measureRow(
+  row: PMNode,
+  rowPos: number,
+  tr: HTMLElement,
+  pos: number,
+  top: number,
+  bottom: number,
+  origin: number,
+  spacers: { top: number; height: number }[],
+  ctx: MeasureContext,
+): { item: MeasureItem; starts: number[] } {
+  const cells: CellMeasure[] = [];
+  const starts: number[] = [];
+  row.forEach((cell, cellOffset) => {
+    const cellPos = rowPos + 1 + cellOffset;
+    starts.push(cellPos + 1 - pos);
+    const lines: CellMeasure['lines'] = [];
+    for (const tb of textblocksOf(cell, cellPos)) {
+      const dom = ctx.view.nodeDOM(tb.pos);
+      if (!(dom instanceof HTMLElement)) continue;
+      for (const line of measureTextblock(dom, ctx, origin, spacers).items)
+        lines.push({
+          top: line.top,
+          bottom: line.bottom,
+          ...(line.at
+            ? { at: { kind: 'inline', pos: (line.at as { pos: number }).pos - pos } }
+            : {}),
+        });
+    }
+    cells.push({ bottom: lines.at(-1)?.bottom ?? top, lines });
+  });
+  const item: MeasureItem = { kind: 'row', top, bottom, cells };
+  if (tr.hasAttribute('data-header')) item.header = true;
+  if (tr.hasAttribute('data-cant-split')) item.cantSplit = true;
+  const notes = [...tr.querySelectorAll<HTMLElement>('.note-ref')]
+    .filter((n) => n.dataset.noteKind !== 'end')
+    .map((n) => Number(n.dataset.noteId))
+    .filter(Number.isFinite);
+  if (notes.length > 0) item.notes = notes;
+  return { item, starts };
+}
+
+/** A measured row as it was: lengths from the table's flattened top, positions from the table's. */
+export interface CachedRow {
+  tr: HTMLElement;
+  /** The row's position less the table's. */
+  rel: number;
+  item: MeasureItem;
+  starts: number[];
+}
+
+/**
+ * Row measures kept across passes: typing in one cell of a long table then
+ * measures that row alone. A row is reused while its node, its element and
+ * everything inside it stay the same, and nothing of the table outside its
+ * rows (the columns) changed.
+ */
+export interface RowCache {
+  row(row: PMNode, tr: HTMLElement, table: HTMLElement): CachedRow | undefined;
+  keep(row: PMNode, cached: CachedRow): void;
+  /** After the table's pass: every row of it is now known. */
+  done(table: HTMLElement): void;
+}
+
+/** `cached` moved down by `dy` and along by `dp`, as a fresh item the caller may change. */
+function movedRow(
+  cached: CachedRow,
+  dy: number,
+  dp: number,
+): { item: MeasureItem; starts: number[] } {
+  const { item } = cached;
+  const at = (a: CellLine['at']) =>
+    a && a.kind === 'inline' ? { at: { kind: 'inline' as const, pos: a.pos + dp } } : {};
+  const moved: MeasureItem = {
+    kind: 'row',
+    top: item.top + dy,
+    bottom: item.bottom + dy,
+    cells: (item.cells ?? []).map((cell) => ({
+      bottom: cell.bottom + dy,
+      lines: cell.lines.map((l) => ({ top: l.top + dy, bottom: l.bottom + dy, ...at(l.at) })),
+    })),
+  };
+  if (item.header) moved.header = true;
+  if (item.cantSplit) moved.cantSplit = true;
+  if (item.notes) moved.notes = [...item.notes];
+  return { item: moved, starts: cached.starts.map((s) => s + dp) };
+}
+
 function tableMeasure(
   node: PMNode,
   pos: number,
   el: HTMLElement,
   ctx: MeasureContext,
+  rows?: RowCache,
 ): BlockMeasure {
   const z = ctx.zoom;
   const origin = fragmentBounds(el, ctx.stacked === true).top / z;
   const spacers = spacerShift(el, z);
+  // Stacked rows depend on the rows before them: measured afresh each time.
+  const cache = ctx.stacked ? undefined : rows;
   const items: MeasureItem[] = [];
   let headerRows = 0;
   let headerHeight = 0;
@@ -393,36 +486,23 @@ function tableMeasure(
     const r = tr.getBoundingClientRect();
     const top = flatten(r.top / z, origin, spacers);
     const bottom = flatten(r.bottom / z, origin, spacers);
-    const cells: CellMeasure[] = [];
-    const starts: number[] = [];
-    row.forEach((cell, cellOffset) => {
-      const cellPos = rowPos + 1 + cellOffset;
-      starts.push(cellPos + 1 - pos);
-      const lines: CellMeasure['lines'] = [];
-      for (const tb of textblocksOf(cell, cellPos)) {
-        const dom = ctx.view.nodeDOM(tb.pos);
-        if (!(dom instanceof HTMLElement)) continue;
-        for (const line of measureTextblock(dom, ctx, origin, spacers).items)
-          lines.push({
-            top: line.top,
-            bottom: line.bottom,
-            ...(line.at
-              ? { at: { kind: 'inline', pos: (line.at as { pos: number }).pos - pos } }
-              : {}),
-          });
+    let hit = cache?.row(row, tr, el);
+    // A row of another height than before was laid out anew.
+    if (hit && Math.abs(hit.item.bottom - hit.item.top - (bottom - top)) >= 0.01) hit = undefined;
+    let fresh: { item: MeasureItem; starts: number[] } | undefined;
+    if (!hit) {
+      fresh = measureRow(row, rowPos, tr, pos, top, bottom, origin, spacers, ctx);
+      if (cache) {
+        hit = { tr, rel: rowPos - pos, ...fresh };
+        cache.keep(row, hit);
       }
-      cells.push({ bottom: lines.at(-1)?.bottom ?? top, lines });
-    });
-    const header = tr.hasAttribute('data-header');
-    const item: MeasureItem = { kind: 'row', top, bottom, cells };
+    }
+    // The kept measure is copied: the rest of the pass changes the items it gets.
+    const { item, starts } = hit
+      ? movedRow(hit, top - hit.item.top, rowPos - pos - hit.rel)
+      : fresh!;
     if (index > 0) item.at = { kind: 'cells', cells: starts };
-    if (header) item.header = true;
-    if (tr.hasAttribute('data-cant-split')) item.cantSplit = true;
-    const notes = [...tr.querySelectorAll<HTMLElement>('.note-ref')]
-      .filter((n) => n.dataset.noteKind !== 'end')
-      .map((n) => Number(n.dataset.noteId))
-      .filter(Number.isFinite);
-    if (notes.length > 0) item.notes = notes;
+    const header = item.header === true;
     if (leading && header) {
       headerRows++;
       headerHeight += bottom - top;
@@ -430,6 +510,7 @@ function tableMeasure(
     if (ctx.stacked && items.length > 0) restack([item], items.at(-1)!.bottom);
     items.push(item);
   });
+  cache?.done(el);
   if (items.length === 0) return atomMeasure(el, z, spacers);
   let height = el.getBoundingClientRect().height / z;
   for (const s of spacers) height -= s.height;
@@ -547,10 +628,11 @@ export function measureBlock(
   pos: number,
   el: HTMLElement,
   ctx: MeasureContext,
+  rows?: RowCache,
 ): BlockMeasure {
   const name = node.type.name;
   if (name === 'notes') return notesMeasure(el, pos, ctx);
-  if (name === 'table') return tableMeasure(node, pos, el, ctx);
+  if (name === 'table') return tableMeasure(node, pos, el, ctx, rows);
   if (node.isAtom || name === 'toc' || name === 'horizontalRule' || name === 'columns')
     return atomMeasure(el, ctx.zoom);
   return flowMeasure(node, pos, el, ctx);
@@ -570,9 +652,12 @@ interface Cached {
  * Keeps each top-level node's measure while the node, its element and the
  * element's inline style stay the same and nothing inside it changed.
  */
-export class PageMeasurer {
+export class PageMeasurer implements RowCache {
   private cache = new WeakMap<PMNode, Cached>();
   private dirty = new WeakSet<Element>();
+  private rows = new WeakMap<PMNode, CachedRow>();
+  /** Elements changed outside any table row: a table's columns, its rows added or removed. */
+  private framesDirty = new WeakSet<Element>();
   private observer: MutationObserver;
   private key = '';
   /** Blocks measured afresh in the last pass. */
@@ -609,10 +694,13 @@ export class PageMeasurer {
     }
     let n: Node | null = r.target;
     let any = false;
+    let inRow = false;
     while (n && n !== this.root) {
       if (n instanceof Element) {
         this.dirty.add(n);
         any = true;
+        if (n.tagName === 'TR') inRow = true;
+        else if (!inRow) this.framesDirty.add(n);
       }
       n = n.parentNode;
     }
@@ -628,6 +716,24 @@ export class PageMeasurer {
   dropAll() {
     this.cache = new WeakMap();
     this.dirty = new WeakSet();
+    this.rows = new WeakMap();
+    this.framesDirty = new WeakSet();
+  }
+
+  row(row: PMNode, tr: HTMLElement, table: HTMLElement): CachedRow | undefined {
+    const hit = this.rows.get(row);
+    if (!hit || hit.tr !== tr || this.dirty.has(tr) || this.framesDirty.has(table))
+      return undefined;
+    return hit;
+  }
+
+  keep(row: PMNode, cached: CachedRow) {
+    this.rows.set(row, cached);
+    this.dirty.delete(cached.tr);
+  }
+
+  done(table: HTMLElement) {
+    this.framesDirty.delete(table);
   }
 
   private cached(node: PMNode, el: HTMLElement): BlockMeasure | undefined {
@@ -656,7 +762,10 @@ export class PageMeasurer {
     const hit = this.cached(node, el);
     if (hit) return hit;
     const style = el.getAttribute('style') ?? '';
-    const measure = measureBlock(node, pos, el, ctx);
+    // The element's own style is not observed, and may set the table's width.
+    const before = this.cache.get(node);
+    if (before && before.style !== style) this.framesDirty.add(el);
+    const measure = measureBlock(node, pos, el, ctx, this);
     this.measured++;
     this.cache.set(node, { el, style, measure });
     this.dirty.delete(el);

@@ -123,7 +123,11 @@ const REMOVED = '.page-spacer, .page-colbreak, .page-hf-probe, .ProseMirror-widg
 
 /** A copy of a block's element without widgets, editing attributes or paged-note styling. */
 export function cleanCopy(el: Element, keepSpacers = false): HTMLElement {
-  const copy = el.cloneNode(true) as HTMLElement;
+  return cleanElement(el.cloneNode(true) as HTMLElement, keepSpacers);
+}
+
+/** Cleans a copied element in place, as `cleanCopy` does. */
+export function cleanElement(copy: HTMLElement, keepSpacers = false): HTMLElement {
   for (const w of copy.querySelectorAll(keepSpacers ? '.page-colbreak, .page-hf-probe' : REMOVED))
     w.remove();
   for (const e of [copy, ...copy.querySelectorAll<HTMLElement>('*')]) {
@@ -143,6 +147,23 @@ export function cleanCopy(el: Element, keepSpacers = false): HTMLElement {
   }
   copy.style.marginTop = '0';
   copy.style.marginBottom = '0';
+  return copy;
+}
+
+/**
+ * Puts back the number labels of the notes in a copy, which lost them with
+ * the editor's widgets: `label` for a single note, else each note's own.
+ */
+export function labelNotes(copy: HTMLElement, label?: string): HTMLElement {
+  const notes = copy.matches('.note') ? [copy] : [...copy.querySelectorAll<HTMLElement>('.note')];
+  for (const note of notes) {
+    const n = label || note.dataset.n;
+    if (!n) continue;
+    const span = document.createElement('span');
+    span.className = 'note-label';
+    span.textContent = n;
+    (note.firstElementChild ?? note).prepend(span);
+  }
   return copy;
 }
 
@@ -184,6 +205,7 @@ export const PRINT_CSS = `
   white-space: pre-wrap; tab-size: 8; }
 .fny-write-content .page-spacer, .fny-write-content .page-colbreak { display: none; }
 .fny-write-content .fny-group { content-visibility: visible; contain: none; }
+.fny-write-content [data-section-label]::after { display: none; }
 `;
 
 function copiedStyles(): string {
@@ -221,7 +243,7 @@ export function buildPrintDocument(
     if (note !== undefined) {
       const el = endnotes.get(note);
       const html = el
-        ? `<div class="notes-area fny-write-note">${cleanCopy(el).outerHTML}</div>`
+        ? `<div class="notes-area fny-write-note">${labelNotes(cleanCopy(el)).outerHTML}</div>`
         : null;
       if (html !== null) copies.set(block, html);
       return html;
@@ -230,8 +252,10 @@ export function buildPrintDocument(
     const el = pos === undefined ? null : elementAt(pos);
     const copy = el ? cleanCopy(el) : null;
     // The notes block prints its endnotes; footnotes print in their pages' notes areas.
-    if (copy?.matches('.notes-area'))
+    if (copy?.matches('.notes-area')) {
       for (const n of copy.querySelectorAll('.note[data-note-kind="foot"]')) n.remove();
+      labelNotes(copy);
+    }
     const html = copy ? copy.outerHTML : null;
     if (html !== null) copies.set(block, html);
     return html;
@@ -297,7 +321,7 @@ export function buildPrintDocument(
       const el = notes.get(note.id);
       if (!el) continue;
       pieces.push({
-        html: `<div class="notes-area">${cleanCopy(el).outerHTML}</div>`,
+        html: `<div class="notes-area">${labelNotes(cleanCopy(el), note.n).outerHTML}</div>`,
         x: sheet.geo.left,
         y: note.top - sheet.top,
         width: contentWidth,

@@ -120,8 +120,11 @@ function storyOf(section: Section | undefined, part: 'headers' | 'footers', slot
   return Array.isArray(story) ? (story as Story) : undefined;
 }
 
+/** The STYLEREF result of a field kind over the page a story is shown on; none to keep the cached text. */
+export type StyleRefOf = (kind: unknown) => string | null;
+
 /** A header or footer story as plain text, with "{PAGE}" and "{NUMPAGES}" left in place. */
-export function storyText(story: Story, sectionPages?: number): string {
+export function storyText(story: Story, sectionPages?: number, styleRef?: StyleRefOf): string {
   const lines: string[] = [];
   for (const block of story) {
     const value = isObj(block.value) ? block.value : block;
@@ -138,6 +141,8 @@ export function storyText(story: Story, sectionPages?: number): string {
         else if (kind === 'numPages') line += '{NUMPAGES}';
         else if (kind === 'sectionPages' && v.locked !== true && sectionPages !== undefined)
           line += String(sectionPages);
+        else if (kind === 'styleRef' && v.locked !== true && styleRef)
+          line += styleRef(v.kind) ?? String(v.cached ?? '');
         else line += String(v.cached ?? '');
       }
     }
@@ -186,6 +191,7 @@ export function headerFooterStory(
   part: 'headers' | 'footers',
   p: HeaderPage,
   sectionPages?: number,
+  styleRef?: StyleRefOf,
 ): string {
   if (sections.length === 0) {
     const setup = pageSetupOf(page) as JsonObject | undefined;
@@ -193,9 +199,23 @@ export function headerFooterStory(
     return typeof text === 'string' ? text : '';
   }
   const story = headerFooterBlocks(sections, part, p);
-  return story ? storyText(story, sectionPages) : '';
+  return story ? storyText(story, sectionPages, styleRef) : '';
 }
 
 export function fillNumbers(text: string, number: string, count: number): string {
   return text.replaceAll('{PAGE}', number).replaceAll('{NUMPAGES}', String(count));
+}
+
+const styleRefCache = new WeakMap<readonly Section[], boolean>();
+
+/** Whether any header or footer story holds a STYLEREF field. */
+export function storiesHoldStyleRef(sections: readonly Section[]): boolean {
+  let held = styleRefCache.get(sections);
+  if (held === undefined) {
+    held = sections.some((s) =>
+      [s.headers, s.footers].some((part) => JSON.stringify(part ?? null).includes('"styleRef"')),
+    );
+    styleRefCache.set(sections, held);
+  }
+  return held;
 }

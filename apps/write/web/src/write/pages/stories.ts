@@ -73,11 +73,27 @@ export function renderStory(
   return { element, stops };
 }
 
-/** Fills the page fields of a rendered story and loads its pictures. */
-export function fillStory(element: HTMLElement, number: string, count: number, ctx: StoryContext) {
+/**
+ * Fills the page fields of a rendered story and loads its pictures;
+ * `styleRefs` holds the page's STYLEREF results by field kind as JSON.
+ */
+export function fillStory(
+  element: HTMLElement,
+  number: string,
+  count: number,
+  ctx: StoryContext,
+  styleRefs?: Readonly<Record<string, string>>,
+) {
   for (const field of element.querySelectorAll<HTMLElement>('[data-field]')) {
     const kind = field.dataset.field;
-    const shown = kind === 'page' ? number : kind === 'numPages' ? String(count) : null;
+    const shown =
+      kind === 'page'
+        ? number
+        : kind === 'numPages'
+          ? String(count)
+          : kind === 'styleRef' && field.dataset.locked !== 'true'
+            ? (styleRefs?.[field.dataset.fieldKind ?? ''] ?? null)
+            : null;
     if (shown === null) continue;
     const cached = field.querySelector('.field-cached') ?? field;
     cached.textContent = shown;

@@ -93,7 +93,7 @@ export function useDocumentValue<T>(
   return value;
 }
 
-function centre(editor: Editor, pos: number): void {
+export function centre(editor: Editor, pos: number): void {
   const dom = editor.view.nodeDOM(pos);
   if (dom instanceof Element) dom.scrollIntoView({ block: 'center' });
 }
@@ -349,8 +349,7 @@ export function RightPanes({
       {styles && <StylesPane editor={editor} features={features} />}
       {reveal && <RevealFormattingPane editor={editor} features={features} />}
       {selection && <SelectionPane editor={editor} features={features} />}
-      {/* Balloons beside the page are shown in the pane too. */}
-      {(comments === 'pane' || comments === 'balloons') && (
+      {comments === 'pane' && (
         <CommentsPane
           editor={editor}
           controller={features.controller}

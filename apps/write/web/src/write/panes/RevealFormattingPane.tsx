@@ -1,11 +1,12 @@
 // The Reveal Formatting pane: the font, paragraph and page formatting at the
-// cursor, optionally with where each value comes from.
+// cursor (the page of the cursor's section), optionally with where each value comes from.
 import { useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import { CheckRow } from '../../app/controls/dialog';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
+import { caretPage } from '../layout/sectionSetup';
 import { PaneFrame } from './Panes';
 import { fontItems, paragraphItems, sectionItems, type RevealItem } from './revealFormatting';
 import './stylesPane.css';
@@ -23,7 +24,7 @@ export function RevealFormattingPane({
   const sections = useEditorSelector(editor, (e) => ({
     font: fontItems(features.styleSheet, e.state, t),
     paragraph: paragraphItems(features.styleSheet, e.state, t),
-    section: sectionItems(controller.page, t),
+    section: sectionItems(caretPage(e.state, controller.sections, controller.page) ?? null, t),
   }));
   const sourceText = (item: RevealItem) =>
     item.source.kind === 'style'

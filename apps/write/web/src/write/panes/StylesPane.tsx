@@ -5,22 +5,14 @@ import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import type { Editor } from '@tiptap/core';
 import { CheckRow } from '../../app/controls/dialog';
 import { ContextMenu, type Point } from '../../app/controls/contextMenu';
-import type { MenuEntry } from '../../app/controls/buttons';
 import { useTranslate } from '../../app/i18n/react';
-import type { Translate } from '../../app/i18n/translator';
 import type { WriteFeatures } from '../features/features';
-import { cursorPoint } from '../editor/operations';
 import { clearFormattingCommand } from '../styles/directFormatting';
-import {
-  defaultStyle,
-  paragraphStyleOf,
-  styleById,
-  type Style,
-  type StyleSheet,
-} from '../styles/resolve';
+import { paragraphStyleOf, styleById, type Style } from '../styles/resolve';
 import { previewStyle } from '../styles/styleCss';
 import { paneStyles, styleDisplayName, styleUsage } from '../styles/styleLists';
 import { applyStyle } from '../styleDialogs/applyStyle';
+import { styleMenu } from '../styleDialogs/styleMenu';
 import { PaneFrame, useDocumentValue } from './Panes';
 import { StyleInspector } from './StyleInspector';
 import './stylesPane.css';
@@ -29,69 +21,10 @@ import './stylesPane.css';
 const USAGE_DELAY_MS = 150;
 const FILTERS = ['recommended', 'inUse', 'all'];
 
-function kindMarker(style: Style): string {
-  return style.kind === 'character' ? 'a' : style.kind === 'linked' ? '¶a' : '¶';
-}
-
-/** The style menu of one style: what the pane and the gallery offer for it. */
-export function styleMenu(
-  editor: Editor,
-  features: WriteFeatures,
-  sheet: StyleSheet | null,
-  style: Style,
-  t: Translate,
-): MenuEntry[] {
-  const name = styleDisplayName(style, t);
-  const setDialog = (styleDialog: Record<string, string>) => features.ui.set({ styleDialog });
-  const run = features.controller;
-  return [
-    {
-      id: 'update',
-      label: t('write.styles.updateToMatch', { name }),
-      disabled: cursorPoint(editor.state) === null,
-      onSelect: () => {
-        const at = cursorPoint(editor.state);
-        if (at)
-          void run.run({
-            type: 'updateStyleFromSelection',
-            id: style.id,
-            block: at.block,
-            offset: at.offset,
-          });
-      },
-    },
-    {
-      id: 'modify',
-      label: t('write.styles.modifyDots'),
-      onSelect: () => setDialog({ mode: 'modify', id: style.id }),
-    },
-    {
-      id: 'rename',
-      label: t('write.styles.renameDots'),
-      onSelect: () => setDialog({ mode: 'rename', id: style.id }),
-    },
-    {
-      id: 'gallery',
-      label: t(
-        style.quickFormat === true
-          ? 'write.styles.removeFromGallery'
-          : 'write.styles.addToGalleryMenu',
-      ),
-      onSelect: () =>
-        void run.run({
-          type: 'updateStyle',
-          id: style.id,
-          patch: { quickFormat: style.quickFormat !== true },
-        }),
-    },
-    { separator: true },
-    {
-      id: 'delete',
-      label: t('write.styles.deleteDots', { name }),
-      disabled: style.custom !== true || defaultStyle(sheet, style.kind)?.id === style.id,
-      onSelect: () => setDialog({ mode: 'delete', id: style.id }),
-    },
-  ];
+/** With linked styles disabled a linked style is a paragraph style here. */
+function kindMarker(style: Style, linkedDisabled: boolean): string {
+  if (style.kind === 'character') return 'a';
+  return style.kind === 'linked' && !linkedDisabled ? '¶a' : '¶';
 }
 
 export function StylesPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
@@ -99,6 +32,7 @@ export function StylesPane({ editor, features }: { editor: Editor; features: Wri
   const { ui } = features;
   const filter = useSyncExternalStore(ui.subscribe, () => ui.getState().styleFilter);
   const showPreview = useSyncExternalStore(ui.subscribe, () => ui.getState().stylePreview);
+  const linkedDisabled = useSyncExternalStore(ui.subscribe, () => ui.getState().linkedDisabled);
   const inspector = useSyncExternalStore(ui.subscribe, () => ui.getState().styleInspector);
   const reveal = useSyncExternalStore(ui.subscribe, () => ui.getState().revealFormatting);
   const [menu, setMenu] = useState<{ at: Point; style: Style } | null>(null);
@@ -124,6 +58,7 @@ export function StylesPane({ editor, features }: { editor: Editor; features: Wri
   const paragraph = at?.paragraph ?? 'Normal';
   const charStyle = at?.charStyle ?? null;
   const styles = paneStyles(sheet, usage, filter, (s) => styleDisplayName(s, t));
+  const target = { editor, controller: features.controller, ui, sheet };
   const chosen = (s: Style) =>
     s.id === paragraph ||
     s.id === charStyle ||
@@ -145,7 +80,7 @@ export function StylesPane({ editor, features }: { editor: Editor; features: Wri
             className="fny-styles-row"
             data-style={style.id}
             onMouseDown={(e) => e.preventDefault()}
-            onClick={() => applyStyle(editor, style)}
+            onClick={() => applyStyle(target, style.id)}
             onContextMenu={(e) => {
               e.preventDefault();
               setMenu({ at: { x: e.clientX, y: e.clientY }, style });
@@ -163,7 +98,7 @@ export function StylesPane({ editor, features }: { editor: Editor; features: Wri
               {styleDisplayName(style, t)}
             </span>
             <span className="fny-styles-kind" aria-hidden="true">
-              {kindMarker(style)}
+              {kindMarker(style, linkedDisabled)}
             </span>
             <button
               type="button"
@@ -198,6 +133,11 @@ export function StylesPane({ editor, features }: { editor: Editor; features: Wri
         label={t('write.styles.showPreview')}
         checked={showPreview}
         onChange={(stylePreview) => ui.set({ stylePreview })}
+      />
+      <CheckRow
+        label={t('write.styles.disableLinked')}
+        checked={linkedDisabled}
+        onChange={(value) => ui.set({ linkedDisabled: value })}
       />
       <div className="fny-styles-buttons">
         <button
@@ -243,7 +183,7 @@ export function StylesPane({ editor, features }: { editor: Editor; features: Wri
       <ContextMenu
         at={menu?.at ?? null}
         label={menu ? styleDisplayName(menu.style, t) : ''}
-        items={menu ? styleMenu(editor, features, sheet, menu.style, t) : []}
+        items={menu ? styleMenu({ ...target, t }, menu.style, 'pane') : []}
         onClose={() => setMenu(null)}
       />
     </PaneFrame>

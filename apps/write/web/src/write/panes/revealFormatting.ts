@@ -2,7 +2,7 @@
 // from: the text itself, a style of the chain, or the document defaults.
 import type { EditorState } from '@tiptap/pm/state';
 import type { Translate } from '../../app/i18n/translator';
-import { marksToRun } from '../convert/toModel';
+import { blockAt, marksToRun } from '../convert/toModel';
 import { isObj, type JsonObject } from '../model/types';
 import {
   cursorMarks,
@@ -101,10 +101,62 @@ export function fontItems(
         item(member, t(member === 'color' ? 'write.fontColor' : 'write.highlight'), '#' + c.value),
       );
   }
-  if (run.strike === true) items.push(item('strike', t('fmt.strike'), yes));
+  for (const effect of EFFECTS)
+    if (run[effect] === true) items.push(item(effect, t('write.font.fx.' + effect), yes));
   if (run.verticalAlign === 'superscript' || run.verticalAlign === 'subscript')
     items.push(item(run.verticalAlign, t('write.' + run.verticalAlign), yes, 'verticalAlign'));
+  const amount = (value: number, per: number) => Math.round((Math.abs(value) / per) * 100) / 100;
+  const spacing = run.charSpacing;
+  if (typeof spacing === 'number' && spacing !== 0)
+    items.push(
+      item(
+        'charSpacing',
+        t('write.font.spacing'),
+        t(spacing > 0 ? 'write.font.expanded' : 'write.font.condensed') +
+          ' ' +
+          amount(spacing, 20) +
+          ' pt',
+      ),
+    );
+  if (typeof run.scale === 'number' && run.scale !== 100)
+    items.push(item('scale', t('write.reveal.scale'), run.scale + ' %'));
+  const position = run.position;
+  if (typeof position === 'number' && position !== 0)
+    items.push(
+      item(
+        'position',
+        t('write.font.position'),
+        t(position > 0 ? 'write.font.raised' : 'write.font.lowered') +
+          ' ' +
+          amount(position, 2) +
+          ' pt',
+      ),
+    );
+  // Kerning is stored in half points, like the position.
+  if (typeof run.kerning === 'number' && run.kerning > 0)
+    items.push(item('kerning', t('write.reveal.kerning'), amount(run.kerning, 2) + ' pt'));
   return items;
+}
+
+/** The on-or-off effects listed when on, in the order they are shown. */
+const EFFECTS = [
+  'strike',
+  'doubleStrike',
+  'smallCaps',
+  'allCaps',
+  'hidden',
+  'outline',
+  'shadow',
+  'emboss',
+  'imprint',
+] as const;
+
+/** The paragraph's own properties as the model holds them (numbering included). */
+function ownParagraph(state: EditorState): JsonObject {
+  const $from = state.selection.$from;
+  if ($from.depth === 0) return {};
+  const block = blockAt(state.doc, $from.before());
+  return block?.kind === 'paragraph' ? ((block.value.props ?? {}) as JsonObject) : {};
 }
 
 export function paragraphItems(
@@ -150,8 +202,9 @@ export function paragraphItems(
     t('write.styles.spaceAfter') + ' ' + pt(spacing.after),
     lineText,
   ].join(', ');
-  const source = (member: string, attr: string) =>
-    paragraphSource(sheet, member, parent.attrs[attr] != null, styleId, t);
+  const own = ownParagraph(state);
+  const source = (member: string) =>
+    paragraphSource(sheet, member, own[member] != null, styleId, t);
   const items: RevealItem[] = [
     {
       key: 'style',
@@ -166,27 +219,45 @@ export function paragraphItems(
       key: 'alignment',
       label: t('write.reveal.alignment'),
       value: t('write.styles.align.' + alignment),
-      source: source('alignment', 'align'),
+      source: source('alignment'),
     },
     {
       key: 'indentation',
       label: t('write.reveal.indentation'),
       value: indentText,
-      source: source('indent', 'indent'),
+      source: source('indent'),
     },
     {
       key: 'spacing',
       label: t('write.reveal.spacing'),
       value: spacingText,
-      source: source('spacing', 'spacing'),
+      source: source('spacing'),
     },
   ];
-  if (formatting.keepNext === true)
+  const outline = own.outlineLevel ?? formatting.outlineLevel;
+  if (typeof outline === 'number' && outline < 9)
+    items.push({
+      key: 'outlineLevel',
+      label: t('write.outlineLevel'),
+      value: t('write.outlineLevelN', { n: outline + 1 }),
+      source: source('outlineLevel'),
+    });
+  if ((own.keepNext ?? formatting.keepNext) === true)
     items.push({
       key: 'keepNext',
       label: t('write.reveal.keepNext'),
       value: t('write.styles.yes'),
-      source: source('keepNext', 'keepNext'),
+      source: source('keepNext'),
+    });
+  const numbering = own.numbering ?? formatting.numbering;
+  if (isObj(numbering) && typeof numbering.numId === 'number' && numbering.numId !== 0)
+    items.push({
+      key: 'numbering',
+      label: t('write.styles.numbering'),
+      value: t('write.styles.levelN', {
+        n: (typeof numbering.level === 'number' ? numbering.level : 0) + 1,
+      }),
+      source: source('numbering'),
     });
   return items;
 }

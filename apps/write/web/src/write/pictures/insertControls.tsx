@@ -5,7 +5,8 @@ import { DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
 import { insertPictureFile } from '../features/pictureFiles';
 import type { SyncController } from '../sync/controller';
-import { insertTextBox } from './insert';
+import { insertDrawing, insertTextBox } from './insert';
+import { ShapesDropdown } from './shapeGallery';
 
 /** Opens a file chooser; the chosen picture goes in at the cursor. */
 export function PictureButton({
@@ -71,6 +72,48 @@ export function TextBoxMenu({
         { id: 'simple', label: t('write.textBox.simple'), onSelect: insert(false) },
         { id: 'wrapped', label: t('write.textBox.wrapped'), onSelect: insert(true) },
       ]}
+    />
+  );
+}
+
+/** Inserts a preset (or a text box or canvas) at the cursor; failures go to the error toasts. */
+export function insertPreset(editor: Editor, controller: SyncController, preset: string): void {
+  void insertDrawing(editor, controller, preset, preset === 'textBox' ? { text: '' } : {})
+    .then(() => editor.view.focus())
+    .catch((error: unknown) => controller.pushError(error));
+}
+
+export function ShapesMenu({
+  t,
+  editor,
+  controller,
+}: {
+  t: Translate;
+  editor: Editor;
+  controller: SyncController;
+}) {
+  return (
+    <ShapesDropdown
+      t={t}
+      size="large"
+      icon="shapes"
+      label={t('write.shapes')}
+      tooltip={t('write.shapesTip')}
+      testId="insert-shapes"
+      onPick={(preset) => insertPreset(editor, controller, preset)}
+      footer={(close) => (
+        <button
+          type="button"
+          className="fny-menu-item"
+          data-testid="insert-canvas"
+          onClick={() => {
+            close();
+            insertPreset(editor, controller, 'canvas');
+          }}
+        >
+          {t('write.canvas.new')}
+        </button>
+      )}
     />
   );
 }

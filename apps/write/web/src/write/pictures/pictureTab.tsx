@@ -8,6 +8,7 @@ import type { UiStore } from '../features/uiState';
 import type { SyncController } from '../sync/controller';
 import { CellSizeBox } from '../table/tableRibbonControls';
 import { WRAP_KINDS, wrapOf } from './anchor';
+import { arrangeEntries } from './arrangeControls';
 import {
   cropSelected,
   fillOrFit,
@@ -100,6 +101,7 @@ export function pictureFormatTab({
               onSelect: act(() => setPictureWrap(view, kind)),
             }))}
           />,
+          ...arrangeEntries(t, editor),
         ],
       },
       {

@@ -75,19 +75,21 @@ export function noteReferences(doc: PMNode, sections: readonly Section[]): NoteR
 
 /**
  * The label of every note as its references show it, under each section's
- * numbering; `pageOf` (the page value of a position) only matters for
- * numbering that restarts on each page.
+ * numbering; `pageOf` (what tells the page of a position apart, null when
+ * unknown) only matters for numbering that restarts on each page. Page
+ * values are not enough: a section restarting its numbering can give two
+ * pages in a row the same value.
  */
 export function numberLabels(
   doc: PMNode,
   sections: readonly Section[],
-  pageOf?: (pos: number) => number | null,
+  pageOf?: (pos: number) => unknown,
 ): Map<number, string> {
   const labels = new Map<number, string>();
   if (doc.lastChild?.type.name !== 'notes') return labels;
   const counters: Record<
     NoteKind,
-    { n: number; section: number; page: number | null; started: boolean }
+    { n: number; section: number; page: unknown; started: boolean }
   > = {
     foot: { n: 0, section: -1, page: null, started: false },
     end: { n: 0, section: -1, page: null, started: false },
@@ -95,7 +97,7 @@ export function numberLabels(
   for (const ref of noteReferences(doc, sections)) {
     if (labels.has(ref.id)) continue;
     const numbering = noteNumbering(sections[ref.section], ref.kind);
-    const page = numbering.restart === 'eachPage' && pageOf ? pageOf(ref.pos) : null;
+    const page = numbering.restart === 'eachPage' && pageOf ? (pageOf(ref.pos) ?? null) : null;
     const c = counters[ref.kind];
     if (
       !c.started ||

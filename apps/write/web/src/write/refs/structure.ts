@@ -1,7 +1,7 @@
 // The structure decorations: live field results drawn over the stored ones,
 // the numbers of note references and notes, the separators of the notes
-// container, and the clicks that move between references, notes and the
-// entries of tables of contents. Rebuilt from scratch on every document
+// container, the labels at section ends, and the clicks that move between
+// references, notes and the entries of tables of contents. Rebuilt from scratch on every document
 // change, on its own meta and whenever a page layout is published.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
@@ -11,6 +11,8 @@ import { blockPosById } from '../convert/toModel';
 import type { FieldContext } from '../features/features';
 import { evaluateField } from '../fields/evaluate';
 import type { Section } from '../model/types';
+import type { SectionKind } from '../commands/section';
+import { SECTION_KINDS, sectionBreakLabel } from '../layout/sectionSetup';
 import { showAt } from './links';
 import { goToNote, goToReference, numberLabels } from './notes';
 
@@ -34,11 +36,8 @@ function widget(tag: string, className: string, text: string, attrs: Record<stri
 
 function build(state: EditorState, source: StructureSource): DecorationSet {
   const context = source.context();
-  const labels = numberLabels(
-    state.doc,
-    source.sections(),
-    (pos) => context.pageAt(pos)?.value ?? null,
-  );
+  // The layout's page entries are one object per page.
+  const labels = numberLabels(state.doc, source.sections(), (pos) => context.pageAt(pos));
   const out: Decoration[] = [];
   const body = (node: PMNode, pos: number) => {
     if (node.type.name === 'notes') return false;
@@ -56,6 +55,21 @@ function build(state: EditorState, source: StructureSource): DecorationSet {
     return true;
   };
   state.doc.descendants(body);
+  // A section's end paragraph names how the section after it starts.
+  const sections = source.sections();
+  state.doc.forEach((node, pos) => {
+    const end = (node.attrs.extra as { sectionEnd?: unknown } | null | undefined)?.sectionEnd;
+    if (!node.isTextblock || typeof end !== 'number') return;
+    const index = sections.findIndex((s) => s.id === end);
+    const next = index < 0 ? undefined : sections[index + 1]?.kind;
+    const kind = SECTION_KINDS.includes(next as SectionKind) ? (next as SectionKind) : 'nextPage';
+    out.push(
+      Decoration.node(pos, pos + node.nodeSize, {
+        'data-section-label': sectionBreakLabel(translate, kind),
+        'data-section-next': kind,
+      }),
+    );
+  });
   const area = state.doc.lastChild;
   if (area?.type.name === 'notes') {
     const areaPos = state.doc.content.size - area.nodeSize;

@@ -369,6 +369,15 @@ export function readRecent(storage: Pick<Storage, 'getItem'> | null = safeStorag
   }
 }
 
+/** What the Insert tab's symbol gallery offers when few symbols were used yet. */
+export const DEFAULT_SYMBOLS = [...'€£¥©®™±≠≤≥÷×∞µαβπΩ∑☺'];
+
+/** The gallery: the recent symbols, then the defaults not among them, 20 in all. */
+export function gallerySymbols(recent: readonly string[]): string[] {
+  const seen = new Set(recent);
+  return [...recent, ...DEFAULT_SYMBOLS.filter((c) => !seen.has(c))].slice(0, RECENT_MAX);
+}
+
 /** Puts a character first in the recent list and stores it; failures to store are ignored. */
 export function rememberSymbol(
   ch: string,

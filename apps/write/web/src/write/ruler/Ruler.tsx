@@ -1,7 +1,8 @@
-// The horizontal ruler: the text column of the paragraph at the cursor with
-// its indent markers and tab stops. Clicking adds a stop, dragging moves one
-// or, released below the ruler, removes it; dragging a marker previews the
-// indents on the page and sets them on release.
+// The horizontal ruler: the text column of the paragraph at the cursor (one
+// segment per column in a multi-column section) with its indent markers and
+// tab stops. Clicking adds a stop, dragging moves one or, released below the
+// ruler, removes it; dragging a marker previews the indents on the page and
+// sets them on release.
 import {
   useEffect,
   useLayoutEffect,
@@ -43,6 +44,7 @@ import {
   type RulerIndent,
 } from './rulerModel';
 import { previewTransaction } from './rulerPreview';
+import { caretColumnSegments } from '../layout/sectionSetup';
 import './ruler.css';
 
 interface Column {
@@ -50,10 +52,12 @@ interface Column {
   left: number;
   /** Twips. */
   width: number;
+  /** Screen pixels from the ruler's left edge to the left of the section's columns. */
+  origin: number;
 }
 
 /** What the ruler shows for the paragraph at the cursor. */
-function cursorParagraph(editor: Editor, features: WriteFeatures) {
+function cursorParagraph(editor: Editor, features: WriteFeatures, controller: SyncController) {
   const first = selectedParagraphs(editor.state)[0];
   const $from = editor.state.selection.$from;
   const at =
@@ -65,6 +69,7 @@ function cursorParagraph(editor: Editor, features: WriteFeatures) {
     pos: at.pos,
     indent: rulerIndentOf(props.indent),
     tabs: effectiveTabs(features.styleSheet, at.node),
+    segments: caretColumnSegments(editor.state, controller.sections, controller.page),
   };
 }
 
@@ -82,8 +87,15 @@ function measureColumn(
   const style = getComputedStyle(el);
   const ml = parseFloat(style.marginLeft) || 0;
   const mr = parseFloat(style.marginRight) || 0;
-  const left = rect.left - ml * zoom - ruler.getBoundingClientRect().left;
-  return { left, width: Math.round((rect.width / zoom + ml + mr) * TWIPS_PER_PX) };
+  const rulerLeft = ruler.getBoundingClientRect().left;
+  const left = rect.left - ml * zoom - rulerLeft;
+  // Columns are laid out from the left of the section's column container.
+  const columns = el.closest('.section-columns')?.getBoundingClientRect();
+  return {
+    left,
+    width: Math.round((rect.width / zoom + ml + mr) * TWIPS_PER_PX),
+    origin: columns ? columns.left - rulerLeft : left,
+  };
 }
 
 type Drag =
@@ -106,7 +118,7 @@ export function Ruler({
   const { ui } = features;
   const stored = useSyncExternalStore(ui.subscribe, () => ui.getState().options.rulerUnit);
   const unit = rulerUnitFor(stored, language);
-  const paragraph = useEditorSelector(editor, (e) => cursorParagraph(e, features));
+  const paragraph = useEditorSelector(editor, (e) => cursorParagraph(e, features, controller));
   const ref = useRef<HTMLDivElement>(null);
   const [column, setColumn] = useState<Column | null>(null);
   const [kind, setKind] = useState<StopKind>('left');
@@ -222,22 +234,28 @@ export function Ruler({
         aria-label={t('write.ruler.tabKind', { kind: kindName(kind) })}
         onClick={() => setKind(STOP_KINDS[(STOP_KINDS.indexOf(kind) + 1) % STOP_KINDS.length]!)}
       />
-      <div
-        className="ruler-segment"
-        data-testid="ruler-segment"
-        style={{ left: column.left, width: (width / TWIPS_PER_PX) * zoom }}
-        onPointerDown={onRulerDown}
-      >
-        {ticks(width / TWIPS_PER_PX, unit).map((tick) => (
-          <span
-            key={tick.x}
-            className={'ruler-tick ruler-tick-' + tick.kind}
-            style={{ left: tick.x * zoom }}
-          >
-            {tick.label}
-          </span>
-        ))}
-      </div>
+      {(paragraph.segments.length > 1
+        ? paragraph.segments.map(([a, b]) => [column.origin + a * zoom, b - a] as const)
+        : [[column.left, width / TWIPS_PER_PX] as const]
+      ).map(([left, px]) => (
+        <div
+          key={left}
+          className="ruler-segment"
+          data-testid="ruler-segment"
+          style={{ left, width: px * zoom }}
+          onPointerDown={onRulerDown}
+        >
+          {ticks(px, unit).map((tick) => (
+            <span
+              key={tick.x}
+              className={'ruler-tick ruler-tick-' + tick.kind}
+              style={{ left: tick.x * zoom }}
+            >
+              {tick.label}
+            </span>
+          ))}
+        </div>
+      ))}
       {paragraph.tabs.map((stop) => {
         const dragged = drag?.kind === 'tab' && drag.stop.pos === stop.pos ? drag : null;
         return (

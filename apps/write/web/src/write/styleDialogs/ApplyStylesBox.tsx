@@ -60,7 +60,7 @@ function ApplyStylesForm({
           ? null
           : createFromSelectionCommand(sheet, text, cursorParagraph(editor.state, sheet));
         onClose();
-        if (style) applyStyle(editor, style);
+        if (style) applyStyle({ editor, controller, ui, sheet }, style.id);
         else if (command) void controller.run(command);
       }}
     >

@@ -1,7 +1,7 @@
 // The More styles panel: every quick style in four columns, then the style
 // commands.
 import { MenuList, type MenuEntry } from '../../app/controls/buttons';
-import { GalleryGrid, type GalleryItem } from '../frame/RibbonGallery';
+import { closingMenu, GalleryGrid, type GalleryItem } from '../frame/RibbonGallery';
 import './styleDialogs.css';
 
 export function MoreStyles({
@@ -11,6 +11,7 @@ export function MoreStyles({
   entries,
   onSelect,
   onClose,
+  itemMenu,
 }: {
   label: string;
   items: GalleryItem[];
@@ -18,6 +19,7 @@ export function MoreStyles({
   entries: MenuEntry[];
   onSelect: (id: string) => void;
   onClose: () => void;
+  itemMenu: (id: string) => MenuEntry[];
 }) {
   return (
     <div className="fny-list-gallery" data-testid="more-styles-panel">
@@ -31,6 +33,7 @@ export function MoreStyles({
           onClose();
           onSelect(id);
         }}
+        itemMenu={closingMenu(itemMenu, onClose)}
       />
       <MenuList label={label} items={entries} onDone={onClose} />
     </div>

@@ -77,7 +77,7 @@ interface Piece {
 }
 
 /** The selection clipped to each paragraph with a real id, in model offsets. */
-function pieces(state: EditorState): Piece[] {
+export function pieces(state: EditorState): Piece[] {
   const { from, to } = state.selection;
   const out: Piece[] = [];
   for (const { node, pos } of selectedParagraphs(state)) {

@@ -401,6 +401,7 @@ function PositioningBox({
           <LengthRow
             label={t(dir === 'h' ? 'write.w5.hPosition' : 'write.w5.vPosition')}
             value={num(offset)}
+            signed
             onChange={(v) => set(offset, Math.round(v))}
           />
         )}

@@ -31,6 +31,15 @@ const obj = (value: unknown): JsonObject =>
 const overlaps = (a: Rect, b: Rect) =>
   a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
+/** Each cell of `table` by its offset in the table, in one walk: `nodeAt` per cell is slow in a long table. */
+export function cellsByOffset(table: PMNode): Map<number, PMNode> {
+  const cells = new Map<number, PMNode>();
+  table.forEach((row, rowOffset) =>
+    row.forEach((cell, cellOffset) => cells.set(rowOffset + 1 + cellOffset, cell)),
+  );
+  return cells;
+}
+
 /** Every cell's rectangle by its offset, in one pass over the grid (findCell searches the grid). */
 export function cellRects(map: TableMap): Map<number, Rect> {
   const rects = new Map<number, Rect>();
@@ -122,9 +131,10 @@ export function tableContext(state: EditorState): TableContext | null {
     rect = { ...cell };
     const from = selection.from;
     const to = Math.max(selection.to, from + 1);
+    const cells = cellsByOffset(node);
     for (const [offset, span] of cellRects(map)) {
       const cellStart = start + offset;
-      const cellEnd = cellStart + node.nodeAt(offset)!.nodeSize;
+      const cellEnd = cellStart + cells.get(offset)!.nodeSize;
       if (cellStart < to && from < cellEnd) {
         rect = {
           left: Math.min(rect.left, span.left),

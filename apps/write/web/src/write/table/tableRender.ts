@@ -10,7 +10,7 @@ import { TableMap } from '@tiptap/pm/tables';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import type { JsonObject } from '../model/types';
 import type { StyleSheet } from '../styles/resolve';
-import { cellRects } from './context';
+import { cellRects, cellsByOffset } from './context';
 import { LOOK_KEYS, type TableLook } from './operations';
 import {
   cellAttributes,
@@ -33,7 +33,7 @@ function lookOf(props: JsonObject): TableLook {
 /** What the decorations of one style sheet are built from, dropped with the sheet. */
 class RenderCache {
   private styles = new Map<string, ResolvedTableStyle | null>();
-  private tables = new WeakMap<PMNode, [number, Record<string, string>][]>();
+  private tables = new WeakMap<PMNode, [number, number, Record<string, string>][]>();
   private cells = new WeakMap<
     PMNode,
     { key: string; props: unknown; attrs: Record<string, string> }
@@ -50,22 +50,23 @@ class RenderCache {
     return this.styles.get(id)!;
   }
 
-  /** Each cell's offset in the table and its attributes, in the grid map's order. */
-  table(node: PMNode): [number, Record<string, string>][] {
+  /** Each cell's offset in the table, its size and its attributes, in the grid map's order. */
+  table(node: PMNode): [number, number, Record<string, string>][] {
     const known = this.tables.get(node);
     if (known) return known;
     const props = obj(node.attrs.props);
     const style = this.style(props);
     const look = lookOf(props);
     const map = TableMap.get(node);
-    const out: [number, Record<string, string>][] = [];
+    const cells = cellsByOffset(node);
+    const out: [number, number, Record<string, string>][] = [];
     for (const [offset, rect] of cellRects(map)) {
-      const cell = node.nodeAt(offset)!;
+      const cell = cells.get(offset)!;
       // The cell's place and the table's formatting decide its attributes.
       const key = `${rect.top},${rect.left},${rect.bottom},${rect.right},${map.height},${map.width}`;
       const cached = this.cells.get(cell);
       if (cached && cached.key === key && cached.props === node.attrs.props) {
-        out.push([offset, cached.attrs]);
+        out.push([offset, cell.nodeSize, cached.attrs]);
         continue;
       }
       const own: JsonObject = { ...obj(cell.attrs.extra) };
@@ -83,7 +84,7 @@ class RenderCache {
         ),
       );
       this.cells.set(cell, { key, props: node.attrs.props, attrs });
-      out.push([offset, attrs]);
+      out.push([offset, cell.nodeSize, attrs]);
     }
     this.tables.set(node, out);
     return out;
@@ -95,9 +96,9 @@ class RenderCache {
     doc.descendants((node, pos) => {
       if (node.isTextblock) return false;
       if (node.type.name !== 'table') return true;
-      for (const [offset, attrs] of this.table(node)) {
+      for (const [offset, size, attrs] of this.table(node)) {
         const at = pos + 1 + offset;
-        decos.push(Decoration.node(at, at + node.nodeAt(offset)!.nodeSize, attrs));
+        decos.push(Decoration.node(at, at + size, attrs));
       }
       return true;
     });

@@ -1,0 +1,135 @@
+// The arrangement controls shared by the picture and shape tabs: Position,
+// Bring Forward, Send Backward and Align. They act on the object selected at
+// click time.
+import { useState } from 'react';
+import type { Editor } from '@tiptap/core';
+import { DropdownButton, type MenuEntry } from '../../app/controls/buttons';
+import type { Translate } from '../../app/i18n/translator';
+import { POSITION_PRESETS, positionOf, withPosition, withWrap, type WrapKind } from './anchor';
+import {
+  alignedAnchor,
+  arrange,
+  canArrange,
+  selectedAnchor,
+  setObjectAnchor,
+  type AlignHow,
+  type AlignTo,
+  type ArrangeHow,
+} from './arrange';
+
+const ALIGNS: AlignHow[] = ['left', 'center', 'right', 'top', 'middle', 'bottom'];
+/** The reference of Align, kept until the page is reloaded. */
+let alignTo: AlignTo = 'margin';
+
+function setObjectWrap(editor: Editor, wrap: WrapKind): boolean {
+  const anchor = selectedAnchor(editor.state);
+  return anchor !== undefined && setObjectAnchor(editor.view, withWrap(anchor, wrap));
+}
+
+function AlignMenu({ t, editor }: { t: Translate; editor: Editor }) {
+  const [to, setTo] = useState(alignTo);
+  const choose = (next: AlignTo) => {
+    alignTo = next;
+    setTo(next);
+  };
+  const menu: MenuEntry[] = [
+    ...ALIGNS.map((how) => ({
+      id: `align-${how}`,
+      label: t(`write.align.${how}`),
+      onSelect: () => {
+        const anchor = selectedAnchor(editor.state);
+        if (anchor !== undefined) setObjectAnchor(editor.view, alignedAnchor(anchor, how, to));
+        editor.view.focus();
+      },
+    })),
+    { separator: true },
+    {
+      id: 'to-page',
+      label: t('write.align.toPage'),
+      checked: to === 'page',
+      onSelect: () => choose('page'),
+    },
+    {
+      id: 'to-margin',
+      label: t('write.align.toMargin'),
+      checked: to === 'margin',
+      onSelect: () => choose('margin'),
+    },
+  ];
+  return (
+    <DropdownButton
+      size="large"
+      icon="alignLeft"
+      label={t('write.alignObjects')}
+      testId="arrange-align"
+      menu={menu}
+    />
+  );
+}
+
+export function arrangeEntries(t: Translate, editor: Editor) {
+  const anchor = selectedAnchor(editor.state);
+  const floating = canArrange(editor.state);
+  const run = (op: () => unknown) => () => {
+    op();
+    editor.view.focus();
+  };
+  const stack = (how: ArrangeHow) => ({
+    id: how,
+    label: t(`write.arrange.${how}`),
+    disabled: !floating,
+    onSelect: run(() => arrange(editor.view, how)),
+  });
+  const wrap = (kind: 'inFront' | 'behind') => ({
+    id: kind,
+    label: t(`write.arrange.${kind}`),
+    onSelect: run(() => setObjectWrap(editor, kind)),
+  });
+  const position = positionOf(anchor);
+  return [
+    <DropdownButton
+      key="position"
+      size="large"
+      icon="image"
+      label={t('write.position')}
+      testId="arrange-position"
+      menu={[
+        {
+          id: 'inline',
+          label: t('write.wrap.inline'),
+          checked: anchor === null,
+          onSelect: run(() => setObjectAnchor(editor.view, null)),
+        },
+        { separator: true, label: t('write.position.withWrapping') },
+        ...POSITION_PRESETS.map((preset) => ({
+          id: preset,
+          label: t(`write.position.${preset}`),
+          checked: preset === position,
+          onSelect: run(() =>
+            setObjectAnchor(
+              editor.view,
+              withPosition(selectedAnchor(editor.state) ?? null, preset),
+            ),
+          ),
+        })),
+      ]}
+    />,
+    <DropdownButton
+      key="forward"
+      icon="bringForward"
+      showLabel
+      label={t('write.arrange.forward')}
+      testId="arrange-forward"
+      menu={[stack('forward'), stack('front'), wrap('inFront')]}
+    />,
+    <DropdownButton
+      key="backward"
+      icon="sendBackward"
+      showLabel
+      label={t('write.arrange.backward')}
+      testId="arrange-backward"
+      menu={[stack('backward'), stack('back'), wrap('behind')]}
+    />,
+    <AlignMenu key="align" t={t} editor={editor} />,
+  ];
+}

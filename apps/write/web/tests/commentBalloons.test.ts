@@ -1,0 +1,88 @@
+import { describe, expect, it } from 'vitest';
+import { balloonAnchors, placeBalloons, DRAFT_KEY } from '../src/write/comments/balloons';
+
+// A view whose positions lie 10 px apart down the page, 100 px from its left;
+// positions from 900 on cannot be placed.
+const coords = (pos: number) => {
+  if (pos >= 900) throw new RangeError('position out of range');
+  return { top: pos * 10, left: 100 + pos };
+};
+const column = { top: 50, left: 700 };
+
+describe('balloon anchors', () => {
+  it('reads each thread root at the text after its start marker, relative to the column', () => {
+    const ranges = [
+      { id: 3, start: 4, end: 9 },
+      { id: 7, start: 20, end: 30 },
+      { id: 3, start: 40, end: 45 },
+      { id: 8, start: 25, end: 28 },
+    ];
+    // 8 is a reply, so it has no balloon of its own; 3's second range does not count.
+    expect(balloonAnchors(coords, ranges, new Set([3, 7]), null, column)).toEqual([
+      { key: '3', anchor: 0, x: -595 },
+      { key: '7', anchor: 160, x: -579 },
+    ]);
+  });
+
+  it('adds the draft at its start, divides by the zoom and leaves out what cannot be placed', () => {
+    const ranges = [
+      { id: 1, start: 10, end: 12 },
+      { id: 2, start: 950, end: 960 },
+    ];
+    expect(balloonAnchors(coords, ranges, new Set([1, 2]), 15, column, 2)).toEqual([
+      { key: '1', anchor: 30, x: -294.5 },
+      { key: DRAFT_KEY, anchor: 50, x: -292.5 },
+    ]);
+    expect(balloonAnchors(coords, [], new Set(), 901, column)).toEqual([]);
+  });
+});
+
+describe('balloon placement from anchors', () => {
+  const at = (key: string, anchor: number) => ({ key, anchor, x: 0 });
+
+  it('stacks unmeasured balloons 72 high and 8 apart from their common anchor', () => {
+    const anchors = balloonAnchors(
+      () => ({ top: 250, left: 0 }),
+      [
+        { id: 1, start: 1, end: 3 },
+        { id: 2, start: 1, end: 3 },
+        { id: 3, start: 1, end: 3 },
+      ],
+      new Set([1, 2, 3]),
+      null,
+      column,
+    );
+    expect([...placeBalloons(anchors, new Map(), null)]).toEqual([
+      ['1', 200],
+      ['2', 280],
+      ['3', 360],
+    ]);
+  });
+
+  it('uses measured heights and keeps the draft beside its text', () => {
+    const anchors = [at('1', 100), at('2', 120), at(DRAFT_KEY, 130)];
+    const heights = new Map([
+      ['1', 30],
+      ['2', 40],
+      [DRAFT_KEY, 90],
+    ]);
+    expect(Object.fromEntries(placeBalloons(anchors, heights, DRAFT_KEY))).toEqual({
+      '1': 130 - 8 - 40 - 8 - 30,
+      '2': 130 - 8 - 40,
+      [DRAFT_KEY]: 130,
+    });
+    // Without the draft fixed, the later balloons make way for the earlier ones.
+    expect(Object.fromEntries(placeBalloons(anchors, heights, null))).toEqual({
+      '1': 100,
+      '2': 138,
+      [DRAFT_KEY]: 186,
+    });
+  });
+
+  it('moves a balloon that would lie across a page gap below it', () => {
+    const tops = placeBalloons([at('1', 1000), at('2', 1100)], new Map(), null, [
+      { top: 1050, bottom: 1090 },
+    ]);
+    expect(Object.fromEntries(tops)).toEqual({ '1': 1098, '2': 1178 });
+  });
+});
