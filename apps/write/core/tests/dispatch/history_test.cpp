@@ -108,30 +108,45 @@ TEST(EditHistory, TheUndoStackKeepsTwoHundredEntries) {
 }
 
 TEST(EditHistory, TypingAndDeletingMergeIntoGroups) {
+    // Steps as plain data, each made a command only when applied: a table of
+    // commands would copy them, and that copy is the costliest code to compile here.
+    struct Step {
+        std::uint64_t block;
+        std::uint32_t from;
+        std::uint32_t to; // beyond `from`: a deletion; at `from`: `text` typed there
+        std::string_view text = {};
+        bool compound = false;
+    };
     struct Case {
         std::string_view name;
-        std::vector<write::WriteCommand> commands;
+        std::vector<Step> steps;
         std::vector<std::uint64_t> groups;
     };
     const Case cases[] = {
-        {"typing on", {typing(7, 5, "a"), typing(7, 6, "b")}, {2}},
-        {"typing elsewhere", {typing(7, 5, "a"), typing(7, 6, "b"), typing(7, 9, "c")}, {2, 1}},
-        {"backspacing", {deleting(7, 4, 5), deleting(7, 3, 4)}, {2}},
-        {"forward delete", {deleting(7, 4, 5), deleting(7, 4, 5)}, {2}},
-        {"delete apart", {deleting(7, 4, 5), deleting(7, 6, 7)}, {1, 1}},
-        {"kind changes", {typing(7, 5, "a"), deleting(7, 5, 6)}, {1, 1}},
-        {"other block", {typing(7, 0, "a"), typing(8, 1, "b")}, {1, 1}},
-        {"after a compound",
-         {write::Compound{.commands = {typing(7, 0, "a")}}, typing(7, 1, "b"), typing(7, 2, "c")},
-         {3}},
-        {"compound never joins", {typing(7, 0, "a"), write::Compound{.commands = {typing(7, 1, "b")}}}, {1, 1}},
+        {"typing on", {{7, 5, 5, "a"}, {7, 6, 6, "b"}}, {2}},
+        {"typing elsewhere", {{7, 5, 5, "a"}, {7, 6, 6, "b"}, {7, 9, 9, "c"}}, {2, 1}},
+        {"backspacing", {{7, 4, 5}, {7, 3, 4}}, {2}},
+        {"forward delete", {{7, 4, 5}, {7, 4, 5}}, {2}},
+        {"delete apart", {{7, 4, 5}, {7, 6, 7}}, {1, 1}},
+        {"kind changes", {{7, 5, 5, "a"}, {7, 5, 6}}, {1, 1}},
+        {"other block", {{7, 0, 0, "a"}, {8, 1, 1, "b"}}, {1, 1}},
+        {"after a compound", {{7, 0, 0, "a", true}, {7, 1, 1, "b"}, {7, 2, 2, "c"}}, {3}},
+        {"compound never joins", {{7, 0, 0, "a"}, {7, 1, 1, "b", true}}, {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditSession session = session_with(
             fx::document_with({fx::text_paragraph(7, "0123456789"), fx::text_paragraph(8, "xyz")}));
-        for (const auto& command : c.commands)
-            apply(session, command);
+        for (const Step& step : c.steps) {
+            write::WriteCommand command = step.to > step.from ? deleting(step.block, step.from, step.to)
+                                                              : typing(step.block, step.from, std::string(step.text));
+            if (step.compound) {
+                write::Compound compound;
+                compound.commands.push_back(std::move(command));
+                command = std::move(compound);
+            }
+            apply(session, std::move(command));
+        }
         EXPECT_EQ(session.state.undo_groups.undo_sizes, c.groups);
     }
 }
