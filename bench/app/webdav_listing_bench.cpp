@@ -1,10 +1,8 @@
 // Reading a large folder's PROPFIND reply into entries, as the page's
 // remote folder browser asks for it.
 
-#include <fennory/app.hpp>
-
 #include <benchmark/benchmark.h>
-
+#include <fennory/app.hpp>
 #include <string>
 
 namespace {

@@ -4,9 +4,9 @@
 // paragraphs (about 11 MB of document XML) with tables and pictures.
 
 #include <cstdint>
+#include <fennory/ooxml.hpp>
 #include <fstream>
 #include <malloc.h>
-#include <fennory/ooxml.hpp>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>

@@ -4,9 +4,8 @@
 
 #include "generated_docx.hpp"
 
-#include <fennory/docx/reader.hpp>
-
 #include <benchmark/benchmark.h>
+#include <fennory/docx/reader.hpp>
 
 namespace {
 

@@ -105,9 +105,7 @@ const Document& sample_document() {
 }
 
 const std::string& sample_text() {
-    static const std::string text = [] {
-        return json::write_json(sample_document());
-    }();
+    static const std::string text = [] { return json::write_json(sample_document()); }();
     return text;
 }
 

@@ -6,7 +6,6 @@
 #include "fennory/model/testing/random_records.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <vector>
 
 namespace fennory::model {

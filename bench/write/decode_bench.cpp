@@ -1,11 +1,9 @@
 // Decoding editing commands from request JSON: the text parsed into a value
 // tree and the command read from it, as one request does.
 
+#include <benchmark/benchmark.h>
 #include <fennory/json.hpp>
 #include <fennory/write/write_command.hpp>
-
-#include <benchmark/benchmark.h>
-
 #include <string>
 
 namespace {

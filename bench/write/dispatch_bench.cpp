@@ -1,10 +1,8 @@
-#include <fennory/write/dispatch/handle_request.hpp>
-
 #include "sentence_document.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
+#include <fennory/write/dispatch/handle_request.hpp>
 #include <string>
 
 namespace {
@@ -15,9 +13,10 @@ using namespace fennory;
 // bookmarks and comments.
 dispatch::EditSession session_of(const benchmark::State& bench) {
     dispatch::EditSession session;
-    dispatch::replace_state(session, bench::sentence_document(static_cast<std::size_t>(bench.range(0)),
-                                                              bench.range(1) != 0 ? bench::Marks::marked
-                                                                                  : bench::Marks::none));
+    dispatch::replace_state(
+        session,
+        bench::sentence_document(static_cast<std::size_t>(bench.range(0)),
+                                 bench.range(1) != 0 ? bench::Marks::marked : bench::Marks::none));
     return session;
 }
 

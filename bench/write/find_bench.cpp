@@ -1,11 +1,9 @@
-#include <fennory/write/engine.hpp>
-#include <fennory/write/find.hpp>
-
 #include "sentence_document.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
+#include <fennory/write/engine.hpp>
+#include <fennory/write/find.hpp>
 #include <string>
 #include <vector>
 
@@ -17,11 +15,14 @@ using namespace fennory;
 // the document as cold as one opened a while ago; otherwise a small copy
 // would start every round in the cache and a large one would not.
 void evict_caches(std::vector<unsigned char>& sweep) {
-    for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] += 1;
+    for (std::size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] += 1;
     benchmark::ClobberMemory();
 }
 
-write::DocState document_of(std::size_t paragraphs) { return bench::sentence_document(paragraphs); }
+write::DocState document_of(std::size_t paragraphs) {
+    return bench::sentence_document(paragraphs);
+}
 
 // A wildcard pattern with a word anchor, a set and a lazy star over every
 // paragraph. The time per paragraph (items) should not depend on the
@@ -48,7 +49,8 @@ BENCHMARK(BM_FindWildcards)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond
 void BM_ReplaceAllFrequentWord(benchmark::State& bench) {
     const auto paragraphs = static_cast<std::size_t>(bench.range(0));
     const write::DocState original = document_of(paragraphs);
-    const write::WriteCommand replace = write::FindReplace{.find = "the", .replace = "a", .all = true};
+    const write::WriteCommand replace =
+        write::FindReplace{.find = "the", .replace = "a", .all = true};
     std::vector<unsigned char> sweep(std::size_t{96} << 20);
     for (auto _ : bench) {
         bench.PauseTiming();

@@ -5,9 +5,8 @@
 // holds a bookmark around its sentence and every fiftieth a comment, as a
 // long reviewed document does.
 
-#include <fennory/write/engine.hpp>
-
 #include <cstdlib>
+#include <fennory/write/engine.hpp>
 #include <string>
 
 namespace fennory::bench {
@@ -20,20 +19,27 @@ inline write::DocState sentence_document(std::size_t paragraphs, Marks marks = M
     for (std::size_t i = 1; i <= paragraphs; ++i) {
         model::Paragraph paragraph;
         paragraph.id = i;
-        paragraph.inlines.push_back(model::Run{.props = {}, .text = "Paragraph " + std::to_string(i) +
-                                                                     " holds a short sentence of the text.",
-                                               .style = std::nullopt, .link = std::nullopt});
+        paragraph.inlines.push_back(model::Run{.props = {},
+                                               .text = "Paragraph " + std::to_string(i) +
+                                                       " holds a short sentence of the text.",
+                                               .style = std::nullopt,
+                                               .link = std::nullopt});
         const auto mark = static_cast<std::uint32_t>(i);
         if (marks == Marks::marked && i % 10 == 0) {
-            paragraph.inlines.insert(paragraph.inlines.begin(),
-                                     model::BookmarkStart{.id = mark, .name = "place" + std::to_string(i)});
+            paragraph.inlines.insert(
+                paragraph.inlines.begin(),
+                model::BookmarkStart{.id = mark, .name = "place" + std::to_string(i)});
             paragraph.inlines.push_back(model::BookmarkEnd{.id = mark});
         }
         if (marks == Marks::marked && i % 50 == 0) {
             paragraph.inlines.insert(paragraph.inlines.begin(), model::CommentStart{.id = mark});
             paragraph.inlines.push_back(model::CommentEnd{.id = mark});
-            document.comments.push_back(model::Comment{.id = mark, .author = "Reviewer", .initials = "R",
-                                                       .date = std::nullopt, .content = {}, .parent = std::nullopt,
+            document.comments.push_back(model::Comment{.id = mark,
+                                                       .author = "Reviewer",
+                                                       .initials = "R",
+                                                       .date = std::nullopt,
+                                                       .content = {},
+                                                       .parent = std::nullopt,
                                                        .resolved = false});
         }
         document.body.push_back(std::move(paragraph));

@@ -1,10 +1,9 @@
-#include <fennory/docx/reader.hpp>
-#include <fennory/model.hpp>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fennory/docx/reader.hpp>
+#include <fennory/model.hpp>
 
 namespace {
 

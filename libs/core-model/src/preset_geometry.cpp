@@ -45,7 +45,8 @@ public:
         const std::string_view kind = tokens[0];
         const auto at = [&](std::size_t i) { return token_or_absent(tokens, i); };
         if (kind == "v") {
-            current_.adjust_defaults.push_back({at(1), fennory::text::read_decimal_integer(at(2)).value_or(0)});
+            current_.adjust_defaults.push_back(
+                {at(1), fennory::text::read_decimal_integer(at(2)).value_or(0)});
         } else if (kind == "g") {
             Guide guide{at(1), {}};
             if (tokens.size() > 2) guide.formula.assign(tokens.begin() + 2, tokens.end());

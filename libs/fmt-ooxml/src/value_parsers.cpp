@@ -1,12 +1,11 @@
 #include "fennory/ooxml/xml.hpp"
-
 #include "fennory/text.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <limits>
+#include <string>
 
 namespace fennory::ooxml {
 namespace {

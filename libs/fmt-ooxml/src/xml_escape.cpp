@@ -15,7 +15,6 @@ bool is_xml_char(char32_t c) {
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-
 enum ByteClass : std::uint8_t { Plain, Special, NonAscii };
 
 constexpr std::array<std::uint8_t, 256> byte_classes = [] {

@@ -10,9 +10,8 @@
 namespace fennory::ooxml::detail {
 namespace {
 
-using fennory::text::is_valid_utf8;
 using fennory::text::encode_utf8;
-
+using fennory::text::is_valid_utf8;
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -217,7 +216,8 @@ XmlToken XmlTokenizer::end_tag() {
         // Nearly always the open element's name right before the '>'.
         const std::string_view open = open_.back();
         const std::size_t close = name_start + open.size();
-        if (close < size && input_[close] == '>' && input_.substr(name_start, open.size()) == open) {
+        if (close < size && input_[close] == '>' &&
+            input_.substr(name_start, open.size()) == open) {
             open_.pop_back();
             pos_ = close + 1;
             return {XmlTokenKind::End, input_.substr(name_start, open.size()), {}};
@@ -355,7 +355,8 @@ bool AttributeCursor::next(RawAttribute& attribute) {
     const char* const data = region_.data();
     const std::size_t size = region_.size();
     const auto skip_space = [&] {
-        while (pos_ < size && is_space(data[pos_])) ++pos_;
+        while (pos_ < size && is_space(data[pos_]))
+            ++pos_;
     };
     skip_space();
     if (pos_ >= size) return false;
@@ -365,8 +366,8 @@ bool AttributeCursor::next(RawAttribute& attribute) {
         scan.add(data[pos_], pos_ - name_start + 1);
         ++pos_;
     }
-    attribute = {region_.substr(name_start, pos_ - name_start), {}, false, false, scan.ascii(),
-                 scan.colon};
+    attribute = {
+        region_.substr(name_start, pos_ - name_start), {}, false, false, scan.ascii(), scan.colon};
     skip_space();
     if (pos_ >= size || data[pos_] != '=') {
         attribute.faulty = true; // a name without a value
@@ -376,7 +377,8 @@ bool AttributeCursor::next(RawAttribute& attribute) {
     skip_space();
     if (pos_ >= size || (data[pos_] != '"' && data[pos_] != '\'')) {
         attribute.faulty = true; // unquoted value
-        while (pos_ < size && !is_space(data[pos_])) ++pos_;
+        while (pos_ < size && !is_space(data[pos_]))
+            ++pos_;
         return true;
     }
     const void* close = std::memchr(data + pos_ + 1, data[pos_], size - pos_ - 1);

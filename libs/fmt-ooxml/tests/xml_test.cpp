@@ -66,8 +66,8 @@ TEST(ParseXmlPart, TextEndsAndLooksAreFoundAtEveryOffset) {
             const std::string xml = "<a>" + before + std::string(mark.inner) + "yz</a>";
             EXPECT_EQ(xml_text(parse(xml)), before + std::string(mark.text) + "yz") << xml;
         }
-        EXPECT_TRUE(error_of("<a>" + before + "\xff</a>").starts_with(
-            "xml error in /p.xml: invalid UTF-8 in text"))
+        EXPECT_TRUE(error_of("<a>" + before + "\xff</a>")
+                        .starts_with("xml error in /p.xml: invalid UTF-8 in text"))
             << length;
     }
 }

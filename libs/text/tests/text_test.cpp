@@ -1,7 +1,6 @@
 #include "fennory/text.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace fennory::text {
@@ -23,8 +22,8 @@ TEST(Utf8Sequence, GivesTheLengthOrTheMaximalIllFormedSubpart) {
         {"\xed\xa0\x80", -1},     // surrogate
         {"\xf4\x90\x80\x80", -1}, // above U+10FFFF
         {"\xf5", -1},
-        {"\xe2\x82", -2},         // truncated at the end
-        {"\xe2\x82x", -2},        // cut short by a non-continuation
+        {"\xe2\x82", -2},  // truncated at the end
+        {"\xe2\x82x", -2}, // cut short by a non-continuation
         {"\xf0\x9f\x98", -3},
     };
     for (const auto& c : cases)
@@ -32,8 +31,8 @@ TEST(Utf8Sequence, GivesTheLengthOrTheMaximalIllFormedSubpart) {
 }
 
 TEST(Utf8Decoding, RoundTripsEveryKindOfScalarValue) {
-    for (const char32_t c : {U'\0', U'A', U'\x7f', U'\x80', U'\x7ff', U'\x800', U'\xd7ff', U'\xe000',
-                             U'\xfffd', U'\U00010000', U'\U0010ffff'}) {
+    for (const char32_t c : {U'\0', U'A', U'\x7f', U'\x80', U'\x7ff', U'\x800', U'\xd7ff',
+                             U'\xe000', U'\xfffd', U'\U00010000', U'\U0010ffff'}) {
         std::string bytes;
         append_utf8(bytes, c);
         char32_t back = 0;
@@ -52,7 +51,8 @@ TEST(Utf8Validity, ChecksLongAsciiStretchesAndWhatFollowsThem) {
     EXPECT_TRUE(is_valid_utf8(""));
     EXPECT_TRUE(is_valid_utf8("twelve bytes\xc3\xa9 and more ASCII after it"));
     EXPECT_FALSE(is_valid_utf8("twelve bytes and then \xc3"));
-    EXPECT_FALSE(is_valid_utf8("0123456789abcdef\xff" "0123456789abcdef"));
+    EXPECT_FALSE(is_valid_utf8("0123456789abcdef\xff"
+                               "0123456789abcdef"));
 }
 
 TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {

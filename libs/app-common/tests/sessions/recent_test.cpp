@@ -1,9 +1,8 @@
 // Through the umbrella header, so that it is known to compile on its own.
-#include <fennory/app.hpp>
-
 #include "temp_dir.hpp"
 
 #include <cmath>
+#include <fennory/app.hpp>
 #include <gtest/gtest.h>
 #include <limits>
 

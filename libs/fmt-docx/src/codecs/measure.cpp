@@ -1,8 +1,7 @@
 #include "fennory/docx/reader.hpp"
 
-#include <fennory/text.hpp>
-
 #include <cmath>
+#include <fennory/text.hpp>
 
 namespace fennory::docx {
 
@@ -12,9 +11,12 @@ std::optional<std::int32_t> parse_twips_measure(std::string_view text) {
         std::string_view suffix;
         double twips;
     };
-    constexpr Unit units[] = {{"mm", 56.69291338582678}, {"cm", 566.9291338582677},
-                              {"in", 1440.0},            {"pt", 20.0},
-                              {"pc", 240.0},             {"pi", 240.0}};
+    constexpr Unit units[] = {{"mm", 56.69291338582678},
+                              {"cm", 566.9291338582677},
+                              {"in", 1440.0},
+                              {"pt", 20.0},
+                              {"pc", 240.0},
+                              {"pi", 240.0}};
     double scale = 1.0;
     for (const Unit& unit : units) {
         if (text.ends_with(unit.suffix)) {

@@ -16,7 +16,8 @@ inline constexpr std::string_view pic = "http://schemas.openxmlformats.org/drawi
 inline constexpr std::string_view wp =
     "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 
-inline constexpr std::string_view mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+inline constexpr std::string_view mc =
+    "http://schemas.openxmlformats.org/markup-compatibility/2006";
 inline constexpr std::string_view o = "urn:schemas-microsoft-com:office:office";
 inline constexpr std::string_view v = "urn:schemas-microsoft-com:vml";
 inline constexpr std::string_view w10 = "urn:schemas-microsoft-com:office:word";
@@ -34,6 +35,7 @@ inline constexpr std::string_view wpg =
     "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup";
 inline constexpr std::string_view wpc =
     "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas";
-inline constexpr std::string_view adec = "http://schemas.microsoft.com/office/drawing/2017/decorative";
+inline constexpr std::string_view adec =
+    "http://schemas.microsoft.com/office/drawing/2017/decorative";
 
 } // namespace fennory::docx::ns

@@ -2,12 +2,11 @@
 // anchoring) and the import of picture parts into the media store.
 // Lengths stay in EMU as written.
 
+#include "codecs/drawingml.hpp"
 #include "reader/read_context.hpp"
 
 #include <fennory/text/decimal.hpp>
 #include <fennory/text/white_space.hpp>
-
-#include "codecs/drawingml.hpp"
 
 namespace fennory::docx {
 
@@ -15,7 +14,8 @@ namespace {
 
 std::int64_t read_integer(std::optional<std::string_view> text) {
     if (!text) return 0;
-    return clamp_emu(text::read_decimal_integer<std::int64_t>(text::trim_white_space(*text)).value_or(0));
+    return clamp_emu(
+        text::read_decimal_integer<std::int64_t>(text::trim_white_space(*text)).value_or(0));
 }
 
 bool read_flag(const ooxml::XmlElement& element, std::string_view name, bool absent) {
@@ -51,7 +51,8 @@ model::Placement<Align> read_placement(const ooxml::XmlElement& position,
     if (const auto* align = first_child(position, "align"))
         return align_of(text::trim_white_space(ooxml::xml_text(*align)));
     if (const auto* percent = first_child(position, percent_name)) {
-        const auto value = text::read_decimal_integer<std::int64_t>(text::trim_white_space(ooxml::xml_text(*percent)));
+        const auto value = text::read_decimal_integer<std::int64_t>(
+            text::trim_white_space(ooxml::xml_text(*percent)));
         if (value && *value >= INT32_MIN && *value <= INT32_MAX)
             return model::PlacementPercent{.value = static_cast<std::int32_t>(*value)};
     }
@@ -75,10 +76,14 @@ model::VAlignPos vertical_align(std::string_view text) {
 std::optional<model::HorizontalRelativeTo> horizontal_relative(std::string_view text) {
     using R = model::HorizontalRelativeTo;
     static constexpr std::pair<std::string_view, R> names[] = {
-        {"margin", R::margin},           {"page", R::page},
-        {"column", R::column},           {"character", R::character},
-        {"leftMargin", R::leftMargin},   {"rightMargin", R::rightMargin},
-        {"insideMargin", R::insideMargin}, {"outsideMargin", R::outsideMargin},
+        {"margin", R::margin},
+        {"page", R::page},
+        {"column", R::column},
+        {"character", R::character},
+        {"leftMargin", R::leftMargin},
+        {"rightMargin", R::rightMargin},
+        {"insideMargin", R::insideMargin},
+        {"outsideMargin", R::outsideMargin},
     };
     for (const auto& [name, value] : names)
         if (name == text) return value;
@@ -88,10 +93,14 @@ std::optional<model::HorizontalRelativeTo> horizontal_relative(std::string_view 
 std::optional<model::VerticalRelativeTo> vertical_relative(std::string_view text) {
     using R = model::VerticalRelativeTo;
     static constexpr std::pair<std::string_view, R> names[] = {
-        {"margin", R::margin},           {"page", R::page},
-        {"paragraph", R::paragraph},     {"line", R::line},
-        {"topMargin", R::topMargin},     {"bottomMargin", R::bottomMargin},
-        {"insideMargin", R::insideMargin}, {"outsideMargin", R::outsideMargin},
+        {"margin", R::margin},
+        {"page", R::page},
+        {"paragraph", R::paragraph},
+        {"line", R::line},
+        {"topMargin", R::topMargin},
+        {"bottomMargin", R::bottomMargin},
+        {"insideMargin", R::insideMargin},
+        {"outsideMargin", R::outsideMargin},
     };
     for (const auto& [name, value] : names)
         if (name == text) return value;
@@ -125,7 +134,8 @@ Frame read_frame_basics(const ooxml::XmlElement& frame) {
     if (const auto* extent = first_child(frame, "extent")) {
         // A size is never negative.
         result.width = std::max<std::int64_t>(read_integer(ooxml::xml_attribute(*extent, "cx")), 0);
-        result.height = std::max<std::int64_t>(read_integer(ooxml::xml_attribute(*extent, "cy")), 0);
+        result.height =
+            std::max<std::int64_t>(read_integer(ooxml::xml_attribute(*extent, "cy")), 0);
     }
     return result;
 }
@@ -214,11 +224,11 @@ void read_drawing_frame(ReadContext& context, const ooxml::XmlElement& frame,
     drawing.hidden = false;
     if (basics.properties != nullptr) {
         using Kind = model::DrawingKind;
-        drawing.name = read_drawing_name(basics.properties,
-                                         drawing.kind == Kind::textBox ? "Text Box "
-                                         : drawing.kind == Kind::group ? "Group "
-                                         : drawing.kind == Kind::canvas ? "Canvas "
-                                                                        : "Shape ");
+        drawing.name =
+            read_drawing_name(basics.properties, drawing.kind == Kind::textBox  ? "Text Box "
+                                                 : drawing.kind == Kind::group  ? "Group "
+                                                 : drawing.kind == Kind::canvas ? "Canvas "
+                                                                                : "Shape ");
         drawing.alt = non_empty_attribute(*basics.properties, "descr");
         drawing.hidden = read_flag(*basics.properties, "hidden", false);
     }
@@ -265,7 +275,8 @@ model::Anchor read_anchor(const ooxml::XmlElement& element, ImportWarnings& warn
                     .place = model::PlacementOffset{.value = y}};
     } else {
         if (const auto* position = find_position(element, "positionH")) {
-            const auto relative = ooxml::xml_attribute(*position, "relativeFrom").value_or("column");
+            const auto relative =
+                ooxml::xml_attribute(*position, "relativeFrom").value_or("column");
             if (const auto value = horizontal_relative(relative)) {
                 anchor.h.relativeTo = *value;
             } else {
@@ -273,8 +284,8 @@ model::Anchor read_anchor(const ooxml::XmlElement& element, ImportWarnings& warn
                 add_import_warning(warnings, codes::float_horizontal_relative,
                                    {{"relative", relative}});
             }
-            anchor.h.place = read_placement<model::HAlign>(*position, "pctPosHOffset",
-                                                           horizontal_align);
+            anchor.h.place =
+                read_placement<model::HAlign>(*position, "pctPosHOffset", horizontal_align);
         }
         if (const auto* position = find_position(element, "positionV")) {
             const auto relative =
@@ -286,8 +297,8 @@ model::Anchor read_anchor(const ooxml::XmlElement& element, ImportWarnings& warn
                 add_import_warning(warnings, codes::float_vertical_relative,
                                    {{"relative", relative}});
             }
-            anchor.v.place = read_placement<model::VAlignPos>(*position, "pctPosVOffset",
-                                                              vertical_align);
+            anchor.v.place =
+                read_placement<model::VAlignPos>(*position, "pctPosVOffset", vertical_align);
         }
     }
 
@@ -316,13 +327,12 @@ model::Anchor read_anchor(const ooxml::XmlElement& element, ImportWarnings& warn
 
 std::optional<core::MediaId> import_image_part(ReadContext& context, std::string_view rid) {
     const auto dangling = [&] {
-        add_import_warning(context.warnings(), codes::image_dangling_relationship,
-                           {{"rid", rid}});
+        add_import_warning(context.warnings(), codes::image_dangling_relationship, {{"rid", rid}});
         return std::nullopt;
     };
-    const auto* relationship =
-        context.relationships != nullptr ? ooxml::find_relationship(*context.relationships, rid)
-                                         : nullptr;
+    const auto* relationship = context.relationships != nullptr
+                                   ? ooxml::find_relationship(*context.relationships, rid)
+                                   : nullptr;
     if (relationship == nullptr || relationship->external) return dangling();
     auto name = ooxml::resolve_part_target(context.part, relationship->target);
     if (!name) return dangling();
@@ -331,15 +341,13 @@ std::optional<core::MediaId> import_image_part(ReadContext& context, std::string
         return known->second;
     const auto* part = ooxml::find_part(context.shared.package, *name);
     if (part == nullptr) {
-        add_import_warning(context.warnings(), codes::image_part_missing,
-                           {{"part", name->str()}});
+        add_import_warning(context.warnings(), codes::image_part_missing, {{"part", name->str()}});
         return std::nullopt;
     }
     auto media = core::media_insert(context.document().media, part->content_type, part->data);
     if (!media) {
         // Only an exhausted id space refuses; the picture cannot be kept.
-        add_import_warning(context.warnings(), codes::image_part_missing,
-                           {{"part", name->str()}});
+        add_import_warning(context.warnings(), codes::image_part_missing, {{"part", name->str()}});
         return std::nullopt;
     }
     context.shared.consumed_parts.insert(*name);
@@ -354,11 +362,11 @@ std::optional<model::Hyperlink> read_link_target(ReadContext& context,
     const auto* relationship = ooxml::find_relationship(*context.relationships, *rid);
     if (relationship == nullptr) return std::nullopt;
     const std::string_view target = relationship->target;
-    model::Hyperlink link{
-        .target = target.size() > 1 && target.front() == '#'
-                      ? model::LinkTarget(model::BookmarkTarget{.name = std::string(target.substr(1))})
-                      : model::parse_link_target(target),
-        .tooltip = non_empty_attribute(click, "tooltip")};
+    model::Hyperlink link{.target = target.size() > 1 && target.front() == '#'
+                                        ? model::LinkTarget(model::BookmarkTarget{
+                                              .name = std::string(target.substr(1))})
+                                        : model::parse_link_target(target),
+                          .tooltip = non_empty_attribute(click, "tooltip")};
     return link;
 }
 

@@ -3,11 +3,10 @@
 
 #include "reader/notes_reader.hpp"
 
-#include <fennory/text/decimal.hpp>
-#include <fennory/text/white_space.hpp>
-
 #include <algorithm>
 #include <deque>
+#include <fennory/text/decimal.hpp>
+#include <fennory/text/white_space.hpp>
 #include <map>
 #include <unordered_set>
 
@@ -54,7 +53,8 @@ std::optional<std::string> separator_text(const ooxml::XmlElement& note) {
         }
     }
     if (line) return std::nullopt;
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     return text;
 }
 
@@ -105,9 +105,10 @@ void read_notes_part(ReadContext& context, const ooxml::XmlElement& root, model:
 void apply_note_separators(model::Document& document, const NotesRead& notes) {
     for (const auto& entry : notes.separators) {
         auto& separators = document.separators;
-        auto& slot = entry.kind == model::NoteKind::foot
-                         ? (entry.continuation ? separators.footnoteContinuation : separators.footnote)
-                         : (entry.continuation ? separators.endnoteContinuation : separators.endnote);
+        auto& slot =
+            entry.kind == model::NoteKind::foot
+                ? (entry.continuation ? separators.footnoteContinuation : separators.footnote)
+                : (entry.continuation ? separators.endnoteContinuation : separators.endnote);
         slot = model::TextSeparator{.text = entry.text};
     }
 }
@@ -153,7 +154,8 @@ void drop_orphan_note_references(model::Document& document, std::vector<Collecte
     }
     for (const std::size_t i : set_aside) {
         std::uint32_t id = largest + 1;
-        while (id == 0 || used.contains(id)) ++id;
+        while (id == 0 || used.contains(id))
+            ++id;
         used.insert(id);
         largest = std::max(largest, id);
         final_ids[i] = id;
@@ -164,11 +166,13 @@ void drop_orphan_note_references(model::Document& document, std::vector<Collecte
     std::map<NoteKey, std::deque<std::uint32_t>> targets;
     for (std::size_t i = 0; i < notes.size(); ++i)
         if (notes[i].id >= 0 && notes[i].id <= 4294967295)
-            targets[{notes[i].kind, static_cast<std::uint32_t>(notes[i].id)}].push_back(final_ids[i]);
+            targets[{notes[i].kind, static_cast<std::uint32_t>(notes[i].id)}].push_back(
+                final_ids[i]);
 
     // The notes that kept their id come first, then those given a fresh one.
     std::vector<bool> fresh(notes.size(), false);
-    for (const std::size_t i : set_aside) fresh[i] = true;
+    for (const std::size_t i : set_aside)
+        fresh[i] = true;
     document.notes.clear();
     const auto append = [&](std::size_t i) {
         document.notes.push_back(
@@ -176,7 +180,8 @@ void drop_orphan_note_references(model::Document& document, std::vector<Collecte
     };
     for (std::size_t i = 0; i < notes.size(); ++i)
         if (!fresh[i]) append(i);
-    for (const std::size_t i : set_aside) append(i);
+    for (const std::size_t i : set_aside)
+        append(i);
 
     bool removed = false;
     const auto rewrite = [&](model::NoteRef& ref) {
@@ -191,12 +196,14 @@ void drop_orphan_note_references(model::Document& document, std::vector<Collecte
         return true;
     };
     rewrite_note_refs(document.body, rewrite);
-    for (auto& note : document.notes) rewrite_note_refs(note.blocks, rewrite);
+    for (auto& note : document.notes)
+        rewrite_note_refs(note.blocks, rewrite);
     for (auto& section : document.sections)
         for (auto* set : {&section.headers, &section.footers})
             for (auto* story : {&set->default_, &set->first, &set->even})
                 if (*story) rewrite_note_refs(**story, rewrite);
-    for (auto& comment : document.comments) rewrite_note_refs(comment.content, rewrite);
+    for (auto& comment : document.comments)
+        rewrite_note_refs(comment.content, rewrite);
     if (removed) add_import_warning(warnings, codes::notes_orphan_references);
 }
 
@@ -243,7 +250,8 @@ void apply_comments_extended(model::Document& document, const ooxml::XmlElement&
                 parent = match->second;
         const auto done_text = ooxml::xml_attribute(*child, "done");
         const bool done = done_text && ooxml::parse_on_off(*done_text).value_or(false);
-        const auto comment = std::ranges::find(document.comments, found->second, &model::Comment::id);
+        const auto comment =
+            std::ranges::find(document.comments, found->second, &model::Comment::id);
         if (comment == document.comments.end()) continue;
         comment->parent = parent && *parent != comment->id ? parent : std::nullopt;
         comment->resolved = done;

@@ -5,19 +5,17 @@
 // segment; the first relationship of a type wins. Every part the read does
 // not take is reported as dropped, in the package's part order.
 
-#include "reader/kept_parts.hpp"
-#include "reader/notes_reader.hpp"
-#include "reader/read_context.hpp"
-
-#include <fennory/text/decimal.hpp>
-#include <fennory/text/white_space.hpp>
-
 #include "codecs/numbering.hpp"
 #include "codecs/sections.hpp"
 #include "codecs/styles.hpp"
 #include "codecs/theme.hpp"
+#include "reader/kept_parts.hpp"
+#include "reader/notes_reader.hpp"
+#include "reader/read_context.hpp"
 
 #include <algorithm>
+#include <fennory/text/decimal.hpp>
+#include <fennory/text/white_space.hpp>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -83,8 +81,8 @@ KeyMap relationship_keys(const ooxml::Package& package, const ooxml::PartName& m
     for (const auto& relationship : *relationships) {
         if (relationship.external) continue;
         const auto slash = relationship.type.rfind('/');
-        std::string key = slash == std::string::npos ? relationship.type
-                                                     : relationship.type.substr(slash + 1);
+        std::string key =
+            slash == std::string::npos ? relationship.type : relationship.type.substr(slash + 1);
         if (key == "image" || keys.contains(key)) continue;
         auto target = ooxml::resolve_part_target(main, relationship.target);
         if (!target) continue;
@@ -130,7 +128,8 @@ void read_property_part(const ooxml::Package& package, std::string_view name,
                 properties.*member =
                     value.empty() ? std::nullopt : std::optional<std::string>(std::string(value));
         for (const auto& [key, member] : numbers)
-            if (child->name == key) properties.*member = text::read_decimal_integer<std::uint32_t>(value);
+            if (child->name == key)
+                properties.*member = text::read_decimal_integer<std::uint32_t>(value);
     }
 }
 
@@ -139,9 +138,8 @@ bool has_relationships(const ooxml::Package& package, const ooxml::Part& part) {
     return relationships != nullptr && !relationships->empty();
 }
 
-std::optional<std::pair<std::int32_t, std::int32_t>> separator_ids(const ooxml::XmlElement& root,
-                                                                   std::string_view properties,
-                                                                   std::string_view child) {
+std::optional<std::pair<std::int32_t, std::int32_t>>
+separator_ids(const ooxml::XmlElement& root, std::string_view properties, std::string_view child) {
     const auto* element = first_child(root, properties);
     if (element == nullptr) return std::nullopt;
     const auto ids = collect_note_ids(element->children, child);
@@ -149,9 +147,8 @@ std::optional<std::pair<std::int32_t, std::int32_t>> separator_ids(const ooxml::
     return std::pair{ids[0], ids[1]};
 }
 
-[[nodiscard]] std::expected<void, DocxError> read_settings(Reading& reading,
-                                                           model::DocumentSettings& settings,
-                                                           DocxRemainder& remainder) {
+[[nodiscard]] std::expected<void, DocxError>
+read_settings(Reading& reading, model::DocumentSettings& settings, DocxRemainder& remainder) {
     const auto* part = reading.part("settings");
     if (part == nullptr) return {};
     reading.consume(*part);
@@ -187,9 +184,8 @@ struct DocumentLevel {
     std::optional<ooxml::PartName> theme;
 };
 
-[[nodiscard]] std::expected<void, DocxError> read_document_level(Reading& reading,
-                                                                 DocumentLevel& level,
-                                                                 DocxRemainder& remainder) {
+[[nodiscard]] std::expected<void, DocxError>
+read_document_level(Reading& reading, DocumentLevel& level, DocxRemainder& remainder) {
     if (const auto* part = reading.part("theme")) {
         auto theme = read_theme_part(part->data, part->name.str());
         if (!theme) return std::unexpected(std::move(theme.error()));
@@ -208,7 +204,8 @@ struct DocumentLevel {
         if (const auto root = ooxml::parse_xml_part(part->data, part->name.str()))
             level.people = collect_people(root->children);
     }
-    for (const std::string_view key : {"webSettings", "customXml", "commentsIds", "commentsExtensible"})
+    for (const std::string_view key :
+         {"webSettings", "customXml", "commentsIds", "commentsExtensible"})
         if (const auto* part = reading.part(key)) reading.consume(*part);
     return {};
 }
@@ -228,14 +225,16 @@ void link_style_levels(model::Document& document) {
     }
 }
 
-[[nodiscard]] std::expected<void, DocxError>
-read_header_footer(ReadShared& shared, const ooxml::PartName& main, model::Section& section,
-                   const HeaderFooterRef& reference) {
+[[nodiscard]] std::expected<void, DocxError> read_header_footer(ReadShared& shared,
+                                                                const ooxml::PartName& main,
+                                                                model::Section& section,
+                                                                const HeaderFooterRef& reference) {
     const bool header = !reference.footer;
     const auto* relationships = ooxml::part_relationships(shared.package, main);
-    const auto* relationship = relationships != nullptr
-                                   ? ooxml::find_relationship(*relationships, reference.relationshipId)
-                                   : nullptr;
+    const auto* relationship =
+        relationships != nullptr
+            ? ooxml::find_relationship(*relationships, reference.relationshipId)
+            : nullptr;
     std::optional<ooxml::PartName> name;
     if (relationship != nullptr && !relationship->external)
         if (auto resolved = ooxml::resolve_part_target(main, relationship->target))
@@ -298,10 +297,11 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
 
     auto main = ooxml::main_document_part(package);
     if (!main)
-        return std::unexpected(DocxError{
-            DocxError::MissingPart{"officeDocument relationship (word/document.xml)"}});
+        return std::unexpected(
+            DocxError{DocxError::MissingPart{"officeDocument relationship (word/document.xml)"}});
     const auto* main_part = ooxml::find_part(package, *main);
-    if (main_part == nullptr) return std::unexpected(DocxError{DocxError::MissingPart{main->str()}});
+    if (main_part == nullptr)
+        return std::unexpected(DocxError{DocxError::MissingPart{main->str()}});
 
     DocxRemainder remainder;
     remainder.is_template = main_part->content_type == template_content_type;
@@ -310,8 +310,11 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     read_property_part(package, "/docProps/core.xml", consumed, level.properties);
     read_property_part(package, "/docProps/app.xml", consumed, level.properties);
 
-    Reading reading{.package = package, .main = main_part->name, .warnings = warnings,
-                    .consumed = consumed, .keys = relationship_keys(package, main_part->name)};
+    Reading reading{.package = package,
+                    .main = main_part->name,
+                    .warnings = warnings,
+                    .consumed = consumed,
+                    .keys = relationship_keys(package, main_part->name)};
     if (auto read = read_document_level(reading, level, remainder); !read)
         return std::unexpected(std::move(read.error()));
 
@@ -346,8 +349,11 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
         link_style_levels(document);
     }
 
-    ReadShared shared{.document = document, .package = package, .warnings = warnings,
-                      .image_media = {}, .consumed_parts = consumed};
+    ReadShared shared{.document = document,
+                      .package = package,
+                      .warnings = warnings,
+                      .image_media = {},
+                      .consumed_parts = consumed};
     ReadContext body_context(shared, main_part->name);
     body_context.main_story = true;
     document.body.reserve(element_children(*body));
@@ -373,8 +379,8 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     if (const auto* last = first_child(*body, "sectPr")) {
         sections.push_back(read_section_properties(*last, ++number, warnings));
     } else {
-        sections.push_back({.section = model::new_section(++number, default_page_setup()),
-                            .references = {}});
+        sections.push_back(
+            {.section = model::new_section(++number, default_page_setup()), .references = {}});
     }
     // The body is read: its tree goes before the other stories are read.
     *root = ooxml::XmlElement();
@@ -390,7 +396,8 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     }
     document.page = sections.back().section.page;
     document.sections.clear();
-    for (auto& read : sections) document.sections.push_back(std::move(read.section));
+    for (auto& read : sections)
+        document.sections.push_back(std::move(read.section));
 
     NotesRead notes;
     for (const auto& [key, kind] : {std::pair{"footnotes", model::NoteKind::foot},

@@ -14,14 +14,12 @@
 
 #include "fennory/docx/import_warning.hpp"
 #include "fennory/docx/reader.hpp"
-
 #include "reader/table_reader.hpp"
-
-#include <fennory/model.hpp>
-#include <fennory/ooxml.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <fennory/model.hpp>
+#include <fennory/ooxml.hpp>
 #include <optional>
 #include <set>
 #include <string>

@@ -3,10 +3,9 @@
 
 #include "fennory/docx/reader.hpp"
 
+#include <cmath>
 #include <fennory/text/decimal.hpp>
 #include <fennory/text/white_space.hpp>
-
-#include <cmath>
 
 namespace fennory::docx {
 

@@ -5,13 +5,11 @@
 // inline with its cached result; any other is flattened to its result,
 // which stays as ordinary runs. Fields never span paragraphs.
 
+#include "codecs/run_properties.hpp"
 #include "reader/read_context.hpp"
 
-#include <fennory/text/utf8.hpp>
-
-#include "codecs/run_properties.hpp"
-
 #include <charconv>
+#include <fennory/text/utf8.hpp>
 
 namespace fennory::docx {
 
@@ -28,8 +26,8 @@ OpenField* recognised_result(ReadContext& context) {
     return nullptr;
 }
 
-void append_run_text(ReadContext& context, std::string_view text,
-                     const model::RunProperties& props, std::string& buffer) {
+void append_run_text(ReadContext& context, std::string_view text, const model::RunProperties& props,
+                     std::string& buffer) {
     if (in_instruction(context)) return;
     if (auto* field = recognised_result(context)) {
         field->result += text;
@@ -261,10 +259,11 @@ void read_simple_field(ReadContext& context, const ooxml::XmlElement& element,
                 marks.push_back(std::move(item));
         }
         const auto lock = ooxml::xml_attribute(element, "fldLock");
-        out.emplace_back(model::Field{.kind = std::move(*kind),
-                                      .cached = std::move(cached),
-                                      .props = std::move(props),
-                                      .locked = lock && ooxml::parse_on_off(*lock).value_or(false)});
+        out.emplace_back(
+            model::Field{.kind = std::move(*kind),
+                         .cached = std::move(cached),
+                         .props = std::move(props),
+                         .locked = lock && ooxml::parse_on_off(*lock).value_or(false)});
         // A bookmark or comment range inside the result keeps its place
         // beside the field rather than vanish with the result text.
         std::ranges::move(marks, std::back_inserter(out));

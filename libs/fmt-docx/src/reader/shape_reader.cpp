@@ -4,14 +4,12 @@
 // fields and pending marks are set aside while it is read. Drawings inside
 // a text box are removed (the model keeps pictures only there).
 
+#include "codecs/drawingml.hpp"
 #include "reader/read_context.hpp"
 
+#include <cmath>
 #include <fennory/text/decimal.hpp>
 #include <fennory/text/white_space.hpp>
-
-#include "codecs/drawingml.hpp"
-
-#include <cmath>
 #include <limits>
 
 namespace fennory::docx {
@@ -22,7 +20,8 @@ std::optional<std::int64_t> read_integer(const ooxml::XmlElement& element, std::
                                          bool trimmed) {
     auto text = ooxml::xml_attribute(element, name);
     if (!text) return std::nullopt;
-    const auto value = text::read_decimal_integer<std::int64_t>(trimmed ? text::trim_white_space(*text) : *text);
+    const auto value =
+        text::read_decimal_integer<std::int64_t>(trimmed ? text::trim_white_space(*text) : *text);
     if (!value) return std::nullopt;
     return clamp_emu(*value);
 }
@@ -40,7 +39,8 @@ std::optional<std::string> non_empty_attribute(const ooxml::XmlElement* element,
     return std::string(*text);
 }
 
-std::optional<std::uint32_t> read_unsigned(const ooxml::XmlElement& element, std::string_view name) {
+std::optional<std::uint32_t> read_unsigned(const ooxml::XmlElement& element,
+                                           std::string_view name) {
     const auto text = ooxml::xml_attribute(element, name);
     return text ? ooxml::parse_decimal_u32(*text) : std::nullopt;
 }
@@ -104,7 +104,7 @@ void read_text_body(ReadContext& context, const ooxml::XmlElement& shape, model:
                                                : model::VAlignPos::top;
         text.wrap = ooxml::xml_attribute(*body, "wrap") != "none";
         text.autofit = first_child(*body, "spAutoFit") != nullptr ? model::AutofitMode::resize
-                                                                   : model::AutofitMode::none;
+                                                                  : model::AutofitMode::none;
     }
     drawing.text = std::move(text);
 }
@@ -188,9 +188,11 @@ void read_group_member(ReadContext& context, const ooxml::XmlElement& child,
         picture.kind = model::DrawingKind::picture;
         picture.preset = "rect";
         space.place(picture, transform_of(child, "spPr"));
-        picture.picture = model::DrawingPicture{.media = *media, .format = read_picture_format(child)};
+        picture.picture =
+            model::DrawingPicture{.media = *media, .format = read_picture_format(child)};
         const auto* non_visual = first_child(child, "nvPicPr");
-        const auto* properties = non_visual != nullptr ? first_child(*non_visual, "cNvPr") : nullptr;
+        const auto* properties =
+            non_visual != nullptr ? first_child(*non_visual, "cNvPr") : nullptr;
         picture.name = read_drawing_name(properties, "Picture ");
         picture.alt = non_empty_attribute(properties, "descr");
         members.push_back(std::move(picture));
@@ -203,14 +205,13 @@ void read_group_member(ReadContext& context, const ooxml::XmlElement& child,
         model::Drawing nested;
         space.place(nested, transform_of(child, "grpSpPr"));
         ++context.depth;
-        auto children = read_group(context, child,
-                                   std::pair{static_cast<double>(nested.width),
-                                             static_cast<double>(nested.height)});
+        auto children = read_group(
+            context, child,
+            std::pair{static_cast<double>(nested.width), static_cast<double>(nested.height)});
         --context.depth;
         if (children.empty()) return;
-        model::Drawing group =
-            model::new_group_drawing(context.take_id(), nested.width, nested.height,
-                                     std::move(children));
+        model::Drawing group = model::new_group_drawing(context.take_id(), nested.width,
+                                                        nested.height, std::move(children));
         group.x = nested.x;
         group.y = nested.y;
         group.name = read_drawing_name(first_child(child, "cNvPr"), "Group ");
@@ -328,9 +329,9 @@ std::optional<model::Inline> read_top_group(ReadContext& context, const ooxml::X
     model::Drawing drawing = model::new_group_drawing(context.take_id(), 0, 0, {});
     read_drawing_frame(context, frame, drawing, floating);
     ++context.depth;
-    drawing.children = read_group(context, group,
-                                  std::pair{static_cast<double>(drawing.width),
-                                            static_cast<double>(drawing.height)});
+    drawing.children = read_group(
+        context, group,
+        std::pair{static_cast<double>(drawing.width), static_cast<double>(drawing.height)});
     --context.depth;
     if (drawing.children.empty()) {
         add_import_warning(context.warnings(), codes::drawing_groups);

@@ -1,14 +1,12 @@
 // Blocks and paragraphs of one story, with hyperlinks and range marks.
 
-#include "reader/read_context.hpp"
-
-#include <fennory/text/ascii.hpp>
-
 #include "codecs/paragraph_properties.hpp"
 #include "codecs/run_properties.hpp"
 #include "codecs/toc.hpp"
+#include "reader/read_context.hpp"
 
 #include <algorithm>
+#include <fennory/text/ascii.hpp>
 
 namespace fennory::docx {
 
@@ -181,8 +179,7 @@ void read_content_control(ReadContext& context, const ooxml::XmlElement& sdt,
         for (const auto& node : content->children)
             if (const auto* child = node.element(); child != nullptr && child->name == "p")
                 paragraphs.push_back(child);
-        if (const std::size_t consumed = append_toc(context, paragraphs, true, out);
-            consumed > 0) {
+        if (const std::size_t consumed = append_toc(context, paragraphs, true, out); consumed > 0) {
             for (std::size_t i = consumed; i < paragraphs.size(); ++i)
                 out.emplace_back(read_paragraph(context, *paragraphs[i]));
             return;
@@ -357,8 +354,7 @@ std::optional<std::string> run_style(const model::StyleSheet& sheet, std::string
     return partner->id;
 }
 
-void read_run(ReadContext& context, const ooxml::XmlElement& run,
-              std::vector<model::Inline>& out) {
+void read_run(ReadContext& context, const ooxml::XmlElement& run, std::vector<model::Inline>& out) {
     model::RunProperties props;
     std::optional<std::string> style;
     if (const auto* properties = first_child(run, "rPr")) {
@@ -423,8 +419,8 @@ void read_paragraph_content(ReadContext& context, const ooxml::XmlElement& conta
         } else if (name == "commentRangeStart" || name == "commentRangeEnd") {
             if (auto mark = read_comment_mark(*child, name == "commentRangeStart"))
                 out.push_back(std::move(*mark));
-        } else if (name == "ins" || name == "moveTo" || name == "smartTag" ||
-                   name == "customXml" || name == "dir" || name == "bdo") {
+        } else if (name == "ins" || name == "moveTo" || name == "smartTag" || name == "customXml" ||
+                   name == "dir" || name == "bdo") {
             read_wrapped_content(context, *child, out);
         } else if (name == "sdt") {
             if (const auto* content = first_child(*child, "sdtContent"))

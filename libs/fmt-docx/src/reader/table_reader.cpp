@@ -4,10 +4,9 @@
 // undo can always rebuild it: rows without cells are dropped, and a table
 // left without rows is dropped with a warning.
 
-#include "reader/read_context.hpp"
-
 #include "codecs/attributes.hpp"
 #include "codecs/table_properties.hpp"
+#include "reader/read_context.hpp"
 
 #include <algorithm>
 #include <numeric>
@@ -194,8 +193,8 @@ model::TableProperties read_table_properties(const ooxml::XmlElement& properties
         } else if (name == "tblInd") {
             const auto width = read_table_width(*child);
             const auto* twips = width ? std::get_if<model::TwipsWidth>(&*width) : nullptr;
-            props.indent = twips != nullptr ? std::optional<std::int32_t>(twips->value)
-                                            : std::nullopt;
+            props.indent =
+                twips != nullptr ? std::optional<std::int32_t>(twips->value) : std::nullopt;
         } else if (name == "tblpPr") {
             props.floating = read_table_position(*child);
         } else if (name == "tblOverlap") {

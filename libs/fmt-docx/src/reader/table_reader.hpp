@@ -8,7 +8,6 @@
 
 #include <fennory/model.hpp>
 #include <fennory/ooxml.hpp>
-
 #include <string_view>
 
 namespace fennory::docx {

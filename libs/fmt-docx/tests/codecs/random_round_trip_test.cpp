@@ -9,11 +9,10 @@
 #include "codecs/run_properties.hpp"
 #include "codecs/styles.hpp"
 
+#include <cstdint>
 #include <fennory/core.hpp>
 #include <fennory/model/testing/random_records.hpp>
 #include <gtest/gtest.h>
-
-#include <cstdint>
 #include <string>
 
 namespace fennory::docx {
@@ -21,7 +20,9 @@ namespace {
 
 constexpr std::uint64_t seeds = 300;
 
-std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text_of(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
 // Reads a property element from its written form; an empty write reads as
 // the empty record.
@@ -52,7 +53,9 @@ TEST(CodecRandomRoundTrip, RunAndParagraphProperties) {
         model::fixtures::RandomRecords random(seed);
         written_records += expect_fixpoint(
             random.run_properties(),
-            [&](ooxml::XmlWriter& w, const model::RunProperties& p) { write_run_properties(w, p, scheme); },
+            [&](ooxml::XmlWriter& w, const model::RunProperties& p) {
+                write_run_properties(w, p, scheme);
+            },
             [](const ooxml::XmlElement& e, ImportWarnings& warnings) {
                 return read_run_properties(e, "run", warnings);
             },

@@ -141,7 +141,8 @@ TEST(StylesPartWrite, ExactBytes) {
     character.custom = true;
     sheet.styles.push_back(character);
     Style numbering = model::new_style("N", "N", StyleKind::numbering);
-    numbering.paragraph = {.numbering = model::NumberingRef{.numId = 2, .level = 0}, .keepNext = true};
+    numbering.paragraph = {.numbering = model::NumberingRef{.numId = 2, .level = 0},
+                           .keepNext = true};
     sheet.styles.push_back(numbering);
     EXPECT_EQ(
         written(sheet),

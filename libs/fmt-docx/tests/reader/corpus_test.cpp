@@ -4,16 +4,13 @@
 #include "office_text.hpp"
 #include "reader/docx_fixture.hpp"
 
-#include <fennory/testing/corpus.hpp>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <fennory/testing/corpus.hpp>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
-
 #include <unistd.h>
 
 namespace fennory::docx {
@@ -39,14 +36,15 @@ TEST(CorpusTextMatchesLibreOffice, ParagraphByParagraph) {
     const auto documents = testing::corpus_documents();
     if (documents.empty()) GTEST_SKIP() << "no corpus at " << testing::corpus_dir();
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no soffice";
-    const auto work = std::filesystem::temp_directory_path() /
-                      ("fennory-docx-lo-" + std::to_string(::getpid()));
+    const auto work =
+        std::filesystem::temp_directory_path() / ("fennory-docx-lo-" + std::to_string(::getpid()));
     std::filesystem::remove_all(work);
     std::filesystem::create_directories(work / "out");
     std::string command = "soffice -env:UserInstallation=file://" + (work / "profile").string() +
                           " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
                           (work / "out").string() + "'";
-    for (const auto& path : documents) command += " '" + path.string() + "'";
+    for (const auto& path : documents)
+        command += " '" + path.string() + "'";
     command += " >'" + (work / "soffice.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "soffice failed; see " << work / "soffice.log";
 
@@ -60,7 +58,8 @@ TEST(CorpusTextMatchesLibreOffice, ParagraphByParagraph) {
         }
         const auto read = read_docx(read_file(path));
         if (!read) continue; // reported by EveryDocumentReads
-        const auto difference = first_difference(office_lines(text_file), model_lines(read->document));
+        const auto difference =
+            first_difference(office_lines(text_file), model_lines(read->document));
         if (!difference) {
             ++matched;
         } else if (explains_text_loss(read->warnings)) {

@@ -2,13 +2,11 @@
 
 // Small .docx packages built in memory from XML snippets, for reader tests.
 
+#include <cstdint>
 #include <fennory/docx/reader.hpp>
 #include <fennory/model.hpp>
 #include <fennory/ooxml.hpp>
-
 #include <gtest/gtest.h>
-
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,13 +54,16 @@ inline ooxml::PartName part_name(std::string_view text) {
 class PackageBuilder {
 public:
     explicit PackageBuilder(std::string_view body_xml, std::string_view type = main_type) {
-        const std::string document = xml_part("w:document", "<w:body>" + std::string(body_xml) + "</w:body>");
+        const std::string document =
+            xml_part("w:document", "<w:body>" + std::string(body_xml) + "</w:body>");
         add_part("/word/document.xml", type, document);
         ooxml::add_relationship(ooxml::package_relationships_mut(package_),
-                                std::string(rel_base) + "officeDocument", "word/document.xml", false);
+                                std::string(rel_base) + "officeDocument", "word/document.xml",
+                                false);
     }
 
-    PackageBuilder& add_part(std::string_view name, std::string_view type, std::string_view content) {
+    PackageBuilder& add_part(std::string_view name, std::string_view type,
+                             std::string_view content) {
         ooxml::put_part_str(package_, part_name(name), type,
                             std::vector<std::uint8_t>(content.begin(), content.end()));
         return *this;
@@ -112,7 +113,8 @@ inline DocxRead read_body(std::string_view body_xml) {
 // The codes of the warnings, in order.
 inline std::vector<std::string> warning_codes(const std::vector<ImportWarning>& warnings) {
     std::vector<std::string> codes;
-    for (const auto& warning : warnings) codes.push_back(warning.code);
+    for (const auto& warning : warnings)
+        codes.push_back(warning.code);
     return codes;
 }
 

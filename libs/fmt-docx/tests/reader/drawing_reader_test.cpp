@@ -13,7 +13,8 @@ using fixtures::run;
 constexpr std::string_view png = "\x89PNG\r\n\x1a\nfake";
 
 std::string graphic(std::string_view data) {
-    return R"(<a:graphic><a:graphicData uri="x">)" + std::string(data) + "</a:graphicData></a:graphic>";
+    return R"(<a:graphic><a:graphicData uri="x">)" + std::string(data) +
+           "</a:graphicData></a:graphic>";
 }
 
 std::string picture(std::string_view rid) {
@@ -25,7 +26,9 @@ std::string drawing(std::string_view frame) {
     return "<w:r><w:drawing>" + std::string(frame) + "</w:drawing></w:r>";
 }
 
-std::string inline_frame(std::string_view content, std::string_view doc_pr = R"(<wp:docPr id="1" name="Pic" descr="A cat"/>)") {
+std::string
+inline_frame(std::string_view content,
+             std::string_view doc_pr = R"(<wp:docPr id="1" name="Pic" descr="A cat"/>)") {
     return R"(<wp:inline><wp:extent cx=" 1000 " cy="2e3"/>)" + std::string(doc_pr) +
            std::string(content) + "</wp:inline>";
 }
@@ -42,12 +45,12 @@ fixtures::PackageBuilder with_images(std::string body) {
 }
 
 TEST(DrawingReaderReadsPictures, InlinePicturesShareOneMediaEntryPerContent) {
-    const auto read = with_images(para(drawing(inline_frame(picture("rIdA"))) +
-                                       drawing(inline_frame(picture("rIdA2"))) +
-                                       drawing(inline_frame(picture("rIdB")))) +
-                                  para(drawing(inline_frame(picture("rIdX"))) +
-                                       drawing(inline_frame(picture("rId404")))))
-                          .read();
+    const auto read =
+        with_images(
+            para(drawing(inline_frame(picture("rIdA"))) + drawing(inline_frame(picture("rIdA2"))) +
+                 drawing(inline_frame(picture("rIdB")))) +
+            para(drawing(inline_frame(picture("rIdX"))) + drawing(inline_frame(picture("rId404")))))
+            .read();
     const auto images =
         fixtures::inlines_of<model::InlineImage>(fixtures::paragraph_at(read.document.body, 0));
     ASSERT_EQ(images.size(), 3u);
@@ -67,10 +70,12 @@ TEST(DrawingReaderReadsPictures, InlinePicturesShareOneMediaEntryPerContent) {
 }
 
 TEST(DrawingReaderReadsPictures, OtherGraphicsLinkedImagesAndEmptyDrawings) {
-    const auto read = with_images(para(
-        drawing(inline_frame(graphic(R"(<c:chart xmlns:c="c" r:id="rId9"/>)"))) +
-        drawing(inline_frame(graphic(R"(<pic:pic><a:blip r:link="rIdX"/></pic:pic>)"))) +
-        "<w:r><w:drawing/></w:r>" + run("t"))).read();
+    const auto read =
+        with_images(
+            para(drawing(inline_frame(graphic(R"(<c:chart xmlns:c="c" r:id="rId9"/>)"))) +
+                 drawing(inline_frame(graphic(R"(<pic:pic><a:blip r:link="rIdX"/></pic:pic>)"))) +
+                 "<w:r><w:drawing/></w:r>" + run("t")))
+            .read();
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.body, 0)), "t");
     EXPECT_EQ(fixtures::warning_codes(read.warnings),
               (std::vector<std::string>{"docx.drawing.otherObjects", "docx.image.external",
@@ -117,10 +122,12 @@ TEST(DrawingReaderReadsPictures, AnchorPlacementWrappingAndFlags) {
 TEST(DrawingReaderReadsPictures, SimplePositionAndBehindWithoutWrapping) {
     const std::string anchor =
         R"(<wp:anchor simplePos="1" behindDoc="1"><wp:simplePos x="5" y="6"/><wp:positionH relativeFrom="page"><wp:posOffset>1</wp:posOffset></wp:positionH>)"
-        R"(<wp:extent cx="10" cy="20"/><wp:wrapNone/><wp:docPr id="1" name="p"/>)" + picture("rIdA") + "</wp:anchor>";
+        R"(<wp:extent cx="10" cy="20"/><wp:wrapNone/><wp:docPr id="1" name="p"/>)" +
+        picture("rIdA") + "</wp:anchor>";
     const auto read = with_images(para(drawing(anchor))).read();
     const auto& image =
-        *fixtures::inlines_of<model::InlineImage>(fixtures::paragraph_at(read.document.body, 0)).at(0);
+        *fixtures::inlines_of<model::InlineImage>(fixtures::paragraph_at(read.document.body, 0))
+             .at(0);
     EXPECT_EQ(image.anchor->h, (model::HPos{.relativeTo = model::HorizontalRelativeTo::page,
                                             .place = model::PlacementOffset{5}}));
     EXPECT_EQ(image.anchor->v, (model::VPos{.relativeTo = model::VerticalRelativeTo::page,
@@ -131,8 +138,8 @@ TEST(DrawingReaderReadsPictures, SimplePositionAndBehindWithoutWrapping) {
 }
 
 std::string shape(std::string_view properties, std::string_view rest) {
-    return R"(<wps:wsp><wps:cNvSpPr txBox="1"/><wps:spPr>)" + std::string(properties) + "</wps:spPr>" +
-           std::string(rest) + "</wps:wsp>";
+    return R"(<wps:wsp><wps:cNvSpPr txBox="1"/><wps:spPr>)" + std::string(properties) +
+           "</wps:spPr>" + std::string(rest) + "</wps:wsp>";
 }
 
 TEST(ShapeReaderReadsShapesAndTextBoxes, TextBoxKeepsItsTextAndPicturesButNotDrawings) {
@@ -145,7 +152,8 @@ TEST(ShapeReaderReadsShapesAndTextBoxes, TextBoxKeepsItsTextAndPicturesButNotDra
             R"(<wps:bodyPr anchor="ctr" wrap="none" tIns="0"><a:spAutoFit/></wps:bodyPr>)");
     const std::string linked = shape("", R"(<wps:linkedTxbx id="2" seq="1"/>)");
     const auto read = with_images(para(run("a") + drawing(inline_frame(graphic(box))) + run("b") +
-                                       drawing(inline_frame(graphic(linked))))).read();
+                                       drawing(inline_frame(graphic(linked)))))
+                          .read();
     const auto& paragraph = fixtures::paragraph_at(read.document.body, 0);
     EXPECT_EQ(fixtures::inline_text(paragraph), "a*b*");
     const auto drawings = fixtures::inlines_of<model::Box<model::Drawing>>(paragraph);
@@ -163,7 +171,8 @@ TEST(ShapeReaderReadsShapesAndTextBoxes, TextBoxKeepsItsTextAndPicturesButNotDra
     EXPECT_EQ(d.text->verticalAlign, model::VAlignPos::center);
     EXPECT_FALSE(d.text->wrap);
     EXPECT_EQ(d.text->autofit, model::AutofitMode::resize);
-    EXPECT_EQ(d.text->insets, (model::Insets{.top = 0, .bottom = 45720, .left = 91440, .right = 91440}));
+    EXPECT_EQ(d.text->insets,
+              (model::Insets{.top = 0, .bottom = 45720, .left = 91440, .right = 91440}));
     ASSERT_EQ(d.text->blocks.size(), 2u);
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(d.text->blocks, 0)), "inside");
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(d.text->blocks, 1)), "*[]");
@@ -179,9 +188,12 @@ TEST(ShapeReaderReadsShapesAndTextBoxes, GroupsScaleTheirMembersAndNestedGroupsT
         R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="3" name="P" descr="d"/></pic:nvPicPr><pic:blipFill><a:blip r:embed="rIdA"/></pic:blipFill>)"
         R"(<pic:spPr><a:xfrm><a:off x="10" y="10"/><a:ext cx="100" cy="100"/></a:xfrm></pic:spPr></pic:pic></wpg:grpSp>)"
         R"(<wpg:graphicFrame/></wpg:wgp>)";
-    const auto read = with_images(para(drawing(
-        R"(<wp:inline><wp:extent cx="1000" cy="500"/><wp:docPr id="1" name="Group"/>)" + graphic(group) +
-        "</wp:inline>"))).read();
+    const auto read =
+        with_images(
+            para(drawing(
+                R"(<wp:inline><wp:extent cx="1000" cy="500"/><wp:docPr id="1" name="Group"/>)" +
+                graphic(group) + "</wp:inline>")))
+            .read();
     const auto drawings = fixtures::inlines_of<model::Box<model::Drawing>>(
         fixtures::paragraph_at(read.document.body, 0));
     ASSERT_EQ(drawings.size(), 1u);
@@ -204,9 +216,10 @@ TEST(ShapeReaderReadsShapesAndTextBoxes, GroupsScaleTheirMembersAndNestedGroupsT
 }
 
 TEST(ShapeReaderReadsShapesAndTextBoxes, GroupWithoutReadableMembersIsDropped) {
-    const auto read = fixtures::read_body(para(drawing(
-        R"(<wp:inline><wp:extent cx="1" cy="1"/>)" +
-        graphic(R"(<wpg:wgp><wpg:graphicFrame/></wpg:wgp>)") + "</wp:inline>") + run("x")));
+    const auto read = fixtures::read_body(
+        para(drawing(R"(<wp:inline><wp:extent cx="1" cy="1"/>)" +
+                     graphic(R"(<wpg:wgp><wpg:graphicFrame/></wpg:wgp>)") + "</wp:inline>") +
+             run("x")));
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.body, 0)), "x");
     EXPECT_EQ(fixtures::warning_codes(read.warnings),
               (std::vector<std::string>{"docx.drawing.otherObjects", "docx.drawing.groups"}));

@@ -34,24 +34,28 @@ std::string note(std::string_view kind, std::string_view id, std::string_view co
 
 const std::string usual_separators =
     note("footnote", "-1", para(R"(<w:r><w:separator/></w:r>)"), "separator") +
-    note("footnote", "0", para(R"(<w:r><w:continuationSeparator/></w:r>)"), "continuationSeparator");
+    note("footnote", "0", para(R"(<w:r><w:continuationSeparator/></w:r>)"),
+         "continuationSeparator");
 
 std::vector<std::uint32_t> reference_ids(const model::Paragraph& paragraph) {
     std::vector<std::uint32_t> ids;
-    for (const auto* ref : fixtures::inlines_of<model::NoteRef>(paragraph)) ids.push_back(ref->id);
+    for (const auto* ref : fixtures::inlines_of<model::NoteRef>(paragraph))
+        ids.push_back(ref->id);
     return ids;
 }
 
 TEST(NotesReaderTiesReferencesToNotes, UsualSeparatorsAndTwoNotes) {
     fixtures::PackageBuilder builder(para(run("a") + footnote_ref("1") + footnote_ref("2")));
-    builder.add_related("rId1", "footnotes", "/word/footnotes.xml", footnotes_type,
-                        fixtures::xml_part("w:footnotes", usual_separators +
-                                                              note("footnote", "1", para(run("one"))) +
-                                                              note("footnote", "2", para(run("two")))));
+    builder.add_related(
+        "rId1", "footnotes", "/word/footnotes.xml", footnotes_type,
+        fixtures::xml_part("w:footnotes", usual_separators +
+                                              note("footnote", "1", para(run("one"))) +
+                                              note("footnote", "2", para(run("two")))));
     const auto read = builder.read();
     ASSERT_EQ(read.document.notes.size(), 2u);
     EXPECT_EQ(read.document.notes[0].id, 1u);
-    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.notes[1].blocks, 0)), "two");
+    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.notes[1].blocks, 0)),
+              "two");
     EXPECT_EQ(reference_ids(fixtures::paragraph_at(read.document.body, 0)),
               (std::vector<std::uint32_t>{1, 2}));
     EXPECT_EQ(read.document.separators, model::NoteSeparators{});
@@ -61,15 +65,16 @@ TEST(NotesReaderTiesReferencesToNotes, UsualSeparatorsAndTwoNotes) {
 TEST(NotesReaderTiesReferencesToNotes, RepeatedAndUnusableIdsGetFreshOnesAndKeepTheirReferences) {
     // Two footnotes with id 3, one with id 0, an endnote sharing id 1 with a
     // footnote: every note keeps its own reference.
-    fixtures::PackageBuilder builder(
-        para(footnote_ref("3") + footnote_ref("3") + footnote_ref("0") + footnote_ref("1") +
-             R"(<w:r><w:endnoteReference w:id="1"/></w:r>)" + footnote_ref("9") + footnote_ref("9")));
-    builder.add_related("rId1", "footnotes", "/word/footnotes.xml", footnotes_type,
-                        fixtures::xml_part("w:footnotes", note("footnote", "3", para(run("first"))) +
-                                                              note("footnote", "3", para(run("second"))) +
-                                                              note("footnote", "0", para(run("zero"))) +
-                                                              note("footnote", "1", para(run("f1"))) +
-                                                              note("footnote", "-5", para(run("neg")))));
+    fixtures::PackageBuilder builder(para(
+        footnote_ref("3") + footnote_ref("3") + footnote_ref("0") + footnote_ref("1") +
+        R"(<w:r><w:endnoteReference w:id="1"/></w:r>)" + footnote_ref("9") + footnote_ref("9")));
+    builder.add_related(
+        "rId1", "footnotes", "/word/footnotes.xml", footnotes_type,
+        fixtures::xml_part("w:footnotes", note("footnote", "3", para(run("first"))) +
+                                              note("footnote", "3", para(run("second"))) +
+                                              note("footnote", "0", para(run("zero"))) +
+                                              note("footnote", "1", para(run("f1"))) +
+                                              note("footnote", "-5", para(run("neg")))));
     builder.add_related("rId2", "endnotes", "/word/endnotes.xml", endnotes_type,
                         fixtures::xml_part("w:endnotes", note("endnote", "1", para(run("e1")))));
     const auto read = builder.read();
@@ -80,7 +85,8 @@ TEST(NotesReaderTiesReferencesToNotes, RepeatedAndUnusableIdsGetFreshOnesAndKeep
     EXPECT_EQ(id_of["first"], 3u);
     EXPECT_EQ(id_of["f1"], 1u);
     std::set<std::uint32_t> distinct;
-    for (const auto& [text, id] : id_of) distinct.insert(id);
+    for (const auto& [text, id] : id_of)
+        distinct.insert(id);
     EXPECT_EQ(distinct.size(), 6u) << "footnotes and endnotes share one id space";
     EXPECT_EQ(reference_ids(fixtures::paragraph_at(read.document.body, 0)),
               (std::vector<std::uint32_t>{3, id_of["second"], id_of["zero"], 1, id_of["e1"]}));
@@ -94,49 +100,60 @@ TEST(NotesReaderTiesReferencesToNotes, TextSeparatorsAndMarksAfterANote) {
     fixtures::PackageBuilder builder(para(footnote_ref("1") + footnote_ref("2")));
     builder.add_related(
         "rId1", "footnotes", "/word/footnotes.xml", footnotes_type,
-        fixtures::xml_part("w:footnotes",
-                           note("footnote", "-1", para(run("***")) + para(run("x")) + "<w:p/>", "separator") +
-                               note("footnote", "0", para(run("cont")), "continuationSeparator") +
-                               note("footnote", "5", para(run("skip")), "continuationNotice") +
-                               note("footnote", "1", para(run("one")) + R"(<w:bookmarkStart w:id="4" w:name="bm"/><w:bookmarkEnd w:id="4"/>)") +
-                               note("footnote", "2", para(run("two")))));
+        fixtures::xml_part(
+            "w:footnotes",
+            note("footnote", "-1", para(run("***")) + para(run("x")) + "<w:p/>", "separator") +
+                note("footnote", "0", para(run("cont")), "continuationSeparator") +
+                note("footnote", "5", para(run("skip")), "continuationNotice") +
+                note("footnote", "1",
+                     para(run("one")) +
+                         R"(<w:bookmarkStart w:id="4" w:name="bm"/><w:bookmarkEnd w:id="4"/>)") +
+                note("footnote", "2", para(run("two")))));
     const auto read = builder.read();
-    EXPECT_EQ(read.document.separators.footnote, model::NoteSeparator(model::TextSeparator{"***\nx"}));
+    EXPECT_EQ(read.document.separators.footnote,
+              model::NoteSeparator(model::TextSeparator{"***\nx"}));
     EXPECT_EQ(read.document.separators.footnoteContinuation,
               model::NoteSeparator(model::TextSeparator{"cont"}));
     ASSERT_EQ(read.document.notes.size(), 2u);
     // A mark after a note's last paragraph stays in that note.
-    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.notes[0].blocks, 0)), "one[]");
-    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.notes[1].blocks, 0)), "two");
+    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.notes[0].blocks, 0)),
+              "one[]");
+    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.notes[1].blocks, 0)),
+              "two");
 }
 
 std::string comment(std::string_view id, std::string_view para_id, std::string_view text,
                     std::string_view extra = "") {
-    return R"(<w:comment w:id=")" + std::string(id) + R"(" w:author="Ann" w:initials="A" w:date="2024-01-02T03:04:05Z")" +
-           std::string(extra) + R"(><w:p w14:paraId=")" + std::string(para_id) + R"(">)" + run(text) +
+    return R"(<w:comment w:id=")" + std::string(id) +
+           R"(" w:author="Ann" w:initials="A" w:date="2024-01-02T03:04:05Z")" + std::string(extra) +
+           R"(><w:p w14:paraId=")" + std::string(para_id) + R"(">)" + run(text) +
            "</w:p></w:comment>";
 }
 
 TEST(NotesReaderReadsComments, ThreadsResolveAsAWhole) {
-    const std::string marks =
-        R"(<w:commentRangeStart w:id="1"/>)" + run("text") + R"(<w:commentRangeEnd w:id="1"/>)" +
-        R"(<w:r><w:commentReference w:id="1"/></w:r>)";
+    const std::string marks = R"(<w:commentRangeStart w:id="1"/>)" + run("text") +
+                              R"(<w:commentRangeEnd w:id="1"/>)" +
+                              R"(<w:r><w:commentReference w:id="1"/></w:r>)";
     fixtures::PackageBuilder builder(para(marks));
-    builder.add_related("rId1", "comments", "/word/comments.xml", comments_type,
-                        fixtures::xml_part("w:comments", comment("1", "aa01", "root") +
-                                                             comment("2", "AA02", "reply") +
-                                                             comment("3", "AA03", "self") +
-                                                             R"(<w:comment w:author="x"><w:p/></w:comment>)"));
+    builder.add_related(
+        "rId1", "comments", "/word/comments.xml", comments_type,
+        fixtures::xml_part("w:comments", comment("1", "aa01", "root") +
+                                             comment("2", "AA02", "reply") +
+                                             comment("3", "AA03", "self") +
+                                             R"(<w:comment w:author="x"><w:p/></w:comment>)"));
     builder.add_related(
         "rId2", "commentsExtended", "/word/commentsExtended.xml", extended_type,
-        fixtures::xml_part("w15:commentsEx",
-                           R"(<w15:commentEx w15:paraId="AA01"/>)"
-                           R"(<w15:commentEx w15:paraId="aa02" w15:paraIdParent="AA01" w15:done="1"/>)"
-                           R"(<w15:commentEx w15:paraId="AA03" w15:paraIdParent="AA03"/>)"));
-    builder.add_related("rId3", "people", "/word/people.xml", people_type,
-                        fixtures::xml_part("w15:people",
-                                           R"(<w15:person w15:author="Ann"><w15:presenceInfo w15:providerId="AD" w15:userId="u1"/></w15:person>)"
-                                           R"(<w15:person w15:author="Bo"/><w15:person/>)"));
+        fixtures::xml_part(
+            "w15:commentsEx",
+            R"(<w15:commentEx w15:paraId="AA01"/>)"
+            R"(<w15:commentEx w15:paraId="aa02" w15:paraIdParent="AA01" w15:done="1"/>)"
+            R"(<w15:commentEx w15:paraId="AA03" w15:paraIdParent="AA03"/>)"));
+    builder.add_related(
+        "rId3", "people", "/word/people.xml", people_type,
+        fixtures::xml_part(
+            "w15:people",
+            R"(<w15:person w15:author="Ann"><w15:presenceInfo w15:providerId="AD" w15:userId="u1"/></w15:person>)"
+            R"(<w15:person w15:author="Bo"/><w15:person/>)"));
     const auto read = builder.read();
     const auto& comments = read.document.comments;
     const auto find = [&](std::uint32_t id) {

@@ -30,8 +30,8 @@ TEST(PackageReaderFailsOnlyOnPackageFaults, MissingMainPartAndBody) {
 
     ooxml::Package no_body;
     ooxml::put_part_str(no_body, fixtures::part_name("/word/document.xml"), fixtures::main_type,
-                        {'<', 'w', ':', 'd', 'o', 'c', 'u', 'm', 'e', 'n', 't', ' ', 'x', 'm', 'l',
-                         'n', 's', ':', 'w', '=', '"', 'w', '"', '/', '>'});
+                        {'<', 'w', ':', 'd', 'o', 'c', 'u', 'm', 'e', 'n', 't', ' ', 'x',
+                         'm', 'l', 'n', 's', ':', 'w', '=', '"', 'w', '"', '/', '>'});
     ooxml::add_relationship(ooxml::package_relationships_mut(no_body),
                             std::string(fixtures::rel_base) + "officeDocument", "word/document.xml",
                             false);
@@ -53,14 +53,16 @@ TEST(PackageReaderFailsOnlyOnPackageFaults, DamagedAndHostileInputGivesAnErrorNo
     EXPECT_TRUE(error_text(garbage.bytes()).starts_with("xml error in /word/document.xml: "));
     // Nesting far deeper than anything reads is refused by the parser.
     std::string deep;
-    for (int i = 0; i < 100'000; ++i) deep += "<w:sdt><w:sdtContent>";
-    for (int i = 0; i < 100'000; ++i) deep += "</w:sdtContent></w:sdt>";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "<w:sdt><w:sdtContent>";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "</w:sdtContent></w:sdt>";
     EXPECT_EQ(error_text(fixtures::PackageBuilder(deep).bytes()),
               "malformed /word/document.xml: nesting too deep");
     // Garbage in a part that is only looked at is ignored.
     fixtures::PackageBuilder core(para(""));
-    core.add_part("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",
-                  "<not xml");
+    core.add_part("/docProps/core.xml",
+                  "application/vnd.openxmlformats-package.core-properties+xml", "<not xml");
     const auto read = read_docx(core.bytes());
     ASSERT_TRUE(read) << read.error().text();
     EXPECT_TRUE(read->warnings.empty());
@@ -69,9 +71,11 @@ TEST(PackageReaderFailsOnlyOnPackageFaults, DamagedAndHostileInputGivesAnErrorNo
 TEST(PackageReaderFailsOnlyOnPackageFaults, WrapperNestingIsBounded) {
     // Within the parser's depth but deeper than any real document wraps.
     std::string deep;
-    for (int i = 0; i < 1000; ++i) deep += "<w:ins>";
+    for (int i = 0; i < 1000; ++i)
+        deep += "<w:ins>";
     deep += para(run("x"));
-    for (int i = 0; i < 1000; ++i) deep += "</w:ins>";
+    for (int i = 0; i < 1000; ++i)
+        deep += "</w:ins>";
     const auto read = fixtures::read_body(deep + para(run("after")));
     EXPECT_EQ(fixtures::warning_codes(read.warnings),
               std::vector<std::string>{"docx.content.nestingTooDeep"});
@@ -79,11 +83,15 @@ TEST(PackageReaderFailsOnlyOnPackageFaults, WrapperNestingIsBounded) {
 }
 
 TEST(PackageReaderReadsTheDocument, TemplateFlagDefaultSectionAndDroppedParts) {
-    fixtures::PackageBuilder builder(para(run("a")),
-                                     "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
-    builder.add_part("/docProps/custom.xml", "application/vnd.openxmlformats-officedocument.custom-properties+xml", "<x/>");
-    builder.add_related("rId1", "fontTable", "/word/fontTable.xml", "application/fontTable+xml", "<x/>");
-    builder.add_related("rId2", "webSettings", "/word/webSettings.xml", "application/webSettings+xml", "<x/>");
+    fixtures::PackageBuilder builder(
+        para(run("a")),
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
+    builder.add_part("/docProps/custom.xml",
+                     "application/vnd.openxmlformats-officedocument.custom-properties+xml", "<x/>");
+    builder.add_related("rId1", "fontTable", "/word/fontTable.xml", "application/fontTable+xml",
+                        "<x/>");
+    builder.add_related("rId2", "webSettings", "/word/webSettings.xml",
+                        "application/webSettings+xml", "<x/>");
     const auto read = builder.read();
     EXPECT_TRUE(read.remainder.is_template);
     ASSERT_EQ(read.document.sections.size(), 1u);
@@ -92,7 +100,8 @@ TEST(PackageReaderReadsTheDocument, TemplateFlagDefaultSectionAndDroppedParts) {
     EXPECT_EQ(read.document.page.margins.header, 708);
     ASSERT_EQ(read.warnings.size(), 1u);
     EXPECT_EQ(read.warnings[0].text,
-              "part /docProps/custom.xml (application/vnd.openxmlformats-officedocument.custom-properties+xml) dropped");
+              "part /docProps/custom.xml "
+              "(application/vnd.openxmlformats-officedocument.custom-properties+xml) dropped");
     EXPECT_FALSE(fixtures::PackageBuilder(para("")).read().remainder.is_template);
 }
 
@@ -107,11 +116,14 @@ TEST(PackageReaderReadsTheDocument, AMainPartThatIsAlsoAnotherStoryIsReadAsBoth)
 
 TEST(PackageReaderReadsTheDocument, DocumentPropertiesFromBothParts) {
     fixtures::PackageBuilder builder(para(""));
-    builder.add_part("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",
-                     R"(<cp:coreProperties xmlns:cp="c" xmlns:dc="d"><dc:creator>  Ann  </dc:creator>)"
-                     R"(<dc:title></dc:title><cp:revision>3</cp:revision><dc:subject>S</dc:subject></cp:coreProperties>)");
-    builder.add_part("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml",
-                     R"(<Properties><Pages>+12</Pages><Company>X</Company><revision>-1</revision></Properties>)");
+    builder.add_part(
+        "/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",
+        R"(<cp:coreProperties xmlns:cp="c" xmlns:dc="d"><dc:creator>  Ann  </dc:creator>)"
+        R"(<dc:title></dc:title><cp:revision>3</cp:revision><dc:subject>S</dc:subject></cp:coreProperties>)");
+    builder.add_part(
+        "/docProps/app.xml",
+        "application/vnd.openxmlformats-officedocument.extended-properties+xml",
+        R"(<Properties><Pages>+12</Pages><Company>X</Company><revision>-1</revision></Properties>)");
     const auto read = builder.read();
     const auto& p = read.document.properties;
     EXPECT_EQ(p.author, "Ann");
@@ -135,9 +147,11 @@ TEST(PackageReaderReadsTheDocument, SettingsAreReadAndKept) {
     EXPECT_TRUE(read.document.settings.autoHyphenation);
     EXPECT_EQ(read.document.settings.hyphenationZone, 357u);
     EXPECT_TRUE(read.document.settings.endnotesAtSectionEnd);
-    EXPECT_EQ(read.remainder.footnote_separator_ids, (std::pair<std::int32_t, std::int32_t>{-1, 0}));
+    EXPECT_EQ(read.remainder.footnote_separator_ids,
+              (std::pair<std::int32_t, std::int32_t>{-1, 0}));
     EXPECT_FALSE(read.remainder.endnote_separator_ids);
-    EXPECT_EQ(read.remainder.settings_xml, std::vector<std::uint8_t>(settings.begin(), settings.end()));
+    EXPECT_EQ(read.remainder.settings_xml,
+              std::vector<std::uint8_t>(settings.begin(), settings.end()));
 
     fixtures::PackageBuilder related(para(""));
     related.add_related("rId1", "settings", "/word/settings.xml", settings_type, settings);
@@ -163,11 +177,13 @@ TEST(PackageReaderReadsTheDocument, HeadersPerSectionAndTheirFaults) {
     ASSERT_EQ(read.document.sections.size(), 2u);
     for (const auto& section : read.document.sections) {
         ASSERT_TRUE(section.headers.default_);
-        EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(*section.headers.default_, 0)), "head");
+        EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(*section.headers.default_, 0)),
+                  "head");
     }
     EXPECT_FALSE(read.document.sections[1].headers.first);
     std::vector<std::string> texts;
-    for (const auto& warning : read.warnings) texts.push_back(warning.text);
+    for (const auto& warning : read.warnings)
+        texts.push_back(warning.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"header with dangling relationship rId99 dropped",
                                                "footer part /word/footer9.xml missing; dropped"}));
 }

@@ -40,10 +40,11 @@ const Case story_cases[] = {
      {"a[]"},
      {}},
     {"hidden bookmarks and their ends are not imported; one named _Toc is",
-     para(R"(<w:bookmarkStart w:id="1" w:name="_GoBack"/>)" + run("a") +
-          R"(<w:bookmarkEnd w:id="1"/><w:bookmarkStart w:id="2" w:name="_Toc12"/>)" + run("b") +
-          R"(<w:bookmarkEnd w:id="2"/><w:bookmarkStart w:id="3" w:name="_Toc"/>)" + run("c") +
-          R"(<w:bookmarkEnd w:id="3"/><w:bookmarkStart w:id="4" w:name=""/><w:bookmarkEnd w:id="4"/>)"),
+     para(
+         R"(<w:bookmarkStart w:id="1" w:name="_GoBack"/>)" + run("a") +
+         R"(<w:bookmarkEnd w:id="1"/><w:bookmarkStart w:id="2" w:name="_Toc12"/>)" + run("b") +
+         R"(<w:bookmarkEnd w:id="2"/><w:bookmarkStart w:id="3" w:name="_Toc"/>)" + run("c") +
+         R"(<w:bookmarkEnd w:id="3"/><w:bookmarkStart w:id="4" w:name=""/><w:bookmarkEnd w:id="4"/>)"),
      {"ab[c]"},
      {}},
     {"wrappers are read through: insertions, smart tags, content controls, choices",
@@ -55,13 +56,16 @@ const Case story_cases[] = {
      {"abcd", "e"},
      {}},
     {"tracked deletions, equations and unknown elements are dropped with warnings",
-     para(run("a") + R"(<w:del><w:r><w:delText>gone</w:delText></w:r></w:del><m:oMath xmlns:m="m"/><w:foo/>)") +
+     para(
+         run("a") +
+         R"(<w:del><w:r><w:delText>gone</w:delText></w:r></w:del><m:oMath xmlns:m="m"/><w:foo/>)") +
          R"(<w:moveFrom/><w:bar/>)",
      {"a"},
      {"docx.tracking.deletions", "docx.content.equations", "docx.paragraph.contentDropped",
       "docx.body.blockDropped"}},
     {"run content: tabs, breaks, hyphens and symbols",
-     para(R"(<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:noBreakHyphen/><w:softHyphen/><w:br w:type="page"/></w:r>)"),
+     para(
+         R"(<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:noBreakHyphen/><w:softHyphen/><w:br w:type="page"/></w:r>)"),
      {"a\tb|c\u2011\u00AD|"},
      {}},
     {"a symbol keeps its character and loses its font; an unreadable one only warns",
@@ -84,21 +88,25 @@ const Case story_cases[] = {
 };
 
 TEST(StoryReaderReadsBlocksParagraphsAndRuns, Cases) {
-    for (const auto& c : story_cases) check(c);
+    for (const auto& c : story_cases)
+        check(c);
 }
 
 const Case field_cases[] = {
     {"a complex PAGE field becomes one field inline holding its result",
-     para(R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
-          R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>3</w:t></w:r>)"
-          R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)" + run("x")),
+     para(
+         R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>)"
+         R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>3</w:t></w:r>)"
+         R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)" +
+         run("x")),
      {"#x"},
      {}},
     {"an unknown field is flattened to its result, once warned",
-     para(R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>MERGEFIELD Name</w:instrText>)"
-          R"(<w:fldChar w:fldCharType="separate"/><w:t>Ann</w:t><w:fldChar w:fldCharType="end"/></w:r>)"
-          R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>MERGEFIELD Other</w:instrText>)"
-          R"(<w:fldChar w:fldCharType="separate"/><w:t>Bo</w:t><w:fldChar w:fldCharType="end"/></w:r>)"),
+     para(
+         R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>MERGEFIELD Name</w:instrText>)"
+         R"(<w:fldChar w:fldCharType="separate"/><w:t>Ann</w:t><w:fldChar w:fldCharType="end"/></w:r>)"
+         R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>MERGEFIELD Other</w:instrText>)"
+         R"(<w:fldChar w:fldCharType="separate"/><w:t>Bo</w:t><w:fldChar w:fldCharType="end"/></w:r>)"),
      {"AnnBo"},
      {"docx.field.flattened"}},
     {"a field inside the result of a recognised field is part of its cached text",
@@ -109,14 +117,16 @@ const Case field_cases[] = {
      {"#"},
      {}},
     {"breaks inside an instruction or a recognised result are not kept",
-     para(R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText><w:br w:type="page"/>)"
-          R"(<w:fldChar w:fldCharType="separate"/><w:br/><w:t>1</w:t><w:fldChar w:fldCharType="end"/></w:r>)"),
+     para(
+         R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText><w:br w:type="page"/>)"
+         R"(<w:fldChar w:fldCharType="separate"/><w:br/><w:t>1</w:t><w:fldChar w:fldCharType="end"/></w:r>)"),
      {"#"},
      {}},
     {"a field left open at the paragraph's end is kept only after its separator",
      para(R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText>)"
           R"(<w:fldChar w:fldCharType="separate"/><w:t>2</w:t></w:r>)") +
-         para(R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText></w:r>)" + run("y")) +
+         para(R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText></w:r>)" +
+              run("y")) +
          para(R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)" + run("z")),
      {"#", "", "z"},
      {}},
@@ -134,7 +144,8 @@ const Case field_cases[] = {
 };
 
 TEST(RunReaderAssemblesFields, Cases) {
-    for (const auto& c : field_cases) check(c);
+    for (const auto& c : field_cases)
+        check(c);
 }
 
 TEST(RunReaderAssemblesFields, RecognisedFieldsKeepKindResultAndLock) {
@@ -142,7 +153,8 @@ TEST(RunReaderAssemblesFields, RecognisedFieldsKeepKindResultAndLock) {
         R"(<w:r><w:rPr><w:b/></w:rPr><w:fldChar w:fldCharType="begin" w:fldLock="1"/><w:instrText>PAGE</w:instrText>)"
         R"(<w:fldChar w:fldCharType="separate"/><w:t>3</w:t><w:fldChar w:fldCharType="end"/></w:r>)"
         R"(<w:fldSimple w:instr=" NUMPAGES "><w:r><w:t>9</w:t></w:r></w:fldSimple>)"));
-    const auto fields = fixtures::inlines_of<model::Field>(fixtures::paragraph_at(read.document.body, 0));
+    const auto fields =
+        fixtures::inlines_of<model::Field>(fixtures::paragraph_at(read.document.body, 0));
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_TRUE(std::holds_alternative<model::field::Page>(fields[0]->kind));
     EXPECT_EQ(fields[0]->cached, "3");
@@ -161,7 +173,8 @@ TEST(RunReaderAssemblesFields, HyperlinkFieldLinksItsResultRunsUnlessLinkedAlrea
         R"(<w:r><w:t>three</w:t><w:fldChar w:fldCharType="end"/></w:r>)"));
     builder.relate("rId5", "hyperlink", "http://b.org/", true);
     const auto read = builder.read();
-    const auto runs = fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
+    const auto runs =
+        fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
     ASSERT_EQ(runs.size(), 3u);
     const auto url = [](const model::Run* run) {
         return std::get<model::UrlTarget>(run->link.value()->target).url;
@@ -175,7 +188,8 @@ TEST(RunReaderAssemblesFields, HyperlinkFieldLinksItsResultRunsUnlessLinkedAlrea
 
 // A run keeps a character style; a linked style gives its character
 // partner, and any other id (which a save would not write) none.
-TEST(StoryReaderReadsBlocksParagraphsAndRuns, RunStyleGoesToEveryRunOfTheElementWhenItNamesACharacterStyle) {
+TEST(StoryReaderReadsBlocksParagraphsAndRuns,
+     RunStyleGoesToEveryRunOfTheElementWhenItNamesACharacterStyle) {
     const std::string styles = fixtures::xml_part(
         "w:styles",
         R"(<w:style w:type="character" w:styleId="Strong"><w:name w:val="Strong"/></w:style>)"
@@ -195,11 +209,12 @@ TEST(StoryReaderReadsBlocksParagraphsAndRuns, RunStyleGoesToEveryRunOfTheElement
         {"no such style", "Missing", std::nullopt},
     };
     for (const auto& c : cases) {
-        fixtures::PackageBuilder builder(para(R"(<w:r><w:rPr><w:rStyle w:val=")" + std::string(c.style) +
-                                              R"("/><w:b/></w:rPr><w:t>a</w:t><w:br/><w:t>b</w:t></w:r>)"));
-        builder.add_related("rId9", "styles", "/word/styles.xml",
-                            "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml",
-                            styles);
+        fixtures::PackageBuilder builder(
+            para(R"(<w:r><w:rPr><w:rStyle w:val=")" + std::string(c.style) +
+                 R"("/><w:b/></w:rPr><w:t>a</w:t><w:br/><w:t>b</w:t></w:r>)"));
+        builder.add_related(
+            "rId9", "styles", "/word/styles.xml",
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml", styles);
         const auto read = builder.read();
         const auto runs =
             fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
@@ -211,7 +226,8 @@ TEST(StoryReaderReadsBlocksParagraphsAndRuns, RunStyleGoesToEveryRunOfTheElement
     }
 }
 
-TEST(StoryReaderReadsBlocksParagraphsAndRuns, HyperlinksTakeTheirTargetFromTheRelationshipOrAnchor) {
+TEST(StoryReaderReadsBlocksParagraphsAndRuns,
+     HyperlinksTakeTheirTargetFromTheRelationshipOrAnchor) {
     fixtures::PackageBuilder builder(
         para(R"(<w:hyperlink r:id="rId7" w:anchor="ignored" w:tooltip="tip">)" + run("a") +
              R"(</w:hyperlink><w:hyperlink w:anchor="here">)" + run("b") +
@@ -219,12 +235,15 @@ TEST(StoryReaderReadsBlocksParagraphsAndRuns, HyperlinksTakeTheirTargetFromTheRe
     builder.relate("rId7", "hyperlink", "https://example.org/", true);
     builder.relate("rId8", "hyperlink", "mailto:ann@example.org", true);
     const auto read = builder.read();
-    const auto runs = fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
+    const auto runs =
+        fixtures::inlines_of<model::Run>(fixtures::paragraph_at(read.document.body, 0));
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(std::get<model::UrlTarget>(runs[0]->link.value()->target).url, "https://example.org/");
+    EXPECT_EQ(std::get<model::UrlTarget>(runs[0]->link.value()->target).url,
+              "https://example.org/");
     EXPECT_EQ(runs[0]->link.value()->tooltip, "tip");
     EXPECT_EQ(std::get<model::BookmarkTarget>(runs[1]->link.value()->target).name, "here");
-    EXPECT_EQ(std::get<model::EmailTarget>(runs[2]->link.value()->target).address, "ann@example.org");
+    EXPECT_EQ(std::get<model::EmailTarget>(runs[2]->link.value()->target).address,
+              "ann@example.org");
 }
 
 TEST(StoryReaderReadsBlocksParagraphsAndRuns, ParagraphPropertiesAndSectionBreaksAreRead) {

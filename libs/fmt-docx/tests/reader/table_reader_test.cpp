@@ -25,12 +25,17 @@ TEST(TableReaderReadsGridRowsAndCells, MergesSpansAndRowProperties) {
         R"(<w:tbl><w:tblPr><w:tblStyle w:val="Grid"/><w:jc w:val="center"/><w:tblInd w:w="5" w:type="pct"/></w:tblPr>)"
         R"(<w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="3000"/><w:gridCol w:w="4000"/></w:tblGrid>)"
         R"(<w:tr><w:trPr><w:tblHeader/><w:cantSplit w:val="0"/><w:trHeight w:val="400" w:hRule="exact"/></w:trPr>)" +
-        cell(R"(<w:tcW w:w="5000" w:type="dxa"/><w:gridSpan w:val="2"/><w:vMerge w:val="restart"/>)", "a") +
+        cell(
+            R"(<w:tcW w:w="5000" w:type="dxa"/><w:gridSpan w:val="2"/><w:vMerge w:val="restart"/>)",
+            "a") +
         cell(R"(<w:tcW w:w="4000" w:type="dxa"/><w:gridSpan w:val="100"/>)", "b") +
         R"(</w:tr><w:sdt><w:sdtContent><w:tr><w:trPr><w:trHeight w:val="300" w:hRule="auto"/></w:trPr>)" +
         cell(R"(<w:tcW w:w="5001" w:type="dxa"/><w:gridSpan w:val="abc"/><w:vMerge/>)", "c") +
-        cell(R"(<w:tcW w:w="50" w:type="pct"/><w:vMerge w:val="Restart"/><w:shd w:val="clear" w:fill="auto"/><w:vAlign w:val="both"/>)", "d") +
-        R"(</w:tr></w:sdtContent></w:sdt><w:bookmarkStart w:id="1" w:name="x"/><w:tr/></w:tbl>)" + para(""));
+        cell(
+            R"(<w:tcW w:w="50" w:type="pct"/><w:vMerge w:val="Restart"/><w:shd w:val="clear" w:fill="auto"/><w:vAlign w:val="both"/>)",
+            "d") +
+        R"(</w:tr></w:sdtContent></w:sdt><w:bookmarkStart w:id="1" w:name="x"/><w:tr/></w:tbl>)" +
+        para(""));
     const auto& table = first_table(read);
     EXPECT_EQ(table.props.style, "Grid");
     EXPECT_EQ(table.props.alignment, model::TableAlignment::center);
@@ -41,7 +46,8 @@ TEST(TableReaderReadsGridRowsAndCells, MergesSpansAndRowProperties) {
     const auto& first = table.rows[0];
     EXPECT_TRUE(first.props.header);
     EXPECT_FALSE(first.props.cantSplit);
-    EXPECT_EQ(first.props.height, (model::RowHeight{.value = 400, .rule = model::HeightRule::exact}));
+    EXPECT_EQ(first.props.height,
+              (model::RowHeight{.value = 400, .rule = model::HeightRule::exact}));
     ASSERT_EQ(first.cells.size(), 2u);
     EXPECT_EQ(first.cells[0].gridSpan, 2);
     EXPECT_EQ(first.cells[0].vMerge, model::VerticalMerge::restart);
@@ -64,9 +70,11 @@ TEST(TableReaderReadsGridRowsAndCells, MergesSpansAndRowProperties) {
 TEST(TableReaderReadsGridRowsAndCells, DroppedPropertiesAreReportedWithTheirContext) {
     const auto read = fixtures::read_body(
         R"(<w:tbl><w:tblPr><w:jc w:val="both"/><w:foo/></w:tblPr><w:tr><w:trPr><w:bar/></w:trPr>)" +
-        cell(R"(<w:hMerge/><w:baz/>)", "a") + cell("<w:hMerge/>", "b") + "</w:tr></w:tbl>" + para(""));
+        cell(R"(<w:hMerge/><w:baz/>)", "a") + cell("<w:hMerge/>", "b") + "</w:tr></w:tbl>" +
+        para(""));
     std::vector<std::pair<std::string, std::uint64_t>> texts;
-    for (const auto& warning : read.warnings) texts.emplace_back(warning.text, warning.count);
+    for (const auto& warning : read.warnings)
+        texts.emplace_back(warning.text, warning.count);
     EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::uint64_t>>{
                          {"table: table alignment dropped", 1},
                          {"table: table property w:foo dropped", 1},
@@ -79,8 +87,8 @@ TEST(TableReaderReadsGridRowsAndCells, DroppedPropertiesAreReportedWithTheirCont
 TEST(TableReaderReadsGridRowsAndCells, FloatingPositionOverlapsUnlessNever) {
     const auto read = fixtures::read_body(
         R"(<w:tbl><w:tblPr><w:tblOverlap w:val="never"/><w:tblpPr w:tblpX="100"/></w:tblPr><w:tr>)" +
-        cell("", "a") + R"(</w:tr></w:tbl><w:tbl><w:tblPr><w:tblpPr/></w:tblPr><w:tr>)" + cell("", "b") +
-        "</w:tr></w:tbl>" + para(""));
+        cell("", "a") + R"(</w:tr></w:tbl><w:tbl><w:tblPr><w:tblpPr/></w:tblPr><w:tr>)" +
+        cell("", "b") + "</w:tr></w:tbl>" + para(""));
     const auto& first = std::get<model::Table>(read.document.body.at(0));
     const auto& second = std::get<model::Table>(read.document.body.at(1));
     ASSERT_TRUE(first.props.floating);
@@ -93,16 +101,19 @@ TEST(TableReaderReadsGridRowsAndCells, TableWithoutRowsIsDroppedWithAWarning) {
     const auto read = fixtures::read_body(
         R"(<w:tbl><w:tblGrid><w:gridCol w:w="100"/></w:tblGrid><w:tr/></w:tbl>)" + para(run("a")));
     ASSERT_EQ(read.document.body.size(), 1u);
-    EXPECT_EQ(fixtures::warning_codes(read.warnings), std::vector<std::string>{"docx.table.withoutRows"});
+    EXPECT_EQ(fixtures::warning_codes(read.warnings),
+              std::vector<std::string>{"docx.table.withoutRows"});
 }
 
 TEST(TableReaderReadsGridRowsAndCells, NestingDeeperThanTheModelAllowsIsDropped) {
     // Deep enough to pass the model's limit, shallow enough for the XML parser.
     const std::size_t levels = model::max_nesting_depth + 20;
     std::string body;
-    for (std::size_t i = 0; i < levels; ++i) body += "<w:tbl><w:tr><w:tc>";
+    for (std::size_t i = 0; i < levels; ++i)
+        body += "<w:tbl><w:tr><w:tc>";
     body += para(run("deep"));
-    for (std::size_t i = 0; i < levels; ++i) body += "</w:tc></w:tr></w:tbl>";
+    for (std::size_t i = 0; i < levels; ++i)
+        body += "</w:tc></w:tr></w:tbl>";
     const auto read = fixtures::read_body(body + para(""));
     EXPECT_EQ(model::nesting_depth(read.document.body), model::max_nesting_depth);
     EXPECT_EQ(fixtures::warning_codes(read.warnings),

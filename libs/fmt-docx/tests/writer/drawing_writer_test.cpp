@@ -171,8 +171,8 @@ TEST(DrawingWriterWritesDrawings, CustomGeometryIsWrittenThroughTheXmlWriter) {
         {"other prefix and a declaration",
          R"(<g:custGeom xmlns:g="urn:x"><g:pathLst><g:path w="2" h="2"/></g:pathLst></g:custGeom>)",
          R"(<a:custGeom><a:pathLst><a:path w="2" h="2"/></a:pathLst></a:custGeom>)"},
-        {"markup spliced after the element",
-         R"(<a:custGeom/></wps:spPr><w:evil/>)", "<a:custGeom/><a:solidFill>"},
+        {"markup spliced after the element", R"(<a:custGeom/></wps:spPr><w:evil/>)",
+         "<a:custGeom/><a:solidFill>"},
         {"not a custGeom", R"(<a:prstGeom prst="star5"/>)", R"(<a:prstGeom prst="rect">)"},
         {"not XML", "<a:custGeom", R"(<a:prstGeom prst="rect">)"},
     };

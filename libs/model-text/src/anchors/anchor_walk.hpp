@@ -6,8 +6,8 @@
 // into table cells and into the text boxes of drawings (group members
 // included), a paragraph before what its drawings hold.
 
-#include "records/block_ids.hpp"
 #include "fennory/model/records/document.hpp"
+#include "records/block_ids.hpp"
 
 namespace fennory::model {
 

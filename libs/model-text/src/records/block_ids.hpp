@@ -92,7 +92,8 @@ void visit_block_ids(Blocks& blocks, Visit&& visit, OnBlock&& on_block, OnDrawin
 
 template <class Blocks, class Visit>
 void visit_block_ids(Blocks& blocks, Visit&& visit) {
-    visit_block_ids(blocks, visit, [](auto&) {}, [](auto&) {});
+    visit_block_ids(
+        blocks, visit, [](auto&) {}, [](auto&) {});
 }
 
 } // namespace fennory::model

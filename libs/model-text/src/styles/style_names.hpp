@@ -24,7 +24,8 @@ inline std::optional<std::uint8_t>
 digit_after_prefix(std::string_view text, std::string_view prefix, LetterCase letter_case) {
     if (text.size() != prefix.size() + 1) return std::nullopt;
     const std::string_view head = text.substr(0, prefix.size());
-    if (letter_case == LetterCase::exact ? head != prefix : !fennory::text::equals_ignoring_ascii_case(head, prefix))
+    if (letter_case == LetterCase::exact ? head != prefix
+                                         : !fennory::text::equals_ignoring_ascii_case(head, prefix))
         return std::nullopt;
     const char digit = text.back();
     if (digit < '1' || digit > '9') return std::nullopt;

@@ -59,8 +59,8 @@ Survey survey_document(Document& document, bool with_marks) {
             });
         return true;
     };
-    for_each_anchor_story(document,
-                          [&](std::vector<Block>& story) { return survey_story(story, with_marks); });
+    for_each_anchor_story(
+        document, [&](std::vector<Block>& story) { return survey_story(story, with_marks); });
     for (Comment& comment : document.comments)
         survey_story(comment.content, false);
     if (has_repeated_id(ids))
@@ -168,7 +168,8 @@ void finish_surveyed(Document& document, Survey survey) {
     // Chains before the anchor repairs: emptying chained boxes can drop
     // marks and ids. The anchor repairs hold paragraphs, not ids, but the
     // comments they drop take the ids of their content along.
-    if (survey.chained && repair_text_box_chains(document)) survey = survey_document(document, true);
+    if (survey.chained && repair_text_box_chains(document))
+        survey = survey_document(document, true);
     const std::size_t comments = document.comments.size();
     repair_anchors(document, survey.marks);
     // A mark dropped between two runs of one formatting leaves them side by

@@ -6,11 +6,10 @@
 #include "fennory/model/testing/random_document.hpp"
 #include "json_cases.hpp"
 
+#include "json/node_round_trip.hpp"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include "json/node_round_trip.hpp"
-
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -116,8 +115,9 @@ TEST(DocumentDataJson, NestingIsBoundedByTheJsonDepthLimit) {
     const auto nested = [](std::size_t levels) {
         std::string blocks = R"({"kind":"paragraph","value":{"id":1}})";
         for (std::size_t i = 0; i < levels; ++i)
-            blocks = R"({"kind":"table","value":{"id":3,"rows":[{"id":4,"cells":[{"id":2,"blocks":[)" +
-                     blocks + "]}]}]}}";
+            blocks =
+                R"({"kind":"table","value":{"id":3,"rows":[{"id":4,"cells":[{"id":2,"blocks":[)" +
+                blocks + "]}]}]}}";
         return R"({"body":[)" + blocks + "]}";
     };
     const BothPaths fits = read_both(nested(10));

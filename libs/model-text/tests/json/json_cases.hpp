@@ -7,7 +7,6 @@
 #include "fennory/json.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 

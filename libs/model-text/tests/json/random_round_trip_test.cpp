@@ -5,13 +5,12 @@
 #include "fennory/model.hpp"
 #include "fennory/model/testing/random_records.hpp"
 
+#include "json/node_round_trip.hpp"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include "json/node_round_trip.hpp"
-
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -152,14 +151,15 @@ TEST(RandomRecordsJson, NodeParsesEveryOutputToTheSameNumbers) {
     std::vector<std::string> written;
     RandomRecords random(2026);
     for (int i = 0; i < 60; ++i)
-        for (const Family& f : families()) written.push_back(f.make(random));
+        for (const Family& f : families())
+            written.push_back(f.make(random));
     const std::vector<std::string> theirs = fixtures::through_node(written);
     for (std::size_t index = 0; index < theirs.size() && index < written.size(); ++index) {
         auto ours = json::parse_buffered(written[index]);
         auto parsed = json::parse_buffered(theirs[index]);
         ASSERT_TRUE(ours && parsed) << theirs[index];
-        EXPECT_TRUE(same_meaning(ours->root(), parsed->root()))
-            << written[index] << "\n" << theirs[index];
+        EXPECT_TRUE(same_meaning(ours->root(), parsed->root())) << written[index] << "\n"
+                                                                << theirs[index];
     }
 }
 

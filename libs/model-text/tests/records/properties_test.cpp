@@ -248,8 +248,8 @@ TEST(MergeParagraphProperties, AFullPatchReachesEveryMember) {
         props.spacing->before = props.spacing->after = length;
         props.spacing->line = LineAtLeast{length};
         ParagraphBorders& borders = *props.borders.emplace();
-        for (auto* side_of : {&borders.top, &borders.bottom, &borders.left, &borders.right,
-                              &borders.between})
+        for (auto* side_of :
+             {&borders.top, &borders.bottom, &borders.left, &borders.right, &borders.between})
             *side_of = side(BorderStyle::dotted, length);
         props.tabs = {tab(length, TabKind::bar)};
         props.runDefaults = full_run_properties(flags, number);
@@ -285,10 +285,14 @@ TEST(ValueOperations, EmptinessTabMergeAndPresetDashes) {
     EXPECT_EQ(fresh, (std::vector<TabStop>{TabStop{.pos = 360}, TabStop{.pos = 1440}}));
 
     const std::pair<std::string_view, DashStyle> dashes[] = {
-        {"solid", DashStyle::solid},         {"sysDot", DashStyle::dot},
-        {"sysDash", DashStyle::squareDot},   {"sysDashDotDot", DashStyle::dashDot},
-        {"lgDashDotDot", DashStyle::longDashDot}, {"squareDot", DashStyle::dash},
-        {"Solid", DashStyle::dash},          {"dot ", DashStyle::dash},
+        {"solid", DashStyle::solid},
+        {"sysDot", DashStyle::dot},
+        {"sysDash", DashStyle::squareDot},
+        {"sysDashDotDot", DashStyle::dashDot},
+        {"lgDashDotDot", DashStyle::longDashDot},
+        {"squareDot", DashStyle::dash},
+        {"Solid", DashStyle::dash},
+        {"dot ", DashStyle::dash},
         {"", DashStyle::dash},
     };
     for (const auto& [name, style] : dashes)

@@ -139,8 +139,7 @@ TEST(TableSplit, SplitsBetweenRowsOnly) {
         Table t = base;
         const auto result = split_table_at_row(t, at, 99);
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().text(),
-                  "table: split the table between two of its rows");
+        EXPECT_EQ(result.error().text(), "table: split the table between two of its rows");
         EXPECT_EQ(t, base);
     }
     Table one = table(1, {row(2, {spanned(3, 1)})});

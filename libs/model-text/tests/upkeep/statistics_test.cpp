@@ -1,7 +1,7 @@
 #include "builders.hpp"
+#include "fennory/model/styles/style_catalogue.hpp"
 #include "fennory/model/styles/style_removal.hpp"
 #include "fennory/model/upkeep/statistics.hpp"
-#include "fennory/model/styles/style_catalogue.hpp"
 
 #include <gtest/gtest.h>
 

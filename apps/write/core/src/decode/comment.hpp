@@ -29,12 +29,12 @@ constexpr auto json_record(json::tag<AddComment>) {
 constexpr auto json_record(json::tag<ReplyComment>) {
     using json::member;
     using enum json::Presence;
-    return json::record<ReplyComment>(
-        "replyComment", member<&ReplyComment::parent>("parent"),
-        member<&ReplyComment::text>("text"), member<&ReplyComment::content>("content", defaulted),
-        member<&ReplyComment::author>("author", defaulted),
-        member<&ReplyComment::initials>("initials", defaulted),
-        member<&ReplyComment::date>("date", defaulted));
+    return json::record<ReplyComment>("replyComment", member<&ReplyComment::parent>("parent"),
+                                      member<&ReplyComment::text>("text"),
+                                      member<&ReplyComment::content>("content", defaulted),
+                                      member<&ReplyComment::author>("author", defaulted),
+                                      member<&ReplyComment::initials>("initials", defaulted),
+                                      member<&ReplyComment::date>("date", defaulted));
 }
 
 constexpr auto json_record(json::tag<EditComment>) {

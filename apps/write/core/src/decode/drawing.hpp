@@ -12,14 +12,14 @@ namespace fennory::write {
 constexpr auto json_record(json::tag<InsertDrawing>) {
     using json::member, decode::Id, decode::Model;
     using enum json::Presence;
-    return json::record<InsertDrawing>(
-        "insertDrawing", member<&InsertDrawing::block, Id>("block"),
-        member<&InsertDrawing::offset>("offset"),
-        member<&InsertDrawing::kind, Model>("kind", defaulted),
-        member<&InsertDrawing::preset>("preset"), member<&InsertDrawing::width>("width"),
-        member<&InsertDrawing::height>("height"),
-        member<&InsertDrawing::anchor, Model>("anchor", defaulted),
-        member<&InsertDrawing::text>("text", defaulted));
+    return json::record<InsertDrawing>("insertDrawing", member<&InsertDrawing::block, Id>("block"),
+                                       member<&InsertDrawing::offset>("offset"),
+                                       member<&InsertDrawing::kind, Model>("kind", defaulted),
+                                       member<&InsertDrawing::preset>("preset"),
+                                       member<&InsertDrawing::width>("width"),
+                                       member<&InsertDrawing::height>("height"),
+                                       member<&InsertDrawing::anchor, Model>("anchor", defaulted),
+                                       member<&InsertDrawing::text>("text", defaulted));
 }
 
 constexpr auto json_record(json::tag<SetDrawingProps>) {

@@ -47,13 +47,12 @@ constexpr auto json_record(json::tag<LockFields>) {
 constexpr auto json_record(json::tag<InsertToc>) {
     using json::member, decode::Id;
     using enum json::Presence;
-    return json::record<InsertToc>(
-        "insertToc", member<&InsertToc::after, Id>("after", defaulted),
-        member<&InsertToc::fromLevel>("fromLevel", defaulted),
-        member<&InsertToc::toLevel>("toLevel", defaulted),
-        member<&InsertToc::title>("title", defaulted),
-        member<&InsertToc::newId, Id>("newId", defaulted),
-        member<&InsertToc::caption>("caption", defaulted));
+    return json::record<InsertToc>("insertToc", member<&InsertToc::after, Id>("after", defaulted),
+                                   member<&InsertToc::fromLevel>("fromLevel", defaulted),
+                                   member<&InsertToc::toLevel>("toLevel", defaulted),
+                                   member<&InsertToc::title>("title", defaulted),
+                                   member<&InsertToc::newId, Id>("newId", defaulted),
+                                   member<&InsertToc::caption>("caption", defaulted));
 }
 
 constexpr auto json_record(json::tag<UpdateToc>) {

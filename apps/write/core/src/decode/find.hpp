@@ -20,12 +20,11 @@ constexpr auto json_record(json::tag<FindFormat>) {
 constexpr auto json_record(json::tag<FindQuery>) {
     using json::member;
     using enum json::Presence;
-    return json::record<FindQuery>(
-        "FindQuery", member<&FindQuery::text>("text"),
-        member<&FindQuery::matchCase>("matchCase", defaulted),
-        member<&FindQuery::wholeWord>("wholeWord", defaulted),
-        member<&FindQuery::wildcards>("wildcards", defaulted),
-        member<&FindQuery::format>("format", defaulted));
+    return json::record<FindQuery>("FindQuery", member<&FindQuery::text>("text"),
+                                   member<&FindQuery::matchCase>("matchCase", defaulted),
+                                   member<&FindQuery::wholeWord>("wholeWord", defaulted),
+                                   member<&FindQuery::wildcards>("wildcards", defaulted),
+                                   member<&FindQuery::format>("format", defaulted));
 }
 
 constexpr auto json_record(json::tag<FindReplace>) {

@@ -19,10 +19,9 @@ constexpr auto json_record(json::tag<SetHyperlink>) {
 
 constexpr auto json_record(json::tag<RemoveHyperlink>) {
     using json::member, decode::Id;
-    return json::record<RemoveHyperlink>("removeHyperlink",
-                                         member<&RemoveHyperlink::block, Id>("block"),
-                                         member<&RemoveHyperlink::from>("from"),
-                                         member<&RemoveHyperlink::to>("to"));
+    return json::record<RemoveHyperlink>(
+        "removeHyperlink", member<&RemoveHyperlink::block, Id>("block"),
+        member<&RemoveHyperlink::from>("from"), member<&RemoveHyperlink::to>("to"));
 }
 
 } // namespace fennory::write

@@ -20,28 +20,28 @@ constexpr auto json_record(json::tag<InsertImage>) {
 
 constexpr auto json_record(json::tag<SetImageSize>) {
     using json::member, decode::Id;
-    return json::record<SetImageSize>(
-        "setImageSize", member<&SetImageSize::block, Id>("block"),
-        member<&SetImageSize::offset>("offset"), member<&SetImageSize::width>("width"),
-        member<&SetImageSize::height>("height"));
+    return json::record<SetImageSize>("setImageSize", member<&SetImageSize::block, Id>("block"),
+                                      member<&SetImageSize::offset>("offset"),
+                                      member<&SetImageSize::width>("width"),
+                                      member<&SetImageSize::height>("height"));
 }
 
 constexpr auto json_record(json::tag<SetImageAlt>) {
     using json::member, decode::Id;
     using enum json::Presence;
-    return json::record<SetImageAlt>(
-        "setImageAlt", member<&SetImageAlt::block, Id>("block"),
-        member<&SetImageAlt::offset>("offset"), member<&SetImageAlt::alt>("alt", defaulted),
-        member<&SetImageAlt::decorative>("decorative", defaulted));
+    return json::record<SetImageAlt>("setImageAlt", member<&SetImageAlt::block, Id>("block"),
+                                     member<&SetImageAlt::offset>("offset"),
+                                     member<&SetImageAlt::alt>("alt", defaulted),
+                                     member<&SetImageAlt::decorative>("decorative", defaulted));
 }
 
 constexpr auto json_record(json::tag<SetImageMeta>) {
     using json::member, decode::Id;
     using enum json::Presence;
-    return json::record<SetImageMeta>(
-        "setImageMeta", member<&SetImageMeta::block, Id>("block"),
-        member<&SetImageMeta::offset>("offset"), member<&SetImageMeta::name>("name", defaulted),
-        member<&SetImageMeta::hidden>("hidden", defaulted));
+    return json::record<SetImageMeta>("setImageMeta", member<&SetImageMeta::block, Id>("block"),
+                                      member<&SetImageMeta::offset>("offset"),
+                                      member<&SetImageMeta::name>("name", defaulted),
+                                      member<&SetImageMeta::hidden>("hidden", defaulted));
 }
 
 constexpr auto json_record(json::tag<SetImageAnchor>) {
@@ -79,10 +79,10 @@ constexpr auto json_record(json::tag<SetImageLink>) {
 constexpr auto json_record(json::tag<ShapePathQuery>) {
     using json::member, decode::NameMap;
     using enum json::Presence;
-    return json::record<ShapePathQuery>("ShapePathQuery", member<&ShapePathQuery::preset>("preset"),
-                                        member<&ShapePathQuery::w>("w"),
-                                        member<&ShapePathQuery::h>("h"),
-                                        member<&ShapePathQuery::adjust, NameMap>("adjust", defaulted));
+    return json::record<ShapePathQuery>(
+        "ShapePathQuery", member<&ShapePathQuery::preset>("preset"),
+        member<&ShapePathQuery::w>("w"), member<&ShapePathQuery::h>("h"),
+        member<&ShapePathQuery::adjust, NameMap>("adjust", defaulted));
 }
 
 } // namespace fennory::write

@@ -20,14 +20,12 @@ constexpr auto json_record(json::tag<ApplyList>) {
 
 constexpr auto json_record(json::tag<ListBackspace>) {
     using json::member, decode::Id;
-    return json::record<ListBackspace>("listBackspace",
-                                       member<&ListBackspace::block, Id>("block"));
+    return json::record<ListBackspace>("listBackspace", member<&ListBackspace::block, Id>("block"));
 }
 
 constexpr auto json_record(json::tag<IndentList>) {
     using json::member, decode::Id, decode::ListOf;
-    return json::record<IndentList>("indentList",
-                                    member<&IndentList::blocks, ListOf<Id>>("blocks"),
+    return json::record<IndentList>("indentList", member<&IndentList::blocks, ListOf<Id>>("blocks"),
                                     member<&IndentList::delta>("delta"));
 }
 
@@ -44,8 +42,7 @@ constexpr auto json_record(json::tag<ContinueList>) {
 }
 
 constexpr auto json_record(json::tag<ApplyNumbering>) {
-    using json::member, decode::Id, decode::ListOf, decode::Model, decode::Plain,
-        decode::TupleOf;
+    using json::member, decode::Id, decode::ListOf, decode::Model, decode::Plain, decode::TupleOf;
     using enum json::Presence;
     return json::record<ApplyNumbering>(
         "applyNumbering", member<&ApplyNumbering::levels, Model>("levels", defaulted),

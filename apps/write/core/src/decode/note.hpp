@@ -32,8 +32,7 @@ constexpr auto json_record(json::tag<ReplaceNote>) {
 constexpr auto json_record(json::tag<ConvertNotes>) {
     using json::member, decode::Model;
     using enum json::Presence;
-    return json::record<ConvertNotes>("convertNotes",
-                                      member<&ConvertNotes::ids>("ids", defaulted),
+    return json::record<ConvertNotes>("convertNotes", member<&ConvertNotes::ids>("ids", defaulted),
                                       member<&ConvertNotes::to, Model>("to"));
 }
 

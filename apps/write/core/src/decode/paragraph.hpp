@@ -23,9 +23,9 @@ constexpr auto json_record(json::tag<JoinWithPrevious>) {
 
 constexpr auto json_record(json::tag<SetParagraphProps>) {
     using json::member, decode::Id, decode::ListOf, decode::Model;
-    return json::record<SetParagraphProps>(
-        "setParagraphProps", member<&SetParagraphProps::blocks, ListOf<Id>>("blocks"),
-        member<&SetParagraphProps::patch, Model>("patch"));
+    return json::record<SetParagraphProps>("setParagraphProps",
+                                           member<&SetParagraphProps::blocks, ListOf<Id>>("blocks"),
+                                           member<&SetParagraphProps::patch, Model>("patch"));
 }
 
 } // namespace fennory::write

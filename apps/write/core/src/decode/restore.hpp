@@ -46,8 +46,8 @@ constexpr auto json_record(json::tag<RestoreTableProps>) {
 
 constexpr auto json_record(json::tag<RestoreNumbering>) {
     using json::member, decode::Model;
-    return json::record<RestoreNumbering>(
-        "restoreNumbering", member<&RestoreNumbering::numbering, Model>("numbering"));
+    return json::record<RestoreNumbering>("restoreNumbering",
+                                          member<&RestoreNumbering::numbering, Model>("numbering"));
 }
 
 constexpr auto json_record(json::tag<RemoveMedia>) {

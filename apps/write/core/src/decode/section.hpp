@@ -16,13 +16,12 @@ constexpr auto json_names(json::tag<HeaderFooterSlot>) {
 constexpr auto json_record(json::tag<MarginsPatch>) {
     using json::member;
     using enum json::Presence;
-    return json::record<MarginsPatch>(
-        "MarginsPatch", member<&MarginsPatch::top>("top", defaulted),
-        member<&MarginsPatch::right>("right", defaulted),
-        member<&MarginsPatch::bottom>("bottom", defaulted),
-        member<&MarginsPatch::left>("left", defaulted),
-        member<&MarginsPatch::header>("header", defaulted),
-        member<&MarginsPatch::footer>("footer", defaulted));
+    return json::record<MarginsPatch>("MarginsPatch", member<&MarginsPatch::top>("top", defaulted),
+                                      member<&MarginsPatch::right>("right", defaulted),
+                                      member<&MarginsPatch::bottom>("bottom", defaulted),
+                                      member<&MarginsPatch::left>("left", defaulted),
+                                      member<&MarginsPatch::header>("header", defaulted),
+                                      member<&MarginsPatch::footer>("footer", defaulted));
 }
 
 constexpr auto json_record(json::tag<PageSetupPatch>) {

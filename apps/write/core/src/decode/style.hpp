@@ -64,8 +64,7 @@ constexpr auto json_record(json::tag<SetStyleDefaults>) {
 
 constexpr auto json_record(json::tag<ApplyStyleSet>) {
     using json::member, decode::Model;
-    return json::record<ApplyStyleSet>("applyStyleSet",
-                                       member<&ApplyStyleSet::set, Model>("set"));
+    return json::record<ApplyStyleSet>("applyStyleSet", member<&ApplyStyleSet::set, Model>("set"));
 }
 
 constexpr auto json_record(json::tag<UpdateStyleFromSelection>) {

@@ -59,28 +59,26 @@ constexpr auto json_record(json::tag<SetCellProps>) {
 
 constexpr auto json_record(json::tag<SetTableProps>) {
     using json::member, decode::Id, decode::Model;
-    return json::record<SetTableProps>("setTableProps",
-                                       member<&SetTableProps::table, Id>("table"),
+    return json::record<SetTableProps>("setTableProps", member<&SetTableProps::table, Id>("table"),
                                        member<&SetTableProps::patch, Model>("patch"));
 }
 
 constexpr auto json_record(json::tag<SetRowProps>) {
     using json::member, decode::Id, decode::Model;
     using enum json::Presence;
-    return json::record<SetRowProps>(
-        "setRowProps", member<&SetRowProps::table, Id>("table"), member<&SetRowProps::rows>("rows"),
-        member<&SetRowProps::header>("header", defaulted),
-        member<&SetRowProps::height, Model>("height", defaulted),
-        member<&SetRowProps::cantSplit>("cantSplit", defaulted));
+    return json::record<SetRowProps>("setRowProps", member<&SetRowProps::table, Id>("table"),
+                                     member<&SetRowProps::rows>("rows"),
+                                     member<&SetRowProps::header>("header", defaulted),
+                                     member<&SetRowProps::height, Model>("height", defaulted),
+                                     member<&SetRowProps::cantSplit>("cantSplit", defaulted));
 }
 
 constexpr auto json_record(json::tag<MergeCells>) {
     using json::member, decode::Id;
-    return json::record<MergeCells>("mergeCells", member<&MergeCells::table, Id>("table"),
-                                    member<&MergeCells::top>("top"),
-                                    member<&MergeCells::left>("left"),
-                                    member<&MergeCells::bottom>("bottom"),
-                                    member<&MergeCells::right>("right"));
+    return json::record<MergeCells>(
+        "mergeCells", member<&MergeCells::table, Id>("table"), member<&MergeCells::top>("top"),
+        member<&MergeCells::left>("left"), member<&MergeCells::bottom>("bottom"),
+        member<&MergeCells::right>("right"));
 }
 
 constexpr auto json_record(json::tag<SplitCell>) {
@@ -106,10 +104,10 @@ constexpr auto json_record(json::tag<MergeTables>) {
 }
 
 constexpr auto json_tagged(json::tag<TextSeparator>) {
-    return json::tagged<TextSeparator>(
-        "TextSeparator", json::unit_kind<TabSeparator>("tab"),
-        json::unit_kind<CommaSeparator>("comma"), json::unit_kind<ParagraphSeparator>("paragraph"),
-        json::value_kind<&OtherSeparator::text>("other"));
+    return json::tagged<TextSeparator>("TextSeparator", json::unit_kind<TabSeparator>("tab"),
+                                       json::unit_kind<CommaSeparator>("comma"),
+                                       json::unit_kind<ParagraphSeparator>("paragraph"),
+                                       json::value_kind<&OtherSeparator::text>("other"));
 }
 
 constexpr auto json_record(json::tag<ConvertTextToTable>) {
@@ -123,9 +121,9 @@ constexpr auto json_record(json::tag<ConvertTextToTable>) {
 
 constexpr auto json_record(json::tag<ConvertTableToText>) {
     using json::member, decode::Id;
-    return json::record<ConvertTableToText>(
-        "convertTableToText", member<&ConvertTableToText::table, Id>("table"),
-        member<&ConvertTableToText::separator>("separator"));
+    return json::record<ConvertTableToText>("convertTableToText",
+                                            member<&ConvertTableToText::table, Id>("table"),
+                                            member<&ConvertTableToText::separator>("separator"));
 }
 
 constexpr auto json_names(json::tag<AutoFitMode>) {
@@ -143,8 +141,9 @@ constexpr auto json_record(json::tag<AutoFitTable>) {
 constexpr auto json_record(json::tag<SetTableWrap>) {
     using json::member, decode::Id, decode::Model;
     using enum json::Presence;
-    return json::record<SetTableWrap>("setTableWrap", member<&SetTableWrap::table, Id>("table"),
-                                      member<&SetTableWrap::floating, Model>("floating", defaulted));
+    return json::record<SetTableWrap>(
+        "setTableWrap", member<&SetTableWrap::table, Id>("table"),
+        member<&SetTableWrap::floating, Model>("floating", defaulted));
 }
 
 } // namespace fennory::write

@@ -15,11 +15,12 @@ constexpr auto json_names(json::tag<TextCase>) {
 constexpr auto json_record(json::tag<InsertText>) {
     using json::member, decode::Id, decode::Model;
     using enum json::Presence;
-    return json::record<InsertText>(
-        "insertText", member<&InsertText::block, Id>("block"), member<&InsertText::offset>("offset"),
-        member<&InsertText::text>("text"), member<&InsertText::props, Model>("props", defaulted),
-        member<&InsertText::style>("style", defaulted),
-        member<&InsertText::link, Model>("link", defaulted));
+    return json::record<InsertText>("insertText", member<&InsertText::block, Id>("block"),
+                                    member<&InsertText::offset>("offset"),
+                                    member<&InsertText::text>("text"),
+                                    member<&InsertText::props, Model>("props", defaulted),
+                                    member<&InsertText::style>("style", defaulted),
+                                    member<&InsertText::link, Model>("link", defaulted));
 }
 
 constexpr auto json_record(json::tag<DeleteText>) {
@@ -31,18 +32,16 @@ constexpr auto json_record(json::tag<DeleteText>) {
 
 constexpr auto json_record(json::tag<ReplaceText>) {
     using json::member, decode::Id;
-    return json::record<ReplaceText>("replaceText", member<&ReplaceText::block, Id>("block"),
-                                     member<&ReplaceText::from>("from"),
-                                     member<&ReplaceText::to>("to"),
-                                     member<&ReplaceText::text>("text"));
+    return json::record<ReplaceText>(
+        "replaceText", member<&ReplaceText::block, Id>("block"), member<&ReplaceText::from>("from"),
+        member<&ReplaceText::to>("to"), member<&ReplaceText::text>("text"));
 }
 
 constexpr auto json_record(json::tag<SetRunProps>) {
     using json::member, decode::Id, decode::Model;
-    return json::record<SetRunProps>("setRunProps", member<&SetRunProps::block, Id>("block"),
-                                     member<&SetRunProps::from>("from"),
-                                     member<&SetRunProps::to>("to"),
-                                     member<&SetRunProps::patch, Model>("patch"));
+    return json::record<SetRunProps>(
+        "setRunProps", member<&SetRunProps::block, Id>("block"), member<&SetRunProps::from>("from"),
+        member<&SetRunProps::to>("to"), member<&SetRunProps::patch, Model>("patch"));
 }
 
 constexpr auto json_record(json::tag<ClearFormatting>) {
@@ -57,10 +56,9 @@ constexpr auto json_record(json::tag<ClearFormatting>) {
 
 constexpr auto json_record(json::tag<ChangeCase>) {
     using json::member, decode::Id;
-    return json::record<ChangeCase>("changeCase", member<&ChangeCase::block, Id>("block"),
-                                    member<&ChangeCase::from>("from"),
-                                    member<&ChangeCase::to>("to"),
-                                    member<&ChangeCase::case_>("case"));
+    return json::record<ChangeCase>(
+        "changeCase", member<&ChangeCase::block, Id>("block"), member<&ChangeCase::from>("from"),
+        member<&ChangeCase::to>("to"), member<&ChangeCase::case_>("case"));
 }
 
 } // namespace fennory::write

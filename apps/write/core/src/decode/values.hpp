@@ -12,12 +12,11 @@
 // refused with one clear message rather than read wrongly; kinds without
 // model values, and commands that leave those members out, decode as usual.
 
-#include <fennory/json.hpp>
-#include <fennory/model.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <fennory/json.hpp>
+#include <fennory/model.hpp>
 #include <map>
 #include <optional>
 #include <string>
@@ -157,9 +156,9 @@ struct NameMap : FromBuffered<NameMap> {
 };
 
 template <typename T>
-struct model_ready : std::bool_constant<requires(const json::Value& in, T& out) {
+    struct model_ready : std::bool_constant < requires(const json::Value& in, T& out) {
     json::Reader<T>::read(in, out);
-}> {};
+} > {};
 template <typename T>
 struct model_ready<std::vector<T>> : model_ready<T> {};
 
@@ -173,7 +172,10 @@ struct Model : FromBuffered<Model> {
     static json::Status read(const json::Value& in, T& out) {
         if constexpr (!model_ready<T>::value) {
             // Null is an absent optional, whatever its value's form.
-            if constexpr (requires { out.reset(); out.has_value(); }) {
+            if constexpr (requires {
+                              out.reset();
+                              out.has_value();
+                          }) {
                 if (in.kind() == json::Kind::null) {
                     out.reset();
                     return {};

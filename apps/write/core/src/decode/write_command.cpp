@@ -5,9 +5,8 @@
 #include "decode/kind_codecs.hpp"
 #include "decode/tables.hpp"
 
-#include <fennory/write/write_command.hpp>
-
 #include <array>
+#include <fennory/write/write_command.hpp>
 #include <utility>
 
 namespace fennory::write {
@@ -30,7 +29,8 @@ const std::array<KindCodec, write_command_kind_count>& codecs() {
         std::array<KindCodec, write_command_kind_count> out{};
         std::size_t at = 0;
         const auto take = [&](std::span<const KindCodec> part) {
-            for (const KindCodec& codec : part) out[at++] = codec;
+            for (const KindCodec& codec : part)
+                out[at++] = codec;
         };
         [&]<std::size_t... P>(std::index_sequence<P...>) {
             (take(kind_codecs<P>()), ...);

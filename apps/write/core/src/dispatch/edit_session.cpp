@@ -1,7 +1,6 @@
 #include "fennory/write/dispatch/edit_session.hpp"
 
 #include <fennory/write/engine.hpp>
-
 #include <utility>
 
 namespace fennory::dispatch {
@@ -122,7 +121,8 @@ std::expected<std::optional<PatchEnvelope>, EngineError> redo_step(EditSession& 
     return history_step(session, false);
 }
 
-std::expected<PatchEnvelope, EngineError> grouped_apply(EditSession& session, WriteCommand command) {
+std::expected<PatchEnvelope, EngineError> grouped_apply(EditSession& session,
+                                                        WriteCommand command) {
     const write::MergeKey key = write::undo_merge_key(command);
     const auto& groups = session.state.undo_groups;
     const write::UndoMergeKey& last = groups.last_key;

@@ -1,10 +1,9 @@
 #include "fennory/write/dispatch/handle_request.hpp"
 
-#include <fennory/write/documents.hpp>
-#include <fennory/write/find.hpp>
-
 #include <algorithm>
 #include <array>
+#include <fennory/write/documents.hpp>
+#include <fennory/write/find.hpp>
 #include <utility>
 
 namespace fennory::dispatch {
@@ -15,8 +14,8 @@ using write::EngineError;
 
 // By the engine error's kind, in its declaration order.
 constexpr std::array<std::string_view, std::variant_size_v<EngineError::Kind>> engine_codes = {
-    "unknown_block",  "bad_offset",  "unknown_style",    "unknown_media", "invalid_command",
-    "bad_request",    "invalid_document", "invalid_file", "internal"};
+    "unknown_block", "bad_offset",       "unknown_style", "unknown_media", "invalid_command",
+    "bad_request",   "invalid_document", "invalid_file",  "internal"};
 
 ReplyError failure(std::string_view code, std::string message) {
     return {.code = std::string(code), .message = std::move(message)};
@@ -32,7 +31,8 @@ DocumentReply document_reply(const EditSession& session) {
 }
 
 DocumentStateReply state_reply(const EditSession& session) {
-    return {.dirty = session.dirty(), .revision = session.revision, .name = session.state.file_name};
+    return {
+        .dirty = session.dirty(), .revision = session.revision, .name = session.state.file_name};
 }
 
 // Installs a document that replaces the open one; the window's user stays.
@@ -49,7 +49,8 @@ std::expected<std::vector<std::uint8_t>, ReplyError> package_bytes(std::string_v
     return std::move(*bytes);
 }
 
-Response opened(EditSession& session, std::string_view base64, std::string name, bool from_template) {
+Response opened(EditSession& session, std::string_view base64, std::string name,
+                bool from_template) {
     auto bytes = package_bytes(base64);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     auto read = from_template ? write::new_from_template(*bytes, std::move(name))
@@ -62,10 +63,12 @@ Response opened(EditSession& session, std::string_view base64, std::string name,
 }
 
 ShapeResult shape_result(const ShapePathQuery& query) {
-    const core::ShapePreset preset = core::preset_from_name(query.preset).value_or(core::ShapePreset::rect);
+    const core::ShapePreset preset =
+        core::preset_from_name(query.preset).value_or(core::ShapePreset::rect);
     const double w = std::clamp(query.w, 1.0, 1e9);
     const double h = std::clamp(query.h, 1.0, 1e9);
-    ShapeResult result{.paths = core::shape_paths_to_svg(core::preset_paths(preset, w, h, query.adjust))};
+    ShapeResult result{
+        .paths = core::shape_paths_to_svg(core::preset_paths(preset, w, h, query.adjust))};
     for (const core::AdjustDefault& adjust : core::preset_adjust_defaults(preset))
         result.defaults.insert_or_assign(std::string(adjust.name), adjust.value);
     if (auto handles = core::preset_handles(preset, w, h, query.adjust); !handles.empty())
@@ -76,7 +79,9 @@ ShapeResult shape_result(const ShapePathQuery& query) {
 struct Runner {
     EditSession& session;
 
-    Response operator()(Apply& r) { return from_step(grouped_apply(session, std::move(r.command))); }
+    Response operator()(Apply& r) {
+        return from_step(grouped_apply(session, std::move(r.command)));
+    }
     Response operator()(Undo&) { return from_step(group_undo(session)); }
     Response operator()(Redo&) { return from_step(group_redo(session)); }
 
@@ -95,10 +100,15 @@ struct Runner {
     }
     Response operator()(GetMedia& r) {
         const core::MediaContent* media = core::media_get(session.state.document.media, r.id);
-        if (!media) return std::unexpected(failure("unknown_media", "unknown media " + std::to_string(r.id)));
-        return MediaReply{.contentType = media->contentType, .bytesBase64 = core::base64_encode(media->data)};
+        if (!media)
+            return std::unexpected(
+                failure("unknown_media", "unknown media " + std::to_string(r.id)));
+        return MediaReply{.contentType = media->contentType,
+                          .bytesBase64 = core::base64_encode(media->data)};
     }
-    Response operator()(OpenDocx& r) { return opened(session, r.bytesBase64, std::move(r.name), false); }
+    Response operator()(OpenDocx& r) {
+        return opened(session, r.bytesBase64, std::move(r.name), false);
+    }
     Response operator()(NewFromTemplate& r) {
         return opened(session, r.bytesBase64, std::move(r.name), true);
     }
@@ -115,14 +125,17 @@ struct Runner {
                               remainder ? remainder->dropped_content : std::vector<std::string>{}};
     }
     Response operator()(StyleSets&) {
-        return StyleSetsReply{.sets = model::builtin_style_sets(),
-                              .current = model::style_set_from_document(session.state.document.styles, "current")};
+        return StyleSetsReply{
+            .sets = model::builtin_style_sets(),
+            .current = model::style_set_from_document(session.state.document.styles, "current")};
     }
     Response operator()(Statistics&) {
         return StatisticsReply{.stats = model::document_statistics(session.state.document)};
     }
     Response operator()(RecoverySnapshot&) {
-        RecoverySnapshotReply reply{.json = {}, .revision = session.revision, .dirty = session.dirty(),
+        RecoverySnapshotReply reply{.json = {},
+                                    .revision = session.revision,
+                                    .dirty = session.dirty(),
                                     .name = session.state.file_name};
         reply.json.reserve(128);
         model::write_document_json(session.state.document, reply.json);

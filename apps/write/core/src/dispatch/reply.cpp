@@ -7,7 +7,8 @@ namespace {
 
 // The temporary ids of the page with the ids they became, as [temporary, real].
 struct IdPairs {
-    static void write(std::string& out, const std::vector<std::pair<std::int64_t, std::uint64_t>>& pairs) {
+    static void write(std::string& out,
+                      const std::vector<std::pair<std::int64_t, std::uint64_t>>& pairs) {
         json::ArrayWriter array(out);
         for (const auto& [temporary, real] : pairs) {
             json::ArrayWriter pair(array.item());
@@ -151,10 +152,10 @@ constexpr auto json_record(json::tag<MediaReply>) {
 constexpr auto json_record(json::tag<RecoverySnapshotReply>) {
     using json::member;
     using R = RecoverySnapshotReply;
-    return json::record<R>("RecoverySnapshotReply", member<&R::json>("json"),
-                           member<&R::revision>("revision"), member<&R::dirty>("dirty"),
-                           member<&R::name>("name", json::Presence::defaulted,
-                                            json::Write::null_when_absent));
+    return json::record<R>(
+        "RecoverySnapshotReply", member<&R::json>("json"), member<&R::revision>("revision"),
+        member<&R::dirty>("dirty"),
+        member<&R::name>("name", json::Presence::defaulted, json::Write::null_when_absent));
 }
 constexpr auto json_record(json::tag<BlockIdsReply>) {
     using json::member;
@@ -196,10 +197,9 @@ constexpr auto json_record(json::tag<StatisticsReply>) {
 constexpr auto json_record(json::tag<DocumentStateReply>) {
     using json::member;
     using R = DocumentStateReply;
-    return json::record<R>("DocumentStateReply", member<&R::dirty>("dirty"),
-                           member<&R::revision>("revision"),
-                           member<&R::name>("name", json::Presence::defaulted,
-                                            json::Write::null_when_absent));
+    return json::record<R>(
+        "DocumentStateReply", member<&R::dirty>("dirty"), member<&R::revision>("revision"),
+        member<&R::name>("name", json::Presence::defaulted, json::Write::null_when_absent));
 }
 constexpr auto json_record(json::tag<ReplyError>) {
     using json::member;

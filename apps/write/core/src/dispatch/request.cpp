@@ -150,10 +150,9 @@ constexpr auto json_record(json::tag<NewFromTemplate>) {
 constexpr auto json_record(json::tag<SaveDocx>) {
     using json::member;
     constexpr auto d = json::Presence::defaulted;
-    return json::record<SaveDocx>("SaveDocx", member<&SaveDocx::modified>("modified", d),
-                                  member<&SaveDocx::user>("user", d),
-                                  member<&SaveDocx::pages>("pages", d),
-                                  member<&SaveDocx::template_flag>("template", d));
+    return json::record<SaveDocx>(
+        "SaveDocx", member<&SaveDocx::modified>("modified", d), member<&SaveDocx::user>("user", d),
+        member<&SaveDocx::pages>("pages", d), member<&SaveDocx::template_flag>("template", d));
 }
 constexpr auto json_record(json::tag<StyleSets>) {
     return json::record<StyleSets>("StyleSets");
@@ -189,8 +188,8 @@ constexpr auto json_record(json::tag<SetUser>) {
 constexpr auto json_record(json::tag<ShapePathQuery>) {
     using json::member;
     return json::record<ShapePathQuery>(
-        "ShapePathQuery", member<&ShapePathQuery::preset>("preset"), member<&ShapePathQuery::w>("w"),
-        member<&ShapePathQuery::h>("h"),
+        "ShapePathQuery", member<&ShapePathQuery::preset>("preset"),
+        member<&ShapePathQuery::w>("w"), member<&ShapePathQuery::h>("h"),
         member<&ShapePathQuery::adjust, AdjustMap>("adjust", json::Presence::defaulted));
 }
 constexpr auto json_record(json::tag<ShapePaths>) {

@@ -1,12 +1,11 @@
-#include "fennory/write/engine.hpp"
-
-#include "fennory/model/anchors/anchor_repair.hpp"
 #include "engine/block_tree.hpp"
 #include "engine/inline_range.hpp"
 #include "engine/patch_assembly.hpp"
 #include "engine/run_command.hpp"
 #include "engine/snapshot.hpp"
 #include "engine/text_primitives.hpp"
+#include "fennory/model/anchors/anchor_repair.hpp"
+#include "fennory/write/engine.hpp"
 
 #include <algorithm>
 #include <ranges>
@@ -33,13 +32,15 @@ void add_trailing_paragraphs(DocState& state, ChangeSet& changes, WriteCommand& 
     bool seen_body = false;
     DeleteBlocks added;
     for (const ContainerRef& container : containers) {
-        if (container ? !seen_ids.insert(*container).second : std::exchange(seen_body, true)) continue;
+        if (container ? !seen_ids.insert(*container).second : std::exchange(seen_body, true))
+            continue;
         std::vector<model::Block>* blocks = container_blocks_mut(state, container);
         if (!blocks) continue;
         if (!blocks->empty() && std::holds_alternative<model::Paragraph>(blocks->back())) continue;
         const auto id = model::take_block_id(state.document);
         if (!id) continue;
-        blocks->push_back(model::Paragraph{.id = *id, .props = {}, .inlines = {}, .listLabel = std::nullopt});
+        blocks->push_back(
+            model::Paragraph{.id = *id, .props = {}, .inlines = {}, .listLabel = std::nullopt});
         const std::uint64_t ids[] = {*id};
         record_inserted_blocks(changes, state, container, ids, {});
         added.ids.push_back(*id);
@@ -58,9 +59,9 @@ bool holds_drawing(const model::Paragraph& paragraph) {
 // finds the marks as it left them. Marks inside a drawing's text boxes are
 // not compared, so a paragraph with a drawing never counts.
 bool anchor_marks_kept(DocState& state, const Snapshot& snapshot) {
-    if (snapshot.paragraphs.empty() || snapshot.body || !snapshot.top_blocks.empty() || snapshot.body_order ||
-        snapshot.notes || snapshot.comments || snapshot.sections || snapshot.styles || snapshot.numbering ||
-        snapshot.media)
+    if (snapshot.paragraphs.empty() || snapshot.body || !snapshot.top_blocks.empty() ||
+        snapshot.body_order || snapshot.notes || snapshot.comments || snapshot.sections ||
+        snapshot.styles || snapshot.numbering || snapshot.media)
         return false;
     return std::ranges::all_of(snapshot.paragraphs, [&](const model::Paragraph& before) {
         const model::Paragraph* after = find_paragraph(state, before.id);
@@ -72,8 +73,8 @@ bool anchor_marks_kept(DocState& state, const Snapshot& snapshot) {
 
 // Comment and bookmark marks pair up again; on undo the marks come back
 // before the handler's own inverse runs.
-void repair_anchors(DocState& state, const Snapshot& snapshot, const WriteCommand& command, ChangeSet& changes,
-                    WriteCommand& inverse) {
+void repair_anchors(DocState& state, const Snapshot& snapshot, const WriteCommand& command,
+                    ChangeSet& changes, WriteCommand& inverse) {
     model::Document& document = state.document;
     if (!may_move_anchors(command)) return;
     if (state.anchors_repaired && anchor_marks_kept(state, snapshot)) return;
@@ -107,7 +108,8 @@ void repair_anchors(DocState& state, const Snapshot& snapshot, const WriteComman
     }
     if (comments.previousComments) {
         changes.comments = true;
-        restores.commands.push_back(RestoreComments{.comments = std::move(*comments.previousComments)});
+        restores.commands.push_back(
+            RestoreComments{.comments = std::move(*comments.previousComments)});
     }
     inverse = compound_of(std::move(restores), std::move(inverse));
 }
@@ -117,7 +119,8 @@ void refresh_list_labels(DocState& state, ChangeSet& changes) {
     for (auto& entry : model::compute_list_labels(state.document))
         labels.insert_or_assign(entry.blockId, std::move(entry.label));
     for (const auto& [id, label] : labels)
-        if (const auto old = state.list_labels.find(id); old == state.list_labels.end() || old->second != label)
+        if (const auto old = state.list_labels.find(id);
+            old == state.list_labels.end() || old->second != label)
             changes.mark_changed(id);
     for (const auto& [id, label] : state.list_labels)
         if (!labels.contains(id) && find_paragraph(state, id)) changes.mark_changed(id);
@@ -141,7 +144,8 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
         changes.page = true;
         changes.sections = true;
         inverse = compound_of(std::move(inverse),
-                              RestoreSections{.sections = std::move(*snapshot.sections), .page = std::move(*snapshot.page)});
+                              RestoreSections{.sections = std::move(*snapshot.sections),
+                                              .page = std::move(*snapshot.page)});
     }
     repair_anchors(state, snapshot, command, changes, inverse);
     if (changes_list_labels(command)) refresh_list_labels(state, changes);

@@ -170,7 +170,8 @@ Drawing* drawing_in(Block& block, std::uint64_t id) {
 std::optional<BlockLocation> locate_in_blocks(const std::vector<Block>& blocks,
                                               ContainerRef container, std::uint64_t id) {
     for (std::size_t n = 0; n < blocks.size(); ++n) {
-        if (model::block_id(blocks[n]) == id) return BlockLocation{.container = container, .index = n};
+        if (model::block_id(blocks[n]) == id)
+            return BlockLocation{.container = container, .index = n};
         if (auto hit = locate_inside(blocks[n], id)) return hit;
     }
     return std::nullopt;
@@ -181,7 +182,8 @@ std::optional<BlockLocation> locate_block(DocState& state, std::uint64_t id) {
     if (!place) return std::nullopt;
     Block& top = (*place->story)[place->position];
     if (place->ordinal == 0) {
-        if (model::block_id(top) == id) return BlockLocation{.container = std::nullopt, .index = place->position};
+        if (model::block_id(top) == id)
+            return BlockLocation{.container = std::nullopt, .index = place->position};
         return locate_inside(top, id);
     }
     // Outside the body only the text boxes of drawing inlines count.
@@ -191,7 +193,8 @@ std::optional<BlockLocation> locate_block(DocState& state, std::uint64_t id) {
         if (!paragraph) continue;
         for (auto& item : paragraph->inlines) {
             const Drawing* drawing = drawing_of(item);
-            if (!drawing || !drawing->text || !model::blocks_contain_block(drawing->text->blocks, id))
+            if (!drawing || !drawing->text ||
+                !model::blocks_contain_block(drawing->text->blocks, id))
                 continue;
             return locate_in_blocks(drawing->text->blocks, drawing->id, id);
         }
@@ -219,10 +222,12 @@ const TableCell* find_cell(const std::vector<Block>& blocks, std::uint64_t id) {
 TableCell* find_body_cell(DocState& state, std::uint64_t id) {
     const auto place = find_top_place(state, id);
     if (!place || place->ordinal != 0) return nullptr;
-    return find_cell_in<Block, TableCell>(std::span<Block>(&(*place->story)[place->position], 1), id);
+    return find_cell_in<Block, TableCell>(std::span<Block>(&(*place->story)[place->position], 1),
+                                          id);
 }
 
-bool block_path(const std::vector<Block>& blocks, std::uint64_t id, std::vector<std::uint64_t>& path) {
+bool block_path(const std::vector<Block>& blocks, std::uint64_t id,
+                std::vector<std::uint64_t>& path) {
     return path_in(blocks, id, path);
 }
 
@@ -230,7 +235,8 @@ bool body_block_path(DocState& state, std::uint64_t id, std::vector<std::uint64_
     path.clear();
     const auto place = find_top_place(state, id);
     if (!place || place->ordinal != 0) return false;
-    if (path_in(std::span<const Block>(&(*place->story)[place->position], 1), id, path)) return true;
+    if (path_in(std::span<const Block>(&(*place->story)[place->position], 1), id, path))
+        return true;
     path.clear();
     return false;
 }
@@ -277,13 +283,15 @@ std::span<const Block> drawing_text_blocks(const Drawing& drawing) {
 }
 
 void normalize_block_runs(Block& block) {
-    for_each_paragraph_with_boxes(block, [](Paragraph& paragraph) { model::normalize_runs(paragraph.inlines); });
+    for_each_paragraph_with_boxes(
+        block, [](Paragraph& paragraph) { model::normalize_runs(paragraph.inlines); });
 }
 
 void visit_block_drawings(Block& block) {
     if (auto* paragraph = std::get_if<Paragraph>(&block)) {
-        std::erase_if(paragraph->inlines,
-                      [](const model::Inline& item) { return std::holds_alternative<model::Box<Drawing>>(item); });
+        std::erase_if(paragraph->inlines, [](const model::Inline& item) {
+            return std::holds_alternative<model::Box<Drawing>>(item);
+        });
     } else if (auto* table = std::get_if<Table>(&block)) {
         for (auto& row : table->rows)
             for (auto& cell : row.cells)
@@ -313,15 +321,18 @@ const Paragraph* paragraph_with_bookmark(const model::Document& document, std::u
     for (const auto& story : model::stories(document))
         for (const Paragraph& paragraph : model::paragraphs_in(story))
             for (const auto& item : paragraph.inlines) {
-                if (const auto* start = std::get_if<model::BookmarkStart>(&item); start && start->id == bookmark)
+                if (const auto* start = std::get_if<model::BookmarkStart>(&item);
+                    start && start->id == bookmark)
                     return &paragraph;
-                if (const auto* end = std::get_if<model::BookmarkEnd>(&item); end && end->id == bookmark)
+                if (const auto* end = std::get_if<model::BookmarkEnd>(&item);
+                    end && end->id == bookmark)
                     return &paragraph;
             }
     return nullptr;
 }
 
-Drawing new_picture_drawing(std::uint64_t id, std::uint32_t media, std::int64_t width, std::int64_t height) {
+Drawing new_picture_drawing(std::uint64_t id, std::uint32_t media, std::int64_t width,
+                            std::int64_t height) {
     Drawing drawing;
     drawing.id = id;
     drawing.kind = model::DrawingKind::picture;
@@ -374,11 +385,13 @@ void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids, bool 
     const auto& body = state.document.body;
     if (positions)
         for (std::size_t i = 0; i < body.size(); ++i)
-            index.top[model::block_id(body[i])] = {.story = 0, .position = static_cast<std::uint32_t>(i)};
+            index.top[model::block_id(body[i])] = {.story = 0,
+                                                   .position = static_cast<std::uint32_t>(i)};
     std::vector<std::uint64_t> ids;
     for (const std::uint64_t top : top_ids) {
         const auto place = index.top.find(top);
-        if (place == index.top.end() || place->second.story != 0 || place->second.position >= body.size())
+        if (place == index.top.end() || place->second.story != 0 ||
+            place->second.position >= body.size())
             continue;
         ids.clear();
         push_block_ids(body[place->second.position], ids);

@@ -15,10 +15,9 @@
 
 #include "fennory/write/doc_state.hpp"
 
-#include <fennory/model.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <span>
 #include <string>

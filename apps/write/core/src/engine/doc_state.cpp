@@ -8,8 +8,13 @@
 namespace fennory::write {
 
 DocState new_doc_state() {
-    return DocState{.document = model::new_document(), .undo_groups = {}, .file_name = std::nullopt,
-                    .user = std::nullopt, .list_labels = {}, .index = {}, .anchors_repaired = false};
+    return DocState{.document = model::new_document(),
+                    .undo_groups = {},
+                    .file_name = std::nullopt,
+                    .user = std::nullopt,
+                    .list_labels = {},
+                    .index = {},
+                    .anchors_repaired = false};
 }
 
 std::expected<DocState, EngineError> load_doc_state(model::Document document) {
@@ -21,8 +26,8 @@ std::expected<DocState, EngineError> load_doc_state(model::Document document) {
             push_block_ids(block, ids);
             for (const std::uint64_t id : ids)
                 if (!seen.insert(id).second)
-                    return std::unexpected(
-                        EngineError{EngineError::InvalidDocument{"node id " + std::to_string(id) + " is used twice"}});
+                    return std::unexpected(EngineError{EngineError::InvalidDocument{
+                        "node id " + std::to_string(id) + " is used twice"}});
         }
     model::finish_document(document);
     DocState state = new_doc_state();

@@ -4,14 +4,15 @@
 
 #include <fennory/text/ascii.hpp>
 #include <fennory/text/white_space.hpp>
-
 #include <utility>
 
 namespace fennory::write {
 
-std::expected<OpenedDocx, EngineError> open_docx(std::span<const std::uint8_t> bytes, std::string name) {
+std::expected<OpenedDocx, EngineError> open_docx(std::span<const std::uint8_t> bytes,
+                                                 std::string name) {
     auto read = docx::read_docx(bytes);
-    if (!read) return std::unexpected(EngineError{EngineError::CannotReadDocx{read.error().text()}});
+    if (!read)
+        return std::unexpected(EngineError{EngineError::CannotReadDocx{read.error().text()}});
     auto state = load_doc_state(std::move(read->document));
     if (!state) return std::unexpected(std::move(state.error()));
     state->remainder = std::move(read->remainder);
@@ -46,7 +47,8 @@ void set_template(DocState& state, bool flag) {
 }
 
 void stamp_core_properties(DocState& state, std::optional<std::string_view> modified,
-                           std::optional<std::string_view> user, std::optional<std::uint32_t> pages) {
+                           std::optional<std::string_view> user,
+                           std::optional<std::uint32_t> pages) {
     model::CoreProperties& properties = state.document.properties;
     if (modified && !modified->empty()) {
         properties.modified = std::string(*modified);
@@ -63,18 +65,21 @@ void stamp_core_properties(DocState& state, std::optional<std::string_view> modi
     }
     if (pages) properties.pages = pages;
     // Wraps as the stored 32-bit counter does in other word processors.
-    properties.revision = properties.revision ? static_cast<std::uint32_t>(*properties.revision + 1) : 1u;
+    properties.revision =
+        properties.revision ? static_cast<std::uint32_t>(*properties.revision + 1) : 1u;
 }
 
 std::expected<std::vector<std::uint8_t>, EngineError> save_docx(const DocState& state) {
     static const docx::DocxRemainder nothing_kept{};
-    auto bytes = docx::write_docx(state.document, state.remainder ? *state.remainder : nothing_kept);
-    if (!bytes) return std::unexpected(EngineError{EngineError::CannotWriteDocx{bytes.error().text()}});
+    auto bytes =
+        docx::write_docx(state.document, state.remainder ? *state.remainder : nothing_kept);
+    if (!bytes)
+        return std::unexpected(EngineError{EngineError::CannotWriteDocx{bytes.error().text()}});
     return std::move(*bytes);
 }
 
-std::expected<std::vector<std::uint8_t>, EngineError> save_as_requested(DocState& state,
-                                                                       const SaveRequest& request) {
+std::expected<std::vector<std::uint8_t>, EngineError>
+save_as_requested(DocState& state, const SaveRequest& request) {
     auto remainder = state.remainder;
     auto properties = state.document.properties;
     if (request.template_flag) set_template(state, *request.template_flag);
@@ -90,7 +95,8 @@ std::expected<std::vector<std::uint8_t>, EngineError> save_as_requested(DocState
 
 std::string suggested_file_name(const DocState& state) {
     const std::string_view extension = is_template(state) ? "dotx" : "docx";
-    std::string_view name = state.file_name ? std::string_view(*state.file_name) : std::string_view();
+    std::string_view name =
+        state.file_name ? std::string_view(*state.file_name) : std::string_view();
     // The page may pass a path; the dialog wants a name to put in a folder.
     if (const auto slash = name.find_last_of("/\\"); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
@@ -107,9 +113,11 @@ void set_user(DocState& state, std::string_view name, std::optional<std::string_
         state.user.reset();
         return;
     }
-    const std::string_view given = initials ? text::trim_white_space(*initials) : std::string_view();
-    state.user = EditingUser{.name = std::string(trimmed),
-                             .initials = given.empty() ? initials_from_name(trimmed) : std::string(given)};
+    const std::string_view given =
+        initials ? text::trim_white_space(*initials) : std::string_view();
+    state.user =
+        EditingUser{.name = std::string(trimmed),
+                    .initials = given.empty() ? initials_from_name(trimmed) : std::string(given)};
 }
 
 model::Document document_with_list_labels(const DocState& state) {

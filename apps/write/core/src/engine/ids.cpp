@@ -5,10 +5,14 @@
 namespace fennory::write {
 
 IdAllocator new_id_allocator(std::span<const std::uint64_t> released) {
-    return {.released = {released.begin(), released.end()}, .in_use = std::nullopt, .handed_out = {}, .temporary = {}};
+    return {.released = {released.begin(), released.end()},
+            .in_use = std::nullopt,
+            .handed_out = {},
+            .temporary = {}};
 }
 
-const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids, const model::Document& document) {
+const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids,
+                                                    const model::Document& document) {
     if (!ids.in_use) {
         ids.in_use = collect_all_ids(document);
         for (const std::uint64_t released : ids.released)
@@ -25,9 +29,10 @@ std::expected<std::uint64_t, EngineError> take_fresh_id(model::Document& documen
     return std::unexpected(invalid_command("no block ids left"));
 }
 
-std::expected<std::uint64_t, EngineError>
-assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
-               std::optional<std::int64_t> requested) {
+std::expected<std::uint64_t, EngineError> assign_node_id(IdAllocator& ids,
+                                                         model::Document& document,
+                                                         ChangeSet& changes,
+                                                         std::optional<std::int64_t> requested) {
     std::uint64_t id = 0;
     if (!requested) {
         auto fresh = take_fresh_id(document);
@@ -35,7 +40,8 @@ assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
         id = *fresh;
     } else if (*requested < 0) {
         if (ids.temporary.contains(*requested))
-            return std::unexpected(invalid_command("temporary id " + std::to_string(*requested) + " used twice"));
+            return std::unexpected(
+                invalid_command("temporary id " + std::to_string(*requested) + " used twice"));
         auto fresh = take_fresh_id(document);
         if (!fresh) return fresh;
         id = *fresh;
@@ -48,7 +54,8 @@ assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
     } else {
         id = static_cast<std::uint64_t>(*requested);
         if (ids_in_use(ids, document).contains(id) || ids.handed_out.contains(id))
-            return std::unexpected(invalid_command("id " + std::to_string(id) + " is already in use"));
+            return std::unexpected(
+                invalid_command("id " + std::to_string(id) + " is already in use"));
         model::reserve_block_id(document, id);
     }
     ids.handed_out.insert(id);

@@ -33,7 +33,8 @@ IdAllocator new_id_allocator(std::span<const std::uint64_t> released);
 
 // The ids in use when the allocator was made (less the released ones),
 // gathered on first need.
-const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids, const model::Document& document);
+const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids,
+                                                    const model::Document& document);
 
 // The id for a node that asks for `requested`: none, the next id; negative,
 // the next id mapped from it ("temporary id {} used twice" when it was

@@ -35,7 +35,8 @@ std::uint64_t inlines_width(std::span<const Inline> inlines) {
 } // namespace
 
 std::uint32_t cap_offset(std::uint64_t offset) {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(offset, std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::expected<model::Paragraph*, EngineError> expect_paragraph(DocState& state, std::uint64_t id) {
@@ -46,19 +47,22 @@ std::expected<model::Paragraph*, EngineError> expect_paragraph(DocState& state, 
     return paragraph;
 }
 
-std::expected<void, EngineError> expect_paragraphs(DocState& state, std::span<const std::uint64_t> ids) {
+std::expected<void, EngineError> expect_paragraphs(DocState& state,
+                                                   std::span<const std::uint64_t> ids) {
     for (const std::uint64_t id : ids)
-        if (auto found = expect_paragraph(state, id); !found) return std::unexpected(std::move(found.error()));
+        if (auto found = expect_paragraph(state, id); !found)
+            return std::unexpected(std::move(found.error()));
     return {};
 }
 
-std::expected<model::Paragraph*, EngineError> check_text_range(DocState& state, std::uint64_t id,
-                                                               std::uint32_t from, std::uint32_t to) {
+std::expected<model::Paragraph*, EngineError>
+check_text_range(DocState& state, std::uint64_t id, std::uint32_t from, std::uint32_t to) {
     auto paragraph = expect_paragraph(state, id);
     if (!paragraph) return paragraph;
     const std::uint64_t length = model::paragraph_length(**paragraph);
     if (from > to || to > length)
-        return std::unexpected(EngineError{EngineError::OffsetOutOfRange{.from = from, .to = to, .length = length, .block = id}});
+        return std::unexpected(EngineError{
+            EngineError::OffsetOutOfRange{.from = from, .to = to, .length = length, .block = id}});
     return paragraph;
 }
 

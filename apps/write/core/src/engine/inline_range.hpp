@@ -24,8 +24,8 @@ namespace fennory::write {
 [[nodiscard]] std::expected<model::Paragraph*, EngineError> expect_paragraph(DocState& state,
                                                                              std::uint64_t id);
 // The first id, in list order, that is unknown or not a paragraph decides.
-[[nodiscard]] std::expected<void, EngineError> expect_paragraphs(DocState& state,
-                                                                 std::span<const std::uint64_t> ids);
+[[nodiscard]] std::expected<void, EngineError>
+expect_paragraphs(DocState& state, std::span<const std::uint64_t> ids);
 // The paragraph, when from <= to <= its length; else the offset error.
 [[nodiscard]] std::expected<model::Paragraph*, EngineError>
 check_text_range(DocState& state, std::uint64_t id, std::uint32_t from, std::uint32_t to);
@@ -44,7 +44,8 @@ struct KeptAnchors {
 // The splice that keeps one-sided marks: kept end marks, the new inlines,
 // kept start marks. `removed` still holds every mark as it was.
 KeptAnchors replace_inlines_keeping_anchors(model::Paragraph& paragraph, std::uint64_t from,
-                                            std::uint64_t to, std::vector<model::Inline> replacement);
+                                            std::uint64_t to,
+                                            std::vector<model::Inline> replacement);
 
 // Offsets put into an inverse are capped to the command's 32-bit range.
 std::uint32_t cap_offset(std::uint64_t offset);

@@ -18,10 +18,12 @@ void merge_patches(Patch& acc, Patch later) {
     };
     for (const std::uint64_t id : later.deleted) {
         std::erase_if(acc.replaced, has_id(id));
-        const std::size_t removed = std::erase_if(
-            acc.inserted, [&](const InsertedBlock& entry) { return model::block_id(entry.block) == id; });
+        const std::size_t removed = std::erase_if(acc.inserted, [&](const InsertedBlock& entry) {
+            return model::block_id(entry.block) == id;
+        });
         // A block inserted and deleted within the group is in neither list.
-        if (removed == 0 && std::ranges::find(acc.deleted, id) == acc.deleted.end()) acc.deleted.push_back(id);
+        if (removed == 0 && std::ranges::find(acc.deleted, id) == acc.deleted.end())
+            acc.deleted.push_back(id);
     }
     for (InsertedBlock& entry : later.inserted) {
         std::erase_if(acc.replaced, has_id(model::block_id(entry.block)));
@@ -29,8 +31,9 @@ void merge_patches(Patch& acc, Patch later) {
     }
     for (model::Block& block : later.replaced) {
         const std::uint64_t id = model::block_id(block);
-        const auto inserted = std::ranges::find_if(
-            acc.inserted, [&](const InsertedBlock& entry) { return model::block_id(entry.block) == id; });
+        const auto inserted = std::ranges::find_if(acc.inserted, [&](const InsertedBlock& entry) {
+            return model::block_id(entry.block) == id;
+        });
         if (inserted != acc.inserted.end()) {
             inserted->block = std::move(block);
             continue;

@@ -24,7 +24,8 @@ std::uint64_t sent_block_for(DocState& state, std::uint64_t id) {
             const auto* boxed = std::get_if<model::Box<model::Drawing>>(&item);
             if (!boxed || !boxed->get()) continue;
             const model::Drawing& drawing = **boxed;
-            if (drawing.id == id || (drawing.text && model::blocks_contain_block(drawing.text->blocks, id)))
+            if (drawing.id == id ||
+                (drawing.text && model::blocks_contain_block(drawing.text->blocks, id)))
                 return paragraph->id;
         }
     }
@@ -63,7 +64,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         for (const std::uint64_t id : order) {
             if (first_kind[id] == BodyChange::Kind::Removed) patch.deleted.push_back(id);
             if (!ever_inserted.contains(id)) continue;
-            if (const auto at = positions.find(id); at != positions.end()) new_blocks.emplace_back(at->second, id);
+            if (const auto at = positions.find(id); at != positions.end())
+                new_blocks.emplace_back(at->second, id);
         }
         std::ranges::sort(new_blocks);
         for (const auto& [position, id] : new_blocks)
@@ -98,7 +100,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
             continue;
         }
         const bool in_note = model::note_containing_block(document, id) != nullptr;
-        const bool in_story = !in_note && model::section_of_header_footer_block(document, id).has_value();
+        const bool in_story =
+            !in_note && model::section_of_header_footer_block(document, id).has_value();
         if (in_note) changes.notes = true;
         if (in_story) changes.sections = true;
         // A comment's blocks are not sent, but their runs are kept as normal
@@ -115,7 +118,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     patch.replaced.reserve(candidates.size());
     reindexed.reserve(candidates.size() + new_blocks.size());
     for (const Candidate& candidate : candidates) {
-        if (std::ranges::any_of(candidate.path, [&](std::uint64_t id) { return enclosers.contains(id); }))
+        if (std::ranges::any_of(candidate.path,
+                                [&](std::uint64_t id) { return enclosers.contains(id); }))
             continue;
         Block* block = candidate.block ? candidate.block : find_block(state, candidate.id);
         if (!block) continue;
@@ -126,7 +130,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     for (const auto& [position, id] : new_blocks) {
         Block& block = document.body[position];
         patch.inserted.push_back({
-            .after = position > 0 ? std::optional(model::block_id(document.body[position - 1])) : std::nullopt,
+            .after = position > 0 ? std::optional(model::block_id(document.body[position - 1]))
+                                  : std::nullopt,
             .parent = std::nullopt,
             .block = sent_copy(block, state),
         });

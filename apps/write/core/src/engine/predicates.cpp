@@ -7,28 +7,30 @@
 namespace fennory::write {
 namespace {
 
-constexpr KindSet list_label_kinds = kind_set<
-    SplitParagraph, JoinWithPrevious, SetParagraphProps, SetStyle, AddStyle, UpdateStyle,
-    DeleteStyle, SetDefaultStyle, SetStyleDefaults, ApplyStyleSet, UpdateStyleFromSelection,
-    ApplyList, ListBackspace, IndentList, InsertBlocks, DeleteBlocks, ReplaceBlocks, InsertTable,
-    InsertTableRow, DeleteTableRow, InsertTableCol, DeleteTableCol, MergeCells, SplitCell,
-    SplitTable, MergeTables, ConvertTextToTable, ConvertTableToText, AutoFitTable, SetTableWrap,
-    ClearFormatting, InsertToc, RestartList, ContinueList, InsertSectionBreak, RemoveSectionBreak,
-    InsertCaption, AddComment, InsertDrawing, SetDrawingProps, SetDrawingText, ApplyNumbering,
-    RestoreParagraphProps, RestoreNumbering, RestoreStyles>();
+constexpr KindSet list_label_kinds =
+    kind_set<SplitParagraph, JoinWithPrevious, SetParagraphProps, SetStyle, AddStyle, UpdateStyle,
+             DeleteStyle, SetDefaultStyle, SetStyleDefaults, ApplyStyleSet,
+             UpdateStyleFromSelection, ApplyList, ListBackspace, IndentList, InsertBlocks,
+             DeleteBlocks, ReplaceBlocks, InsertTable, InsertTableRow, DeleteTableRow,
+             InsertTableCol, DeleteTableCol, MergeCells, SplitCell, SplitTable, MergeTables,
+             ConvertTextToTable, ConvertTableToText, AutoFitTable, SetTableWrap, ClearFormatting,
+             InsertToc, RestartList, ContinueList, InsertSectionBreak, RemoveSectionBreak,
+             InsertCaption, AddComment, InsertDrawing, SetDrawingProps, SetDrawingText,
+             ApplyNumbering, RestoreParagraphProps, RestoreNumbering, RestoreStyles>();
 
 // SetPage belongs here: its header and footer texts replace stories that
 // may hold comment marks.
-constexpr KindSet anchor_moving_kinds = kind_set<
-    DeleteText, ReplaceText, DeleteStyle, UpdateStyleFromSelection, InsertBlocks, DeleteBlocks,
-    ReplaceBlocks, InsertTable, InsertTableRow, DeleteTableRow, InsertTableCol, DeleteTableCol,
-    MergeCells, SplitCell, SplitTable, MergeTables, ConvertTextToTable, ConvertTableToText,
-    AutoFitTable, SetTableWrap, ClearFormatting, FindReplace, InsertFootnote, DeleteFootnote,
-    ReplaceNote, InsertToc, RestartList, ContinueList, InsertSectionBreak, RemoveSectionBreak,
-    SetPage, SetSection, SetHeaderFooter, SetHyperlink, AddBookmark, DeleteBookmark, InsertCrossReference,
-    InsertCaption, AddComment, ReplyComment, EditComment, DeleteComment, DeleteAllComments,
-    ResolveComment, ReopenComment, SetDrawingText, ChangeCase, RestoreInlines, RestoreNotes,
-    RestoreComments, RestoreSections>();
+constexpr KindSet anchor_moving_kinds =
+    kind_set<DeleteText, ReplaceText, DeleteStyle, UpdateStyleFromSelection, InsertBlocks,
+             DeleteBlocks, ReplaceBlocks, InsertTable, InsertTableRow, DeleteTableRow,
+             InsertTableCol, DeleteTableCol, MergeCells, SplitCell, SplitTable, MergeTables,
+             ConvertTextToTable, ConvertTableToText, AutoFitTable, SetTableWrap, ClearFormatting,
+             FindReplace, InsertFootnote, DeleteFootnote, ReplaceNote, InsertToc, RestartList,
+             ContinueList, InsertSectionBreak, RemoveSectionBreak, SetPage, SetSection,
+             SetHeaderFooter, SetHyperlink, AddBookmark, DeleteBookmark, InsertCrossReference,
+             InsertCaption, AddComment, ReplyComment, EditComment, DeleteComment, DeleteAllComments,
+             ResolveComment, ReopenComment, SetDrawingText, ChangeCase, RestoreInlines,
+             RestoreNotes, RestoreComments, RestoreSections>();
 
 constexpr KindSet anchor_adding_kinds =
     kind_set<AddBookmark, InsertCrossReference, InsertCaption, RestoreNotes, RestoreSections>();
@@ -58,19 +60,24 @@ bool may_move_anchors(const WriteCommand& command) {
 bool may_add_anchors(const WriteCommand& command) {
     if (std::holds_alternative<Compound>(command)) return any_member(command, may_add_anchors);
     if (in_kind_set(anchor_adding_kinds, command)) return true;
-    if (const auto* insert = std::get_if<InsertBlocks>(&command)) return blocks_hold_anchor_marks(insert->blocks);
-    if (const auto* replace = std::get_if<ReplaceBlocks>(&command)) return blocks_hold_anchor_marks(replace->blocks);
-    if (const auto* note = std::get_if<ReplaceNote>(&command)) return blocks_hold_anchor_marks(note->blocks);
+    if (const auto* insert = std::get_if<InsertBlocks>(&command))
+        return blocks_hold_anchor_marks(insert->blocks);
+    if (const auto* replace = std::get_if<ReplaceBlocks>(&command))
+        return blocks_hold_anchor_marks(replace->blocks);
+    if (const auto* note = std::get_if<ReplaceNote>(&command))
+        return blocks_hold_anchor_marks(note->blocks);
     if (const auto* story = std::get_if<SetHeaderFooter>(&command))
         return story->blocks && blocks_hold_anchor_marks(*story->blocks);
-    if (const auto* restore = std::get_if<RestoreInlines>(&command)) return holds_marks(restore->inlines);
+    if (const auto* restore = std::get_if<RestoreInlines>(&command))
+        return holds_marks(restore->inlines);
     return false;
 }
 
 bool blocks_hold_anchor_marks(std::span<const model::Block> blocks) {
     model::BlockCursor<const model::Block> cursor(blocks, model::TextBoxes::skip);
     while (const model::Block* block = cursor.next())
-        if (const auto* paragraph = std::get_if<model::Paragraph>(block); paragraph && holds_marks(paragraph->inlines))
+        if (const auto* paragraph = std::get_if<model::Paragraph>(block);
+            paragraph && holds_marks(paragraph->inlines))
             return true;
     return false;
 }

@@ -89,18 +89,22 @@ struct ScopeOf {
     // body paragraphs only, never a section break.
     void operator()(const FindReplace&) {}
     void operator()(const SetParagraphProps& c) {
-        for (const auto id : c.blocks) props(id);
+        for (const auto id : c.blocks)
+            props(id);
     }
     void operator()(const SetStyle& c) {
-        for (const auto id : c.blocks) props(id);
+        for (const auto id : c.blocks)
+            props(id);
         scope.styles = true;
     }
     void operator()(const IndentList& c) {
-        for (const auto id : c.blocks) props(id);
+        for (const auto id : c.blocks)
+            props(id);
     }
     void operator()(const ListBackspace& c) { props(c.block); }
     void operator()(const RestoreParagraphProps& c) {
-        for (const auto& item : c.items) props(item.first);
+        for (const auto& item : c.items)
+            props(item.first);
     }
     void operator()(const SplitParagraph& c) {
         top(c.block);
@@ -109,13 +113,17 @@ struct ScopeOf {
     void operator()(const JoinWithPrevious& c) {
         top(c.block);
         const auto place = find_top_place(state, c.block);
-        if (!place || place->ordinal != 0 || model::block_id((*place->story)[place->position]) != c.block) return;
+        if (!place || place->ordinal != 0 ||
+            model::block_id((*place->story)[place->position]) != c.block)
+            return;
         scope.body_order = true;
-        if (place->position > 0) scope.top_blocks.push_back(model::block_id((*place->story)[place->position - 1]));
+        if (place->position > 0)
+            scope.top_blocks.push_back(model::block_id((*place->story)[place->position - 1]));
     }
     void operator()(const RestoreTableProps& c) { top(c.table); }
     void operator()(const RestoreCellProps& c) {
-        for (const auto& item : c.items) top(item.first);
+        for (const auto& item : c.items)
+            top(item.first);
     }
     void operator()(const RestoreStyles&) { scope.styles = true; }
     void operator()(const AddStyle&) { scope.styles = true; }
@@ -135,7 +143,8 @@ struct ScopeOf {
     void operator()(const RemoveMedia&) { scope.media = true; }
     void operator()(const RestoreMedia&) { scope.media = true; }
     void operator()(const Compound& c) {
-        for (const auto& member : c.commands) std::visit(*this, static_cast<const WriteCommandVariant&>(member));
+        for (const auto& member : c.commands)
+            std::visit(*this, static_cast<const WriteCommandVariant&>(member));
     }
     template <class Other>
     void operator()(const Other&) {
@@ -157,7 +166,8 @@ bool in_header_footer_story(DocState& state, std::uint64_t id) {
 
 Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
     Scope scope;
-    std::visit(ScopeOf{.state = state, .scope = scope}, static_cast<const WriteCommandVariant&>(command));
+    std::visit(ScopeOf{.state = state, .scope = scope},
+               static_cast<const WriteCommandVariant&>(command));
     model::Document& document = state.document;
     Snapshot snapshot;
     snapshot.next_block_id = document.nextBlockId;
@@ -178,7 +188,8 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
         dedupe(scope.paragraphs);
         dedupe(scope.top_blocks);
         for (const auto id : scope.paragraphs)
-            if (const model::Paragraph* paragraph = find_paragraph(state, id)) snapshot.paragraphs.push_back(*paragraph);
+            if (const model::Paragraph* paragraph = find_paragraph(state, id))
+                snapshot.paragraphs.push_back(*paragraph);
         for (const auto id : scope.top_blocks)
             if (const Block* block = find_block(state, id)) snapshot.top_blocks.push_back(*block);
         if (scope.body_order) {
@@ -227,12 +238,14 @@ void restore_snapshot(DocState& state, Snapshot& snapshot) {
     } else {
         for (Block& block : snapshot.top_blocks) {
             const std::uint64_t id = model::block_id(block);
-            const auto at = std::ranges::find_if(document.body, [&](const Block& b) { return model::block_id(b) == id; });
+            const auto at = std::ranges::find_if(
+                document.body, [&](const Block& b) { return model::block_id(b) == id; });
             if (at != document.body.end()) *at = std::move(block);
         }
     }
     for (model::Paragraph& saved : snapshot.paragraphs)
-        if (model::Paragraph* paragraph = find_paragraph(state, saved.id)) *paragraph = std::move(saved);
+        if (model::Paragraph* paragraph = find_paragraph(state, saved.id))
+            *paragraph = std::move(saved);
     if (snapshot.styles) document.styles = std::move(*snapshot.styles);
     if (snapshot.numbering) document.numbering = std::move(*snapshot.numbering);
     if (snapshot.sections) document.sections = std::move(*snapshot.sections);

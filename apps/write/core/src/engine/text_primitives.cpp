@@ -1,8 +1,7 @@
 #include "engine/text_primitives.hpp"
 
-#include <fennory/text/utf8.hpp>
-
 #include <algorithm>
+#include <fennory/text/utf8.hpp>
 #include <iterator>
 #include <utility>
 
@@ -88,7 +87,8 @@ std::vector<Inline> splice_inlines(Paragraph& paragraph, std::uint64_t start, st
     return removed;
 }
 
-std::vector<Inline> copy_inline_range(const Paragraph& paragraph, std::uint64_t start, std::uint64_t end) {
+std::vector<Inline> copy_inline_range(const Paragraph& paragraph, std::uint64_t start,
+                                      std::uint64_t end) {
     std::vector<Inline> out;
     if (start >= end) return out;
     std::uint64_t pos = 0;
@@ -148,11 +148,13 @@ Run formatting_before_offset(const Paragraph& paragraph, std::uint64_t offset) {
     return result;
 }
 
-model::RunProperties run_properties_before_offset(const Paragraph& paragraph, std::uint64_t offset) {
+model::RunProperties run_properties_before_offset(const Paragraph& paragraph,
+                                                  std::uint64_t offset) {
     return formatting_before_offset(paragraph, offset).props;
 }
 
-std::size_t offset_after_end_marks(const std::vector<Inline>& inlines, std::uint64_t offset, std::size_t max) {
+std::size_t offset_after_end_marks(const std::vector<Inline>& inlines, std::uint64_t offset,
+                                   std::size_t max) {
     std::size_t count = 0;
     std::uint64_t start = 0;
     for (const auto& item : inlines) {
@@ -190,7 +192,8 @@ void format_run_range(Paragraph& paragraph, std::uint64_t from, std::uint64_t to
 }
 
 void set_run_links(Paragraph& paragraph, std::uint64_t from, std::uint64_t to,
-                   const std::optional<model::Hyperlink>& link, const std::optional<std::string>& style) {
+                   const std::optional<model::Hyperlink>& link,
+                   const std::optional<std::string>& style) {
     for_runs_in_range(paragraph, from, to, [&](Run& run) {
         if (link) {
             run.link = link;

@@ -14,11 +14,10 @@
 // Inserting text never grows an existing run: a new run is spliced in and
 // equal neighbours merge when the paragraph is sent (normalize_paragraph).
 
-#include <fennory/model.hpp>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,11 +26,11 @@ namespace fennory::write {
 
 // The on/off run properties that setRunProps may clear, in their order.
 inline constexpr std::array<model::Flag model::RunProperties::*, 11> run_toggles = {
-    &model::RunProperties::bold,         &model::RunProperties::italic,
-    &model::RunProperties::strike,       &model::RunProperties::smallCaps,
-    &model::RunProperties::allCaps,      &model::RunProperties::doubleStrike,
-    &model::RunProperties::outline,      &model::RunProperties::shadow,
-    &model::RunProperties::emboss,       &model::RunProperties::imprint,
+    &model::RunProperties::bold,    &model::RunProperties::italic,
+    &model::RunProperties::strike,  &model::RunProperties::smallCaps,
+    &model::RunProperties::allCaps, &model::RunProperties::doubleStrike,
+    &model::RunProperties::outline, &model::RunProperties::shadow,
+    &model::RunProperties::emboss,  &model::RunProperties::imprint,
     &model::RunProperties::hidden,
 };
 using ToggleMask = std::array<bool, run_toggles.size()>;
@@ -46,7 +45,8 @@ std::size_t split_inlines_at(std::vector<model::Inline>& inlines, std::uint64_t 
 // Replaces the inlines of [start, end) by `replacement`; returns the ones
 // taken out, in order.
 std::vector<model::Inline> splice_inlines(model::Paragraph& paragraph, std::uint64_t start,
-                                          std::uint64_t end, std::vector<model::Inline> replacement);
+                                          std::uint64_t end,
+                                          std::vector<model::Inline> replacement);
 
 // The inlines of [start, end), runs cut at both ends; empty runs and marks
 // at `start` are included, those at `end` are not; an empty range gives

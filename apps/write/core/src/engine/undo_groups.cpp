@@ -1,8 +1,7 @@
 #include "fennory/write/engine.hpp"
 
-#include <fennory/text/utf8.hpp>
-
 #include <algorithm>
+#include <fennory/text/utf8.hpp>
 
 namespace fennory::write {
 
@@ -25,12 +24,15 @@ MergeKey undo_merge_key(const WriteCommand& command) {
                 .direct = direct};
     }
     if (const auto* remove = std::get_if<DeleteText>(current); remove && remove->from < remove->to)
-        return {.key = {.kind = UndoMergeKey::Kind::Deleting, .offset = remove->from, .block = remove->block},
+        return {.key = {.kind = UndoMergeKey::Kind::Deleting,
+                        .offset = remove->from,
+                        .block = remove->block},
                 .direct = direct};
     return {};
 }
 
-void record_undo_group(UndoGroups& groups, const UndoMergeKey& key, bool merge, std::uint64_t limit) {
+void record_undo_group(UndoGroups& groups, const UndoMergeKey& key, bool merge,
+                       std::uint64_t limit) {
     groups.redo_sizes.clear();
     if (merge && !groups.undo_sizes.empty())
         ++groups.undo_sizes.back();

@@ -52,7 +52,9 @@ std::optional<Place> place_in_story(DocState& state, std::uint64_t id) {
         pending.pop_back();
         for (std::size_t i = 0; i < list->size(); ++i) {
             if (model::block_id((*list)[i]) == id)
-                return Place{.list = list, .index = i, .container = std::nullopt,
+                return Place{.list = list,
+                             .index = i,
+                             .container = std::nullopt,
                              .family = story_family(state.document, top->ordinal)};
             if (auto* table = std::get_if<model::Table>(&(*list)[i]))
                 for (auto& row : table->rows)
@@ -74,10 +76,17 @@ std::optional<Place> place_of(DocState& state, std::uint64_t id) {
 
 void record_story_change(ChangeSet& changes, StoryFamily family) {
     switch (family) {
-    case StoryFamily::note: changes.notes = true; break;
-    case StoryFamily::header_footer: changes.sections = true; break;
-    case StoryFamily::comment: changes.comments = true; break;
-    case StoryFamily::body: break;
+    case StoryFamily::note:
+        changes.notes = true;
+        break;
+    case StoryFamily::header_footer:
+        changes.sections = true;
+        break;
+    case StoryFamily::comment:
+        changes.comments = true;
+        break;
+    case StoryFamily::body:
+        break;
     }
 }
 
@@ -99,8 +108,8 @@ HandlerResult insert_blocks(DocState& state, const InsertBlocks& command, Change
     std::vector<std::uint64_t> inserted = top_ids(*built);
     std::vector<Block>* blocks = container_blocks_mut(state, command.parent);
     if (!blocks) return refused(container_vanished());
-    blocks->insert(blocks->begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(built->begin()),
-                   std::make_move_iterator(built->end()));
+    blocks->insert(blocks->begin() + static_cast<std::ptrdiff_t>(at),
+                   std::make_move_iterator(built->begin()), std::make_move_iterator(built->end()));
     record_inserted_blocks(changes, state, command.parent, inserted, {});
     return DeleteBlocks{.ids = std::move(inserted)};
 }
@@ -132,12 +141,14 @@ HandlerResult delete_blocks(DocState& state, const DeleteBlocks& command, Change
         if (!blocks || place->index >= blocks->size()) return refused(container_vanished());
         const auto position = blocks->begin() + static_cast<std::ptrdiff_t>(place->index);
         const std::optional<std::uint64_t> after =
-            place->index > 0 ? std::optional(model::block_id((*blocks)[place->index - 1])) : std::nullopt;
+            place->index > 0 ? std::optional(model::block_id((*blocks)[place->index - 1]))
+                             : std::nullopt;
         Block removed = std::move(*position);
         blocks->erase(position);
         std::vector<NewBlock> payload;
         payload.push_back(to_new_block(std::move(removed)));
-        inverses.push_back(InsertBlocks{.after = after, .parent = place->container, .blocks = std::move(payload)});
+        inverses.push_back(
+            InsertBlocks{.after = after, .parent = place->container, .blocks = std::move(payload)});
         const std::uint64_t removed_ids[] = {id};
         record_inserted_blocks(changes, state, place->container, {}, removed_ids);
     }
@@ -146,7 +157,8 @@ HandlerResult delete_blocks(DocState& state, const DeleteBlocks& command, Change
 
 HandlerResult replace_blocks(DocState& state, const ReplaceBlocks& command, ChangeSet& changes) {
     if (command.ids.empty()) return refused(invalid_command("no blocks to replace"));
-    if (command.blocks.empty()) return delete_blocks(state, DeleteBlocks{.ids = command.ids}, changes);
+    if (command.blocks.empty())
+        return delete_blocks(state, DeleteBlocks{.ids = command.ids}, changes);
     const auto place = place_of(state, command.ids.front());
     if (!place) return refused(unknown_block(command.ids.front()));
     std::vector<std::uint64_t> freed;
@@ -169,12 +181,14 @@ HandlerResult replace_blocks(DocState& state, const ReplaceBlocks& command, Chan
     const auto last = first + static_cast<std::ptrdiff_t>(command.ids.size());
     std::vector<Block> removed(std::make_move_iterator(first), std::make_move_iterator(last));
     const auto gap = blocks.erase(first, last);
-    blocks.insert(gap, std::make_move_iterator(built->begin()), std::make_move_iterator(built->end()));
+    blocks.insert(gap, std::make_move_iterator(built->begin()),
+                  std::make_move_iterator(built->end()));
     if (place->container)
         record_inserted_blocks(changes, state, *place->container, inserted, command.ids);
     else
         record_story_change(changes, place->family);
-    return ReplaceBlocks{.ids = std::move(inserted), .blocks = collect_removed_blocks(std::move(removed))};
+    return ReplaceBlocks{.ids = std::move(inserted),
+                         .blocks = collect_removed_blocks(std::move(removed))};
 }
 
 } // namespace fennory::write

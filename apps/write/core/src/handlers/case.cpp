@@ -76,7 +76,14 @@ std::u32string full_mapping(char32_t c, bool upper) {
 
 bool is_opening_mark(char32_t c) {
     switch (c) {
-    case U'"': case U'\'': case U'(': case U'[': case U'\u2018': case U'\u201C': case U'\u201E': case U'\u00AB':
+    case U'"':
+    case U'\'':
+    case U'(':
+    case U'[':
+    case U'\u2018':
+    case U'\u201C':
+    case U'\u201E':
+    case U'\u00AB':
     case U'\uFEFF':
         return true;
     default:
@@ -107,7 +114,8 @@ std::u32string full_case_mapping(char32_t c, bool upper) {
     return full_mapping(c, upper);
 }
 
-std::u32string change_case_chars(std::u32string_view text, std::size_t offset, char32_t c, TextCase text_case) {
+std::u32string change_case_chars(std::u32string_view text, std::size_t offset, char32_t c,
+                                 TextCase text_case) {
     switch (text_case) {
     case TextCase::lower:
         return full_mapping(c, false);
@@ -120,8 +128,10 @@ std::u32string change_case_chars(std::u32string_view text, std::size_t offset, c
                                 ? Mapping::title
                                 : Mapping::lower);
     case TextCase::toggle:
-        if ((c >= U'A' && c <= U'Z') || (c > 0xBF && has(c, UCHAR_UPPERCASE))) return full_mapping(c, false);
-        if ((c >= U'a' && c <= U'z') || (c > 0xA9 && has(c, UCHAR_LOWERCASE))) return full_mapping(c, true);
+        if ((c >= U'A' && c <= U'Z') || (c > 0xBF && has(c, UCHAR_UPPERCASE)))
+            return full_mapping(c, false);
+        if ((c >= U'a' && c <= U'z') || (c > 0xA9 && has(c, UCHAR_LOWERCASE)))
+            return full_mapping(c, true);
         return std::u32string(1, c);
     case TextCase::sentence:
         if (!is_letter(c)) return full_mapping(c, false);
@@ -149,7 +159,8 @@ HandlerResult change_case(DocState& state, const ChangeCase& command, ChangeSet&
         run->text = text::encode_scalars(rebuilt);
     }
     if (changed == old) return Compound{};
-    return replace_inline_range(state, command.block, command.from, command.to, std::move(changed), false, changes);
+    return replace_inline_range(state, command.block, command.from, command.to, std::move(changed),
+                                false, changes);
 }
 
 } // namespace fennory::write

@@ -15,7 +15,8 @@ namespace fennory::write {
 
 // What the character at `offset` of `text` (the paragraph's projection,
 // one scalar per offset unit) becomes.
-std::u32string change_case_chars(std::u32string_view text, std::size_t offset, char32_t c, TextCase text_case);
+std::u32string change_case_chars(std::u32string_view text, std::size_t offset, char32_t c,
+                                 TextCase text_case);
 
 // ICU's full upper or lower case mapping of one character (the character
 // itself when it has none).

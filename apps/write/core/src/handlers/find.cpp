@@ -6,16 +6,14 @@
 #include "handlers/paragraphs.hpp"
 #include "handlers/shared.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <fennory/text/decimal.hpp>
 #include <fennory/text/scalars.hpp>
 #include <fennory/text/utf8.hpp>
 #include <fennory/text/white_space.hpp>
-
-#include <unicode/uchar.h>
-
-#include <algorithm>
-#include <charconv>
 #include <string>
+#include <unicode/uchar.h>
 
 namespace fennory::write {
 namespace {
@@ -24,7 +22,9 @@ using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 using Token = WildcardToken;
 
 bool is_word_char(char32_t c) {
-    if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+    if (c < 0x80)
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
+               c == U'_';
     const auto scalar = static_cast<UChar32>(c);
     if (u_hasBinaryProperty(scalar, UCHAR_ALPHABETIC)) return true;
     const auto type = u_charType(scalar);
@@ -74,7 +74,8 @@ bool accepts(const Token& token, char32_t c) {
     case Token::Kind::any:
         return true;
     case Token::Kind::set: {
-        const bool inside = std::ranges::any_of(token.ranges, [c](const auto& r) { return c >= r.first && c <= r.second; });
+        const bool inside = std::ranges::any_of(
+            token.ranges, [c](const auto& r) { return c >= r.first && c <= r.second; });
         return inside != token.negated;
     }
     default:
@@ -87,7 +88,8 @@ bool accepts(const Token& token, char32_t c) {
 // explicit stack and a shared step budget.
 class WildcardMatcher {
 public:
-    WildcardMatcher(const std::vector<Token>& tokens, const std::u32string& chars, std::uint64_t budget)
+    WildcardMatcher(const std::vector<Token>& tokens, const std::u32string& chars,
+                    std::uint64_t budget)
         : tokens_(tokens), chars_(chars), budget_(budget), runs_(tokens.size()) {}
 
     // The end of the match starting at `start`, if any.
@@ -139,7 +141,8 @@ private:
         if (token.kind == Token::Kind::word_start || token.kind == Token::Kind::word_end) {
             const bool after = p < size && is_word_char(chars_[p]);
             const bool before = p > 0 && is_word_char(chars_[p - 1]);
-            const bool ok = token.kind == Token::Kind::word_start ? after && !before : before && !after;
+            const bool ok =
+                token.kind == Token::Kind::word_start ? after && !before : before && !after;
             frame.current = frame.last = 0;
             return ok;
         }
@@ -178,11 +181,12 @@ private:
 };
 
 bool all_allowed(const std::vector<bool>& mask, std::size_t from, std::size_t to) {
-    return std::all_of(mask.begin() + static_cast<std::ptrdiff_t>(from), mask.begin() + static_cast<std::ptrdiff_t>(to),
-                       [](bool b) { return b; });
+    return std::all_of(mask.begin() + static_cast<std::ptrdiff_t>(from),
+                       mask.begin() + static_cast<std::ptrdiff_t>(to), [](bool b) { return b; });
 }
 
-Ranges search_wildcards(const std::vector<Token>& tokens, const Searchable& text, std::uint64_t budget) {
+Ranges search_wildcards(const std::vector<Token>& tokens, const Searchable& text,
+                        std::uint64_t budget) {
     Ranges hits;
     WildcardMatcher matcher(tokens, text.chars, budget);
     std::size_t start = 0;
@@ -198,7 +202,8 @@ Ranges search_wildcards(const std::vector<Token>& tokens, const Searchable& text
     return hits;
 }
 
-Ranges search_plain(const std::u32string& query, const Searchable& text, bool match_case, bool whole_word) {
+Ranges search_plain(const std::u32string& query, const Searchable& text, bool match_case,
+                    bool whole_word) {
     Ranges hits;
     const std::u32string& chars = text.chars;
     if (query.size() > chars.size() || query.empty()) return hits;
@@ -211,9 +216,11 @@ Ranges search_plain(const std::u32string& query, const Searchable& text, bool ma
     std::size_t d = 0;
     while (d + query.size() <= chars.size()) {
         const std::size_t end = d + query.size();
-        bool hit = std::equal(folded_query.begin(), folded_query.end(), folded.begin() + static_cast<std::ptrdiff_t>(d));
+        bool hit = std::equal(folded_query.begin(), folded_query.end(),
+                              folded.begin() + static_cast<std::ptrdiff_t>(d));
         if (hit && whole_word)
-            hit = !(d > 0 && is_word_char(chars[d - 1])) && !(end < chars.size() && is_word_char(chars[end]));
+            hit = !(d > 0 && is_word_char(chars[d - 1])) &&
+                  !(end < chars.size() && is_word_char(chars[end]));
         if (hit && all_allowed(text.allowed, d, end)) {
             hits.emplace_back(d, end);
             d = end;
@@ -244,9 +251,10 @@ Ranges search_format_runs(const Searchable& text) {
 
 // No format, or one that sets nothing.
 bool format_is_empty(const FindFormat* format) {
-    return !format || ((!format->run || model::run_properties_is_empty(*format->run)) &&
-                       (!format->paragraph || model::paragraph_properties_is_empty(*format->paragraph)) &&
-                       (!format->style || format->style->empty()) && !format->highlight);
+    return !format ||
+           ((!format->run || model::run_properties_is_empty(*format->run)) &&
+            (!format->paragraph || model::paragraph_properties_is_empty(*format->paragraph)) &&
+            (!format->style || format->style->empty()) && !format->highlight);
 }
 
 template <class T>
@@ -262,29 +270,37 @@ bool line_matches(const model::LineSpacing& wanted, const model::LineSpacing& ac
     return wanted.index() == actual.index() && wanted == actual;
 }
 
-bool paragraph_matches(const model::ParagraphProperties& wanted, const model::ParagraphProperties& actual) {
+bool paragraph_matches(const model::ParagraphProperties& wanted,
+                       const model::ParagraphProperties& actual) {
     if (!matches_if_set(wanted.alignment, actual.alignment)) return false;
     if (wanted.indent) {
         const model::Indent have = actual.indent.value_or(model::Indent{});
-        if (!matches_if_set(wanted.indent->left, have.left) || !matches_if_set(wanted.indent->firstLine, have.firstLine) ||
-            !matches_if_set(wanted.indent->right, have.right) || !matches_if_set(wanted.indent->hanging, have.hanging))
+        if (!matches_if_set(wanted.indent->left, have.left) ||
+            !matches_if_set(wanted.indent->firstLine, have.firstLine) ||
+            !matches_if_set(wanted.indent->right, have.right) ||
+            !matches_if_set(wanted.indent->hanging, have.hanging))
             return false;
     }
     if (wanted.spacing) {
         const model::Spacing have = actual.spacing.value_or(model::Spacing{});
-        if (!matches_if_set(wanted.spacing->before, have.before) || !matches_if_set(wanted.spacing->after, have.after))
+        if (!matches_if_set(wanted.spacing->before, have.before) ||
+            !matches_if_set(wanted.spacing->after, have.after))
             return false;
-        if (wanted.spacing->line && !(have.line && line_matches(*wanted.spacing->line, *have.line))) return false;
+        if (wanted.spacing->line && !(have.line && line_matches(*wanted.spacing->line, *have.line)))
+            return false;
     }
-    return flag_matches(wanted.keepNext, actual.keepNext) && flag_matches(wanted.pageBreakBefore, actual.pageBreakBefore);
+    return flag_matches(wanted.keepNext, actual.keepNext) &&
+           flag_matches(wanted.pageBreakBefore, actual.pageBreakBefore);
 }
 
 bool run_matches(const model::RunProperties& wanted, const model::RunProperties& actual) {
     return flag_matches(wanted.bold, actual.bold) && flag_matches(wanted.italic, actual.italic) &&
            flag_matches(wanted.strike, actual.strike) &&
-           (!wanted.underline || actual.underline.value_or(model::UnderlineStyle::none) == *wanted.underline) &&
+           (!wanted.underline ||
+            actual.underline.value_or(model::UnderlineStyle::none) == *wanted.underline) &&
            matches_if_set(wanted.font, actual.font) && matches_if_set(wanted.size, actual.size) &&
-           matches_if_set(wanted.color, actual.color) && matches_if_set(wanted.highlight, actual.highlight) &&
+           matches_if_set(wanted.color, actual.color) &&
+           matches_if_set(wanted.highlight, actual.highlight) &&
            matches_if_set(wanted.verticalAlign, actual.verticalAlign);
 }
 
@@ -312,12 +328,15 @@ Searchable searchable_text(const model::Document& document, const model::Paragra
     if (filter) {
         const FindFormat& format = filter->format;
         if (format.paragraph)
-            paragraph_ok = paragraph_matches(*format.paragraph, model::resolve_paragraph_properties(document, paragraph.props));
+            paragraph_ok = paragraph_matches(
+                *format.paragraph, model::resolve_paragraph_properties(document, paragraph.props));
         if (paragraph_ok && format.style && !format.style->empty()) {
             if (!filter->style) {
                 paragraph_ok = false;
-            } else if (filter->style->kind == model::StyleKind::paragraph || filter->style->kind == model::StyleKind::linked) {
-                const model::Style* base = model::paragraph_base_style(document.styles, paragraph.props);
+            } else if (filter->style->kind == model::StyleKind::paragraph ||
+                       filter->style->kind == model::StyleKind::linked) {
+                const model::Style* base =
+                    model::paragraph_base_style(document.styles, paragraph.props);
                 paragraph_ok = base && base->id == filter->style->id;
             }
         }
@@ -333,7 +352,8 @@ Searchable searchable_text(const model::Document& document, const model::Paragra
         bool verdict = paragraph_ok;
         if (verdict && filter) {
             if (run) {
-                const model::RunProperties effective = model::resolve_run_properties(document, paragraph.props, *run);
+                const model::RunProperties effective =
+                    model::resolve_run_properties(document, paragraph.props, *run);
                 const FindFormat& format = filter->format;
                 verdict = (!format.highlight || is_highlighted(effective) == *format.highlight) &&
                           (!format.run || run_matches(*format.run, effective)) &&
@@ -360,7 +380,9 @@ std::string WildcardError::text() const {
         std::string operator()(const NoItem& e) const {
             return e.op == '@' ? "@ without an item before it" : "{} without an item before it";
         }
-        std::string operator()(const Missing& e) const { return std::string("missing ") + e.closing; }
+        std::string operator()(const Missing& e) const {
+            return std::string("missing ") + e.closing;
+        }
         std::string operator()(const BadCount& e) const { return "bad count {" + e.inner + "}"; }
         std::string operator()(const BadRange& e) const {
             std::string out = "bad range ";
@@ -375,16 +397,20 @@ std::string WildcardError::text() const {
     return std::visit(Text{}, kind);
 }
 
-std::expected<std::vector<WildcardToken>, WildcardError> compile_wildcards(std::string_view pattern) {
+std::expected<std::vector<WildcardToken>, WildcardError>
+compile_wildcards(std::string_view pattern) {
     const std::u32string chars = text::decode_scalars(pattern);
     const std::size_t size = chars.size();
     std::vector<Token> tokens;
-    const auto fail = [](WildcardError::Kind kind) { return std::unexpected(WildcardError{std::move(kind)}); };
+    const auto fail = [](WildcardError::Kind kind) {
+        return std::unexpected(WildcardError{std::move(kind)});
+    };
     for (std::size_t i = 0; i < size; ++i) {
         const char32_t c = chars[i];
         switch (c) {
         case U'*':
-            tokens.push_back(Token{.kind = Token::Kind::any, .min = 0, .max = Token::unbounded, .lazy = true});
+            tokens.push_back(
+                Token{.kind = Token::Kind::any, .min = 0, .max = Token::unbounded, .lazy = true});
             break;
         case U'?':
             tokens.push_back(Token{.kind = Token::Kind::any});
@@ -410,13 +436,15 @@ std::expected<std::vector<WildcardToken>, WildcardError> compile_wildcards(std::
             if (!repeatable(tokens)) return fail(WildcardError::NoItem{'{'});
             const std::size_t close = chars.find(U'}', i + 1);
             if (close == std::u32string::npos) return fail(WildcardError::Missing{'}'});
-            const std::string inner = text::encode_scalars(std::u32string_view(chars).substr(i + 1, close - i - 1));
+            const std::string inner =
+                text::encode_scalars(std::u32string_view(chars).substr(i + 1, close - i - 1));
             const std::size_t comma = inner.find(',');
             const auto lower = parse_count(std::string_view(inner).substr(0, comma));
             std::optional<std::uint64_t> upper = lower;
             if (comma != std::string::npos) {
                 const std::string_view rest = std::string_view(inner).substr(comma + 1);
-                upper = text::trim_white_space(rest).empty() ? std::optional(Token::unbounded) : parse_count(rest);
+                upper = text::trim_white_space(rest).empty() ? std::optional(Token::unbounded)
+                                                             : parse_count(rest);
             }
             if (!lower || !upper || *upper < *lower) return fail(WildcardError::BadCount{inner});
             tokens.back().min = *lower;
@@ -460,15 +488,15 @@ std::expected<std::vector<WildcardToken>, WildcardError> compile_wildcards(std::
     return tokens;
 }
 
-std::expected<std::vector<ParagraphMatches>, EngineError> find_matches(const model::Document& document,
-                                                                       const FindQuery& query,
-                                                                       const FindLimits& limits) {
+std::expected<std::vector<ParagraphMatches>, EngineError>
+find_matches(const model::Document& document, const FindQuery& query, const FindLimits& limits) {
     const bool filtered = !format_is_empty(query.format ? &*query.format : nullptr);
     if (query.text.empty() && !filtered) return std::unexpected(invalid_command("nothing to find"));
     std::optional<std::vector<Token>> tokens;
     if (!query.text.empty() && query.wildcards) {
         auto compiled = compile_wildcards(query.text);
-        if (!compiled) return std::unexpected(invalid_command("wildcards: " + compiled.error().text()));
+        if (!compiled)
+            return std::unexpected(invalid_command("wildcards: " + compiled.error().text()));
         tokens = std::move(*compiled);
     }
     std::optional<Filter> filter;
@@ -488,13 +516,15 @@ std::expected<std::vector<ParagraphMatches>, EngineError> find_matches(const mod
     for (const model::Paragraph& paragraph : model::body_paragraphs(document)) {
         const Searchable text = searchable_text(document, paragraph, filter);
         const Ranges hits = tokens ? search_wildcards(*tokens, text, limits.wildcard_steps)
-                            : !plain.empty() ? search_plain(plain, text, query.matchCase, query.wholeWord)
-                                             : search_format_runs(text);
+                            : !plain.empty()
+                                ? search_plain(plain, text, query.matchCase, query.wholeWord)
+                                : search_format_runs(text);
         if (hits.empty()) continue;
         ParagraphMatches entry{.block = paragraph.id};
         entry.ranges.reserve(hits.size());
         for (const auto& [s, e] : hits)
-            entry.ranges.emplace_back(s < text.offsets.size() ? text.offsets[s] : text.length, text.offsets[e - 1] + 1);
+            entry.ranges.emplace_back(s < text.offsets.size() ? text.offsets[s] : text.length,
+                                      text.offsets[e - 1] + 1);
         found.push_back(std::move(entry));
     }
     return found;
@@ -508,12 +538,16 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     const model::Style* new_style = nullptr;
     if (formats && look->style && !look->style->empty()) {
         new_style = model::find_style(state.document.styles, *look->style);
-        if (!new_style) return std::unexpected(EngineError{EngineError::UnknownParagraphStyle{*look->style}});
+        if (!new_style)
+            return std::unexpected(EngineError{EngineError::UnknownParagraphStyle{*look->style}});
     }
-    auto found = find_matches(state.document, FindQuery{.text = command.find, .matchCase = command.matchCase,
-                                                        .wholeWord = command.wholeWord, .wildcards = command.wildcards,
-                                                        .format = command.format ? std::optional(**command.format)
-                                                                                 : std::nullopt});
+    auto found = find_matches(
+        state.document,
+        FindQuery{.text = command.find,
+                  .matchCase = command.matchCase,
+                  .wholeWord = command.wholeWord,
+                  .wildcards = command.wildcards,
+                  .format = command.format ? std::optional(**command.format) : std::nullopt});
     if (!found) return std::unexpected(std::move(found.error()));
     if (!command.all && !found->empty()) {
         found->resize(1);
@@ -529,10 +563,13 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         if (look->highlight == false) patch.highlight = model::Color{model::AutoColor{}};
         if (look->highlight == true && !patch.highlight)
             patch.highlight = model::Color{core::Rgb{.red = 0xFF, .green = 0xFF, .blue = 0x00}};
-        if (new_style && new_style->kind == model::StyleKind::character) character_style = new_style->id;
-        if (new_style && (new_style->kind == model::StyleKind::paragraph || new_style->kind == model::StyleKind::linked)) {
+        if (new_style && new_style->kind == model::StyleKind::character)
+            character_style = new_style->id;
+        if (new_style && (new_style->kind == model::StyleKind::paragraph ||
+                          new_style->kind == model::StyleKind::linked)) {
             sets_paragraph_style = true;
-            if (default_paragraph_style_id(state.document.styles) != new_style->id) paragraph_style = new_style->id;
+            if (default_paragraph_style_id(state.document.styles) != new_style->id)
+                paragraph_style = new_style->id;
         }
     }
     const std::uint64_t replace_length = text::scalar_count(command.replace);
@@ -567,7 +604,8 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
                     run.text = command.replace;
                     replacement.push_back(std::move(run));
                 }
-                const KeptAnchors kept = replace_inlines_keeping_anchors(paragraph, from, to, std::move(replacement));
+                const KeptAnchors kept =
+                    replace_inlines_keeping_anchors(paragraph, from, to, std::move(replacement));
                 from += offset_after_end_marks(paragraph.inlines, from, kept.kept);
                 to = from + replace_length;
             }
@@ -584,13 +622,16 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
             if (sets_paragraph_style) paragraph.props.style = paragraph_style;
         }
         changes.mark_changed(entry.block);
-        inverses.push_back(RestoreInlines{.block = entry.block, .from = 0,
+        inverses.push_back(RestoreInlines{.block = entry.block,
+                                          .from = 0,
                                           .to = cap_offset(model::paragraph_length(paragraph)),
                                           .inlines = std::move(old_inlines)});
         if (old_props && paragraph.props != *old_props)
-            inverses.push_back(RestoreParagraphProps{.items = {{entry.block, std::move(*old_props)}}});
+            inverses.push_back(
+                RestoreParagraphProps{.items = {{entry.block, std::move(*old_props)}}});
     }
-    changes.info = count == 1 ? std::string("1 replacement") : std::to_string(count) + " replacements";
+    changes.info =
+        count == 1 ? std::string("1 replacement") : std::to_string(count) + " replacements";
     return reversed_compound(std::move(inverses));
 }
 

@@ -17,7 +17,8 @@ HandlerResult refused(EngineError error) {
 }
 
 NewBlock as_new_block(const Paragraph& paragraph) {
-    return NewParagraph{.id = static_cast<std::int64_t>(paragraph.id), .props = paragraph.props,
+    return NewParagraph{.id = static_cast<std::int64_t>(paragraph.id),
+                        .props = paragraph.props,
                         .inlines = paragraph.inlines};
 }
 
@@ -55,12 +56,14 @@ std::optional<StoryHit> find_in_header_footer(model::Document& document, std::ui
         for (auto* set : {&section.headers, &section.footers})
             for (auto* slot : {&set->default_, &set->first, &set->even})
                 if (*slot)
-                    if (auto index = index_in(**slot, id)) return StoryHit{.blocks = &**slot, .index = *index};
+                    if (auto index = index_in(**slot, id))
+                        return StoryHit{.blocks = &**slot, .index = *index};
     return std::nullopt;
 }
 
 HandlerResult split_or_join_story_paragraph(DocState& state, std::uint64_t block,
-                                            const std::optional<StorySplit>& split, ChangeSet& changes) {
+                                            const std::optional<StorySplit>& split,
+                                            ChangeSet& changes) {
     model::Document& document = state.document;
     std::optional<std::string> next_style;
     if (split) {
@@ -89,7 +92,10 @@ HandlerResult split_or_join_story_paragraph(DocState& state, std::uint64_t block
         auto& paragraph = std::get<Paragraph>(blocks[k]);
         const std::uint64_t length = model::paragraph_length(paragraph);
         std::vector<model::Inline> tail = splice_inlines(paragraph, split->offset, length, {});
-        Paragraph second{.id = split->new_id, .props = paragraph.props, .inlines = std::move(tail), .listLabel = std::nullopt};
+        Paragraph second{.id = split->new_id,
+                         .props = paragraph.props,
+                         .inlines = std::move(tail),
+                         .listLabel = std::nullopt};
         second.props.style = std::move(next_style);
         blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(second));
     } else {
@@ -112,16 +118,21 @@ HandlerResult split_or_join_story_paragraph(DocState& state, std::uint64_t block
 } // namespace
 
 std::optional<std::string> default_paragraph_style_id(const model::StyleSheet& sheet) {
-    if (const model::Style* style = model::default_style_of_kind(sheet, model::StyleKind::paragraph)) return style->id;
+    if (const model::Style* style =
+            model::default_style_of_kind(sheet, model::StyleKind::paragraph))
+        return style->id;
     return std::nullopt;
 }
 
-std::optional<std::string> style_after_split(const model::StyleSheet& sheet, const std::optional<std::string>& style) {
+std::optional<std::string> style_after_split(const model::StyleSheet& sheet,
+                                             const std::optional<std::string>& style) {
     const std::optional<std::string> fallback = default_paragraph_style_id(sheet);
     const std::optional<std::string>& current = style ? style : fallback;
     if (!current) return style;
     const model::Style* found = model::find_style(sheet, *current);
-    if (!found || !found->next || *found->next == *current || !model::find_style(sheet, *found->next)) return style;
+    if (!found || !found->next || *found->next == *current ||
+        !model::find_style(sheet, *found->next))
+        return style;
     if (*found->next == fallback) return std::nullopt;
     return found->next;
 }
@@ -133,15 +144,17 @@ HandlerResult split_paragraph(DocState& state, const SplitParagraph& command, Ch
     if (!paragraph) return refused(not_a_paragraph(command.block));
     const std::uint64_t length = model::paragraph_length(*paragraph);
     if (command.offset > length)
-        return refused(EngineError{EngineError::OffsetOutOfRange{
-            .from = command.offset, .to = command.offset, .length = length, .block = command.block}});
+        return refused(EngineError{EngineError::OffsetOutOfRange{.from = command.offset,
+                                                                 .to = command.offset,
+                                                                 .length = length,
+                                                                 .block = command.block}});
     const auto location = locate_block(state, command.block);
     IdAllocator ids = new_id_allocator({});
     if (!location) {
         auto id = assign_node_id(ids, state.document, changes, command.newId);
         if (!id) return refused(std::move(id.error()));
-        return split_or_join_story_paragraph(state, command.block, StorySplit{.offset = command.offset, .new_id = *id},
-                                             changes);
+        return split_or_join_story_paragraph(
+            state, command.block, StorySplit{.offset = command.offset, .new_id = *id}, changes);
     }
     NewBlock old = as_new_block(*paragraph);
     model::ParagraphProperties props = paragraph->props;
@@ -154,19 +167,24 @@ HandlerResult split_paragraph(DocState& state, const SplitParagraph& command, Ch
     std::vector<model::Inline> tail = splice_inlines(target, command.offset, length, {});
     target.props.sectionEnd = std::nullopt;
     blocks->insert(blocks->begin() + static_cast<std::ptrdiff_t>(location->index) + 1,
-                   Paragraph{.id = *id, .props = std::move(props), .inlines = std::move(tail), .listLabel = std::nullopt});
+                   Paragraph{.id = *id,
+                             .props = std::move(props),
+                             .inlines = std::move(tail),
+                             .listLabel = std::nullopt});
     changes.mark_changed(command.block);
     const std::uint64_t inserted[] = {*id};
     record_inserted_blocks(changes, state, location->container, inserted, {});
     return ReplaceBlocks{.ids = {command.block, *id}, .blocks = {std::move(old)}};
 }
 
-HandlerResult join_with_previous(DocState& state, const JoinWithPrevious& command, ChangeSet& changes) {
+HandlerResult join_with_previous(DocState& state, const JoinWithPrevious& command,
+                                 ChangeSet& changes) {
     const Block* found = find_block(state, command.block);
     if (!found) return refused(unknown_block(command.block));
     if (!std::holds_alternative<Paragraph>(*found)) return refused(not_a_paragraph(command.block));
     const auto location = locate_block(state, command.block);
-    if (!location) return split_or_join_story_paragraph(state, command.block, std::nullopt, changes);
+    if (!location)
+        return split_or_join_story_paragraph(state, command.block, std::nullopt, changes);
     if (location->index == 0) return refused(first_of_container(command.block));
     std::vector<Block>* blocks = container_blocks_mut(state, location->container);
     if (!blocks) return refused(unknown_block(command.block));
@@ -174,7 +192,8 @@ HandlerResult join_with_previous(DocState& state, const JoinWithPrevious& comman
     if (is_table_like(before)) return refused(follows_table(command.block));
     auto& previous = std::get<Paragraph>(before);
     Paragraph current = std::get<Paragraph>(std::move((*blocks)[location->index]));
-    ReplaceBlocks inverse{.ids = {previous.id}, .blocks = {as_new_block(previous), as_new_block(current)}};
+    ReplaceBlocks inverse{.ids = {previous.id},
+                          .blocks = {as_new_block(previous), as_new_block(current)}};
     for (auto& item : current.inlines)
         previous.inlines.push_back(std::move(item));
     // The appended paragraph may end a section: that break stays, on the

@@ -22,13 +22,15 @@
 namespace fennory::write {
 
 HandlerResult split_paragraph(DocState& state, const SplitParagraph& command, ChangeSet& changes);
-HandlerResult join_with_previous(DocState& state, const JoinWithPrevious& command, ChangeSet& changes);
+HandlerResult join_with_previous(DocState& state, const JoinWithPrevious& command,
+                                 ChangeSet& changes);
 
 // The style the second half of a split takes: the `next` style of the
 // paragraph's style (the default paragraph style's when it has none) when
 // that names another existing style, none when it is the default paragraph
 // style; otherwise the paragraph's own style.
-std::optional<std::string> style_after_split(const model::StyleSheet& sheet, const std::optional<std::string>& style);
+std::optional<std::string> style_after_split(const model::StyleSheet& sheet,
+                                             const std::optional<std::string>& style);
 
 // The sheet's default paragraph style id, if any.
 std::optional<std::string> default_paragraph_style_id(const model::StyleSheet& sheet);
@@ -37,9 +39,10 @@ std::optional<std::string> default_paragraph_style_id(const model::StyleSheet& s
 // id checked first, then each paragraph changed once, in the order given,
 // its old properties kept for the restoreParagraphProps inverse.
 template <class Change>
-HandlerResult change_paragraph_props(DocState& state, std::span<const std::uint64_t> ids, ChangeSet& changes,
-                                     const Change& change) {
-    if (auto checked = expect_paragraphs(state, ids); !checked) return std::unexpected(std::move(checked.error()));
+HandlerResult change_paragraph_props(DocState& state, std::span<const std::uint64_t> ids,
+                                     ChangeSet& changes, const Change& change) {
+    if (auto checked = expect_paragraphs(state, ids); !checked)
+        return std::unexpected(std::move(checked.error()));
     std::unordered_set<std::uint64_t> seen;
     RestoreParagraphProps inverse;
     for (const std::uint64_t id : ids) {

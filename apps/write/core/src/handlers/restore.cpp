@@ -4,9 +4,8 @@
 #include "engine/inline_range.hpp"
 #include "engine/text_primitives.hpp"
 
-#include <fennory/core.hpp>
-
 #include <algorithm>
+#include <fennory/core.hpp>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -20,8 +19,10 @@ std::optional<EngineError> repeated_or_used(std::span<const std::uint64_t> ids,
                                             const std::unordered_set<std::uint64_t>& elsewhere) {
     std::unordered_set<std::uint64_t> seen;
     for (const std::uint64_t id : ids) {
-        if (!seen.insert(id).second) return invalid_command("node id " + std::to_string(id) + " is used twice");
-        if (elsewhere.contains(id)) return invalid_command("id " + std::to_string(id) + " is already in use");
+        if (!seen.insert(id).second)
+            return invalid_command("node id " + std::to_string(id) + " is used twice");
+        if (elsewhere.contains(id))
+            return invalid_command("id " + std::to_string(id) + " is already in use");
     }
     return std::nullopt;
 }
@@ -33,12 +34,14 @@ std::optional<EngineError> missing_media(const DocState& state, const model::Dra
     return std::nullopt;
 }
 
-std::optional<EngineError> missing_media(const DocState& state, std::span<const model::Inline> inlines) {
+std::optional<EngineError> missing_media(const DocState& state,
+                                         std::span<const model::Inline> inlines) {
     for (const auto& item : inlines) {
         if (const auto* image = model::image_in(item);
             image && !core::media_get(state.document.media, image->media))
             return EngineError{EngineError::UnknownMedia{image->media}};
-        if (const auto* boxed = std::get_if<model::Box<model::Drawing>>(&item); boxed && boxed->get())
+        if (const auto* boxed = std::get_if<model::Box<model::Drawing>>(&item);
+            boxed && boxed->get())
             if (auto error = missing_media(state, **boxed)) return error;
     }
     return std::nullopt;
@@ -91,7 +94,8 @@ std::optional<EngineError> check_stories(const DocState& state, StoryFamily fami
     for (const auto* story : stories)
         for (const Block& block : *story) {
             push_block_ids(block, ids);
-            model::BlockCursor<const Block> cursor(std::span<const Block>(&block, 1), model::TextBoxes::enter);
+            model::BlockCursor<const Block> cursor(std::span<const Block>(&block, 1),
+                                                   model::TextBoxes::enter);
             while (const Block* current = cursor.next())
                 if (const auto* paragraph = std::get_if<model::Paragraph>(current))
                     if (auto error = missing_media(state, paragraph->inlines)) return error;
@@ -112,7 +116,8 @@ HandlerResult restore_styles(DocState& state, const RestoreStyles& command, Chan
     return RestoreStyles{.styles = std::move(old)};
 }
 
-HandlerResult restore_numbering(DocState& state, const RestoreNumbering& command, ChangeSet& changes) {
+HandlerResult restore_numbering(DocState& state, const RestoreNumbering& command,
+                                ChangeSet& changes) {
     model::Numbering old = std::exchange(state.document.numbering, command.numbering);
     changes.numbering = true;
     return RestoreNumbering{.numbering = std::move(old)};
@@ -122,7 +127,8 @@ HandlerResult restore_notes(DocState& state, const RestoreNotes& command, Change
     std::vector<const std::vector<Block>*> stories;
     for (const auto& note : command.notes)
         stories.push_back(&note.blocks);
-    if (auto error = check_stories(state, StoryFamily::note, stories)) return refused(std::move(*error));
+    if (auto error = check_stories(state, StoryFamily::note, stories))
+        return refused(std::move(*error));
     std::vector<model::Note> old = std::exchange(state.document.notes, command.notes);
     for (const auto& note : state.document.notes)
         raise_next_id(state.document, note.blocks);
@@ -130,11 +136,13 @@ HandlerResult restore_notes(DocState& state, const RestoreNotes& command, Change
     return RestoreNotes{.notes = std::move(old)};
 }
 
-HandlerResult restore_comments(DocState& state, const RestoreComments& command, ChangeSet& changes) {
+HandlerResult restore_comments(DocState& state, const RestoreComments& command,
+                               ChangeSet& changes) {
     std::vector<const std::vector<Block>*> stories;
     for (const auto& comment : command.comments)
         stories.push_back(&comment.content);
-    if (auto error = check_stories(state, StoryFamily::comment, stories)) return refused(std::move(*error));
+    if (auto error = check_stories(state, StoryFamily::comment, stories))
+        return refused(std::move(*error));
     std::vector<model::Comment> old = std::exchange(state.document.comments, command.comments);
     for (const auto& comment : state.document.comments)
         raise_next_id(state.document, comment.content);
@@ -142,13 +150,15 @@ HandlerResult restore_comments(DocState& state, const RestoreComments& command, 
     return RestoreComments{.comments = std::move(old)};
 }
 
-HandlerResult restore_sections(DocState& state, const RestoreSections& command, ChangeSet& changes) {
+HandlerResult restore_sections(DocState& state, const RestoreSections& command,
+                               ChangeSet& changes) {
     std::vector<const std::vector<Block>*> stories;
     for (const auto& section : command.sections)
         for (const auto* set : {&section.headers, &section.footers})
             for (const auto* slot : {&set->default_, &set->first, &set->even})
                 if (*slot) stories.push_back(&**slot);
-    if (auto error = check_stories(state, StoryFamily::header_footer, stories)) return refused(std::move(*error));
+    if (auto error = check_stories(state, StoryFamily::header_footer, stories))
+        return refused(std::move(*error));
     model::Document& document = state.document;
     std::vector<model::Section> old_sections = std::exchange(document.sections, command.sections);
     model::PageSetup old_page = std::exchange(document.page, command.page);
@@ -159,7 +169,8 @@ HandlerResult restore_sections(DocState& state, const RestoreSections& command, 
     return RestoreSections{.sections = std::move(old_sections), .page = std::move(old_page)};
 }
 
-HandlerResult restore_properties(DocState& state, const RestoreProperties& command, ChangeSet& changes) {
+HandlerResult restore_properties(DocState& state, const RestoreProperties& command,
+                                 ChangeSet& changes) {
     model::CoreProperties old = std::exchange(state.document.properties, *command.properties);
     changes.properties = true;
     return RestoreProperties{.properties = std::move(old)};
@@ -178,17 +189,21 @@ HandlerResult set_settings(DocState& state, const SetSettings& command, ChangeSe
     return SetSettings{.settings = std::move(old)};
 }
 
-HandlerResult set_note_separators(DocState& state, const SetNoteSeparators& command, ChangeSet& changes) {
+HandlerResult set_note_separators(DocState& state, const SetNoteSeparators& command,
+                                  ChangeSet& changes) {
     model::NoteSeparators old = std::exchange(state.document.separators, command.separators);
     changes.separators = true;
     return SetNoteSeparators{.separators = std::move(old)};
 }
 
-HandlerResult restore_table_props(DocState& state, const RestoreTableProps& command, ChangeSet& changes) {
+HandlerResult restore_table_props(DocState& state, const RestoreTableProps& command,
+                                  ChangeSet& changes) {
     Block* block = find_block(state, command.table);
     if (!block) return refused(unknown_block(command.table));
     auto* table = std::get_if<model::Table>(block);
-    if (!table) return refused(invalid_command("block " + std::to_string(command.table) + " is not a table"));
+    if (!table)
+        return refused(
+            invalid_command("block " + std::to_string(command.table) + " is not a table"));
     model::TableProperties old = std::exchange(table->props, *command.props);
     changes.mark_changed(command.table);
     return RestoreTableProps{.table = command.table, .props = std::move(old)};
@@ -197,7 +212,8 @@ HandlerResult restore_table_props(DocState& state, const RestoreTableProps& comm
 HandlerResult restore_paragraph_props(DocState& state, const RestoreParagraphProps& command,
                                       ChangeSet& changes) {
     for (const auto& item : command.items)
-        if (auto found = expect_paragraph(state, item.first); !found) return refused(std::move(found.error()));
+        if (auto found = expect_paragraph(state, item.first); !found)
+            return refused(std::move(found.error()));
     RestoreParagraphProps inverse;
     inverse.items.reserve(command.items.size());
     for (const auto& [id, props] : command.items) {
@@ -225,9 +241,11 @@ HandlerResult remove_media(DocState& state, const RemoveMedia& command) {
 
 HandlerResult restore_media(DocState& state, const RestoreMedia& command) {
     auto bytes = core::base64_decode(command.bytesBase64);
-    if (!bytes) return refused(bad_request("invalid base64: " + core::display_base64_error(bytes.error())));
-    core::media_insert_with_id(state.document.media, command.id,
-                               core::MediaContent{.contentType = command.contentType, .data = std::move(*bytes)});
+    if (!bytes)
+        return refused(bad_request("invalid base64: " + core::display_base64_error(bytes.error())));
+    core::media_insert_with_id(
+        state.document.media, command.id,
+        core::MediaContent{.contentType = command.contentType, .data = std::move(*bytes)});
     return RemoveMedia{.id = command.id};
 }
 
@@ -247,8 +265,8 @@ HandlerResult restore_inlines(DocState& state, const RestoreInlines& command, Ch
         if (auto error = repeated_or_used(ids, elsewhere)) return refused(std::move(*error));
         if (auto error = missing_media(state, command.inlines)) return refused(std::move(*error));
     }
-    auto inverse = replace_inline_range(state, command.block, command.from, command.to, command.inlines,
-                                        false, changes);
+    auto inverse = replace_inline_range(state, command.block, command.from, command.to,
+                                        command.inlines, false, changes);
     if (inverse && !ids.empty())
         for (const std::uint64_t id : ids)
             model::reserve_block_id(state.document, id);

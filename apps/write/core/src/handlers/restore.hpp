@@ -13,15 +13,19 @@
 namespace fennory::write {
 
 HandlerResult restore_styles(DocState& state, const RestoreStyles& command, ChangeSet& changes);
-HandlerResult restore_numbering(DocState& state, const RestoreNumbering& command, ChangeSet& changes);
+HandlerResult restore_numbering(DocState& state, const RestoreNumbering& command,
+                                ChangeSet& changes);
 HandlerResult restore_notes(DocState& state, const RestoreNotes& command, ChangeSet& changes);
 HandlerResult restore_comments(DocState& state, const RestoreComments& command, ChangeSet& changes);
 HandlerResult restore_sections(DocState& state, const RestoreSections& command, ChangeSet& changes);
-HandlerResult restore_properties(DocState& state, const RestoreProperties& command, ChangeSet& changes);
+HandlerResult restore_properties(DocState& state, const RestoreProperties& command,
+                                 ChangeSet& changes);
 HandlerResult set_properties(DocState& state, const SetProperties& command, ChangeSet& changes);
 HandlerResult set_settings(DocState& state, const SetSettings& command, ChangeSet& changes);
-HandlerResult set_note_separators(DocState& state, const SetNoteSeparators& command, ChangeSet& changes);
-HandlerResult restore_table_props(DocState& state, const RestoreTableProps& command, ChangeSet& changes);
+HandlerResult set_note_separators(DocState& state, const SetNoteSeparators& command,
+                                  ChangeSet& changes);
+HandlerResult restore_table_props(DocState& state, const RestoreTableProps& command,
+                                  ChangeSet& changes);
 HandlerResult restore_paragraph_props(DocState& state, const RestoreParagraphProps& command,
                                       ChangeSet& changes);
 HandlerResult remove_media(DocState& state, const RemoveMedia& command);

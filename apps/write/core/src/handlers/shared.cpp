@@ -4,9 +4,8 @@
 #include "engine/inline_range.hpp"
 #include "handlers/drawings/geometry.hpp"
 
-#include <fennory/core.hpp>
-
 #include <algorithm>
+#include <fennory/core.hpp>
 #include <string>
 
 namespace fennory::write {
@@ -24,7 +23,8 @@ std::optional<EngineError> renew_drawings(IdAllocator& ids, model::Document& doc
                                           std::vector<model::Inline>& inlines) {
     for (auto& item : inlines) {
         if (const auto* image = model::image_in(item)) {
-            if (!core::media_get(document.media, image->media)) return EngineError{EngineError::UnknownMedia{image->media}};
+            if (!core::media_get(document.media, image->media))
+                return EngineError{EngineError::UnknownMedia{image->media}};
             continue;
         }
         auto* boxed = std::get_if<model::Box<model::Drawing>>(&item);
@@ -32,7 +32,8 @@ std::optional<EngineError> renew_drawings(IdAllocator& ids, model::Document& doc
         if (auto error = missing_drawing_media(document, **boxed)) return error;
         for (const model::Drawing* member : model::collect_drawing_tree(**boxed))
             if (member->customGeometry)
-                if (auto checked = check_custom_geometry(*member->customGeometry); !checked) return checked.error();
+                if (auto checked = check_custom_geometry(*member->customGeometry); !checked)
+                    return checked.error();
         std::optional<EngineError> failure;
         model::visit_drawing_tree(**boxed, [&](model::Drawing& drawing) {
             if (failure) return;
@@ -55,11 +56,13 @@ struct Builder {
     ChangeSet& changes;
 
     std::expected<Block, EngineError> build(const NewBlock& block, std::size_t depth) {
-        if (depth > model::max_nesting_depth) return refused(invalid_command("blocks are nested too deeply"));
+        if (depth > model::max_nesting_depth)
+            return refused(invalid_command("blocks are nested too deeply"));
         return std::visit([&](const auto& item) { return build_kind(item, depth); }, block);
     }
 
-    std::expected<std::vector<Block>, EngineError> build_list(std::span<const NewBlock> blocks, std::size_t depth) {
+    std::expected<std::vector<Block>, EngineError> build_list(std::span<const NewBlock> blocks,
+                                                              std::size_t depth) {
         std::vector<Block> built;
         built.reserve(blocks.size());
         for (const NewBlock& block : blocks) {
@@ -73,16 +76,22 @@ struct Builder {
     std::expected<Block, EngineError> build_kind(const NewParagraph& payload, std::size_t) {
         auto id = assign_node_id(ids, document, changes, payload.id);
         if (!id) return std::unexpected(std::move(id.error()));
-        model::Paragraph paragraph{.id = *id, .props = payload.props, .inlines = payload.inlines, .listLabel = std::nullopt};
-        if (auto error = renew_drawings(ids, document, paragraph.inlines)) return refused(std::move(*error));
+        model::Paragraph paragraph{.id = *id,
+                                   .props = payload.props,
+                                   .inlines = payload.inlines,
+                                   .listLabel = std::nullopt};
+        if (auto error = renew_drawings(ids, document, paragraph.inlines))
+            return refused(std::move(*error));
         return paragraph;
     }
 
     std::expected<Block, EngineError> build_kind(const NewToc& payload, std::size_t) {
         auto id = assign_node_id(ids, document, changes, payload.id);
         if (!id) return std::unexpected(std::move(id.error()));
-        const std::uint8_t from = std::min<std::uint8_t>(std::max<std::uint8_t>(payload.fromLevel, 1), 9);
-        const std::uint8_t to = payload.toLevel < from ? from : std::min<std::uint8_t>(payload.toLevel, 9);
+        const std::uint8_t from =
+            std::min<std::uint8_t>(std::max<std::uint8_t>(payload.fromLevel, 1), 9);
+        const std::uint8_t to =
+            payload.toLevel < from ? from : std::min<std::uint8_t>(payload.toLevel, 9);
         return model::Toc{
             .id = *id,
             .fromLevel = from,
@@ -105,7 +114,8 @@ struct Builder {
         for (const NewRow& new_row : payload.rows) {
             auto row_id = assign_node_id(ids, document, changes, new_row.id);
             if (!row_id) return std::unexpected(std::move(row_id.error()));
-            if (new_row.cells.empty()) return refused(invalid_command("a table row needs at least one cell"));
+            if (new_row.cells.empty())
+                return refused(invalid_command("a table row needs at least one cell"));
             model::TableRow row;
             row.id = *row_id;
             row.props = new_row.props;
@@ -118,7 +128,8 @@ struct Builder {
                 if (blocks->empty() || !std::holds_alternative<model::Paragraph>(blocks->back())) {
                     auto last = take_fresh_id(document);
                     if (!last) return std::unexpected(std::move(last.error()));
-                    blocks->push_back(model::Paragraph{.id = *last, .props = {}, .inlines = {}, .listLabel = std::nullopt});
+                    blocks->push_back(model::Paragraph{
+                        .id = *last, .props = {}, .inlines = {}, .listLabel = std::nullopt});
                 }
                 model::TableCell cell;
                 cell.id = *cell_id;
@@ -148,7 +159,9 @@ void dedupe_block(IdAllocator& ids, model::Document& document, Block& block) {
             using T = std::decay_t<decltype(item)>;
             dedupe_id(ids, document, item.id);
             if constexpr (std::is_same_v<T, model::Paragraph>) {
-                std::erase_if(item.inlines, [](const model::Inline& i) { return std::holds_alternative<model::Box<model::Drawing>>(i); });
+                std::erase_if(item.inlines, [](const model::Inline& i) {
+                    return std::holds_alternative<model::Box<model::Drawing>>(i);
+                });
             } else if constexpr (std::is_same_v<T, model::Table>) {
                 for (auto& row : item.rows) {
                     dedupe_id(ids, document, row.id);
@@ -164,7 +177,8 @@ void dedupe_block(IdAllocator& ids, model::Document& document, Block& block) {
 
 } // namespace
 
-std::expected<std::uint64_t, EngineError> renew_node_id(IdAllocator& ids, model::Document& document, std::uint64_t id) {
+std::expected<std::uint64_t, EngineError> renew_node_id(IdAllocator& ids, model::Document& document,
+                                                        std::uint64_t id) {
     if (id != 0 && id < max_kept_id && !ids.handed_out.contains(id) &&
         !ids_in_use(ids, document).contains(id)) {
         model::reserve_block_id(document, id);
@@ -177,20 +191,23 @@ std::expected<std::uint64_t, EngineError> renew_node_id(IdAllocator& ids, model:
     return id;
 }
 
-std::optional<EngineError> missing_drawing_media(const model::Document& document, const model::Drawing& drawing) {
+std::optional<EngineError> missing_drawing_media(const model::Document& document,
+                                                 const model::Drawing& drawing) {
     for (const model::Drawing* member : model::collect_drawing_tree(drawing))
         if (member->picture && !core::media_get(document.media, member->picture->media))
             return EngineError{EngineError::UnknownMedia{member->picture->media}};
     return std::nullopt;
 }
 
-std::expected<Block, EngineError> build_block(IdAllocator& ids, model::Document& document, ChangeSet& changes,
-                                              const NewBlock& block) {
+std::expected<Block, EngineError> build_block(IdAllocator& ids, model::Document& document,
+                                              ChangeSet& changes, const NewBlock& block) {
     return Builder{.ids = ids, .document = document, .changes = changes}.build(block, 0);
 }
 
-std::expected<std::vector<Block>, EngineError> build_blocks(IdAllocator& ids, model::Document& document,
-                                                            ChangeSet& changes, std::span<const NewBlock> blocks) {
+std::expected<std::vector<Block>, EngineError> build_blocks(IdAllocator& ids,
+                                                            model::Document& document,
+                                                            ChangeSet& changes,
+                                                            std::span<const NewBlock> blocks) {
     return Builder{.ids = ids, .document = document, .changes = changes}.build_list(blocks, 0);
 }
 
@@ -202,7 +219,8 @@ void dedupe_node_ids(IdAllocator& ids, model::Document& document, std::vector<Bl
 NewBlock to_new_block(Block block) {
     auto signed_id = [](std::uint64_t id) { return static_cast<std::int64_t>(id); };
     if (auto* paragraph = std::get_if<model::Paragraph>(&block))
-        return NewParagraph{.id = signed_id(paragraph->id), .props = std::move(paragraph->props),
+        return NewParagraph{.id = signed_id(paragraph->id),
+                            .props = std::move(paragraph->props),
                             .inlines = std::move(paragraph->inlines)};
     if (auto* toc = std::get_if<model::Toc>(&block))
         return NewToc{
@@ -241,8 +259,8 @@ std::vector<NewBlock> collect_removed_blocks(std::vector<Block> blocks) {
     return result;
 }
 
-WriteCommand add_styles_restore(const model::Document& document, WriteCommand inverse, model::StyleSheet snapshot,
-                                ChangeSet& changes) {
+WriteCommand add_styles_restore(const model::Document& document, WriteCommand inverse,
+                                model::StyleSheet snapshot, ChangeSet& changes) {
     if (document.styles == snapshot) return inverse;
     changes.styles = true;
     Compound both;
@@ -252,7 +270,8 @@ WriteCommand add_styles_restore(const model::Document& document, WriteCommand in
     return both;
 }
 
-std::expected<void, EngineError> ensure_style_chain(model::Document& document, std::string_view id) {
+std::expected<void, EngineError> ensure_style_chain(model::Document& document,
+                                                    std::string_view id) {
     const model::StyleSheet catalogue = model::builtin_style_sheet();
     bool added = false;
     std::string current(id);
@@ -263,14 +282,16 @@ std::expected<void, EngineError> ensure_style_chain(model::Document& document, s
         const model::Style* builtin = model::find_style(catalogue, current);
         if (!builtin || builtin->kind != model::StyleKind::table) break;
         model::Style copy = *builtin;
-        if (model::default_style_of_kind(document.styles, model::StyleKind::table)) copy.isDefault = false;
+        if (model::default_style_of_kind(document.styles, model::StyleKind::table))
+            copy.isDefault = false;
         std::optional<std::string> based_on = copy.basedOn;
         (void)model::put_style(document.styles, std::move(copy));
         added = true;
         if (!based_on) break;
         current = std::move(*based_on);
     }
-    if (!added) return std::unexpected(EngineError{EngineError::UnknownParagraphStyle{std::string(id)}});
+    if (!added)
+        return std::unexpected(EngineError{EngineError::UnknownParagraphStyle{std::string(id)}});
     return {};
 }
 
@@ -279,8 +300,8 @@ WriteCommand reversed_compound(std::vector<WriteCommand> inverses) {
     return Compound{.commands = std::move(inverses)};
 }
 
-std::expected<std::vector<model::Paragraph>, EngineError> clone_paragraphs_by_id(DocState& state,
-                                                                                 std::span<const std::uint64_t> ids) {
+std::expected<std::vector<model::Paragraph>, EngineError>
+clone_paragraphs_by_id(DocState& state, std::span<const std::uint64_t> ids) {
     std::vector<model::Paragraph> copies;
     copies.reserve(ids.size());
     for (const std::uint64_t id : ids) {
@@ -291,8 +312,8 @@ std::expected<std::vector<model::Paragraph>, EngineError> clone_paragraphs_by_id
     return copies;
 }
 
-std::expected<std::vector<SavedInlines>, EngineError> snapshot_paragraph_inlines(DocState& state,
-                                                                               std::span<const std::uint64_t> ids) {
+std::expected<std::vector<SavedInlines>, EngineError>
+snapshot_paragraph_inlines(DocState& state, std::span<const std::uint64_t> ids) {
     std::vector<SavedInlines> saved;
     saved.reserve(ids.size());
     for (const std::uint64_t id : ids) {
@@ -306,8 +327,9 @@ std::expected<std::vector<SavedInlines>, EngineError> snapshot_paragraph_inlines
 std::expected<std::vector<std::optional<std::int64_t>>, EngineError>
 check_new_id_count(std::span<const std::int64_t> requested, std::size_t a, std::size_t b) {
     if (!requested.empty() && requested.size() != a && requested.size() != a + b)
-        return std::unexpected(invalid_command("expected 0, " + std::to_string(a) + " or " + std::to_string(a + b) +
-                                               " new ids, got " + std::to_string(requested.size())));
+        return std::unexpected(invalid_command("expected 0, " + std::to_string(a) + " or " +
+                                               std::to_string(a + b) + " new ids, got " +
+                                               std::to_string(requested.size())));
     std::vector<std::optional<std::int64_t>> ids(requested.begin(), requested.end());
     ids.resize(a + b);
     return ids;
@@ -337,10 +359,12 @@ std::vector<std::uint64_t> filter_ids_by_set(std::span<const std::uint64_t> ids,
     return kept;
 }
 
-std::vector<std::uint64_t> collect_toc_ids(std::span<const Block> blocks, const std::unordered_set<std::uint64_t>* only) {
+std::vector<std::uint64_t> collect_toc_ids(std::span<const Block> blocks,
+                                           const std::unordered_set<std::uint64_t>* only) {
     std::vector<std::uint64_t> ids;
     for (const Block& block : blocks)
-        if (const auto* toc = std::get_if<model::Toc>(&block); toc && (!only || only->contains(toc->id)))
+        if (const auto* toc = std::get_if<model::Toc>(&block);
+            toc && (!only || only->contains(toc->id)))
             ids.push_back(toc->id);
     return ids;
 }
@@ -356,7 +380,8 @@ std::vector<std::uint64_t> collect_drawing_node_ids(const model::Drawing& drawin
     return ids;
 }
 
-std::vector<std::uint64_t> note_reference_paragraphs(std::span<const Block> blocks, std::uint32_t note) {
+std::vector<std::uint64_t> note_reference_paragraphs(std::span<const Block> blocks,
+                                                     std::uint32_t note) {
     std::vector<std::uint64_t> ids;
     model::BlockCursor<const Block> cursor(blocks, model::TextBoxes::enter);
     while (const Block* block = cursor.next()) {
@@ -371,7 +396,8 @@ std::vector<std::uint64_t> note_reference_paragraphs(std::span<const Block> bloc
     return ids;
 }
 
-std::vector<std::uint32_t> root_comment_ids(std::span<const model::Comment> comments, bool resolved_only) {
+std::vector<std::uint32_t> root_comment_ids(std::span<const model::Comment> comments,
+                                            bool resolved_only) {
     std::vector<std::uint32_t> ids;
     for (const model::Comment& comment : comments)
         if (!comment.parent && (!resolved_only || comment.resolved)) ids.push_back(comment.id);

@@ -35,21 +35,24 @@ namespace fennory::write {
 build_block(IdAllocator& ids, model::Document& document, ChangeSet& changes, const NewBlock& block);
 // The blocks in order; the first failure drops everything built so far.
 [[nodiscard]] std::expected<std::vector<model::Block>, EngineError>
-build_blocks(IdAllocator& ids, model::Document& document, ChangeSet& changes, std::span<const NewBlock> blocks);
+build_blocks(IdAllocator& ids, model::Document& document, ChangeSet& changes,
+             std::span<const NewBlock> blocks);
 
 // A node's id kept when it is set, free (neither in use nor handed out) and
 // below max_kept_id, else a fresh one; either way it counts as handed out.
-[[nodiscard]] std::expected<std::uint64_t, EngineError> renew_node_id(IdAllocator& ids, model::Document& document,
-                                                                      std::uint64_t id);
+[[nodiscard]] std::expected<std::uint64_t, EngineError>
+renew_node_id(IdAllocator& ids, model::Document& document, std::uint64_t id);
 
 // Unknown media for the first picture of the tree the store lacks.
-std::optional<EngineError> missing_drawing_media(const model::Document& document, const model::Drawing& drawing);
+std::optional<EngineError> missing_drawing_media(const model::Document& document,
+                                                 const model::Drawing& drawing);
 
 // Gives the blocks of a copied or re-inserted text box ids no other node
 // has: an id that is 0, in use or handed out already is replaced by a fresh
 // one, any other is kept (the counter rises above it). Drawings are removed
 // from their paragraphs, since a text box holds none.
-void dedupe_node_ids(IdAllocator& ids, model::Document& document, std::vector<model::Block>& blocks);
+void dedupe_node_ids(IdAllocator& ids, model::Document& document,
+                     std::vector<model::Block>& blocks);
 
 // Removed blocks in payload form, ids and content kept, list labels dropped.
 NewBlock to_new_block(model::Block block);
@@ -57,13 +60,14 @@ std::vector<NewBlock> collect_removed_blocks(std::vector<model::Block> blocks);
 
 // The inverse as it is when the style sheet equals the snapshot; otherwise
 // [inverse, restoreStyles(snapshot)] and the styles flag set.
-WriteCommand add_styles_restore(const model::Document& document, WriteCommand inverse, model::StyleSheet snapshot,
-                                ChangeSet& changes);
+WriteCommand add_styles_restore(const model::Document& document, WriteCommand inverse,
+                                model::StyleSheet snapshot, ChangeSet& changes);
 
 // Adds a table style of the built-in catalogue with the table styles it is
 // based on, each only where the sheet lacks it; unknown paragraph style
 // when nothing was added. Callers ask only after finding the style missing.
-[[nodiscard]] std::expected<void, EngineError> ensure_style_chain(model::Document& document, std::string_view id);
+[[nodiscard]] std::expected<void, EngineError> ensure_style_chain(model::Document& document,
+                                                                  std::string_view id);
 
 // The inverse of several steps made in order: their inverses, last first.
 WriteCommand reversed_compound(std::vector<WriteCommand> inverses);
@@ -102,8 +106,10 @@ std::vector<std::uint64_t> collect_toc_ids(std::span<const model::Block> blocks,
 // Each drawing of the tree, then the node ids of its text box.
 std::vector<std::uint64_t> collect_drawing_node_ids(const model::Drawing& drawing);
 // The paragraphs holding a reference to the note, each once.
-std::vector<std::uint64_t> note_reference_paragraphs(std::span<const model::Block> blocks, std::uint32_t note);
+std::vector<std::uint64_t> note_reference_paragraphs(std::span<const model::Block> blocks,
+                                                     std::uint32_t note);
 // The comments without a parent, in list order; only resolved ones when asked.
-std::vector<std::uint32_t> root_comment_ids(std::span<const model::Comment> comments, bool resolved_only);
+std::vector<std::uint32_t> root_comment_ids(std::span<const model::Comment> comments,
+                                            bool resolved_only);
 
 } // namespace fennory::write

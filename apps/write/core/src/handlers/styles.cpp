@@ -30,14 +30,16 @@ void put_missing(model::StyleSheet& sheet, Style style) {
     if (!model::find_style(sheet, style.id)) sheet.styles.push_back(std::move(style));
 }
 
-Style fixed_style(std::string id, std::string name, StyleKind kind, std::optional<std::string> based_on) {
+Style fixed_style(std::string id, std::string name, StyleKind kind,
+                  std::optional<std::string> based_on) {
     Style style = model::new_style(std::move(id), std::move(name), kind);
     style.basedOn = std::move(based_on);
     return style;
 }
 
 model::Spacing single_spacing() {
-    return model::Spacing{.before = std::nullopt, .after = std::nullopt, .line = model::LineMultiple{.factor = 1.0}};
+    return model::Spacing{
+        .before = std::nullopt, .after = std::nullopt, .line = model::LineMultiple{.factor = 1.0}};
 }
 
 // The parent a style added on demand falls back to: the sheet's default
@@ -54,7 +56,8 @@ Style table_of_figures(const model::StyleSheet& sheet) {
     const auto normal = default_paragraph_style_id(sheet);
     Style style = fixed_style("TableofFigures", "table of figures", StyleKind::paragraph, normal);
     style.next = normal;
-    style.paragraph.spacing = model::Spacing{.before = std::nullopt, .after = 0, .line = std::nullopt};
+    style.paragraph.spacing =
+        model::Spacing{.before = std::nullopt, .after = 0, .line = std::nullopt};
     style.priority = 99;
     style.unhideWhenUsed = true;
     return style;
@@ -71,14 +74,19 @@ std::optional<model::Indent> indent_difference(const std::optional<model::Indent
     if ((!a && !b) || (a && b && *a == *b)) return std::nullopt;
     const model::Indent x = a.value_or(model::Indent{});
     const model::Indent y = b.value_or(model::Indent{});
-    const auto side = [](const std::optional<std::int32_t>& mine, const std::optional<std::int32_t>& theirs) {
+    const auto side = [](const std::optional<std::int32_t>& mine,
+                         const std::optional<std::int32_t>& theirs) {
         return mine ? mine : theirs ? std::optional<std::int32_t>(0) : std::nullopt;
     };
     return model::Indent{
         .left = side(x.left, y.left),
         .right = side(x.right, y.right),
-        .firstLine = x.firstLine ? x.firstLine : (!x.hanging && y.firstLine) ? std::optional<std::int32_t>(0) : std::nullopt,
-        .hanging = x.hanging ? x.hanging : (!x.firstLine && y.hanging) ? std::optional<std::int32_t>(0) : std::nullopt,
+        .firstLine = x.firstLine                   ? x.firstLine
+                     : (!x.hanging && y.firstLine) ? std::optional<std::int32_t>(0)
+                                                   : std::nullopt,
+        .hanging = x.hanging                     ? x.hanging
+                   : (!x.firstLine && y.hanging) ? std::optional<std::int32_t>(0)
+                                                 : std::nullopt,
     };
 }
 
@@ -87,21 +95,26 @@ std::optional<model::Spacing> spacing_difference(const std::optional<model::Spac
     if ((!a && !b) || (a && b && *a == *b)) return std::nullopt;
     const model::Spacing x = a.value_or(model::Spacing{});
     const model::Spacing y = b.value_or(model::Spacing{});
-    const auto side = [](const std::optional<std::int32_t>& mine, const std::optional<std::int32_t>& theirs) {
+    const auto side = [](const std::optional<std::int32_t>& mine,
+                         const std::optional<std::int32_t>& theirs) {
         return mine ? mine : theirs ? std::optional<std::int32_t>(0) : std::nullopt;
     };
     return model::Spacing{
         .before = side(x.before, y.before),
         .after = side(x.after, y.after),
-        .line = x.line ? x.line : y.line ? std::optional<model::LineSpacing>(model::LineMultiple{.factor = 1.0}) : std::nullopt,
+        .line = x.line   ? x.line
+                : y.line ? std::optional<model::LineSpacing>(model::LineMultiple{.factor = 1.0})
+                         : std::nullopt,
     };
 }
 
 // restoreInlines over the whole paragraph, then restoreParagraphProps: the
 // paragraph exactly as it is now.
 void push_paragraph_restore(const model::Paragraph& paragraph, std::vector<WriteCommand>& out) {
-    out.push_back(RestoreInlines{.block = paragraph.id, .from = 0,
-                                 .to = cap_offset(model::paragraph_length(paragraph)), .inlines = paragraph.inlines});
+    out.push_back(RestoreInlines{.block = paragraph.id,
+                                 .from = 0,
+                                 .to = cap_offset(model::paragraph_length(paragraph)),
+                                 .inlines = paragraph.inlines});
     out.push_back(RestoreParagraphProps{.items = {{paragraph.id, paragraph.props}}});
 }
 
@@ -120,14 +133,17 @@ HandlerResult edit_sheet(DocState& state, ChangeSet& changes, const Edit& edit) 
 // The run properties of a base with the character style laid over it.
 RunProperties with_character_style(RunProperties base, const model::StyleSheet& sheet,
                                    const std::optional<std::string>& style) {
-    if (style) model::apply_character_style_run_properties(base, model::character_style_run_properties(sheet, *style));
+    if (style)
+        model::apply_character_style_run_properties(
+            base, model::character_style_run_properties(sheet, *style));
     return base;
 }
 
 } // namespace
 
 EngineError map_style_error(const model::StyleError& error) {
-    if (const auto* unknown = std::get_if<model::style_error::UnknownStyle>(&error)) return unknown_style(unknown->id);
+    if (const auto* unknown = std::get_if<model::style_error::UnknownStyle>(&error))
+        return unknown_style(unknown->id);
     return invalid_command(model::style_error_text(error));
 }
 
@@ -137,7 +153,8 @@ void ensure_builtin_style(model::Document& document, std::string_view id) {
     const model::StyleSheet catalogue = model::builtin_style_sheet();
     if (const Style* builtin = model::find_style(catalogue, id)) {
         Style copy = *builtin;
-        if (copy.basedOn && !model::find_style(sheet, *copy.basedOn)) copy.basedOn = default_parent(sheet, copy.kind);
+        if (copy.basedOn && !model::find_style(sheet, *copy.basedOn))
+            copy.basedOn = default_parent(sheet, copy.kind);
         if (copy.next && !model::find_style(sheet, *copy.next)) copy.next.reset();
         (void)model::put_style(sheet, std::move(copy));
     } else if (id == "TableofFigures") {
@@ -159,10 +176,14 @@ void ensure_toc_styles(model::Document& document, std::uint8_t levels) {
     }
     put_missing(sheet, std::move(heading));
     for (unsigned n = 1; n <= levels; ++n) {
-        Style level = fixed_style("TOC" + std::to_string(n), "toc " + std::to_string(n), StyleKind::paragraph, base);
+        Style level = fixed_style("TOC" + std::to_string(n), "toc " + std::to_string(n),
+                                  StyleKind::paragraph, base);
         level.next = base;
-        level.paragraph.spacing = model::Spacing{.before = std::nullopt, .after = 100, .line = std::nullopt};
-        if (n >= 2) level.paragraph.indent = model::Indent{.left = static_cast<std::int32_t>((n - 1) * 220)};
+        level.paragraph.spacing =
+            model::Spacing{.before = std::nullopt, .after = 100, .line = std::nullopt};
+        if (n >= 2)
+            level.paragraph.indent =
+                model::Indent{.left = static_cast<std::int32_t>((n - 1) * 220)};
         put_missing(sheet, std::move(level));
     }
 }
@@ -170,15 +191,15 @@ void ensure_toc_styles(model::Document& document, std::uint8_t levels) {
 std::string ensure_note_styles(model::Document& document, bool endnote) {
     model::StyleSheet& sheet = document.styles;
     const std::string text_id = endnote ? "EndnoteText" : "FootnoteText";
-    Style text = fixed_style(text_id, endnote ? "endnote text" : "footnote text", StyleKind::paragraph,
-                             default_paragraph_style_id(sheet));
+    Style text = fixed_style(text_id, endnote ? "endnote text" : "footnote text",
+                             StyleKind::paragraph, default_paragraph_style_id(sheet));
     text.paragraph.spacing = single_spacing();
     text.paragraph.spacing->after = 0;
     text.run.size = 1000;
     put_missing(sheet, std::move(text));
     Style reference = fixed_style(endnote ? "EndnoteReference" : "FootnoteReference",
-                                  endnote ? "endnote reference" : "footnote reference", StyleKind::character,
-                                  std::nullopt);
+                                  endnote ? "endnote reference" : "footnote reference",
+                                  StyleKind::character, std::nullopt);
     reference.run.verticalAlign = model::RunVerticalAlign::superscript;
     put_missing(sheet, std::move(reference));
     return text_id;
@@ -186,21 +207,25 @@ std::string ensure_note_styles(model::Document& document, bool endnote) {
 
 void ensure_comment_styles(model::Document& document) {
     model::StyleSheet& sheet = document.styles;
-    Style text = fixed_style("CommentText", "annotation text", StyleKind::paragraph, default_paragraph_style_id(sheet));
+    Style text = fixed_style("CommentText", "annotation text", StyleKind::paragraph,
+                             default_paragraph_style_id(sheet));
     text.paragraph.spacing = single_spacing();
     text.run.size = 1000;
     put_missing(sheet, std::move(text));
-    Style reference = fixed_style("CommentReference", "annotation reference", StyleKind::character, std::nullopt);
+    Style reference =
+        fixed_style("CommentReference", "annotation reference", StyleKind::character, std::nullopt);
     reference.run.size = 800;
     put_missing(sheet, std::move(reference));
 }
 
-std::optional<std::string> keep_defined_style(const std::optional<std::string>& style, const model::StyleSheet& sheet) {
+std::optional<std::string> keep_defined_style(const std::optional<std::string>& style,
+                                              const model::StyleSheet& sheet) {
     if (!style || !model::find_style(sheet, *style)) return std::nullopt;
     return style;
 }
 
-void mark_style_users_changed(const model::Document& document, std::string_view id, ChangeSet& changes) {
+void mark_style_users_changed(const model::Document& document, std::string_view id,
+                              ChangeSet& changes) {
     for (const Style& style : document.styles.styles) {
         const auto lineage = model::style_lineage_ids(document.styles, style.id);
         if (std::ranges::find(lineage, id) == lineage.end()) continue;
@@ -236,7 +261,8 @@ RunProperties run_properties_difference(const RunProperties& a, const RunPropert
     };
 }
 
-ParagraphProperties paragraph_properties_difference(const ParagraphProperties& a, const ParagraphProperties& b) {
+ParagraphProperties paragraph_properties_difference(const ParagraphProperties& a,
+                                                    const ParagraphProperties& b) {
     ParagraphProperties result;
     result.alignment = differing(a.alignment, b.alignment);
     result.indent = indent_difference(a.indent, b.indent);
@@ -251,13 +277,16 @@ ParagraphProperties paragraph_properties_difference(const ParagraphProperties& a
     return result;
 }
 
-HandlerResult set_paragraph_props(DocState& state, const SetParagraphProps& command, ChangeSet& changes) {
+HandlerResult set_paragraph_props(DocState& state, const SetParagraphProps& command,
+                                  ChangeSet& changes) {
     const ParagraphProperties& patch = *command.patch;
-    const bool clears_shading = patch.shading && std::holds_alternative<model::AutoColor>(*patch.shading);
-    return change_paragraph_props(state, command.blocks, changes, [&](std::uint64_t, ParagraphProperties& props) {
-        model::merge_paragraph_properties(props, patch);
-        if (clears_shading) props.shading.reset();
-    });
+    const bool clears_shading =
+        patch.shading && std::holds_alternative<model::AutoColor>(*patch.shading);
+    return change_paragraph_props(state, command.blocks, changes,
+                                  [&](std::uint64_t, ParagraphProperties& props) {
+                                      model::merge_paragraph_properties(props, patch);
+                                      if (clears_shading) props.shading.reset();
+                                  });
 }
 
 HandlerResult set_style(DocState& state, const SetStyle& command, ChangeSet& changes) {
@@ -266,8 +295,9 @@ HandlerResult set_style(DocState& state, const SetStyle& command, ChangeSet& cha
         return refused(unknown_style(command.style));
     std::optional<std::string> stored = command.style;
     if (default_paragraph_style_id(state.document.styles) == command.style) stored.reset();
-    return change_paragraph_props(state, command.blocks, changes,
-                             [&](std::uint64_t, ParagraphProperties& props) { props.style = stored; });
+    return change_paragraph_props(
+        state, command.blocks, changes,
+        [&](std::uint64_t, ParagraphProperties& props) { props.style = stored; });
 }
 
 HandlerResult add_style(DocState& state, const AddStyle& command, ChangeSet& changes) {
@@ -277,7 +307,8 @@ HandlerResult add_style(DocState& state, const AddStyle& command, ChangeSet& cha
         const Style& linked = *command.style;
         const std::string partner = linked.link ? *linked.link : linked.id + "Char";
         if (!model::find_style(sheet, partner)) {
-            Style character = model::new_style(partner, linked.name + " Char", StyleKind::character);
+            Style character =
+                model::new_style(partner, linked.name + " Char", StyleKind::character);
             character.link = linked.id;
             character.run = linked.run;
             character.priority = linked.priority;
@@ -299,13 +330,16 @@ HandlerResult update_style(DocState& state, const UpdateStyle& command, ChangeSe
 }
 
 HandlerResult rename_style(DocState& state, const RenameStyle& command, ChangeSet& changes) {
-    return edit_sheet(state, changes,
-                      [&](model::StyleSheet& sheet) { return model::rename_style(sheet, command.id, command.name); });
+    return edit_sheet(state, changes, [&](model::StyleSheet& sheet) {
+        return model::rename_style(sheet, command.id, command.name);
+    });
 }
 
-HandlerResult set_default_style(DocState& state, const SetDefaultStyle& command, ChangeSet& changes) {
+HandlerResult set_default_style(DocState& state, const SetDefaultStyle& command,
+                                ChangeSet& changes) {
     std::optional<std::string> previous;
-    if (const Style* style = model::default_style_of_kind(state.document.styles, command.kind)) previous = style->id;
+    if (const Style* style = model::default_style_of_kind(state.document.styles, command.kind))
+        previous = style->id;
     auto inverse = edit_sheet(state, changes, [&](model::StyleSheet& sheet) {
         return model::set_default_style(sheet, command.kind, command.id);
     });
@@ -319,7 +353,8 @@ HandlerResult set_default_style(DocState& state, const SetDefaultStyle& command,
     return inverse;
 }
 
-HandlerResult set_style_defaults(DocState& state, const SetStyleDefaults& command, ChangeSet& changes) {
+HandlerResult set_style_defaults(DocState& state, const SetStyleDefaults& command,
+                                 ChangeSet& changes) {
     return edit_sheet(state, changes, [&](model::StyleSheet& sheet) -> model::StyleCheck {
         if (command.run) model::overlay_run_properties(sheet.defaults.run, **command.run);
         if (command.paragraph) {
@@ -362,16 +397,19 @@ HandlerResult update_style_from_selection(DocState& state, const UpdateStyleFrom
     const model::Run bare_run{};
     model::StylePatch patch;
     if (character) {
-        const RunProperties base = with_character_style(model::resolve_run_properties(document, old.props, bare_run),
-                                                        document.styles, command.id);
+        const RunProperties base =
+            with_character_style(model::resolve_run_properties(document, old.props, bare_run),
+                                 document.styles, command.id);
         patch.run = run_properties_difference(selection, base);
     } else {
         ParagraphProperties bare{};
         bare.style = command.id;
         bare.numbering = old.props.numbering;
-        patch.paragraph = paragraph_properties_difference(model::resolve_paragraph_properties(document, old.props),
-                                                          model::resolve_paragraph_properties(document, bare));
-        patch.run = run_properties_difference(selection, model::resolve_run_properties(document, bare, bare_run));
+        patch.paragraph = paragraph_properties_difference(
+            model::resolve_paragraph_properties(document, old.props),
+            model::resolve_paragraph_properties(document, bare));
+        patch.run = run_properties_difference(
+            selection, model::resolve_run_properties(document, bare, bare_run));
     }
     if (auto updated = model::update_style(document.styles, command.id, patch); !updated)
         return refused(map_style_error(updated.error()));
@@ -380,8 +418,9 @@ HandlerResult update_style_from_selection(DocState& state, const UpdateStyleFrom
     model::Paragraph result = old;
     if (!character) {
         ParagraphProperties props = old.props;
-        props.style = default_paragraph_style_id(document.styles) == command.id ? std::nullopt
-                                                                               : std::optional(command.id);
+        props.style = default_paragraph_style_id(document.styles) == command.id
+                          ? std::nullopt
+                          : std::optional(command.id);
         // The members the style now supplies (or already gave) leave the
         // paragraph; those the style never takes (keepLines, widowControl,
         // the line-number and hyphenation switches, the mark's formatting)
@@ -407,8 +446,10 @@ HandlerResult update_style_from_selection(DocState& state, const UpdateStyleFrom
     for (model::Inline& item : result.inlines) {
         auto* run = std::get_if<model::Run>(&item);
         if (!run) continue;
-        if (character && model::resolve_run_properties(document, old.props, *run) == selection) run->style = command.id;
-        run->props = run_properties_difference(run->props, with_character_style(paragraph_base, sheet, run->style));
+        if (character && model::resolve_run_properties(document, old.props, *run) == selection)
+            run->style = command.id;
+        run->props = run_properties_difference(
+            run->props, with_character_style(paragraph_base, sheet, run->style));
     }
     auto target = expect_paragraph(state, command.block);
     if (!target) return refused(std::move(target.error()));

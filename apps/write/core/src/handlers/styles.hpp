@@ -35,24 +35,30 @@ std::string ensure_note_styles(model::Document& document, bool endnote);
 void ensure_comment_styles(model::Document& document);
 
 // The id when the sheet defines it.
-std::optional<std::string> keep_defined_style(const std::optional<std::string>& style, const model::StyleSheet& sheet);
+std::optional<std::string> keep_defined_style(const std::optional<std::string>& style,
+                                              const model::StyleSheet& sheet);
 
 // Marks every block using the style or a style based on it, directly or
 // through its chain (unstyled blocks use the default style of their kind).
-void mark_style_users_changed(const model::Document& document, std::string_view id, ChangeSet& changes);
+void mark_style_users_changed(const model::Document& document, std::string_view id,
+                              ChangeSet& changes);
 
 // What must be laid over b to give a; see update_style_from_selection.
-model::RunProperties run_properties_difference(const model::RunProperties& a, const model::RunProperties& b);
+model::RunProperties run_properties_difference(const model::RunProperties& a,
+                                               const model::RunProperties& b);
 model::ParagraphProperties paragraph_properties_difference(const model::ParagraphProperties& a,
                                                            const model::ParagraphProperties& b);
 
-HandlerResult set_paragraph_props(DocState& state, const SetParagraphProps& command, ChangeSet& changes);
+HandlerResult set_paragraph_props(DocState& state, const SetParagraphProps& command,
+                                  ChangeSet& changes);
 HandlerResult set_style(DocState& state, const SetStyle& command, ChangeSet& changes);
 HandlerResult add_style(DocState& state, const AddStyle& command, ChangeSet& changes);
 HandlerResult update_style(DocState& state, const UpdateStyle& command, ChangeSet& changes);
 HandlerResult rename_style(DocState& state, const RenameStyle& command, ChangeSet& changes);
-HandlerResult set_default_style(DocState& state, const SetDefaultStyle& command, ChangeSet& changes);
-HandlerResult set_style_defaults(DocState& state, const SetStyleDefaults& command, ChangeSet& changes);
+HandlerResult set_default_style(DocState& state, const SetDefaultStyle& command,
+                                ChangeSet& changes);
+HandlerResult set_style_defaults(DocState& state, const SetStyleDefaults& command,
+                                 ChangeSet& changes);
 HandlerResult apply_style_set(DocState& state, const ApplyStyleSet& command, ChangeSet& changes);
 // The style takes the formatting at the point; the paragraph then shows
 // the same look through the style, its direct formatting dropped.

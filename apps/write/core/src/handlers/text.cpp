@@ -5,7 +5,6 @@
 
 #include <fennory/core.hpp>
 #include <fennory/text/utf8.hpp>
-
 #include <unordered_set>
 
 namespace fennory::write {
@@ -34,8 +33,8 @@ struct SavedInlines {
 // Locks or unlocks the fields of the selected paragraphs of the block (all
 // of them without a selection), a paragraph before the text boxes anchored
 // in it; keeps the inlines of each paragraph it changed.
-void set_fields_locked(model::Block& block, const std::unordered_set<std::uint64_t>* selected, bool locked,
-                       std::vector<SavedInlines>& saved) {
+void set_fields_locked(model::Block& block, const std::unordered_set<std::uint64_t>* selected,
+                       bool locked, std::vector<SavedInlines>& saved) {
     if (auto* table = std::get_if<model::Table>(&block)) {
         for (auto& row : table->rows)
             for (auto& cell : row.cells)
@@ -56,14 +55,16 @@ void set_fields_locked(model::Block& block, const std::unordered_set<std::uint64
         if (changed) saved.push_back({.paragraph = paragraph->id, .inlines = std::move(before)});
     }
     for (auto& item : paragraph->inlines)
-        if (auto* boxed = std::get_if<model::Box<model::Drawing>>(&item); boxed && boxed->get() && (*boxed)->text)
+        if (auto* boxed = std::get_if<model::Box<model::Drawing>>(&item);
+            boxed && boxed->get() && (*boxed)->text)
             for (auto& inner : (*boxed)->text->blocks)
                 set_fields_locked(inner, selected, locked, saved);
 }
 
 } // namespace
 
-std::optional<std::string> keep_known_style(const std::optional<std::string>& style, const model::StyleSheet& sheet) {
+std::optional<std::string> keep_known_style(const std::optional<std::string>& style,
+                                            const model::StyleSheet& sheet) {
     if (!style || style->empty() || !model::find_style(sheet, *style)) return std::nullopt;
     return style;
 }
@@ -97,13 +98,14 @@ HandlerResult replace_text(DocState& state, const ReplaceText& command, ChangeSe
     if (!paragraph) return refused(std::move(paragraph.error()));
     std::vector<Inline> replacement;
     if (!command.text.empty()) {
-        model::Run run = command.from < command.to ? formatting_at_offset(**paragraph, command.from)
-                                                   : formatting_before_offset(**paragraph, command.from);
+        model::Run run = command.from < command.to
+                             ? formatting_at_offset(**paragraph, command.from)
+                             : formatting_before_offset(**paragraph, command.from);
         run.text = command.text;
         replacement.push_back(std::move(run));
     }
-    return replace_inline_range(state, command.block, command.from, command.to, std::move(replacement), true,
-                                changes);
+    return replace_inline_range(state, command.block, command.from, command.to,
+                                std::move(replacement), true, changes);
 }
 
 HandlerResult set_run_props(DocState& state, const SetRunProps& command, ChangeSet& changes) {
@@ -113,16 +115,19 @@ HandlerResult set_run_props(DocState& state, const SetRunProps& command, ChangeS
     std::vector<Inline> old = copy_inline_range(target, command.from, command.to);
     // A toggle switched off where the paragraph's style would not switch it
     // on is removed rather than stored as false.
-    const model::RunProperties plain = model::resolve_run_properties(state.document, target.props, model::Run{});
+    const model::RunProperties plain =
+        model::resolve_run_properties(state.document, target.props, model::Run{});
     ToggleMask clear{};
     for (std::size_t t = 0; t < run_toggles.size(); ++t)
         clear[t] = command.patch.*run_toggles[t] == false && plain.*run_toggles[t] != true;
     apply_run_props_range(target, command.from, command.to, command.patch, clear);
     changes.mark_changed(command.block);
-    return RestoreInlines{.block = command.block, .from = command.from, .to = command.to, .inlines = std::move(old)};
+    return RestoreInlines{
+        .block = command.block, .from = command.from, .to = command.to, .inlines = std::move(old)};
 }
 
-HandlerResult apply_character_style(DocState& state, const ApplyCharacterStyle& command, ChangeSet& changes) {
+HandlerResult apply_character_style(DocState& state, const ApplyCharacterStyle& command,
+                                    ChangeSet& changes) {
     std::optional<std::string> style;
     if (command.style && !command.style->empty()) {
         const model::Style* found = model::find_style(state.document.styles, *command.style);
@@ -138,10 +143,12 @@ HandlerResult apply_character_style(DocState& state, const ApplyCharacterStyle& 
     std::vector<Inline> old = copy_inline_range(**paragraph, command.from, command.to);
     set_run_style_range(**paragraph, command.from, command.to, style);
     changes.mark_changed(command.block);
-    return RestoreInlines{.block = command.block, .from = command.from, .to = command.to, .inlines = std::move(old)};
+    return RestoreInlines{
+        .block = command.block, .from = command.from, .to = command.to, .inlines = std::move(old)};
 }
 
-HandlerResult clear_formatting(DocState& state, const ClearFormatting& command, ChangeSet& changes) {
+HandlerResult clear_formatting(DocState& state, const ClearFormatting& command,
+                               ChangeSet& changes) {
     auto paragraph = check_text_range(state, command.block, command.from, command.to);
     if (!paragraph) return refused(std::move(paragraph.error()));
     Paragraph& target = **paragraph;
@@ -158,12 +165,13 @@ HandlerResult clear_formatting(DocState& state, const ClearFormatting& command, 
         target.props = std::move(cleared);
     }
     changes.mark_changed(command.block);
-    WriteCommand inverse =
-        RestoreInlines{.block = command.block, .from = command.from, .to = command.to, .inlines = std::move(old)};
+    WriteCommand inverse = RestoreInlines{
+        .block = command.block, .from = command.from, .to = command.to, .inlines = std::move(old)};
     if (!command.paragraph) return inverse;
     Compound both;
     both.commands.push_back(std::move(inverse));
-    both.commands.push_back(RestoreParagraphProps{.items = {{command.block, std::move(old_props)}}});
+    both.commands.push_back(
+        RestoreParagraphProps{.items = {{command.block, std::move(old_props)}}});
     return both;
 }
 
@@ -178,16 +186,20 @@ HandlerResult insert_field(DocState& state, const InsertField& command, ChangeSe
     };
     splice_inlines(**paragraph, command.offset, command.offset, {std::move(field)});
     changes.mark_changed(command.block);
-    return DeleteText{.block = command.block, .from = command.offset, .to = cap_offset(std::uint64_t{command.offset} + 1)};
+    return DeleteText{.block = command.block,
+                      .from = command.offset,
+                      .to = cap_offset(std::uint64_t{command.offset} + 1)};
 }
 
 HandlerResult insert_image(DocState& state, const InsertImage& command, ChangeSet& changes) {
     auto paragraph = check_text_range(state, command.block, command.offset, command.offset);
     if (!paragraph) return refused(std::move(paragraph.error()));
     if (command.contentType.empty()) return refused(invalid_command("missing content type"));
-    if (command.width <= 0 || command.height <= 0) return refused(invalid_command("image size must be positive"));
+    if (command.width <= 0 || command.height <= 0)
+        return refused(invalid_command("image size must be positive"));
     auto bytes = core::base64_decode(command.bytesBase64);
-    if (!bytes) return refused(bad_request("invalid base64: " + core::display_base64_error(bytes.error())));
+    if (!bytes)
+        return refused(bad_request("invalid base64: " + core::display_base64_error(bytes.error())));
     core::MediaStore& media = state.document.media;
     const std::size_t entries = core::sorted_media_ids(media).size();
     auto id = core::media_insert(media, command.contentType, std::move(*bytes));
@@ -199,8 +211,9 @@ HandlerResult insert_image(DocState& state, const InsertImage& command, ChangeSe
     image.alt = command.alt;
     splice_inlines(**paragraph, command.offset, command.offset, {std::move(image)});
     changes.mark_changed(command.block);
-    WriteCommand inverse =
-        DeleteText{.block = command.block, .from = command.offset, .to = cap_offset(std::uint64_t{command.offset} + 1)};
+    WriteCommand inverse = DeleteText{.block = command.block,
+                                      .from = command.offset,
+                                      .to = cap_offset(std::uint64_t{command.offset} + 1)};
     if (core::sorted_media_ids(media).size() == entries) return inverse;
     Compound both;
     both.commands.push_back(std::move(inverse));

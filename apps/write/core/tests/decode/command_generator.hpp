@@ -11,10 +11,9 @@
 
 #include "decode/tables.hpp"
 
-#include <fennory/write/write_command.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <fennory/write/write_command.hpp>
 #include <map>
 #include <optional>
 #include <random>
@@ -40,18 +39,17 @@ struct record_ready<T, std::tuple<Members...>>
     : std::bool_constant<all_ready<typename Members::type...>> {};
 
 template <typename T>
-struct deep_ready
-    : std::bool_constant<[] {
-          if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
-              return true;
-          } else if constexpr (std::is_enum_v<T>) {
-              return json::HasNames<T>;
-          } else if constexpr (json::HasRecordTable<T>) {
-              return record_ready<T, std::remove_cvref_t<decltype(json::record_table<T>.members)>>::value;
-          } else {
-              return decode::model_ready<T>::value;
-          }
-      }()> {};
+struct deep_ready : std::bool_constant<[] {
+    if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        return true;
+    } else if constexpr (std::is_enum_v<T>) {
+        return json::HasNames<T>;
+    } else if constexpr (json::HasRecordTable<T>) {
+        return record_ready<T, std::remove_cvref_t<decltype(json::record_table<T>.members)>>::value;
+    } else {
+        return decode::model_ready<T>::value;
+    }
+}()> {};
 
 template <typename T>
 struct deep_ready<std::optional<T>> : deep_ready<T> {};
@@ -117,8 +115,12 @@ void CommandGenerator::fill(T& out, int depth) {
     } else if constexpr (std::is_floating_point_v<T>) {
         out = static_cast<double>(static_cast<std::int64_t>(below(2000000)) - 1000000) / 8.0;
     } else if constexpr (std::is_same_v<T, std::string>) {
-        static const std::string texts[] = {"", "a", "Hello world", "tab\tline\nend",
-                                            "quote\" back\\slash", "\u00e9\u6f22\U0001F600",
+        static const std::string texts[] = {"",
+                                            "a",
+                                            "Hello world",
+                                            "tab\tline\nend",
+                                            "quote\" back\\slash",
+                                            "\u00e9\u6f22\U0001F600",
                                             std::string("\x01\x1f", 2)};
         out = texts[below(std::size(texts))];
     } else if constexpr (std::is_enum_v<T>) {
@@ -129,7 +131,10 @@ void CommandGenerator::fill(T& out, int depth) {
         } else {
             fill(out.emplace(), depth);
         }
-    } else if constexpr (requires { out.emplace_back(); typename T::value_type; }) {
+    } else if constexpr (requires {
+                             out.emplace_back();
+                             typename T::value_type;
+                         }) {
         if constexpr (std::is_same_v<typename T::value_type, WriteCommand>) {
             const std::uint64_t n = depth > 0 ? below(3) : 0;
             for (std::uint64_t i = 0; i < n; ++i)
@@ -148,8 +153,11 @@ void CommandGenerator::fill(T& out, int depth) {
     } else if constexpr (json::HasTaggedTable<T>) {
         fill_tagged(out, depth);
     } else if constexpr (json::HasRecordTable<T>) {
-        std::apply([&](const auto&... spec) { (fill(out.*(std::remove_cvref_t<decltype(spec)>::pointer), depth), ...); },
-                   json::record_table<T>.members);
+        std::apply(
+            [&](const auto&... spec) {
+                (fill(out.*(std::remove_cvref_t<decltype(spec)>::pointer), depth), ...);
+            },
+            json::record_table<T>.members);
     }
     // Anything else (a model value without a table) keeps its default.
 }

@@ -3,9 +3,8 @@
 #include "decode/command_generator.hpp"
 #include "decode/support.hpp"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 namespace fennory::write {
 namespace fixtures {
@@ -77,9 +76,9 @@ TEST(CommandRoundTrip, TagIndexAndArrayFormReadTheSame) {
 
 TEST(CommandRoundTrip, KindsWithoutModelValuesAreAllGenerated) {
     // Kinds that carry no model value at all must never be left out.
-    for (std::size_t kind : {1u, 2u, 4u, 5u, 7u, 11u, 18u, 21u, 24u, 25u, 36u, 37u, 38u, 39u, 40u,
-                             41u, 42u, 46u, 50u, 52u, 53u, 54u, 55u, 57u, 60u, 62u, 63u, 64u,
-                             66u, 73u, 74u, 78u, 79u, 85u, 87u, 93u, 98u})
+    for (std::size_t kind : {1u,  2u,  4u,  5u,  7u,  11u, 18u, 21u, 24u, 25u, 36u, 37u, 38u,
+                             39u, 40u, 41u, 42u, 46u, 50u, 52u, 53u, 54u, 55u, 57u, 60u, 62u,
+                             63u, 64u, 66u, 73u, 74u, 78u, 79u, 85u, 87u, 93u, 98u})
         EXPECT_TRUE(fixtures::kind_ready(kind)) << write_command_names[kind];
 }
 

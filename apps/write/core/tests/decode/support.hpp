@@ -2,11 +2,9 @@
 
 // Decoding helpers shared by the decoding tests.
 
-#include <fennory/write/write_command.hpp>
-
-#include <gtest/gtest.h>
-
 #include <expected>
+#include <fennory/write/write_command.hpp>
+#include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,7 +35,7 @@ inline std::expected<WriteCommand, std::string> decode_text(std::string_view tex
 // The kind's members as its decoder receives them, an object or an array:
 // the tag is put in front ("type" first, or the first element).
 inline std::expected<WriteCommand, std::string> decode_kind(std::string_view kind,
-                                                           std::string_view members) {
+                                                            std::string_view members) {
     std::string text(members.substr(0, 1));
     if (text == "{") {
         text += "\"type\":\"" + std::string(kind) + "\"";

@@ -1,12 +1,9 @@
 #include "fennory/write/dispatch/handle_request.hpp"
-
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
 #include <fennory/write/documents.hpp>
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace fennory::dispatch {
@@ -40,24 +37,28 @@ std::string outcome(EditSession& session, std::string_view request) {
     return text;
 }
 
-const std::string state_clean_0 = R"({"ok":{"type":"documentState","dirty":false,"revision":0,"name":null}})";
+const std::string state_clean_0 =
+    R"({"ok":{"type":"documentState","dirty":false,"revision":0,"name":null}})";
 
 TEST(DispatchReplies, ExampleRepliesAreWrittenByteForByte) {
     EditSession session;
     EXPECT_EQ(handle_request(session, R"({"type":"documentState"})"), state_clean_0);
-    EXPECT_EQ(handle_request(session, R"({"type":"undo"})"),
-              R"({"ok":{"type":"patch","envelope":{"revision":0,"patch":{"replaced":[],"inserted":[],)"
-              R"("deleted":[],"idMap":[],"styles":null,"numbering":null,"page":null,"info":null},)"
-              R"("canUndo":false,"canRedo":false,"dirty":false}}})");
+    EXPECT_EQ(
+        handle_request(session, R"({"type":"undo"})"),
+        R"({"ok":{"type":"patch","envelope":{"revision":0,"patch":{"replaced":[],"inserted":[],)"
+        R"("deleted":[],"idMap":[],"styles":null,"numbering":null,"page":null,"info":null},)"
+        R"("canUndo":false,"canRedo":false,"dirty":false}}})");
     ASSERT_EQ(outcome(session, R"({"type":"newDocument"})"), "ok");
-    EXPECT_EQ(handle_request(session, R"(["redo"])"),
-              R"({"ok":{"type":"patch","envelope":{"revision":1,"patch":{"replaced":[],"inserted":[],)"
-              R"("deleted":[],"idMap":[],"styles":null,"numbering":null,"page":null,"info":null},)"
-              R"("canUndo":false,"canRedo":false,"dirty":false}}})");
+    EXPECT_EQ(
+        handle_request(session, R"(["redo"])"),
+        R"({"ok":{"type":"patch","envelope":{"revision":1,"patch":{"replaced":[],"inserted":[],)"
+        R"("deleted":[],"idMap":[],"styles":null,"numbering":null,"page":null,"info":null},)"
+        R"("canUndo":false,"canRedo":false,"dirty":false}}})");
     EXPECT_EQ(handle_request(session, R"({"type":"getMedia","id":42})"),
               R"({"err":{"code":"unknown_media","message":"unknown media 42"}})");
-    EXPECT_EQ(handle_request(session, "{}"),
-              R"({"err":{"code":"bad_request","message":"missing field `type` at line 1 column 2"}})");
+    EXPECT_EQ(
+        handle_request(session, "{}"),
+        R"({"err":{"code":"bad_request","message":"missing field `type` at line 1 column 2"}})");
 }
 
 TEST(DispatchReplies, EngineErrorsTakeTheirCodes) {
@@ -69,7 +70,9 @@ TEST(DispatchReplies, EngineErrorsTakeTheirCodes) {
     };
     const Case cases[] = {
         {{E::UnknownBlock{7}}, "unknown_block", "unknown block 7"},
-        {{E::OffsetOutOfRange{2, 9, 4, 7}}, "bad_offset", "offset 2..9 out of range 0..=4 in block 7"},
+        {{E::OffsetOutOfRange{2, 9, 4, 7}},
+         "bad_offset",
+         "offset 2..9 out of range 0..=4 in block 7"},
         {{E::UnknownParagraphStyle{"Quote"}}, "unknown_style", "unknown paragraph style \"Quote\""},
         {{E::UnknownMedia{3}}, "unknown_media", "unknown media 3"},
         {{E::InvalidCommand{"no"}}, "invalid_command", "invalid command: no"},
@@ -84,7 +87,8 @@ TEST(DispatchReplies, EngineErrorsTakeTheirCodes) {
     }
     EditSession session = session_with(fx::document_with({fx::text_paragraph(1, "abc")}));
     EXPECT_EQ(outcome(session, type_text(9, 0, "x")), "unknown_block: unknown block 9");
-    EXPECT_EQ(outcome(session, type_text(1, 9, "x")), "bad_offset: offset 9..9 out of range 0..=3 in block 1");
+    EXPECT_EQ(outcome(session, type_text(1, 9, "x")),
+              "bad_offset: offset 9..9 out of range 0..=3 in block 1");
 }
 
 TEST(DispatchReplies, FailedRequestsChangeNothing) {
@@ -96,8 +100,10 @@ TEST(DispatchReplies, FailedRequestsChangeNothing) {
         {R"({"type":"undo"} x)", "bad_request: trailing characters at line 1 column 17"},
         {R"({"type":"openDocx","bytesBase64":"abc","name":"a.docx"})",
          "bad_request: invalid base64: base64 length 3 is not a multiple of 4"},
-        {R"({"type":"openDocx","bytesBase64":"AAAA","name":"a.docx"})", "invalid_file: cannot read .docx: "},
-        {R"({"type":"newFromTemplate","bytesBase64":"AAAA","name":"a.dotx"})", "invalid_file: cannot read .docx: "},
+        {R"({"type":"openDocx","bytesBase64":"AAAA","name":"a.docx"})",
+         "invalid_file: cannot read .docx: "},
+        {R"({"type":"newFromTemplate","bytesBase64":"AAAA","name":"a.dotx"})",
+         "invalid_file: cannot read .docx: "},
         {R"({"type":"restoreRecovery","json":"{}x"})",
          "invalid_snapshot: trailing characters at line 1 column 3"},
         {R"({"type":"restoreRecovery","json":"[1"})", "invalid_snapshot: "},
@@ -105,7 +111,8 @@ TEST(DispatchReplies, FailedRequestsChangeNothing) {
          R"({"kind":"paragraph","value":{"id":1}}]}})",
          "invalid_document: invalid document: node id 1 is used twice"},
         {R"({"type":"getMedia","id":42})", "unknown_media: unknown media 42"},
-        {R"({"type":"apply","command":{"type":"insertText","block":1,"offset":99,"text":"x"}})", "bad_offset: "},
+        {R"({"type":"apply","command":{"type":"insertText","block":1,"offset":99,"text":"x"}})",
+         "bad_offset: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -137,7 +144,8 @@ TEST(DispatchReplies, RecoveryRestoresAnEqualDocumentThatIsDirty) {
     const json::Value& reply = parsed->root().members()[0].value;
     ASSERT_EQ(reply.members()[0].value.as_string(), "recoverySnapshot");
     const std::string_view text = reply.members()[1].value.as_string();
-    EXPECT_TRUE(snapshot.ends_with(R"(,"revision":2,"dirty":false,"name":"rich.docx"}})")) << snapshot.substr(0, 100);
+    EXPECT_TRUE(snapshot.ends_with(R"(,"revision":2,"dirty":false,"name":"rich.docx"}})"))
+        << snapshot.substr(0, 100);
 
     EditSession restored;
     std::string request = R"({"type":"restoreRecovery","name":"rich.docx","json":)";
@@ -145,7 +153,8 @@ TEST(DispatchReplies, RecoveryRestoresAnEqualDocumentThatIsDirty) {
     request += "}";
     const std::string document = handle_request(restored, request);
     EXPECT_TRUE(document.starts_with(R"({"ok":{"type":"document","doc":{"body":[)")) << document;
-    EXPECT_TRUE(document.ends_with(R"("canUndo":false,"canRedo":false,"dirty":true}}})")) << document;
+    EXPECT_TRUE(document.ends_with(R"("canUndo":false,"canRedo":false,"dirty":true}}})"))
+        << document;
     EXPECT_TRUE(fx::same_content(restored.state.document, session.state.document));
     EXPECT_EQ(handle_request(restored, R"({"type":"documentState"})"),
               R"({"ok":{"type":"documentState","dirty":true,"revision":1,"name":"rich.docx"}})");
@@ -157,8 +166,8 @@ TEST(DispatchReplies, SnapshotsNestedTooDeepAreRefused) {
         std::string body;
         for (int i = 0; i < levels; ++i) {
             const std::string id = std::to_string(10 + 3 * i);
-            body += R"({"kind":"table","value":{"id":)" + id + R"(,"rows":[{"id":)" + id + R"(1,"cells":[{"id":)" +
-                    id + R"(2,"blocks":[)";
+            body += R"({"kind":"table","value":{"id":)" + id + R"(,"rows":[{"id":)" + id +
+                    R"(1,"cells":[{"id":)" + id + R"(2,"blocks":[)";
         }
         for (int i = 0; i < levels; ++i)
             body += "]}]}]}}";
@@ -167,7 +176,8 @@ TEST(DispatchReplies, SnapshotsNestedTooDeepAreRefused) {
         return request + "}";
     };
     EditSession session;
-    EXPECT_TRUE(outcome(session, nested_tables(19)).starts_with("invalid_snapshot: recursion limit exceeded at line 1"));
+    EXPECT_TRUE(outcome(session, nested_tables(19))
+                    .starts_with("invalid_snapshot: recursion limit exceeded at line 1"));
     EXPECT_EQ(session.revision, 0u);
     EXPECT_EQ(outcome(session, nested_tables(17)), "ok");
 
@@ -211,25 +221,27 @@ TEST(DispatchReplies, MarkSavedKeepsOrReplacesTheName) {
 }
 
 TEST(DispatchReplies, QueriesAnswerFromTheDocument) {
-    EditSession session = session_with(fx::document_with({fx::text_paragraph(1, "One two three"),
-                                                           fx::text_paragraph(2, "Four")}));
+    EditSession session = session_with(
+        fx::document_with({fx::text_paragraph(1, "One two three"), fx::text_paragraph(2, "Four")}));
     EXPECT_EQ(handle_request(session, R"({"type":"statistics"})"),
               R"({"ok":{"type":"statistics","stats":{"words":4,"characters":15,)"
               R"("charactersWithSpaces":17,"paragraphs":2}}})");
     EXPECT_EQ(handle_request(session, R"({"type":"blocksWithStyle","id":"Normal"})"),
               R"({"ok":{"type":"blockIds","ids":[1,2]}})");
     const std::string sets = handle_request(session, R"({"type":"styleSets"})");
-    EXPECT_TRUE(sets.starts_with(R"({"ok":{"type":"styleSets","sets":[{"id":)")) << sets.substr(0, 80);
+    EXPECT_TRUE(sets.starts_with(R"({"ok":{"type":"styleSets","sets":[{"id":)"))
+        << sets.substr(0, 80);
     EXPECT_NE(sets.find(R"("current":{"id":"current")"), std::string::npos);
     const std::string document = handle_request(session, R"({"type":"getDocument"})");
-    EXPECT_TRUE(document.starts_with(R"({"ok":{"type":"document","doc":{"body":[{"kind":"paragraph")"))
+    EXPECT_TRUE(
+        document.starts_with(R"({"ok":{"type":"document","doc":{"body":[{"kind":"paragraph")"))
         << document.substr(0, 80);
 }
 
 TEST(DispatchReplies, FindFlattensTheHitsParagraphByParagraph) {
-    EditSession session = session_with(fx::document_with({fx::text_paragraph(1, "to be or not to be"),
-                                                           fx::text_paragraph(2, "nothing"),
-                                                           fx::text_paragraph(3, "To do")}));
+    EditSession session = session_with(
+        fx::document_with({fx::text_paragraph(1, "to be or not to be"),
+                           fx::text_paragraph(2, "nothing"), fx::text_paragraph(3, "To do")}));
     EXPECT_EQ(handle_request(session, R"({"type":"find","query":{"text":"to"}})"),
               R"({"ok":{"type":"findMatches","matches":[{"block":1,"from":0,"to":2},)"
               R"({"block":1,"from":13,"to":15},{"block":3,"from":0,"to":2}],"revision":0}})");
@@ -240,12 +252,14 @@ TEST(DispatchReplies, FindFlattensTheHitsParagraphByParagraph) {
 TEST(DispatchReplies, ShapePathsClampTheSizeAndFallBackToRect) {
     EditSession session;
     auto shapes = [&](std::string_view queries) {
-        return handle_request(session, R"({"type":"shapePaths","queries":)" + std::string(queries) + "}");
+        return handle_request(session,
+                              R"({"type":"shapePaths","queries":)" + std::string(queries) + "}");
     };
     EXPECT_EQ(shapes("[]"), R"({"ok":{"type":"shapePaths","shapes":[]}})");
     const std::string rect = shapes(R"([{"preset":"rect","w":1,"h":1e9}])");
-    EXPECT_EQ(rect, R"({"ok":{"type":"shapePaths","shapes":[{"paths":[{"d":"M0 0 L1 0 L1 1000000000 L0 )"
-                    R"(1000000000 Z","fill":true,"stroke":true}],"defaults":{}}]}})");
+    EXPECT_EQ(rect,
+              R"({"ok":{"type":"shapePaths","shapes":[{"paths":[{"d":"M0 0 L1 0 L1 1000000000 L0 )"
+              R"(1000000000 Z","fill":true,"stroke":true}],"defaults":{}}]}})");
     EXPECT_EQ(shapes(R"([{"preset":"noSuchShape","w":0,"h":5e9}])"), rect);
     const std::string round = shapes(R"([["roundRect",100,50,{"adj":5000}]])");
     EXPECT_NE(round.find(R"("defaults":{"adj":16667},"handles":[)"), std::string::npos) << round;

@@ -1,9 +1,7 @@
 #include "fennory/write/dispatch/handle_request.hpp"
-
 #include "support/fixtures.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace fennory::dispatch {
@@ -26,7 +24,8 @@ write::WriteCommand deleting(std::uint64_t block, std::uint32_t from, std::uint3
 
 std::string text_of(const EditSession& session, std::uint64_t id) {
     for (const auto& block : session.state.document.body)
-        if (const auto* paragraph = std::get_if<model::Paragraph>(&block); paragraph && paragraph->id == id) {
+        if (const auto* paragraph = std::get_if<model::Paragraph>(&block);
+            paragraph && paragraph->id == id) {
             std::string text;
             model::append_paragraph_text(*paragraph, text);
             return text;
@@ -49,8 +48,9 @@ void redo(EditSession& session) {
 
 TEST(EditHistory, FlagsFollowStepsAndTheSavedMarker) {
     EditSession session = session_with(fx::document_with({fx::text_paragraph(1, "abc")}));
-    EXPECT_EQ(session.envelope(), (PatchEnvelope{.revision = 0, .patch = {}, .canUndo = false,
-                                                 .canRedo = false, .dirty = false}));
+    EXPECT_EQ(session.envelope(),
+              (PatchEnvelope{
+                  .revision = 0, .patch = {}, .canUndo = false, .canRedo = false, .dirty = false}));
     auto first = grouped_apply(session, typing(1, 0, "x"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->revision, 1u);
@@ -138,8 +138,9 @@ TEST(EditHistory, TypingAndDeletingMergeIntoGroups) {
         EditSession session = session_with(
             fx::document_with({fx::text_paragraph(7, "0123456789"), fx::text_paragraph(8, "xyz")}));
         for (const Step& step : c.steps) {
-            write::WriteCommand command = step.to > step.from ? deleting(step.block, step.from, step.to)
-                                                              : typing(step.block, step.from, std::string(step.text));
+            write::WriteCommand command =
+                step.to > step.from ? deleting(step.block, step.from, step.to)
+                                    : typing(step.block, step.from, std::string(step.text));
             if (step.compound) {
                 write::Compound compound;
                 compound.commands.push_back(std::move(command));
@@ -208,8 +209,11 @@ TEST(EditHistory, ReplacingTheDocumentStartsACleanHistory) {
     const std::uint64_t revision = session.revision;
     replace_state(session, write::new_doc_state());
     EXPECT_EQ(session.revision, revision + 1);
-    EXPECT_EQ(session.envelope(), (PatchEnvelope{.revision = revision + 1, .patch = {}, .canUndo = false,
-                                                 .canRedo = false, .dirty = false}));
+    EXPECT_EQ(session.envelope(), (PatchEnvelope{.revision = revision + 1,
+                                                 .patch = {},
+                                                 .canUndo = false,
+                                                 .canRedo = false,
+                                                 .dirty = false}));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "fennory/write/dispatch/request.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace fennory::dispatch {
@@ -149,9 +148,9 @@ TEST(RequestWireForm, ObjectAndArrayFormsReadTheSameRequest) {
 }
 
 TEST(RequestWireForm, ShapeQueriesReadTheirAdjustValues) {
-    auto request = parse_request(
-        R"({"type":"shapePaths","queries":[{"preset":"rect","w":100,"h":50},)"
-        R"(["roundRect",1.5,2,{"adj2":1,"adj1":5,"adj1":7}]]})");
+    auto request =
+        parse_request(R"({"type":"shapePaths","queries":[{"preset":"rect","w":100,"h":50},)"
+                      R"(["roundRect",1.5,2,{"adj2":1,"adj1":5,"adj1":7}]]})");
     ASSERT_TRUE(request) << request.error().text();
     const auto& queries = std::get<ShapePaths>(*request).queries;
     ASSERT_EQ(queries.size(), 2u);
@@ -169,7 +168,8 @@ TEST(RequestWireForm, NamesAreMatchedExactly) {
     for (std::size_t i = 0; i < request_names.size(); ++i)
         EXPECT_EQ(parse_request_name(request_names[i]), i);
     EXPECT_FALSE(parse_request_name("apply "));
-    EXPECT_EQ(parse_request_name("x").error().text(), "unknown variant `x`, expected one of " + all_names);
+    EXPECT_EQ(parse_request_name("x").error().text(),
+              "unknown variant `x`, expected one of " + all_names);
 }
 
 } // namespace

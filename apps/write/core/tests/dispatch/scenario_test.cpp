@@ -2,14 +2,11 @@
 // documents, as the page drives them.
 
 #include "fennory/write/dispatch/handle_request.hpp"
-
 #include "support/harness.hpp"
 
 #include <fennory/testing/corpus.hpp>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
@@ -67,9 +64,10 @@ TEST(DispatchScenario, TypeUndoRedoSaveAndReopenACorpusDocument) {
         if (++opened_count > 12) break;
         SCOPED_TRACE(path.filename().string());
         EditSession session;
-        const std::string opened = handle_request(session, open_request(base64_of(read_file(path)),
-                                                                        path.filename().string()));
-        ASSERT_TRUE(opened.starts_with(R"({"ok":{"type":"opened","doc":{"body":[)")) << opened.substr(0, 300);
+        const std::string opened = handle_request(
+            session, open_request(base64_of(read_file(path)), path.filename().string()));
+        ASSERT_TRUE(opened.starts_with(R"({"ok":{"type":"opened","doc":{"body":[)"))
+            << opened.substr(0, 300);
         EXPECT_TRUE(opened.ends_with(R"("canUndo":false,"canRedo":false,"dirty":false}}})"));
         const model::Paragraph* paragraph = first_paragraph(session.state.document);
         ASSERT_NE(paragraph, nullptr);
@@ -79,8 +77,9 @@ TEST(DispatchScenario, TypeUndoRedoSaveAndReopenACorpusDocument) {
 
         for (std::uint32_t i = 0; i < 50; ++i) {
             const std::string reply = handle_request(
-                session, R"({"type":"apply","command":{"type":"insertText","block":)" + std::to_string(id) +
-                             R"(,"offset":)" + std::to_string(length + i) + R"(,"text":"x"}})");
+                session, R"({"type":"apply","command":{"type":"insertText","block":)" +
+                             std::to_string(id) + R"(,"offset":)" + std::to_string(length + i) +
+                             R"(,"text":"x"}})");
             ASSERT_TRUE(reply.starts_with(R"({"ok":{"type":"patch")")) << reply.substr(0, 300);
         }
         EXPECT_EQ(session.state.undo_groups.undo_sizes, (std::vector<std::uint64_t>{50}));
@@ -88,16 +87,19 @@ TEST(DispatchScenario, TypeUndoRedoSaveAndReopenACorpusDocument) {
         EXPECT_EQ(text_of(*first_paragraph(session.state.document)), typed);
 
         const std::string undone = handle_request(session, R"({"type":"undo"})");
-        EXPECT_TRUE(undone.ends_with(R"("canUndo":false,"canRedo":true,"dirty":false}}})")) << undone.substr(0, 200);
+        EXPECT_TRUE(undone.ends_with(R"("canUndo":false,"canRedo":true,"dirty":false}}})"))
+            << undone.substr(0, 200);
         EXPECT_EQ(text_of(*first_paragraph(session.state.document)), original);
         const std::string redone = handle_request(session, R"(["redo"])");
-        EXPECT_TRUE(redone.ends_with(R"("canUndo":true,"canRedo":false,"dirty":true}}})")) << redone.substr(0, 200);
+        EXPECT_TRUE(redone.ends_with(R"("canUndo":true,"canRedo":false,"dirty":true}}})"))
+            << redone.substr(0, 200);
         EXPECT_EQ(session.revision, 151u);
 
         const std::string saved = handle_request(session, R"({"type":"saveDocx","user":"Tester"})");
         EXPECT_TRUE(session.dirty()) << "saving alone does not mark the document saved";
         const std::string bytes = reply_string(saved, "bytesBase64");
-        EXPECT_EQ(reply_string(saved, "suggestedName"), path.filename().replace_extension(".docx").string());
+        EXPECT_EQ(reply_string(saved, "suggestedName"),
+                  path.filename().replace_extension(".docx").string());
 
         EditSession again;
         const std::string reopened = handle_request(again, open_request(bytes, "saved.docx"));
@@ -119,7 +121,8 @@ TEST(DispatchScenario, RecoverySnapshotsOfCorpusDocumentsRestoreEqualDocuments) 
     for (const auto& path : documents) {
         SCOPED_TRACE(path.filename().string());
         EditSession session;
-        const std::string opened = handle_request(session, open_request(base64_of(read_file(path)), "a.docx"));
+        const std::string opened =
+            handle_request(session, open_request(base64_of(read_file(path)), "a.docx"));
         ASSERT_TRUE(opened.starts_with(R"({"ok")")) << opened.substr(0, 300);
         const std::string snapshot = handle_request(session, R"({"type":"recoverySnapshot"})");
         std::string restore = R"({"type":"restoreRecovery","json":)";

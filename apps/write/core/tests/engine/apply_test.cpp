@@ -1,5 +1,4 @@
 #include "fennory/write/engine.hpp"
-
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
@@ -18,13 +17,20 @@ TEST(LoadingState, RefusesANodeIdUsedTwiceInAnyStory) {
     model::Document note_clash = document_with({text_paragraph(12, "a")});
     note_clash.notes.push_back(note(2, {text_paragraph(12, "b")}));
     model::Document comment_clash = document_with({text_paragraph(12, "a")});
-    comment_clash.comments.push_back(model::Comment{.id = 1, .author = "A", .initials = "A", .date = std::nullopt,
-                                                    .content = {text_paragraph(12, "c")}, .parent = std::nullopt,
+    comment_clash.comments.push_back(model::Comment{.id = 1,
+                                                    .author = "A",
+                                                    .initials = "A",
+                                                    .date = std::nullopt,
+                                                    .content = {text_paragraph(12, "c")},
+                                                    .parent = std::nullopt,
                                                     .resolved = false});
     const Case cases[] = {
         {"body and footnote", note_clash},
-        {"cell and paragraph", document_with({table(1, {row(2, {cell(12, {text_paragraph(3, "")})})}), text_paragraph(12, "")})},
-        {"text box and body", document_with({paragraph(1, {text_box(2, {text_paragraph(12, "")})}), text_paragraph(12, "")})},
+        {"cell and paragraph",
+         document_with(
+             {table(1, {row(2, {cell(12, {text_paragraph(3, "")})})}), text_paragraph(12, "")})},
+        {"text box and body", document_with({paragraph(1, {text_box(2, {text_paragraph(12, "")})}),
+                                             text_paragraph(12, "")})},
         {"comment content and body", comment_clash},
     };
     for (const Case& c : cases) {
@@ -36,7 +42,8 @@ TEST(LoadingState, RefusesANodeIdUsedTwiceInAnyStory) {
 }
 
 TEST(LoadingState, SettlesAndLabelsAtOnce) {
-    model::Document document = document_with({text_paragraph(1, "one"), table(2, {row(3, {cell(4, {})})})});
+    model::Document document =
+        document_with({text_paragraph(1, "one"), table(2, {row(3, {cell(4, {})})})});
     document.numbering.defs.push_back(model::NumberingDef{});
     DocState state = load(std::move(document));
     ASSERT_EQ(state.document.body.size(), 3u);
@@ -62,7 +69,8 @@ TEST(ApplyPatch, SendsTheChangedParagraphWhereItCanBeDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocState state = load(rich_document());
-        const auto applied = expect_undoable(state, DeleteText{.block = c.block, .from = 0, .to = 1});
+        const auto applied =
+            expect_undoable(state, DeleteText{.block = c.block, .from = 0, .to = 1});
         ASSERT_TRUE(applied);
         EXPECT_EQ(sent_ids(applied->patch), c.sent);
         EXPECT_EQ(applied->patch.notes.has_value(), c.notes);
@@ -85,7 +93,8 @@ TEST(ApplyPatch, TypingCopiesNothingButItsParagraph) {
     const auto applied = apply_command(state, DeleteText{.block = 1, .from = 0, .to = 2});
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->patch, (Patch{.replaced = {text_paragraph(1, "tro")}}));
-    EXPECT_EQ(applied->inverse, WriteCommand(RestoreInlines{.block = 1, .from = 0, .to = 0, .inlines = {run("In")}}));
+    EXPECT_EQ(applied->inverse,
+              WriteCommand(RestoreInlines{.block = 1, .from = 0, .to = 0, .inlines = {run("In")}}));
 }
 
 TEST(DeletingText, KeepsMarksWhosePartnerLiesOutside) {
@@ -102,17 +111,28 @@ TEST(DeletingText, KeepsMarksWhosePartnerLiesOutside) {
     const model::Inline bookmark_end = model::BookmarkEnd{.id = 3};
     const Case cases[] = {
         {"plain range", {run("abcdefg")}, {.block = 1, .from = 2, .to = 5}, {run("abfg")}, 2},
-        {"start mark stays at the deletion point", {run("ab"), start, run("cd"), end, run("e")},
-         {.block = 1, .from = 1, .to = 4}, {run("a"), start, run("d"), end, run("e")}, 2},
-        {"a whole bookmark goes with its text", {run("ab"), bookmark, run("cd"), bookmark_end, run("e")},
-         {.block = 1, .from = 1, .to = 6}, {run("ae")}, 1},
+        {"start mark stays at the deletion point",
+         {run("ab"), start, run("cd"), end, run("e")},
+         {.block = 1, .from = 1, .to = 4},
+         {run("a"), start, run("d"), end, run("e")},
+         2},
+        {"a whole bookmark goes with its text",
+         {run("ab"), bookmark, run("cd"), bookmark_end, run("e")},
+         {.block = 1, .from = 1, .to = 6},
+         {run("ae")},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model::Document document = document_with({paragraph(1, c.inlines)});
         if (c.name != "a whole bookmark goes with its text")
-            document.comments.push_back(model::Comment{.id = 1, .author = "A", .initials = "A", .date = std::nullopt,
-                                                       .content = {}, .parent = std::nullopt, .resolved = false});
+            document.comments.push_back(model::Comment{.id = 1,
+                                                       .author = "A",
+                                                       .initials = "A",
+                                                       .date = std::nullopt,
+                                                       .content = {},
+                                                       .parent = std::nullopt,
+                                                       .resolved = false});
         DocState state = load(std::move(document));
         const auto applied = expect_undoable(state, c.command);
         ASSERT_TRUE(applied);
@@ -132,10 +152,15 @@ TEST(Refusals, LeaveTheStateAsItWas) {
     model::Document with_image = rich_document();
     const Case cases[] = {
         {"unknown block", DeleteText{.block = 999, .from = 0, .to = 0}, "unknown block 999"},
-        {"a table", DeleteText{.block = 10, .from = 0, .to = 0}, "invalid command: block 10 is not a paragraph"},
-        {"past the end", DeleteText{.block = 1, .from = 0, .to = 6}, "offset 0..6 out of range 0..=5 in block 1"},
-        {"reversed", DeleteText{.block = 1, .from = 3, .to = 2}, "offset 3..2 out of range 0..=5 in block 1"},
-        {"image without media", RestoreInlines{.block = 1, .from = 0, .to = 0, .inlines = {model::InlineImage{.media = 4}}},
+        {"a table", DeleteText{.block = 10, .from = 0, .to = 0},
+         "invalid command: block 10 is not a paragraph"},
+        {"past the end", DeleteText{.block = 1, .from = 0, .to = 6},
+         "offset 0..6 out of range 0..=5 in block 1"},
+        {"reversed", DeleteText{.block = 1, .from = 3, .to = 2},
+         "offset 3..2 out of range 0..=5 in block 1"},
+        {"image without media",
+         RestoreInlines{
+             .block = 1, .from = 0, .to = 0, .inlines = {model::InlineImage{.media = 4}}},
          "unknown media 4"},
         {"paragraph props of a table", RestoreParagraphProps{.items = {{1, {}}, {10, {}}}},
          "invalid command: block 10 is not a paragraph"},
@@ -144,8 +169,10 @@ TEST(Refusals, LeaveTheStateAsItWas) {
         {"unknown media", RemoveMedia{.id = 9}, "unknown media 9"},
         {"bad base64", RestoreMedia{.id = 1, .contentType = "image/png", .bytesBase64 = "@@@@"},
          "bad request: invalid base64: "},
-        {"a table of no rows", InsertTable{}, "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
-        {"image size before the lookup", SetImageSize{.block = 999, .offset = 0, .width = 0, .height = 5},
+        {"a table of no rows", InsertTable{},
+         "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
+        {"image size before the lookup",
+         SetImageSize{.block = 999, .offset = 0, .width = 0, .height = 5},
          "invalid command: image size must be positive"},
     };
     for (const Case& c : cases) {
@@ -163,14 +190,16 @@ TEST(Refusals, LeaveTheStateAsItWas) {
 
 TEST(Compound, RunsMembersInOrderAndUndoesThemLastFirst) {
     DocState state = load(rich_document());
-    const auto applied = expect_undoable(state, Compound{{DeleteText{.block = 1, .from = 0, .to = 1},
-                                                          DeleteText{.block = 1, .from = 0, .to = 1},
-                                                          Compound{{DeleteText{.block = 13, .from = 0, .to = 3}}}}});
+    const auto applied =
+        expect_undoable(state, Compound{{DeleteText{.block = 1, .from = 0, .to = 1},
+                                         DeleteText{.block = 1, .from = 0, .to = 1},
+                                         Compound{{DeleteText{.block = 13, .from = 0, .to = 3}}}}});
     ASSERT_TRUE(applied);
     const auto& inverse = std::get<Compound>(applied->inverse).commands;
     ASSERT_EQ(inverse.size(), 3u);
     EXPECT_TRUE(std::holds_alternative<Compound>(inverse[0]));
-    EXPECT_EQ(inverse[1], WriteCommand(RestoreInlines{.block = 1, .from = 0, .to = 0, .inlines = {run("n")}}));
+    EXPECT_EQ(inverse[1],
+              WriteCommand(RestoreInlines{.block = 1, .from = 0, .to = 0, .inlines = {run("n")}}));
     EXPECT_EQ(sent_ids(applied->patch), (std::vector<std::uint64_t>{1, 13}));
 
     const auto empty = expect_undoable(state, Compound{});
@@ -182,11 +211,14 @@ TEST(Compound, RunsMembersInOrderAndUndoesThemLastFirst) {
 TEST(Compound, AFailingMemberLeavesTheDocumentAsBeforeTheCompound) {
     DocState state = load(rich_document());
     model::StyleSheet other;
-    expect_refused(state,
-                   Compound{{DeleteText{.block = 1, .from = 0, .to = 3}, RestoreStyles{.styles = other},
-                             SetSettings{.settings = {.autoHyphenation = true, .hyphenationZone = 5, .endnotesAtSectionEnd = true}},
-                             RemoveMedia{.id = 77}}},
-                   "unknown media 77");
+    expect_refused(
+        state,
+        Compound{{DeleteText{.block = 1, .from = 0, .to = 3}, RestoreStyles{.styles = other},
+                  SetSettings{.settings = {.autoHyphenation = true,
+                                           .hyphenationZone = 5,
+                                           .endnotesAtSectionEnd = true}},
+                  RemoveMedia{.id = 77}}},
+        "unknown media 77");
 }
 
 } // namespace

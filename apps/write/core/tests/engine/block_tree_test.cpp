@@ -1,5 +1,4 @@
 #include "engine/block_tree.hpp"
-
 #include "support/fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -32,8 +31,8 @@ TEST(BlockLocations, FoundInCellsAndTextBoxesButNotDirectlyInStories) {
 
 TEST(BlockLocations, TextBoxInAHeaderIsItsOwnContainer) {
     model::Document document = rich_document();
-    document.sections.back().headers.default_ =
-        std::vector<model::Block>{paragraph(50, {text_box(60, {text_paragraph(61, "Boxed header")})})};
+    document.sections.back().headers.default_ = std::vector<model::Block>{
+        paragraph(50, {text_box(60, {text_paragraph(61, "Boxed header")})})};
     DocState state = load(std::move(document));
     EXPECT_EQ(locate_block(state, 61), (BlockLocation{.container = 60, .index = 0}));
     ASSERT_TRUE(container_blocks_mut(state, 60));
@@ -42,7 +41,8 @@ TEST(BlockLocations, TextBoxInAHeaderIsItsOwnContainer) {
 
 TEST(BlockLocations, NestedTablesAndOwners) {
     model::Document document = document_with({
-        table(1, {row(2, {cell(3, {table(4, {row(5, {cell(6, {text_paragraph(7, "deep")})})}), text_paragraph(8, "")})})}),
+        table(1, {row(2, {cell(3, {table(4, {row(5, {cell(6, {text_paragraph(7, "deep")})})}),
+                                   text_paragraph(8, "")})})}),
         text_paragraph(9, "top"),
     });
     DocState state = load(std::move(document));
@@ -60,7 +60,8 @@ TEST(BlockLocations, NestedTablesAndOwners) {
 }
 
 TEST(BlockLocations, CellsOfTablesInTextBoxesAreNotBodyCells) {
-    DocState state = load(document_with({paragraph(1, {text_box(2, {table(3, {row(4, {cell(5, {text_paragraph(6, "")})})})})})}));
+    DocState state = load(document_with(
+        {paragraph(1, {text_box(2, {table(3, {row(4, {cell(5, {text_paragraph(6, "")})})})})})}));
     EXPECT_EQ(find_body_cell(state, 5), nullptr);
     EXPECT_EQ(find_cell(state.document.body, 5), nullptr);
 }
@@ -92,17 +93,21 @@ TEST(BlockIndex, StaysCorrectWhenTheDocumentChangesBehindIt) {
 }
 
 TEST(BookmarkScan, IgnoresTextBoxes) {
-    DocState in_box = load(document_with({paragraph(1, {text_box(2, {paragraph(3, {model::BookmarkStart{.id = 1, .name = "b"},
-                                                                                 model::BookmarkEnd{.id = 1}})})})}));
+    DocState in_box = load(document_with(
+        {paragraph(1, {text_box(2, {paragraph(3, {model::BookmarkStart{.id = 1, .name = "b"},
+                                                  model::BookmarkEnd{.id = 1}})})})}));
     EXPECT_FALSE(has_bookmark_marks(in_box.document));
-    DocState in_cell = load(document_with({table(1, {row(2, {cell(3, {paragraph(4, {model::BookmarkStart{.id = 5, .name = "c"}, model::BookmarkEnd{.id = 5}})})})})}));
+    DocState in_cell = load(document_with(
+        {table(1, {row(2, {cell(3, {paragraph(4, {model::BookmarkStart{.id = 5, .name = "c"},
+                                                  model::BookmarkEnd{.id = 5}})})})})}));
     EXPECT_TRUE(has_bookmark_marks(in_cell.document));
 }
 
 TEST(LabelWalk, SetsAndClearsLabelsThroughCellsAndTextBoxes) {
     model::Paragraph labelled = text_paragraph(1, "x");
     labelled.listLabel = "old";
-    model::Block block = table(5, {row(6, {cell(7, {labelled, paragraph(2, {text_box(3, {text_paragraph(4, "")})})})})});
+    model::Block block = table(
+        5, {row(6, {cell(7, {labelled, paragraph(2, {text_box(3, {text_paragraph(4, "")})})})})});
     apply_list_labels(block, {{4, "a)"}});
     const auto& cell_blocks = std::get<model::Table>(block).rows[0].cells[0].blocks;
     EXPECT_EQ(std::get<model::Paragraph>(cell_blocks[0]).listLabel, std::nullopt);

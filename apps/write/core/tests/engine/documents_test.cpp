@@ -1,5 +1,4 @@
 #include "fennory/write/documents.hpp"
-
 #include "support/fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -56,7 +55,8 @@ TEST(SaveStamps, CorePropertiesAreStampedBeforeASave) {
     EXPECT_FALSE(state.document.properties.lastModifiedBy);
 
     stamp_core_properties(state, "2026-12-19T08:00:00Z", "   ", std::nullopt);
-    EXPECT_FALSE(state.document.properties.author) << "a blank user without an editing user names nobody";
+    EXPECT_FALSE(state.document.properties.author)
+        << "a blank user without an editing user names nobody";
     EXPECT_EQ(state.document.properties.created, "2026-12-19T08:00:00Z");
     set_user(state, "Ann Lee", std::nullopt);
     stamp_core_properties(state, "2026-12-20T08:00:00Z", " ", std::nullopt);
@@ -74,9 +74,11 @@ TEST(SaveStamps, CorePropertiesAreStampedBeforeASave) {
 }
 
 TEST(SaveStamps, ASavedPackageOpensWithItsStampAndFlag) {
-    DocState state = fixtures::load(fixtures::document_with({fixtures::text_paragraph(1, "Saved text")}));
-    auto bytes = save_as_requested(state, {.modified = "2026-12-19T08:00:00Z", .user = "Ann",
-                                           .pages = 2, .template_flag = true});
+    DocState state =
+        fixtures::load(fixtures::document_with({fixtures::text_paragraph(1, "Saved text")}));
+    auto bytes = save_as_requested(
+        state,
+        {.modified = "2026-12-19T08:00:00Z", .user = "Ann", .pages = 2, .template_flag = true});
     ASSERT_TRUE(bytes) << bytes.error().text();
     auto opened = open_docx(*bytes, "form.dotx");
     ASSERT_TRUE(opened) << opened.error().text();
@@ -130,12 +132,14 @@ TEST(ListLabels, EveryLabelledParagraphCarriesItsLabel) {
     std::unordered_map<std::uint64_t, std::string> seen;
     for (const auto& story : model::stories(labelled))
         model::walk_blocks(story, model::TextBoxes::enter, [&](const model::Block& block) {
-            if (const auto* paragraph = std::get_if<model::Paragraph>(&block); paragraph && paragraph->listLabel)
+            if (const auto* paragraph = std::get_if<model::Paragraph>(&block);
+                paragraph && paragraph->listLabel)
                 seen[paragraph->id] = *paragraph->listLabel;
             return true;
         });
     EXPECT_EQ(seen, state.list_labels);
-    EXPECT_EQ(state.document, fixtures::load(fixtures::rich_document()).document) << "the state is not changed";
+    EXPECT_EQ(state.document, fixtures::load(fixtures::rich_document()).document)
+        << "the state is not changed";
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "fennory/write/patch.hpp"
-
 #include "support/fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,8 @@ Patch replacing(std::uint64_t id, std::string text) {
 }
 Patch inserting(std::uint64_t id, std::string text) {
     Patch patch;
-    patch.inserted.push_back({.after = 1, .parent = std::nullopt, .block = text_paragraph(id, std::move(text))});
+    patch.inserted.push_back(
+        {.after = 1, .parent = std::nullopt, .block = text_paragraph(id, std::move(text))});
     return patch;
 }
 Patch deleting(std::uint64_t id) {
@@ -38,7 +38,9 @@ TEST(MergingPatches, FoldsStepsIntoOnePatch) {
     restyled.styles = model::StyleSheet{};
     const Case cases[] = {
         {"an empty later patch", {replacing(4, "a"), Patch{}}, replacing(4, "a")},
-        {"inserted then typed into", {inserting(9, ""), replacing(9, "typed")}, inserting(9, "typed")},
+        {"inserted then typed into",
+         {inserting(9, ""), replacing(9, "typed")},
+         inserting(9, "typed")},
         {"changed then deleted", {replacing(4, "a"), deleting(4)}, deleting(4)},
         {"inserted then deleted", {inserting(9, ""), deleting(9)}, Patch{}},
         {"changed twice", {replacing(4, "a"), replacing(4, "b")}, replacing(4, "b")},

@@ -1,12 +1,9 @@
 #include "fennory/write/engine.hpp"
-
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
 #include <fennory/model/testing/random_document.hpp>
-
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace fennory::write {
@@ -30,13 +27,16 @@ public:
     }
 
 private:
-    std::uint32_t pick(std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random_); }
+    std::uint32_t pick(std::uint32_t n) {
+        return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random_);
+    }
 
     WriteCommand one(DocState& state) {
         std::vector<const model::Paragraph*> paragraphs;
         for (const model::Paragraph& paragraph : model::paragraphs_in(state.document.body))
             paragraphs.push_back(&paragraph);
-        const model::Paragraph& target = *paragraphs[pick(static_cast<std::uint32_t>(paragraphs.size()))];
+        const model::Paragraph& target =
+            *paragraphs[pick(static_cast<std::uint32_t>(paragraphs.size()))];
         const auto length = static_cast<std::uint32_t>(model::paragraph_length(target));
         std::uint32_t from = pick(length + 1);
         std::uint32_t to = from + pick(length - from + 1);
@@ -47,14 +47,24 @@ private:
         props.bold = pick(2) == 0;
         if (pick(2) == 0) props.italic = true;
         switch (pick(9)) {
-        case 0: return InsertText{.block = target.id, .offset = from, .text = text};
-        case 1: return InsertText{.block = target.id, .offset = from, .text = text, .props = props};
-        case 2: return DeleteText{.block = target.id, .from = from, .to = to};
-        case 3: return ReplaceText{.block = target.id, .from = from, .to = to, .text = text};
-        case 4: return SetRunProps{.block = target.id, .from = from, .to = to, .patch = props};
-        case 5: return ClearFormatting{.block = target.id, .from = from, .to = to, .paragraph = pick(2) == 0};
-        case 6: return InsertField{.block = target.id, .offset = from, .field = model::field::Page{}, .cached = "7"};
-        case 7: return LockFields{.blocks = std::nullopt, .locked = pick(2) == 0};
+        case 0:
+            return InsertText{.block = target.id, .offset = from, .text = text};
+        case 1:
+            return InsertText{.block = target.id, .offset = from, .text = text, .props = props};
+        case 2:
+            return DeleteText{.block = target.id, .from = from, .to = to};
+        case 3:
+            return ReplaceText{.block = target.id, .from = from, .to = to, .text = text};
+        case 4:
+            return SetRunProps{.block = target.id, .from = from, .to = to, .patch = props};
+        case 5:
+            return ClearFormatting{
+                .block = target.id, .from = from, .to = to, .paragraph = pick(2) == 0};
+        case 6:
+            return InsertField{
+                .block = target.id, .offset = from, .field = model::field::Page{}, .cached = "7"};
+        case 7:
+            return LockFields{.blocks = std::nullopt, .locked = pick(2) == 0};
         default: {
             model::ParagraphProperties aligned = target.props;
             aligned.alignment = model::ParagraphAlignment::right;

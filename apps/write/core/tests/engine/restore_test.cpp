@@ -1,10 +1,8 @@
 #include "fennory/write/engine.hpp"
-
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
 #include <fennory/core.hpp>
-
 #include <gtest/gtest.h>
 
 namespace fennory::write {
@@ -32,16 +30,25 @@ TEST(Restores, EachUndoesItselfAndSetsItsPart) {
     properties.title = "Title";
     model::NoteSeparators separators;
     separators.footnote = model::TextSeparator{"--"};
-    const std::vector<model::Note> notes{note(7, {text_paragraph(41, "Other note")}), note(8, {text_paragraph(42, "")})};
-    const std::vector<model::Section> sections{section_with_header(1, {text_paragraph(51, "New header")})};
+    const std::vector<model::Note> notes{note(7, {text_paragraph(41, "Other note")}),
+                                         note(8, {text_paragraph(42, "")})};
+    const std::vector<model::Section> sections{
+        section_with_header(1, {text_paragraph(51, "New header")})};
     const Case cases[] = {
         {"styles", RestoreStyles{.styles = sheet}, Patch{.styles = sheet}},
         {"numbering", RestoreNumbering{.numbering = numbering}, Patch{.numbering = numbering}},
         {"notes", RestoreNotes{.notes = notes}, Patch{.notes = notes}},
-        {"properties", RestoreProperties{.properties = properties}, Patch{.properties = properties}},
-        {"settings", SetSettings{.settings = {.autoHyphenation = true, .hyphenationZone = 360, .endnotesAtSectionEnd = false}},
-         Patch{.settings = model::DocumentSettings{.autoHyphenation = true, .hyphenationZone = 360, .endnotesAtSectionEnd = false}}},
-        {"separators", SetNoteSeparators{.separators = separators}, Patch{.separators = separators}},
+        {"properties", RestoreProperties{.properties = properties},
+         Patch{.properties = properties}},
+        {"settings",
+         SetSettings{.settings = {.autoHyphenation = true,
+                                  .hyphenationZone = 360,
+                                  .endnotesAtSectionEnd = false}},
+         Patch{.settings = model::DocumentSettings{.autoHyphenation = true,
+                                                   .hyphenationZone = 360,
+                                                   .endnotesAtSectionEnd = false}}},
+        {"separators", SetNoteSeparators{.separators = separators},
+         Patch{.separators = separators}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,8 +64,9 @@ TEST(Restores, SectionsRestoreWithTheirPage) {
     DocState state = load(rich_document());
     model::PageSetup page = state.document.page;
     page.width = 20000;
-    const auto applied =
-        expect_undoable(state, RestoreSections{.sections = {section_with_header(1, {text_paragraph(51, "New")})}, .page = page});
+    const auto applied = expect_undoable(
+        state, RestoreSections{.sections = {section_with_header(1, {text_paragraph(51, "New")})},
+                               .page = page});
     ASSERT_TRUE(applied);
     EXPECT_TRUE(applied->patch.sections);
     EXPECT_TRUE(applied->patch.page);
@@ -77,7 +85,8 @@ TEST(Restores, PropertiesPatchAndParagraphProps) {
     a.alignment = model::ParagraphAlignment::center;
     model::ParagraphProperties b;
     b.alignment = model::ParagraphAlignment::right;
-    const auto applied = expect_undoable(state, RestoreParagraphProps{.items = {{1, a}, {1, b}, {13, a}}});
+    const auto applied =
+        expect_undoable(state, RestoreParagraphProps{.items = {{1, a}, {1, b}, {13, a}}});
     ASSERT_TRUE(applied);
     EXPECT_EQ(std::get<model::Paragraph>(state.document.body[0]).props, b);
     const auto& items = std::get<RestoreParagraphProps>(applied->inverse).items;
@@ -98,7 +107,8 @@ TEST(Restores, MediaComesBackUnderItsId) {
     ASSERT_TRUE(id);
     const auto removed = expect_undoable(state, RemoveMedia{.id = *id});
     ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->inverse, WriteCommand(RestoreMedia{.id = *id, .contentType = "image/png", .bytesBase64 = "AQID"}));
+    EXPECT_EQ(removed->inverse, WriteCommand(RestoreMedia{
+                                    .id = *id, .contentType = "image/png", .bytesBase64 = "AQID"}));
     EXPECT_EQ(core::media_get(state.document.media, *id), nullptr);
 }
 
@@ -111,14 +121,20 @@ TEST(Restores, PayloadsMayNotReuseIdsOrLackMedia) {
     const Case cases[] = {
         {"a note block id of the body", RestoreNotes{.notes = {note(7, {text_paragraph(1, "")})}},
          "invalid command: id 1 is already in use"},
-        {"an id twice in the notes", RestoreNotes{.notes = {note(7, {text_paragraph(90, "")}), note(8, {text_paragraph(90, "")})}},
+        {"an id twice in the notes",
+         RestoreNotes{
+             .notes = {note(7, {text_paragraph(90, "")}), note(8, {text_paragraph(90, "")})}},
          "invalid command: node id 90 is used twice"},
-        {"a header id of the body", RestoreSections{.sections = {section_with_header(1, {text_paragraph(13, "")})}, .page = {}},
+        {"a header id of the body",
+         RestoreSections{.sections = {section_with_header(1, {text_paragraph(13, "")})},
+                         .page = {}},
          "invalid command: id 13 is already in use"},
         {"a note picture without media",
-         RestoreNotes{.notes = {note(7, {paragraph(90, {model::InlineImage{.media = 5}})})}}, "unknown media 5"},
+         RestoreNotes{.notes = {note(7, {paragraph(90, {model::InlineImage{.media = 5}})})}},
+         "unknown media 5"},
         {"a restored drawing reusing a body id",
-         RestoreInlines{.block = 1, .from = 0, .to = 0, .inlines = {text_box(13, {text_paragraph(95, "")})}},
+         RestoreInlines{
+             .block = 1, .from = 0, .to = 0, .inlines = {text_box(13, {text_paragraph(95, "")})}},
          "invalid command: id 13 is already in use"},
     };
     for (const Case& c : cases) {
@@ -131,7 +147,8 @@ TEST(Restores, PayloadsMayNotReuseIdsOrLackMedia) {
 TEST(Restores, ADrawingPutBackOverItselfIsAccepted) {
     DocState state = load(rich_document());
     const model::Inline drawing = std::get<model::Paragraph>(state.document.body[2]).inlines.back();
-    ASSERT_TRUE(expect_undoable(state, RestoreInlines{.block = 2, .from = 8, .to = 9, .inlines = {drawing}}));
+    ASSERT_TRUE(expect_undoable(
+        state, RestoreInlines{.block = 2, .from = 8, .to = 9, .inlines = {drawing}}));
     ASSERT_TRUE(expect_undoable(state, DeleteText{.block = 2, .from = 8, .to = 9}));
 }
 

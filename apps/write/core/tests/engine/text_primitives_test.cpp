@@ -1,5 +1,4 @@
 #include "engine/text_primitives.hpp"
-
 #include "support/fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,8 @@ using fixtures::run;
 using model::Inline;
 
 model::Hyperlink link_to(std::string url) {
-    return model::Hyperlink{.target = model::UrlTarget{std::move(url)}, .tooltip = std::nullopt, .field = false};
+    return model::Hyperlink{
+        .target = model::UrlTarget{std::move(url)}, .tooltip = std::nullopt, .field = false};
 }
 
 TEST(RunCutting, CutsBetweenCharactersAndKeepsFormatting) {
@@ -40,7 +40,8 @@ TEST(RunCutting, OffsetsAtTheEdgesCutNothing) {
 }
 
 TEST(Splicing, InsertedTextLandsBeforeMarksAtTheOffset) {
-    for (const Inline& mark : {Inline(model::BookmarkStart{.id = 1, .name = "b"}), Inline(model::CommentEnd{.id = 2})}) {
+    for (const Inline& mark :
+         {Inline(model::BookmarkStart{.id = 1, .name = "b"}), Inline(model::CommentEnd{.id = 2})}) {
         model::Paragraph p = paragraph(1, {run("ab"), mark, run("cd")});
         const auto removed = splice_inlines(p, 2, 2, {run("X")});
         EXPECT_TRUE(removed.empty());
@@ -49,9 +50,11 @@ TEST(Splicing, InsertedTextLandsBeforeMarksAtTheOffset) {
 }
 
 TEST(Splicing, CopyAndSpliceTakeTheSameRange) {
-    model::Paragraph p = paragraph(1, {run("abc"), model::BookmarkStart{.id = 1, .name = "b"}, run("defg")});
+    model::Paragraph p =
+        paragraph(1, {run("abc"), model::BookmarkStart{.id = 1, .name = "b"}, run("defg")});
     const auto copy = copy_inline_range(p, 2, 5);
-    EXPECT_EQ(copy, (std::vector<Inline>{run("c"), model::BookmarkStart{.id = 1, .name = "b"}, run("d")}));
+    EXPECT_EQ(copy, (std::vector<Inline>{run("c"), model::BookmarkStart{.id = 1, .name = "b"},
+                                         run("d")}));
     const auto removed = splice_inlines(p, 2, 5, {});
     EXPECT_EQ(removed, copy);
     EXPECT_EQ(paragraph_text(p), "abefg");
@@ -85,7 +88,8 @@ TEST(TypingFormat, ContinuesALinkOnlyInsideIt) {
 }
 
 TEST(EndMarks, CountsTheEndMarksFollowingAnOffset) {
-    const std::vector<Inline> inlines{run("ab"), model::CommentEnd{.id = 1}, model::BookmarkEnd{.id = 2}, run("c")};
+    const std::vector<Inline> inlines{run("ab"), model::CommentEnd{.id = 1},
+                                      model::BookmarkEnd{.id = 2}, run("c")};
     EXPECT_EQ(offset_after_end_marks(inlines, 2, 9), 2u);
     EXPECT_EQ(offset_after_end_marks(inlines, 2, 1), 1u);
     EXPECT_EQ(offset_after_end_marks(inlines, 1, 9), 0u);
@@ -104,7 +108,8 @@ TEST(RangeWalkers, FormatOnlyTheRunsOfTheRange) {
 
     model::Paragraph marks = paragraph(2, {run("ab"), model::BookmarkEnd{.id = 1}, run("cd")});
     set_run_style_range(marks, 2, 3, "Strong");
-    EXPECT_EQ(marks.inlines, (std::vector<Inline>{run("ab"), model::BookmarkEnd{.id = 1}, run("cd")}));
+    EXPECT_EQ(marks.inlines,
+              (std::vector<Inline>{run("ab"), model::BookmarkEnd{.id = 1}, run("cd")}));
 }
 
 TEST(RangeWalkers, LinksSetAndRemoved) {
@@ -118,10 +123,11 @@ TEST(RangeWalkers, LinksSetAndRemoved) {
 }
 
 TEST(Normalising, MergesEqualNeighboursAcrossEmptyRunsOnly) {
-    model::Paragraph p = paragraph(1, {run("a", bold()), run("", bold()), run("b", bold()), model::BookmarkEnd{.id = 1},
-                                       run("c", bold())});
+    model::Paragraph p = paragraph(1, {run("a", bold()), run("", bold()), run("b", bold()),
+                                       model::BookmarkEnd{.id = 1}, run("c", bold())});
     normalize_paragraph(p);
-    EXPECT_EQ(p.inlines, (std::vector<Inline>{run("ab", bold()), model::BookmarkEnd{.id = 1}, run("c", bold())}));
+    EXPECT_EQ(p.inlines, (std::vector<Inline>{run("ab", bold()), model::BookmarkEnd{.id = 1},
+                                              run("c", bold())}));
     model::Paragraph empty = paragraph(2, {run("")});
     normalize_paragraph(empty);
     EXPECT_TRUE(empty.inlines.empty());

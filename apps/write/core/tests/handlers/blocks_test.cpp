@@ -1,5 +1,4 @@
 #include "fennory/write/engine.hpp"
-
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
@@ -32,8 +31,8 @@ const std::vector<model::Block>& box_blocks(const DocState& state) {
     return std::get<model::Box<model::Drawing>>(paragraph.inlines[1])->text->blocks;
 }
 
-// The rich document: 1 | table 10 (cells 12 {13}, 14 {15}) | 2 with text box 20 {21} | 3 | table 30 (cell 32
-// {33}) | 100, the paragraph loading adds after a final table; fresh ids start at 101.
+// The rich document: 1 | table 10 (cells 12 {13}, 14 {15}) | 2 with text box 20 {21} | 3 | table 30
+// (cell 32 {33}) | 100, the paragraph loading adds after a final table; fresh ids start at 101.
 TEST(BlockCommands, InsertIntoEachContainer) {
     struct Case {
         std::string_view name;
@@ -43,14 +42,22 @@ TEST(BlockCommands, InsertIntoEachContainer) {
     };
     const auto body = [](const DocState& s) { return ids_of(s.document.body); };
     const Case cases[] = {
-        {"at the start of the body", {.after = std::nullopt, .parent = std::nullopt, .blocks = {new_paragraph(-1, "new")}},
-         body, {101, 1, 10, 2, 3, 30, 100}},
-        {"after the last body block", {.after = 100, .parent = std::nullopt, .blocks = {new_paragraph(-1), new_paragraph(-2)}},
-         body, {1, 10, 2, 3, 30, 100, 101, 102}},
-        {"into a cell after its paragraph", {.after = 13, .parent = 12, .blocks = {new_paragraph(-1)}},
-         [](const DocState& s) { return ids_of(cell_blocks(s, 1)); }, {13, 101}},
-        {"into a text box at its start", {.after = std::nullopt, .parent = 20, .blocks = {new_paragraph(60, "kept id")}},
-         [](const DocState& s) { return ids_of(box_blocks(s)); }, {60, 21}},
+        {"at the start of the body",
+         {.after = std::nullopt, .parent = std::nullopt, .blocks = {new_paragraph(-1, "new")}},
+         body,
+         {101, 1, 10, 2, 3, 30, 100}},
+        {"after the last body block",
+         {.after = 100, .parent = std::nullopt, .blocks = {new_paragraph(-1), new_paragraph(-2)}},
+         body,
+         {1, 10, 2, 3, 30, 100, 101, 102}},
+        {"into a cell after its paragraph",
+         {.after = 13, .parent = 12, .blocks = {new_paragraph(-1)}},
+         [](const DocState& s) { return ids_of(cell_blocks(s, 1)); },
+         {13, 101}},
+        {"into a text box at its start",
+         {.after = std::nullopt, .parent = 20, .blocks = {new_paragraph(60, "kept id")}},
+         [](const DocState& s) { return ids_of(box_blocks(s)); },
+         {60, 21}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,26 +75,35 @@ TEST(BlockCommands, Refusals) {
         std::string_view text;
     };
     const Case cases[] = {
-        {"nothing to insert", InsertBlocks{.after = std::nullopt, .parent = std::nullopt, .blocks = {}},
+        {"nothing to insert",
+         InsertBlocks{.after = std::nullopt, .parent = std::nullopt, .blocks = {}},
          "invalid command: no blocks to insert"},
-        {"a parent that is a paragraph", InsertBlocks{.after = std::nullopt, .parent = 13, .blocks = {new_paragraph(-1)}},
+        {"a parent that is a paragraph",
+         InsertBlocks{.after = std::nullopt, .parent = 13, .blocks = {new_paragraph(-1)}},
          "unknown block 13"},
-        {"an anchor of another container", InsertBlocks{.after = 1, .parent = 12, .blocks = {new_paragraph(-1)}},
-         "unknown block 1"},
-        {"an anchor nested deeper", InsertBlocks{.after = 13, .parent = std::nullopt, .blocks = {new_paragraph(-1)}},
+        {"an anchor of another container",
+         InsertBlocks{.after = 1, .parent = 12, .blocks = {new_paragraph(-1)}}, "unknown block 1"},
+        {"an anchor nested deeper",
+         InsertBlocks{.after = 13, .parent = std::nullopt, .blocks = {new_paragraph(-1)}},
          "unknown block 13"},
-        {"a requested id in use", InsertBlocks{.after = 1, .parent = std::nullopt, .blocks = {new_paragraph(33)}},
+        {"a requested id in use",
+         InsertBlocks{.after = 1, .parent = std::nullopt, .blocks = {new_paragraph(33)}},
          "invalid command: id 33 is already in use"},
-        {"deleting an unknown block after a known one", DeleteBlocks{.ids = {1, 99}}, "unknown block 99"},
+        {"deleting an unknown block after a known one", DeleteBlocks{.ids = {1, 99}},
+         "unknown block 99"},
         {"deleting a note paragraph", DeleteBlocks{.ids = {40}}, "unknown block 40"},
-        {"nothing to replace", ReplaceBlocks{.ids = {}, .blocks = {new_paragraph(-1)}}, "invalid command: no blocks to replace"},
-        {"replacing an unknown first block", ReplaceBlocks{.ids = {99, 1}, .blocks = {new_paragraph(-1)}}, "unknown block 99"},
+        {"nothing to replace", ReplaceBlocks{.ids = {}, .blocks = {new_paragraph(-1)}},
+         "invalid command: no blocks to replace"},
+        {"replacing an unknown first block",
+         ReplaceBlocks{.ids = {99, 1}, .blocks = {new_paragraph(-1)}}, "unknown block 99"},
         {"replacing with a gap", ReplaceBlocks{.ids = {1, 2}, .blocks = {new_paragraph(-1)}},
          "invalid command: replaced blocks must be consecutive siblings in order"},
         {"replacing out of order", ReplaceBlocks{.ids = {10, 1}, .blocks = {new_paragraph(-1)}},
          "invalid command: replaced blocks must be consecutive siblings in order"},
-        {"replacing with an unknown later block", ReplaceBlocks{.ids = {1, 98}, .blocks = {new_paragraph(-1)}}, "unknown block 98"},
-        {"replacing by a block whose id lives elsewhere", ReplaceBlocks{.ids = {1}, .blocks = {new_paragraph(2)}},
+        {"replacing with an unknown later block",
+         ReplaceBlocks{.ids = {1, 98}, .blocks = {new_paragraph(-1)}}, "unknown block 98"},
+        {"replacing by a block whose id lives elsewhere",
+         ReplaceBlocks{.ids = {1}, .blocks = {new_paragraph(2)}},
          "invalid command: id 2 is already in use"},
     };
     for (const Case& c : cases) {
@@ -138,9 +154,14 @@ TEST(BlockCommands, ReplacingATableByItsOwnIds) {
     const NewBlock same_ids = NewTable{
         .id = 10,
         .props = {},
-        .rows = {NewRow{.id = 11, .props = {},
-                        .cells = {NewCell{.id = 12, .props = {}, .gridSpan = 2, .vMerge = std::nullopt,
-                                          .blocks = {new_paragraph(13, "merged"), new_paragraph(15)}}}}},
+        .rows = {NewRow{
+            .id = 11,
+            .props = {},
+            .cells = {NewCell{.id = 12,
+                              .props = {},
+                              .gridSpan = 2,
+                              .vMerge = std::nullopt,
+                              .blocks = {new_paragraph(13, "merged"), new_paragraph(15)}}}}},
     };
     const auto applied = expect_undoable(state, ReplaceBlocks{.ids = {10}, .blocks = {same_ids}});
     ASSERT_TRUE(applied);
@@ -152,16 +173,21 @@ TEST(BlockCommands, ReplacingATableByItsOwnIds) {
 
 TEST(BlockCommands, ReplacingRunsOfSiblings) {
     DocState state = load(rich_document());
-    const auto applied =
-        expect_undoable(state, ReplaceBlocks{.ids = {2, 3}, .blocks = {new_paragraph(-1, "one"), new_paragraph(-2), new_paragraph(3)}});
+    const auto applied = expect_undoable(
+        state,
+        ReplaceBlocks{.ids = {2, 3},
+                      .blocks = {new_paragraph(-1, "one"), new_paragraph(-2), new_paragraph(3)}});
     ASSERT_TRUE(applied);
-    EXPECT_EQ(ids_of(state.document.body), (std::vector<std::uint64_t>{1, 10, 101, 102, 3, 30, 100}));
-    EXPECT_EQ(std::get<ReplaceBlocks>(applied->inverse).ids, (std::vector<std::uint64_t>{101, 102, 3}));
+    EXPECT_EQ(ids_of(state.document.body),
+              (std::vector<std::uint64_t>{1, 10, 101, 102, 3, 30, 100}));
+    EXPECT_EQ(std::get<ReplaceBlocks>(applied->inverse).ids,
+              (std::vector<std::uint64_t>{101, 102, 3}));
     const std::vector<std::pair<std::int64_t, std::uint64_t>> map = {{-1, 101}, {-2, 102}};
     EXPECT_EQ(applied->patch.idMap, map);
 
     DocState boxed = load(rich_document());
-    const auto in_box = expect_undoable(boxed, ReplaceBlocks{.ids = {21}, .blocks = {new_paragraph(-1, "boxed")}});
+    const auto in_box =
+        expect_undoable(boxed, ReplaceBlocks{.ids = {21}, .blocks = {new_paragraph(-1, "boxed")}});
     ASSERT_TRUE(in_box);
     const auto emptied = expect_undoable(state, ReplaceBlocks{.ids = {1, 10}, .blocks = {}});
     ASSERT_TRUE(emptied);
@@ -170,12 +196,16 @@ TEST(BlockCommands, ReplacingRunsOfSiblings) {
 
 TEST(BlockCommands, PatchesOfRemovedBlocks) {
     DocState state = load(rich_document());
-    const auto gone_again = expect_undoable(state, Compound{.commands = {
-        InsertBlocks{.after = 1, .parent = std::nullopt, .blocks = {new_paragraph(500)}}, DeleteBlocks{.ids = {500}}}});
+    const auto gone_again =
+        expect_undoable(state, Compound{.commands = {InsertBlocks{.after = 1,
+                                                                  .parent = std::nullopt,
+                                                                  .blocks = {new_paragraph(500)}},
+                                                     DeleteBlocks{.ids = {500}}}});
     ASSERT_TRUE(gone_again);
     EXPECT_TRUE(gone_again->patch.inserted.empty());
     EXPECT_TRUE(gone_again->patch.deleted.empty());
-    const auto exchanged = expect_undoable(state, ReplaceBlocks{.ids = {2}, .blocks = {new_paragraph(-1, "new")}});
+    const auto exchanged =
+        expect_undoable(state, ReplaceBlocks{.ids = {2}, .blocks = {new_paragraph(-1, "new")}});
     ASSERT_TRUE(exchanged);
     EXPECT_EQ(exchanged->patch.deleted, (std::vector<std::uint64_t>{2}));
     ASSERT_EQ(exchanged->patch.inserted.size(), 1u);
@@ -195,10 +225,17 @@ TEST(BlockCommands, RandomSequencesOfBlockCommandsUndo) {
         const auto& body = current.document.body;
         const std::uint64_t first = model::block_id(body[step % body.size()]);
         switch (step++ % 4) {
-        case 0: return InsertBlocks{.after = first, .parent = std::nullopt, .blocks = {new_paragraph(-1, "x")}};
-        case 1: return DeleteBlocks{.ids = {first}};
-        case 2: return ReplaceBlocks{.ids = {first}, .blocks = {new_paragraph(-1, "r"), new_paragraph(-2)}};
-        default: return InsertBlocks{.after = std::nullopt, .parent = 32, .blocks = {new_paragraph(-1, "in cell")}};
+        case 0:
+            return InsertBlocks{
+                .after = first, .parent = std::nullopt, .blocks = {new_paragraph(-1, "x")}};
+        case 1:
+            return DeleteBlocks{.ids = {first}};
+        case 2:
+            return ReplaceBlocks{.ids = {first},
+                                 .blocks = {new_paragraph(-1, "r"), new_paragraph(-2)}};
+        default:
+            return InsertBlocks{
+                .after = std::nullopt, .parent = 32, .blocks = {new_paragraph(-1, "in cell")}};
         }
     });
 }

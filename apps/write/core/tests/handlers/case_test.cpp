@@ -1,11 +1,9 @@
-#include "handlers/case.hpp"
-
 #include "fennory/write/engine.hpp"
+#include "handlers/case.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
 #include <fennory/text/scalars.hpp>
-
 #include <gtest/gtest.h>
 
 namespace fennory::write {
@@ -64,18 +62,23 @@ TEST(ChangeCase, RewritesTheRunsOfTheRangeAndUndoes) {
         std::vector<Inline> result;
     };
     const Case cases[] = {
-        {"upper across runs keeps their looks", ChangeCase{.block = 1, .from = 0, .to = 12, .case_ = TextCase::upper},
+        {"upper across runs keeps their looks",
+         ChangeCase{.block = 1, .from = 0, .to = 12, .case_ = TextCase::upper},
          {run("GROSSE "), run("STRASSE", bold())}},
-        {"a sharp s grows the run", ChangeCase{.block = 1, .from = 6, .to = 12, .case_ = TextCase::upper},
+        {"a sharp s grows the run",
+         ChangeCase{.block = 1, .from = 6, .to = 12, .case_ = TextCase::upper},
          {run("große "), run("STRASSE", bold())}},
-        {"part of a run cuts it", ChangeCase{.block = 1, .from = 0, .to = 2, .case_ = TextCase::upper},
+        {"part of a run cuts it",
+         ChangeCase{.block = 1, .from = 0, .to = 2, .case_ = TextCase::upper},
          {run("GRoße "), run("straße", bold())}},
-        {"capitalize sees the text before the range", ChangeCase{.block = 1, .from = 6, .to = 12, .case_ = TextCase::capitalize},
+        {"capitalize sees the text before the range",
+         ChangeCase{.block = 1, .from = 6, .to = 12, .case_ = TextCase::capitalize},
          {run("große "), run("Straße", bold())}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DocState state = load(document_with({paragraph(1, {run("große "), run("straße", bold())})}));
+        DocState state =
+            load(document_with({paragraph(1, {run("große "), run("straße", bold())})}));
         const auto applied = expect_undoable(state, c.command);
         ASSERT_TRUE(applied);
         EXPECT_EQ(std::get<model::Paragraph>(state.document.body[0]).inlines, c.result);
@@ -84,12 +87,14 @@ TEST(ChangeCase, RewritesTheRunsOfTheRangeAndUndoes) {
 
 TEST(ChangeCase, NothingToChangeGivesAnEmptyInverse) {
     DocState state = load(document_with({text_paragraph(1, "ABC 123")}));
-    const auto applied = expect_undoable(state, ChangeCase{.block = 1, .from = 0, .to = 7, .case_ = TextCase::upper});
+    const auto applied = expect_undoable(
+        state, ChangeCase{.block = 1, .from = 0, .to = 7, .case_ = TextCase::upper});
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->inverse, WriteCommand(Compound{}));
     expect_refused(state, ChangeCase{.block = 1, .from = 3, .to = 8, .case_ = TextCase::upper},
                    "offset 3..8 out of range 0..=7 in block 1");
-    expect_refused(state, ChangeCase{.block = 5, .from = 0, .to = 0, .case_ = TextCase::upper}, "unknown block 5");
+    expect_refused(state, ChangeCase{.block = 5, .from = 0, .to = 0, .case_ = TextCase::upper},
+                   "unknown block 5");
 }
 
 } // namespace

@@ -1,8 +1,6 @@
-#include "handlers/find.hpp"
-
 #include "engine/text_primitives.hpp"
-
 #include "fennory/write/engine.hpp"
+#include "handlers/find.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
@@ -16,7 +14,8 @@ using model::Inline;
 using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
 // The ranges found in paragraph 1 of a one-paragraph document.
-Ranges hits_in(const model::Paragraph& paragraph, const FindQuery& query, const FindLimits& limits = {}) {
+Ranges hits_in(const model::Paragraph& paragraph, const FindQuery& query,
+               const FindLimits& limits = {}) {
     const model::Document document = document_with({paragraph});
     auto found = find_matches(document, query, limits);
     if (!found) {
@@ -47,7 +46,8 @@ TEST(FindWildcards, MatchTheirOwnLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(hits_in(text_paragraph(1, std::string(c.text)), FindQuery{.text = std::string(c.pattern), .wildcards = true}),
+        EXPECT_EQ(hits_in(text_paragraph(1, std::string(c.text)),
+                          FindQuery{.text = std::string(c.pattern), .wildcards = true}),
                   c.hits);
     }
 }
@@ -75,7 +75,8 @@ TEST(FindWildcards, CompileErrorsAreRefusals) {
     const model::Document document = document_with({text_paragraph(1, "text")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        const auto found = find_matches(document, FindQuery{.text = std::string(c.pattern), .wildcards = true});
+        const auto found =
+            find_matches(document, FindQuery{.text = std::string(c.pattern), .wildcards = true});
         ASSERT_FALSE(found);
         EXPECT_EQ(found.error().text(), "invalid command: wildcards: " + std::string(c.text));
     }
@@ -89,19 +90,23 @@ TEST(FindWildcards, APathologicalPatternStaysWithinItsBudget) {
     const FindQuery query{.text = "*a*a*a*a*a*a*a*a*b", .wildcards = true};
     // Bounded: the default budget ends the paragraph, and the next one is
     // still searched.
-    const model::Document document = document_with({text_paragraph(1, long_text), text_paragraph(2, "aaaaaaaab")});
+    const model::Document document =
+        document_with({text_paragraph(1, long_text), text_paragraph(2, "aaaaaaaab")});
     const auto found = find_matches(document, query);
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ(found->front().block, 2u);
     // A budget too small for a match finds nothing, one large enough does.
-    EXPECT_EQ(hits_in(text_paragraph(1, "aab"), FindQuery{.text = "a*b", .wildcards = true}, FindLimits{.wildcard_steps = 2}),
+    EXPECT_EQ(hits_in(text_paragraph(1, "aab"), FindQuery{.text = "a*b", .wildcards = true},
+                      FindLimits{.wildcard_steps = 2}),
               Ranges{});
-    EXPECT_EQ(hits_in(text_paragraph(1, "aab"), FindQuery{.text = "a*b", .wildcards = true}, FindLimits{.wildcard_steps = 50}),
+    EXPECT_EQ(hits_in(text_paragraph(1, "aab"), FindQuery{.text = "a*b", .wildcards = true},
+                      FindLimits{.wildcard_steps = 50}),
               (Ranges{{0, 3}}));
     // A long pattern is matched without deep recursion.
     const std::string many(20000, '?');
-    EXPECT_EQ(hits_in(text_paragraph(1, "short"), FindQuery{.text = many, .wildcards = true}), Ranges{});
+    EXPECT_EQ(hits_in(text_paragraph(1, "short"), FindQuery{.text = many, .wildcards = true}),
+              Ranges{});
 }
 
 TEST(FindPlain, FoldsOneCharacterAtATimeAndSeesThroughMarks) {
@@ -113,13 +118,27 @@ TEST(FindPlain, FoldsOneCharacterAtATimeAndSeesThroughMarks) {
     };
     const Case cases[] = {
         {"a bookmark between the letters",
-         paragraph(1, {run("xa"), model::BookmarkStart{.id = 1, .name = "m"}, run("b"), model::BookmarkEnd{.id = 1}}),
-         FindQuery{.text = "ab"}, {{1, 4}}},
-        {"no multi-character folding", text_paragraph(1, "straße"), FindQuery{.text = "STRASSE"}, {}},
-        {"U+0130 matches only itself", text_paragraph(1, "i\u0130"), FindQuery{.text = "\u0130"}, {{1, 2}}},
+         paragraph(1, {run("xa"), model::BookmarkStart{.id = 1, .name = "m"}, run("b"),
+                       model::BookmarkEnd{.id = 1}}),
+         FindQuery{.text = "ab"},
+         {{1, 4}}},
+        {"no multi-character folding",
+         text_paragraph(1, "straße"),
+         FindQuery{.text = "STRASSE"},
+         {}},
+        {"U+0130 matches only itself",
+         text_paragraph(1, "i\u0130"),
+         FindQuery{.text = "\u0130"},
+         {{1, 2}}},
         {"case folds", text_paragraph(1, "Cat cAT"), FindQuery{.text = "cat"}, {{0, 3}, {4, 7}}},
-        {"match case", text_paragraph(1, "Cat cat"), FindQuery{.text = "cat", .matchCase = true}, {{4, 7}}},
-        {"whole words", text_paragraph(1, "cats _cat cat."), FindQuery{.text = "cat", .wholeWord = true}, {{10, 13}}},
+        {"match case",
+         text_paragraph(1, "Cat cat"),
+         FindQuery{.text = "cat", .matchCase = true},
+         {{4, 7}}},
+        {"whole words",
+         text_paragraph(1, "cats _cat cat."),
+         FindQuery{.text = "cat", .wholeWord = true},
+         {{10, 13}}},
         {"never overlapping", text_paragraph(1, "aaaa"), FindQuery{.text = "aa"}, {{0, 2}, {2, 4}}},
     };
     for (const Case& c : cases) {
@@ -129,26 +148,43 @@ TEST(FindPlain, FoldsOneCharacterAtATimeAndSeesThroughMarks) {
 }
 
 TEST(FindFormat, FiltersRunsParagraphsAndStyles) {
-    const model::Field image{.kind = model::field::Page{}, .cached = "1", .props = {}, .locked = false};
+    const model::Field image{
+        .kind = model::field::Page{}, .cached = "1", .props = {}, .locked = false};
     model::Run sub = run("low");
     sub.props.verticalAlign = model::RunVerticalAlign::baseline;
-    const model::Paragraph mixed = paragraph(1, {run("one ", bold()), run("two", bold()), image, run("three", bold()),
-                                                 run(" plain"), run("base")});
+    const model::Paragraph mixed = paragraph(1, {run("one ", bold()), run("two", bold()), image,
+                                                 run("three", bold()), run(" plain"), run("base")});
     struct Case {
         std::string_view name;
         FindQuery query;
         Ranges hits;
     };
     const Case cases[] = {
-        {"bold stretches split by an image", FindQuery{.format = FindFormat{.run = bold()}}, {{0, 7}, {8, 13}}},
-        {"text with a format", FindQuery{.text = "t", .format = FindFormat{.run = bold()}}, {{4, 5}, {8, 9}}},
-        {"an unknown style finds nothing", FindQuery{.text = "one", .format = FindFormat{.style = "Nope"}}, {}},
-        {"a table style is ignored", FindQuery{.text = "one", .format = FindFormat{.style = "TableGrid"}}, {{0, 3}}},
-        {"a paragraph style must be the paragraph's", FindQuery{.text = "one", .format = FindFormat{.style = "Heading1"}}, {}},
-        {"baseline needs a set alignment",
-         FindQuery{.text = "base", .format = FindFormat{.run = model::RunProperties{.verticalAlign = model::RunVerticalAlign::baseline}}},
+        {"bold stretches split by an image",
+         FindQuery{.format = FindFormat{.run = bold()}},
+         {{0, 7}, {8, 13}}},
+        {"text with a format",
+         FindQuery{.text = "t", .format = FindFormat{.run = bold()}},
+         {{4, 5}, {8, 9}}},
+        {"an unknown style finds nothing",
+         FindQuery{.text = "one", .format = FindFormat{.style = "Nope"}},
          {}},
-        {"not highlighted", FindQuery{.text = "plain", .format = FindFormat{.highlight = false}}, {{14, 19}}},
+        {"a table style is ignored",
+         FindQuery{.text = "one", .format = FindFormat{.style = "TableGrid"}},
+         {{0, 3}}},
+        {"a paragraph style must be the paragraph's",
+         FindQuery{.text = "one", .format = FindFormat{.style = "Heading1"}},
+         {}},
+        {"baseline needs a set alignment",
+         FindQuery{
+             .text = "base",
+             .format =
+                 FindFormat{.run = model::RunProperties{.verticalAlign =
+                                                            model::RunVerticalAlign::baseline}}},
+         {}},
+        {"not highlighted",
+         FindQuery{.text = "plain", .format = FindFormat{.highlight = false}},
+         {{14, 19}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +204,8 @@ TEST(FindFormat, SearchesTheBodyOnly) {
 }
 
 model::Document three_cats() {
-    return document_with({text_paragraph(1, "cat and cat"), text_paragraph(2, "no match"), text_paragraph(3, "cat")});
+    return document_with({text_paragraph(1, "cat and cat"), text_paragraph(2, "no match"),
+                          text_paragraph(3, "cat")});
 }
 
 TEST(FindReplace, ReplacesAndCountsAndUndoes) {
@@ -179,12 +216,21 @@ TEST(FindReplace, ReplacesAndCountsAndUndoes) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"the first only", FindReplace{.find = "cat", .replace = "dog"}, "1 replacement", {"dog and cat", "no match", "cat"}},
-        {"every match", FindReplace{.find = "cat", .replace = "dog", .all = true}, "3 replacements",
+        {"the first only",
+         FindReplace{.find = "cat", .replace = "dog"},
+         "1 replacement",
+         {"dog and cat", "no match", "cat"}},
+        {"every match",
+         FindReplace{.find = "cat", .replace = "dog", .all = true},
+         "3 replacements",
          {"dog and dog", "no match", "dog"}},
-        {"no match", FindReplace{.find = "cow", .replace = "dog", .all = true}, "0 replacements",
+        {"no match",
+         FindReplace{.find = "cow", .replace = "dog", .all = true},
+         "0 replacements",
          {"cat and cat", "no match", "cat"}},
-        {"deleting", FindReplace{.find = "cat ", .replace = "", .all = true}, "1 replacement",
+        {"deleting",
+         FindReplace{.find = "cat ", .replace = "", .all = true},
+         "1 replacement",
          {"and cat", "no match", "cat"}},
     };
     for (const Case& c : cases) {
@@ -194,26 +240,36 @@ TEST(FindReplace, ReplacesAndCountsAndUndoes) {
         ASSERT_TRUE(applied);
         EXPECT_EQ(applied->patch.info, std::optional<std::string>(c.info));
         for (std::size_t i = 0; i < c.texts.size(); ++i)
-            EXPECT_EQ(paragraph_text(std::get<model::Paragraph>(state.document.body[i])), c.texts[i]);
+            EXPECT_EQ(paragraph_text(std::get<model::Paragraph>(state.document.body[i])),
+                      c.texts[i]);
     }
 }
 
 TEST(FindReplace, FormatsTheReplacementOrOnlyTheMatch) {
     DocState state = load(three_cats());
-    ASSERT_TRUE(expect_undoable(state, FindReplace{.find = "cat", .replace = "", .all = true,
+    ASSERT_TRUE(expect_undoable(state, FindReplace{.find = "cat",
+                                                   .replace = "",
+                                                   .all = true,
                                                    .replaceFormat = FindFormat{.run = bold()}}));
-    EXPECT_EQ(std::get<model::Paragraph>(state.document.body[2]).inlines, (std::vector<Inline>{run("cat", bold())}));
+    EXPECT_EQ(std::get<model::Paragraph>(state.document.body[2]).inlines,
+              (std::vector<Inline>{run("cat", bold())}));
     const auto highlighted = expect_undoable(
-        state, FindReplace{.find = "and", .replace = "or", .replaceFormat = FindFormat{.highlight = true}});
+        state, FindReplace{
+                   .find = "and", .replace = "or", .replaceFormat = FindFormat{.highlight = true}});
     ASSERT_TRUE(highlighted);
     model::RunProperties yellow;
     yellow.highlight = model::Color{core::Rgb{.red = 0xFF, .green = 0xFF, .blue = 0}};
     EXPECT_EQ(std::get<model::Paragraph>(state.document.body[0]).inlines,
-              (std::vector<Inline>{run("cat", bold()), run(" "), run("or", yellow), run(" "), run("cat", bold())}));
-    const std::string normal = model::default_style_of_kind(state.document.styles, model::StyleKind::paragraph)->id;
+              (std::vector<Inline>{run("cat", bold()), run(" "), run("or", yellow), run(" "),
+                                   run("cat", bold())}));
+    const std::string normal =
+        model::default_style_of_kind(state.document.styles, model::StyleKind::paragraph)->id;
     std::get<model::Paragraph>(state.document.body[2]).props.style = "Heading1";
-    const auto restyled = expect_undoable(
-        state, FindReplace{.find = "cat", .replace = "cat", .all = true, .replaceFormat = FindFormat{.style = normal}});
+    const auto restyled =
+        expect_undoable(state, FindReplace{.find = "cat",
+                                           .replace = "cat",
+                                           .all = true,
+                                           .replaceFormat = FindFormat{.style = normal}});
     ASSERT_TRUE(restyled);
     EXPECT_FALSE(std::get<model::Paragraph>(state.document.body[2]).props.style);
     // The last paragraph is restored first.
@@ -223,11 +279,14 @@ TEST(FindReplace, FormatsTheReplacementOrOnlyTheMatch) {
 }
 
 TEST(FindReplace, KeepsMarksWhosePartnerIsOutside) {
-    DocState state = load(document_with({paragraph(1, {run("a"), model::BookmarkStart{.id = 1, .name = "m"}, run("bc"),
-                                                       model::BookmarkEnd{.id = 1}})}));
+    DocState state =
+        load(document_with({paragraph(1, {run("a"), model::BookmarkStart{.id = 1, .name = "m"},
+                                          run("bc"), model::BookmarkEnd{.id = 1}})}));
     ASSERT_TRUE(expect_undoable(state, FindReplace{.find = "ab", .replace = "X"}));
     const auto& inlines = std::get<model::Paragraph>(state.document.body[0]).inlines;
-    EXPECT_EQ(std::ranges::count_if(inlines, [](const Inline& i) { return std::holds_alternative<model::BookmarkStart>(i); }),
+    EXPECT_EQ(std::ranges::count_if(
+                  inlines,
+                  [](const Inline& i) { return std::holds_alternative<model::BookmarkStart>(i); }),
               1);
 }
 
@@ -238,11 +297,15 @@ TEST(FindReplace, RefusalsChangeNothing) {
         std::string_view text;
     };
     const Case cases[] = {
-        {"a line feed", FindReplace{.find = "cat", .replace = "a\nb"}, "invalid command: replacement must not contain line feeds"},
-        {"an unknown style", FindReplace{.find = "cat", .replace = "x", .replaceFormat = FindFormat{.style = "Nope"}},
+        {"a line feed", FindReplace{.find = "cat", .replace = "a\nb"},
+         "invalid command: replacement must not contain line feeds"},
+        {"an unknown style",
+         FindReplace{.find = "cat", .replace = "x", .replaceFormat = FindFormat{.style = "Nope"}},
          "unknown paragraph style \"Nope\""},
-        {"nothing to find", FindReplace{.find = "", .replace = "x"}, "invalid command: nothing to find"},
-        {"a bad pattern", FindReplace{.find = "[", .replace = "x", .wildcards = true}, "invalid command: wildcards: missing ]"},
+        {"nothing to find", FindReplace{.find = "", .replace = "x"},
+         "invalid command: nothing to find"},
+        {"a bad pattern", FindReplace{.find = "[", .replace = "x", .wildcards = true},
+         "invalid command: wildcards: missing ]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-#include "support/random_marks_commands.hpp"
 #include "support/harness.hpp"
+#include "support/random_marks_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -125,7 +125,8 @@ TEST(SectionCommands, RefusalsChangeNothing) {
          "invalid command: columns must be 1..=45"},
         {"46 columns", SetSection{.section = 0, .patch = SectionPatch{.columns = too_many}},
          "invalid command: columns must be 1..=45"},
-        {"unequal columns short of widths", SetSection{.section = 0, .patch = SectionPatch{.columns = unequal}},
+        {"unequal columns short of widths",
+         SetSection{.section = 0, .patch = SectionPatch{.columns = unequal}},
          "invalid command: unequal columns need one width per column"},
         {"a story of an unknown section", SetHeaderFooter{.section = 99, .footer = true},
          "invalid command: unknown section 99"},
@@ -214,16 +215,18 @@ TEST(SetSection, PatchesOneSection) {
     const std::uint32_t last = state.document.sections[1].id;
 
     const auto on_last = expect_undoable(
-        state, SetSection{.section = last, .patch = SectionPatch{.kind = model::SectionKind::evenPage}});
+        state,
+        SetSection{.section = last, .patch = SectionPatch{.kind = model::SectionKind::evenPage}});
     ASSERT_TRUE(on_last);
     EXPECT_TRUE(on_last->patch.page);
     EXPECT_EQ(state.document.sections[1].kind, model::SectionKind::evenPage);
 
     const WriteCommand landscape =
         SetSection{.section = first,
-                   .patch = SectionPatch{.titlePage = true,
-                             .pageNumberStart = 0,
-                             .page = PageSetupPatch{.orientation = model::Orientation::landscape}}};
+                   .patch = SectionPatch{
+                       .titlePage = true,
+                       .pageNumberStart = 0,
+                       .page = PageSetupPatch{.orientation = model::Orientation::landscape}}};
     expect_json_round_trip(landscape);
     const auto on_first = expect_undoable(state, landscape);
     ASSERT_TRUE(on_first);
@@ -236,16 +239,17 @@ TEST(SetSection, PatchesOneSection) {
     model::Columns three = model::columns_from_count(3);
     ASSERT_TRUE(expect_undoable(
         state, SetSection{.section = first,
-                          .patch = SectionPatch{.columns = three,
-                                    .pageNumberStart = 9,
-                                    .footnoteNumbering = model::NoteNumbering{
-                                        .format = model::NumberFormat::lowerRoman, .start = 3}}}));
+                          .patch = SectionPatch{
+                              .columns = three,
+                              .pageNumberStart = 9,
+                              .footnoteNumbering = model::NoteNumbering{
+                                  .format = model::NumberFormat::lowerRoman, .start = 3}}}));
     EXPECT_EQ(state.document.sections[0].columns.count, 3);
     EXPECT_EQ(state.document.sections[0].pageNumberStart, 9u);
     ASSERT_TRUE(state.document.sections[0].footnoteNumbering);
-    ASSERT_TRUE(
-        expect_undoable(state, SetSection{.section = first,
-                                          .patch = SectionPatch{.footnoteNumbering = model::NoteNumbering{}}}));
+    ASSERT_TRUE(expect_undoable(
+        state, SetSection{.section = first,
+                          .patch = SectionPatch{.footnoteNumbering = model::NoteNumbering{}}}));
     EXPECT_FALSE(state.document.sections[0].footnoteNumbering);
     EXPECT_EQ(state.document.sections[0].pageNumberStart, 9u);
 }

@@ -1,12 +1,10 @@
-#include "handlers/styles.hpp"
-
 #include "fennory/write/engine.hpp"
+#include "handlers/styles.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace fennory::write {
 namespace {
@@ -47,7 +45,8 @@ TEST(ParagraphProps, MergeEachParagraphOnceAndAutoShadingClears) {
     model::ParagraphProperties patch;
     patch.shading = core::Color{core::AutoColor{}};
     patch.keepNext = true;
-    const auto applied = expect_undoable(state, SetParagraphProps{.blocks = {1, 2, 1}, .patch = patch});
+    const auto applied =
+        expect_undoable(state, SetParagraphProps{.blocks = {1, 2, 1}, .patch = patch});
     ASSERT_TRUE(applied);
     EXPECT_EQ(std::get<RestoreParagraphProps>(applied->inverse).items.size(), 2u);
     EXPECT_FALSE(body_paragraph(state, 0).props.shading);
@@ -68,8 +67,10 @@ TEST(SetStyle, StoresTheStyleOrNoneForTheDefault) {
     EXPECT_EQ(body_paragraph(state, 0).props.indent, indented.props.indent);
     ASSERT_TRUE(expect_undoable(state, SetStyle{.blocks = {1}, .style = normal_id(state)}));
     EXPECT_FALSE(body_paragraph(state, 0).props.style);
-    expect_refused(state, SetStyle{.blocks = {1}, .style = "Strong"}, "unknown paragraph style \"Strong\"");
-    expect_refused(state, SetStyle{.blocks = {1}, .style = "Nope"}, "unknown paragraph style \"Nope\"");
+    expect_refused(state, SetStyle{.blocks = {1}, .style = "Strong"},
+                   "unknown paragraph style \"Strong\"");
+    expect_refused(state, SetStyle{.blocks = {1}, .style = "Nope"},
+                   "unknown paragraph style \"Nope\"");
     expect_refused(state, SetStyle{.blocks = {10}, .style = "Heading1"}, "unknown block 10");
 }
 
@@ -105,10 +106,12 @@ TEST(StyleCommands, EditTheSheetAndUndoWithACopy) {
     model::ParagraphProperties defaults;
     defaults.style = "Heading1";
     defaults.alignment = model::ParagraphAlignment::center;
-    ASSERT_TRUE(expect_undoable(state, SetStyleDefaults{.run = model::RunProperties{.size = 2400}, .paragraph = defaults}));
+    ASSERT_TRUE(expect_undoable(
+        state, SetStyleDefaults{.run = model::RunProperties{.size = 2400}, .paragraph = defaults}));
     EXPECT_EQ(state.document.styles.defaults.run.size, 2400u);
     EXPECT_FALSE(state.document.styles.defaults.paragraph.style);
-    EXPECT_EQ(state.document.styles.defaults.paragraph.alignment, model::ParagraphAlignment::center);
+    EXPECT_EQ(state.document.styles.defaults.paragraph.alignment,
+              model::ParagraphAlignment::center);
 }
 
 TEST(StyleCommands, RefusalsChangeNothing) {
@@ -121,15 +124,19 @@ TEST(StyleCommands, RefusalsChangeNothing) {
     };
     const Case cases[] = {
         {"a name in use", RenameStyle{.id = "Plain", .name = "heading 1"},
-         "invalid command: " + model::style_error_text(model::style_error::DuplicateName{"heading 1"})},
-        {"an unknown style to update", UpdateStyle{.id = "Nope", .patch = {}}, "unknown paragraph style \"Nope\""},
+         "invalid command: " +
+             model::style_error_text(model::style_error::DuplicateName{"heading 1"})},
+        {"an unknown style to update", UpdateStyle{.id = "Nope", .patch = {}},
+         "unknown paragraph style \"Nope\""},
         {"an id in use", AddStyle{.style = custom_paragraph_style("Plain")},
          "invalid command: " + model::style_error_text(model::style_error::DuplicateId{"Plain"})},
         {"an unknown default", SetDefaultStyle{.kind = StyleKind::paragraph, .id = "Nope"},
          "unknown paragraph style \"Nope\""},
-        {"a table style from the selection", UpdateStyleFromSelection{.id = "TableGrid", .block = 1, .offset = 0},
+        {"a table style from the selection",
+         UpdateStyleFromSelection{.id = "TableGrid", .block = 1, .offset = 0},
          "unknown paragraph style \"TableGrid\""},
-        {"a point past the end", UpdateStyleFromSelection{.id = "Heading1", .block = 1, .offset = 5},
+        {"a point past the end",
+         UpdateStyleFromSelection{.id = "Heading1", .block = 1, .offset = 5},
          "offset 5..5 out of range 0..=4 in block 1"},
     };
     for (const Case& c : cases) {
@@ -156,7 +163,8 @@ TEST(StyleCommands, UsersOfAChangedStyleAreSentAgain) {
     EXPECT_TRUE(marked(*updated, 1));
     EXPECT_TRUE(marked(*updated, 2));
     EXPECT_FALSE(marked(*updated, 3));
-    const auto defaulted = expect_undoable(state, SetDefaultStyle{.kind = StyleKind::paragraph, .id = "Derived"});
+    const auto defaulted =
+        expect_undoable(state, SetDefaultStyle{.kind = StyleKind::paragraph, .id = "Derived"});
     ASSERT_TRUE(defaulted);
     EXPECT_TRUE(marked(*defaulted, 2));
     EXPECT_TRUE(marked(*defaulted, 3));
@@ -165,8 +173,8 @@ TEST(StyleCommands, UsersOfAChangedStyleAreSentAgain) {
 TEST(StylesOnDemand, AddOnlyWhatIsMissingWithParentsOfTheirOwnKind) {
     model::Document document = document_with({text_paragraph(1, "text")});
     std::erase_if(document.styles.styles, [](const Style& s) {
-        return s.id == "DefaultParagraphFont" || s.id == "Strong" || s.id == "Quote" || s.id == "Caption" ||
-               s.id.starts_with("TOC");
+        return s.id == "DefaultParagraphFont" || s.id == "Strong" || s.id == "Quote" ||
+               s.id == "Caption" || s.id.starts_with("TOC");
     });
     Style toc2 = custom_paragraph_style("TOC2");
     toc2.paragraph.alignment = model::ParagraphAlignment::right;
@@ -176,8 +184,10 @@ TEST(StylesOnDemand, AddOnlyWhatIsMissingWithParentsOfTheirOwnKind) {
     const Style* strong = model::find_style(document.styles, "Strong");
     ASSERT_TRUE(strong);
     // A character style is never based on a paragraph style.
-    const Style* character_default = model::default_style_of_kind(document.styles, StyleKind::character);
-    EXPECT_EQ(strong->basedOn, character_default ? std::optional(character_default->id) : std::nullopt);
+    const Style* character_default =
+        model::default_style_of_kind(document.styles, StyleKind::character);
+    EXPECT_EQ(strong->basedOn,
+              character_default ? std::optional(character_default->id) : std::nullopt);
 
     ensure_builtin_style(document, "Caption");
     ASSERT_TRUE(model::find_style(document.styles, "Caption"));
@@ -209,8 +219,10 @@ TEST(PropertyDifference, GivesWhatMustBeLaidOver) {
     hanging.indent = model::Indent{.hanging = 360};
     model::ParagraphProperties first_line;
     first_line.indent = model::Indent{.firstLine = 360};
-    EXPECT_EQ(paragraph_properties_difference(hanging, first_line).indent, (model::Indent{.hanging = 360}));
-    EXPECT_EQ(paragraph_properties_difference({}, first_line).indent, (model::Indent{.firstLine = 0}));
+    EXPECT_EQ(paragraph_properties_difference(hanging, first_line).indent,
+              (model::Indent{.hanging = 360}));
+    EXPECT_EQ(paragraph_properties_difference({}, first_line).indent,
+              (model::Indent{.firstLine = 0}));
     model::ParagraphProperties kept;
     kept.keepLines = true;
     kept.widowControl = true;
@@ -220,19 +232,23 @@ TEST(PropertyDifference, GivesWhatMustBeLaidOver) {
     const auto difference = paragraph_properties_difference(kept, spaced);
     EXPECT_FALSE(difference.keepLines);
     EXPECT_FALSE(difference.widowControl);
-    EXPECT_EQ(difference.spacing, (model::Spacing{.before = 120, .after = 0, .line = model::LineMultiple{.factor = 1.0}}));
+    EXPECT_EQ(
+        difference.spacing,
+        (model::Spacing{.before = 120, .after = 0, .line = model::LineMultiple{.factor = 1.0}}));
     EXPECT_EQ(run_properties_difference(model::RunProperties{.size = 20, .bold = true},
                                         model::RunProperties{.size = 20, .italic = true}),
               (model::RunProperties{.bold = true}));
 }
 
 TEST(UpdateStyleFromSelection, MovesTheLookIntoTheStyle) {
-    model::Paragraph source = paragraph(1, {run("plain "), run("slanted", model::RunProperties{.italic = true})});
+    model::Paragraph source =
+        paragraph(1, {run("plain "), run("slanted", model::RunProperties{.italic = true})});
     source.props.indent = model::Indent{.left = 720};
     source.props.keepLines = true;
     source.props.numbering = model::NumberingRef{.numId = 0, .level = 0};
     DocState state = load(document_with({source, text_paragraph(2, "other")}));
-    const auto applied = expect_undoable(state, UpdateStyleFromSelection{.id = "Heading1", .block = 1, .offset = 8});
+    const auto applied =
+        expect_undoable(state, UpdateStyleFromSelection{.id = "Heading1", .block = 1, .offset = 8});
     ASSERT_TRUE(applied);
     const Style* heading = style_of(state, "Heading1");
     EXPECT_EQ(heading->run.italic, true);
@@ -255,16 +271,19 @@ TEST(UpdateStyleFromSelection, TheDefaultStyleLeavesNoReference) {
     paragraph.props.alignment = model::ParagraphAlignment::center;
     DocState state = load(document_with({paragraph}));
     const std::string normal = normal_id(state);
-    ASSERT_TRUE(expect_undoable(state, UpdateStyleFromSelection{.id = normal, .block = 1, .offset = 4}));
+    ASSERT_TRUE(
+        expect_undoable(state, UpdateStyleFromSelection{.id = normal, .block = 1, .offset = 4}));
     EXPECT_FALSE(body_paragraph(state, 0).props.style);
     EXPECT_FALSE(body_paragraph(state, 0).props.alignment);
     EXPECT_EQ(style_of(state, normal)->paragraph.alignment, model::ParagraphAlignment::center);
 }
 
 TEST(UpdateStyleFromSelection, ACharacterStyleTakesMatchingRuns) {
-    DocState state = load(document_with({paragraph(
-        1, {run("big", model::RunProperties{.size = 4000}), run(" small"), run("big", model::RunProperties{.size = 4000})})}));
-    ASSERT_TRUE(expect_undoable(state, UpdateStyleFromSelection{.id = "Strong", .block = 1, .offset = 1}));
+    DocState state = load(
+        document_with({paragraph(1, {run("big", model::RunProperties{.size = 4000}), run(" small"),
+                                     run("big", model::RunProperties{.size = 4000})})}));
+    ASSERT_TRUE(
+        expect_undoable(state, UpdateStyleFromSelection{.id = "Strong", .block = 1, .offset = 1}));
     EXPECT_EQ(style_of(state, "Strong")->run.size, 4000u);
     const auto& inlines = body_paragraph(state, 0).inlines;
     for (const auto& item : inlines) {
@@ -294,7 +313,8 @@ TEST(DeleteStyle, RestylesEveryUserAndUndoes) {
         std::optional<std::string> replacement;
         std::optional<std::string> result;
     };
-    const std::string normal = model::default_style_of_kind(document.styles, StyleKind::paragraph)->id;
+    const std::string normal =
+        model::default_style_of_kind(document.styles, StyleKind::paragraph)->id;
     const Case cases[] = {
         {"no replacement", std::nullopt, std::nullopt},
         {"an empty replacement", "", std::nullopt},
@@ -304,7 +324,8 @@ TEST(DeleteStyle, RestylesEveryUserAndUndoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocState state = load(document);
-        const auto applied = expect_undoable(state, DeleteStyle{.id = "Custom", .replacement = c.replacement});
+        const auto applied =
+            expect_undoable(state, DeleteStyle{.id = "Custom", .replacement = c.replacement});
         ASSERT_TRUE(applied);
         EXPECT_FALSE(style_of(state, "Custom"));
         for (const std::uint64_t id : {1, 13, 21}) {
@@ -323,7 +344,8 @@ TEST(DeleteStyle, RefusesBuiltInDefaultAndBadReplacements) {
     Style heading2_custom = custom_paragraph_style("MyHeading");
     heading2_custom.name = "HEADING 2";
     document.styles.styles.push_back(heading2_custom);
-    const std::string normal = model::default_style_of_kind(document.styles, StyleKind::paragraph)->id;
+    const std::string normal =
+        model::default_style_of_kind(document.styles, StyleKind::paragraph)->id;
     const std::string normal_name = model::find_style(document.styles, normal)->name;
     struct Case {
         std::string_view name;
@@ -333,10 +355,11 @@ TEST(DeleteStyle, RefusesBuiltInDefaultAndBadReplacements) {
     const Case cases[] = {
         {"unknown", DeleteStyle{.id = "Nope"}, "unknown paragraph style \"Nope\""},
         {"the default", DeleteStyle{.id = normal},
-         "invalid command: " + model::style_error_text(model::style_error::BuiltinNotDeletable{normal_name})},
-        {"a character replacement", DeleteStyle{.id = "Custom", .replacement = "Strong"},
          "invalid command: " +
-             model::style_error_text(model::style_error::WrongKind{"Strong", StyleKind::paragraph})},
+             model::style_error_text(model::style_error::BuiltinNotDeletable{normal_name})},
+        {"a character replacement", DeleteStyle{.id = "Custom", .replacement = "Strong"},
+         "invalid command: " + model::style_error_text(
+                                   model::style_error::WrongKind{"Strong", StyleKind::paragraph})},
         {"itself as replacement", DeleteStyle{.id = "Custom", .replacement = "Custom"},
          "unknown paragraph style \"Custom\""},
     };

@@ -1,10 +1,8 @@
 #include "fennory/write/engine.hpp"
-
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
 #include <fennory/core.hpp>
-
 #include <gtest/gtest.h>
 
 namespace fennory::write {
@@ -18,7 +16,8 @@ const std::vector<Inline>& inlines_of(const DocState& state, std::size_t index) 
 }
 
 model::Hyperlink link_to(std::string url) {
-    return model::Hyperlink{.target = model::UrlTarget{std::move(url)}, .tooltip = std::nullopt, .field = false};
+    return model::Hyperlink{
+        .target = model::UrlTarget{std::move(url)}, .tooltip = std::nullopt, .field = false};
 }
 
 // Each case applies one command to a paragraph 1 of [run("plain "), run("bold", bold)]
@@ -32,32 +31,48 @@ TEST(TextCommands, ChangeTheParagraphAndUndo) {
         std::vector<Inline> result;
     };
     const Case cases[] = {
-        {"typing after bold text is bold", InsertText{.block = 1, .offset = 10, .text = "er"},
+        {"typing after bold text is bold",
+         InsertText{.block = 1, .offset = 10, .text = "er"},
          {run("plain "), run("bolder", bold())}},
-        {"typing with props takes them", InsertText{.block = 1, .offset = 0, .text = "A", .props = bold()},
+        {"typing with props takes them",
+         InsertText{.block = 1, .offset = 0, .text = "A", .props = bold()},
          {run("A", bold()), run("plain "), run("bold", bold())}},
         {"a style the sheet lacks is dropped",
-         InsertText{.block = 1, .offset = 0, .text = "A", .props = model::RunProperties{}, .style = "Nope"},
+         InsertText{.block = 1,
+                    .offset = 0,
+                    .text = "A",
+                    .props = model::RunProperties{},
+                    .style = "Nope"},
          {run("Aplain "), run("bold", bold())}},
-        {"a given link replaces the neighbour's", InsertText{.block = 1, .offset = 0, .text = "site", .link = linked.link},
+        {"a given link replaces the neighbour's",
+         InsertText{.block = 1, .offset = 0, .text = "site", .link = linked.link},
          {linked, run("plain "), run("bold", bold())}},
-        {"an empty text inserts nothing visible", InsertText{.block = 1, .offset = 3, .text = ""},
+        {"an empty text inserts nothing visible",
+         InsertText{.block = 1, .offset = 3, .text = ""},
          {run("plain "), run("bold", bold())}},
-        {"replacing takes the look of the first character", ReplaceText{.block = 1, .from = 6, .to = 10, .text = "BOLD"},
+        {"replacing takes the look of the first character",
+         ReplaceText{.block = 1, .from = 6, .to = 10, .text = "BOLD"},
          {run("plain "), run("BOLD", bold())}},
-        {"replacing an empty range inserts", ReplaceText{.block = 1, .from = 6, .to = 6, .text = "x"},
+        {"replacing an empty range inserts",
+         ReplaceText{.block = 1, .from = 6, .to = 6, .text = "x"},
          {run("plain x"), run("bold", bold())}},
-        {"replacing by nothing deletes", ReplaceText{.block = 1, .from = 0, .to = 6, .text = ""}, {run("bold", bold())}},
+        {"replacing by nothing deletes",
+         ReplaceText{.block = 1, .from = 0, .to = 6, .text = ""},
+         {run("bold", bold())}},
         {"bold off where the style is not bold removes it",
          SetRunProps{.block = 1, .from = 6, .to = 8, .patch = model::RunProperties{.bold = false}},
          {run("plain bo"), run("ld", bold())}},
-        {"formatting inside a run cuts it", SetRunProps{.block = 1, .from = 1, .to = 3, .patch = bold()},
+        {"formatting inside a run cuts it",
+         SetRunProps{.block = 1, .from = 1, .to = 3, .patch = bold()},
          {run("p"), run("la", bold()), run("in "), run("bold", bold())}},
-        {"clearing keeps the text", ClearFormatting{.block = 1, .from = 0, .to = 10}, {run("plain bold")}},
+        {"clearing keeps the text",
+         ClearFormatting{.block = 1, .from = 0, .to = 10},
+         {run("plain bold")}},
         {"a field takes the props before it",
          InsertField{.block = 1, .offset = 10, .field = model::field::Page{}, .cached = "3"},
          {run("plain "), run("bold", bold()),
-          model::Field{.kind = model::field::Page{}, .cached = "3", .props = bold(), .locked = false}}},
+          model::Field{
+              .kind = model::field::Page{}, .cached = "3", .props = bold(), .locked = false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,17 +91,38 @@ TEST(TextCommands, RefusalsChangeNothing) {
         std::string_view text;
     };
     const Case cases[] = {
-        {"a line feed", InsertText{.block = 1, .offset = 0, .text = "a\nb"}, "invalid command: text must not contain line feeds"},
+        {"a line feed", InsertText{.block = 1, .offset = 0, .text = "a\nb"},
+         "invalid command: text must not contain line feeds"},
         {"a carriage return", ReplaceText{.block = 1, .from = 0, .to = 1, .text = "\r"},
          "invalid command: text must not contain line feeds"},
-        {"typing past the end", InsertText{.block = 1, .offset = 11, .text = "a"}, "offset 11..11 out of range 0..=10 in block 1"},
-        {"a table style as character style", ApplyCharacterStyle{.block = 1, .from = 0, .to = 1, .style = "TableGrid"},
+        {"typing past the end", InsertText{.block = 1, .offset = 11, .text = "a"},
+         "offset 11..11 out of range 0..=10 in block 1"},
+        {"a table style as character style",
+         ApplyCharacterStyle{.block = 1, .from = 0, .to = 1, .style = "TableGrid"},
          "unknown paragraph style \"TableGrid\""},
-        {"an image past the end whatever else", InsertImage{.block = 1, .offset = 99, .contentType = "", .bytesBase64 = "", .width = 0, .height = 0},
+        {"an image past the end whatever else",
+         InsertImage{.block = 1,
+                     .offset = 99,
+                     .contentType = "",
+                     .bytesBase64 = "",
+                     .width = 0,
+                     .height = 0},
          "offset 99..99 out of range 0..=10 in block 1"},
-        {"an image without a type", InsertImage{.block = 1, .offset = 0, .contentType = "", .bytesBase64 = "", .width = 0, .height = 0},
+        {"an image without a type",
+         InsertImage{.block = 1,
+                     .offset = 0,
+                     .contentType = "",
+                     .bytesBase64 = "",
+                     .width = 0,
+                     .height = 0},
          "invalid command: missing content type"},
-        {"an image of negative height", InsertImage{.block = 1, .offset = 0, .contentType = "image/png", .bytesBase64 = "AQID", .width = 10, .height = -1},
+        {"an image of negative height",
+         InsertImage{.block = 1,
+                     .offset = 0,
+                     .contentType = "image/png",
+                     .bytesBase64 = "AQID",
+                     .width = 10,
+                     .height = -1},
          "invalid command: image size must be positive"},
     };
     for (const Case& c : cases) {
@@ -100,9 +136,11 @@ TEST(TextCommands, CharacterStylesAndLinkedStyles) {
     DocState state = load(document_with({text_paragraph(1, "text")}));
     model::Style linked = model::new_style("Linked", "Linked", model::StyleKind::linked);
     state.document.styles.styles.push_back(linked);
-    ASSERT_TRUE(expect_undoable(state, ApplyCharacterStyle{.block = 1, .from = 0, .to = 2, .style = "Linked"}));
+    ASSERT_TRUE(expect_undoable(
+        state, ApplyCharacterStyle{.block = 1, .from = 0, .to = 2, .style = "Linked"}));
     EXPECT_EQ(std::get<model::Run>(inlines_of(state, 0)[0]).style, "Linked");
-    ASSERT_TRUE(expect_undoable(state, ApplyCharacterStyle{.block = 1, .from = 0, .to = 4, .style = std::nullopt}));
+    ASSERT_TRUE(expect_undoable(
+        state, ApplyCharacterStyle{.block = 1, .from = 0, .to = 4, .style = std::nullopt}));
     EXPECT_EQ(inlines_of(state, 0), (std::vector<Inline>{run("text")}));
 }
 
@@ -114,7 +152,8 @@ TEST(TextCommands, ClearingTheParagraphKeepsItsSectionEnd) {
     const std::uint32_t section = state.document.sections.front().id;
     std::get<model::Paragraph>(state.document.body[0]).props.sectionEnd = section;
     model::normalize_sections(state.document);
-    const auto applied = expect_undoable(state, ClearFormatting{.block = 1, .from = 0, .to = 3, .paragraph = true});
+    const auto applied =
+        expect_undoable(state, ClearFormatting{.block = 1, .from = 0, .to = 3, .paragraph = true});
     ASSERT_TRUE(applied);
     const auto& props = std::get<model::Paragraph>(state.document.body[0]).props;
     EXPECT_EQ(props.sectionEnd, section);
@@ -125,8 +164,13 @@ TEST(TextCommands, ClearingTheParagraphKeepsItsSectionEnd) {
 
 TEST(TextCommands, ImagesStoreTheirMediaOnce) {
     DocState state = load(document_with({text_paragraph(1, "text")}));
-    const WriteCommand insert = InsertImage{.block = 1, .offset = 2, .contentType = "image/png", .bytesBase64 = "AQID",
-                                            .width = 10, .height = 20, .alt = "alt"};
+    const WriteCommand insert = InsertImage{.block = 1,
+                                            .offset = 2,
+                                            .contentType = "image/png",
+                                            .bytesBase64 = "AQID",
+                                            .width = 10,
+                                            .height = 20,
+                                            .alt = "alt"};
     const auto first = expect_undoable(state, insert);
     ASSERT_TRUE(first);
     ASSERT_TRUE(std::holds_alternative<Compound>(first->inverse));
@@ -134,14 +178,20 @@ TEST(TextCommands, ImagesStoreTheirMediaOnce) {
     ASSERT_TRUE(second);
     EXPECT_TRUE(std::holds_alternative<DeleteText>(second->inverse));
     EXPECT_EQ(core::sorted_media_ids(state.document.media).size(), 1u);
-    expect_refused(state, InsertImage{.block = 1, .offset = 0, .contentType = "image/png", .bytesBase64 = "@@",
-                                      .width = 10, .height = 20},
+    expect_refused(state,
+                   InsertImage{.block = 1,
+                               .offset = 0,
+                               .contentType = "image/png",
+                               .bytesBase64 = "@@",
+                               .width = 10,
+                               .height = 20},
                    "bad request: invalid base64: " +
                        core::display_base64_error(core::base64_decode("@@").error()));
 }
 
 TEST(TextCommands, LockingFieldsReachesCellsAndTextBoxesInOrder) {
-    const model::Field field{.kind = model::field::Page{}, .cached = "1", .props = {}, .locked = false};
+    const model::Field field{
+        .kind = model::field::Page{}, .cached = "1", .props = {}, .locked = false};
     DocState state = load(document_with({
         paragraph(1, {field, text_box(2, {paragraph(3, {field})})}),
         table(10, {row(11, {cell(12, {paragraph(13, {field})})})}),
@@ -156,7 +206,8 @@ TEST(TextCommands, LockingFieldsReachesCellsAndTextBoxesInOrder) {
     const auto again = expect_undoable(state, LockFields{.blocks = std::nullopt, .locked = true});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->inverse, WriteCommand(Compound{}));
-    const auto only_box = expect_undoable(state, LockFields{.blocks = std::vector<std::uint64_t>{3}, .locked = false});
+    const auto only_box = expect_undoable(
+        state, LockFields{.blocks = std::vector<std::uint64_t>{3}, .locked = false});
     ASSERT_TRUE(only_box);
     EXPECT_EQ(std::get<Compound>(only_box->inverse).commands.size(), 1u);
 }

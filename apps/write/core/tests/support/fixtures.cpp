@@ -17,7 +17,8 @@ model::Document long_document(std::size_t paragraphs) {
     std::vector<model::Block> body;
     body.reserve(paragraphs);
     for (std::size_t i = 1; i <= paragraphs; ++i)
-        body.push_back(text_paragraph(i, "Paragraph " + std::to_string(i) + " holds a short sentence of text."));
+        body.push_back(text_paragraph(i, "Paragraph " + std::to_string(i) +
+                                             " holds a short sentence of text."));
     model::Document document = document_with(std::move(body));
     document.nextBlockId = paragraphs + 1;
     return document;
@@ -29,12 +30,14 @@ model::Document rich_document() {
     body.push_back(table(10, {row(11, {cell(12, {text_paragraph(13, "In a cell")}),
                                        cell(14, {text_paragraph(15, "Other cell")})})}));
     body.push_back(paragraph(2, {run("Box here"), text_box(20, {text_paragraph(21, "In a box")})}));
-    body.push_back(paragraph(3, {run("Noted"), model::NoteRef{.id = 7, .kind = model::NoteKind::foot, .props = {}}}));
+    body.push_back(paragraph(
+        3, {run("Noted"), model::NoteRef{.id = 7, .kind = model::NoteKind::foot, .props = {}}}));
     body.push_back(table(30, {row(31, {cell(32, {text_paragraph(33, "Last")})})}));
     model::Document document = document_with(std::move(body));
     document.notes.push_back(note(7, {text_paragraph(40, "The note")}));
     model::normalize_sections(document);
-    document.sections.back().headers.default_ = std::vector<model::Block>{text_paragraph(50, "Header text")};
+    document.sections.back().headers.default_ =
+        std::vector<model::Block>{text_paragraph(50, "Header text")};
     document.nextBlockId = 100;
     model::normalize_sections(document);
     return document;

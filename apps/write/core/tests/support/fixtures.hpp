@@ -6,9 +6,8 @@
 
 #include "fennory/write/doc_state.hpp"
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +15,10 @@
 namespace fennory::write::fixtures {
 
 inline model::Run run(std::string text, model::RunProperties props = {}) {
-    return model::Run{.props = std::move(props), .text = std::move(text), .style = std::nullopt, .link = std::nullopt};
+    return model::Run{.props = std::move(props),
+                      .text = std::move(text),
+                      .style = std::nullopt,
+                      .link = std::nullopt};
 }
 inline model::RunProperties bold() {
     model::RunProperties props;
@@ -25,7 +27,8 @@ inline model::RunProperties bold() {
 }
 
 inline model::Paragraph paragraph(std::uint64_t id, std::vector<model::Inline> inlines = {}) {
-    return model::Paragraph{.id = id, .props = {}, .inlines = std::move(inlines), .listLabel = std::nullopt};
+    return model::Paragraph{
+        .id = id, .props = {}, .inlines = std::move(inlines), .listLabel = std::nullopt};
 }
 inline model::Paragraph text_paragraph(std::uint64_t id, std::string text) {
     if (text.empty()) return paragraph(id);
@@ -53,7 +56,8 @@ inline model::Table table(std::uint64_t id, std::vector<model::TableRow> rows) {
 
 // A text box drawing whose body holds the blocks.
 inline model::Inline text_box(std::uint64_t id, std::vector<model::Block> blocks) {
-    return model::Box<model::Drawing>(model::new_text_box_drawing(id, 914400, 457200, std::move(blocks)));
+    return model::Box<model::Drawing>(
+        model::new_text_box_drawing(id, 914400, 457200, std::move(blocks)));
 }
 
 inline model::Note note(std::uint32_t id, std::vector<model::Block> blocks) {

@@ -5,7 +5,6 @@
 #include <fennory/core.hpp>
 #include <fennory/json.hpp>
 #include <fennory/model/testing/random_document.hpp>
-
 #include <string>
 
 namespace fennory::write::fixtures {
@@ -14,10 +13,12 @@ namespace {
 // Where two documents first differ, for the failure message.
 std::string first_difference(const model::Document& a, const model::Document& b) {
     if (a.body.size() != b.body.size())
-        return "body has " + std::to_string(a.body.size()) + " blocks, not " + std::to_string(b.body.size());
+        return "body has " + std::to_string(a.body.size()) + " blocks, not " +
+               std::to_string(b.body.size());
     for (std::size_t i = 0; i < a.body.size(); ++i)
-        if (a.body[i] != b.body[i]) return "body block " + std::to_string(i) + " (id " +
-                                           std::to_string(model::block_id(a.body[i])) + ")";
+        if (a.body[i] != b.body[i])
+            return "body block " + std::to_string(i) + " (id " +
+                   std::to_string(model::block_id(a.body[i])) + ")";
     if (a.styles != b.styles) return "styles";
     if (a.numbering != b.numbering) return "numbering";
     if (a.page != b.page) return "page";
@@ -33,7 +34,8 @@ std::string first_difference(const model::Document& a, const model::Document& b)
     const auto ids = core::sorted_media_ids(a.media);
     if (ids != core::sorted_media_ids(b.media)) return "media ids";
     for (const auto id : ids)
-        if (*core::media_get(a.media, id) != *core::media_get(b.media, id)) return "media " + std::to_string(id);
+        if (*core::media_get(a.media, id) != *core::media_get(b.media, id))
+            return "media " + std::to_string(id);
     return {};
 }
 
@@ -48,7 +50,8 @@ void expect_patch_shows(DocState& state, const Patch& patch) {
             return;
         }
         model::Block expected = *block;
-        model::BlockCursor<model::Block> cursor(std::span<model::Block>(&expected, 1), model::TextBoxes::enter);
+        model::BlockCursor<model::Block> cursor(std::span<model::Block>(&expected, 1),
+                                                model::TextBoxes::enter);
         while (model::Block* current = cursor.next())
             if (auto* paragraph = std::get_if<model::Paragraph>(current)) {
                 const auto label = copy.list_labels.find(paragraph->id);
@@ -121,7 +124,8 @@ void expect_json_round_trip(const WriteCommand& command) {
     EXPECT_EQ(*decoded, command) << text;
 }
 
-void expect_sequence_undoes(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next) {
+void expect_sequence_undoes(DocState& state, std::size_t steps,
+                            const std::function<WriteCommand(DocState&)>& next) {
     const model::Document start = state.document;
     std::vector<WriteCommand> inverses;
     for (std::size_t i = 0; i < steps; ++i) {
@@ -132,28 +136,32 @@ void expect_sequence_undoes(DocState& state, std::size_t steps, const std::funct
         if (applied) {
             inverses.push_back(std::move(applied->inverse));
         } else {
-            EXPECT_TRUE(same_content(state.document, before.document)) << "after the refusal " << applied.error().text();
+            EXPECT_TRUE(same_content(state.document, before.document))
+                << "after the refusal " << applied.error().text();
         }
     }
     const model::Document end = state.document;
     std::vector<WriteCommand> redos;
     while (!inverses.empty()) {
         auto undone = apply_command(state, inverses.back());
-        ASSERT_TRUE(undone) << "undo of step " << inverses.size() - 1 << " refused: " << undone.error().text();
+        ASSERT_TRUE(undone) << "undo of step " << inverses.size() - 1
+                            << " refused: " << undone.error().text();
         redos.push_back(std::move(undone->inverse));
         inverses.pop_back();
     }
     EXPECT_TRUE(same_content(state.document, start)) << "after undoing every step";
     while (!redos.empty()) {
         auto redone = apply_command(state, redos.back());
-        ASSERT_TRUE(redone) << "redo of step " << inverses.size() << " refused: " << redone.error().text();
+        ASSERT_TRUE(redone) << "redo of step " << inverses.size()
+                            << " refused: " << redone.error().text();
         inverses.push_back(std::move(redone->inverse));
         redos.pop_back();
     }
     EXPECT_TRUE(same_content(state.document, end)) << "after redoing every step";
 }
 
-void expect_steps_undoable(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next) {
+void expect_steps_undoable(DocState& state, std::size_t steps,
+                           const std::function<WriteCommand(DocState&)>& next) {
     for (std::size_t i = 0; i < steps; ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
         const WriteCommand command = next(state);

@@ -20,10 +20,9 @@
 
 #include "fennory/write/engine.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -42,12 +41,14 @@ void expect_json_round_trip(const WriteCommand& command);
 // then (a refused one must leave the state equal), then undoes every
 // applied one, last first, and requires the document it started from;
 // then redoes them all, first first, and requires the document it reached.
-void expect_sequence_undoes(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next);
+void expect_sequence_undoes(DocState& state, std::size_t steps,
+                            const std::function<WriteCommand(DocState&)>& next);
 
 // Makes `steps` commands with `next`, each from the state as it is then,
 // and holds every one that applies to expect_undoable; stops at the first
 // failure.
-void expect_steps_undoable(DocState& state, std::size_t steps, const std::function<WriteCommand(DocState&)>& next);
+void expect_steps_undoable(DocState& state, std::size_t steps,
+                           const std::function<WriteCommand(DocState&)>& next);
 
 // A generator of random commands for one seed.
 using CommandSource = std::function<std::function<WriteCommand(DocState&)>(std::uint64_t seed)>;

@@ -8,7 +8,6 @@
 #include "fennory/write/engine.hpp"
 
 #include <fennory/model.hpp>
-
 #include <random>
 #include <vector>
 
@@ -45,13 +44,26 @@ public:
         const std::uint32_t r = pick(rows + 1);
         const std::uint32_t c = pick(cols + 1);
         switch (pick(14)) {
-        case 0: return InsertTableRow{.table = table.id, .at = r};
-        case 1: return DeleteTableRow{.table = table.id, .at = r};
-        case 2: return InsertTableCol{.table = table.id, .at = c};
-        case 3: return DeleteTableCol{.table = table.id, .at = c};
-        case 4: return MergeCells{.table = table.id, .top = r, .left = c, .bottom = r + pick(2), .right = c + pick(2)};
-        case 5: return SplitCell{.table = table.id, .row = r, .col = c, .rows = 1 + pick(2), .cols = 1 + pick(3)};
-        case 6: return SetRowProps{.table = table.id, .rows = {r}, .header = pick(2) == 0, .cantSplit = true};
+        case 0:
+            return InsertTableRow{.table = table.id, .at = r};
+        case 1:
+            return DeleteTableRow{.table = table.id, .at = r};
+        case 2:
+            return InsertTableCol{.table = table.id, .at = c};
+        case 3:
+            return DeleteTableCol{.table = table.id, .at = c};
+        case 4:
+            return MergeCells{.table = table.id,
+                              .top = r,
+                              .left = c,
+                              .bottom = r + pick(2),
+                              .right = c + pick(2)};
+        case 5:
+            return SplitCell{
+                .table = table.id, .row = r, .col = c, .rows = 1 + pick(2), .cols = 1 + pick(3)};
+        case 6:
+            return SetRowProps{
+                .table = table.id, .rows = {r}, .header = pick(2) == 0, .cantSplit = true};
         case 7: {
             model::TableProperties patch;
             patch.colWidths.assign(cols, 1000 + 10 * static_cast<std::int32_t>(pick(100)));
@@ -64,32 +76,55 @@ public:
             patch.shading = core::Color(core::Rgb{.red = 9, .green = 8, .blue = 7});
             return SetCellProps{.cells = {cells[pick(cells.size())]}, .patch = patch};
         }
-        case 9: return SplitTable{.table = table.id, .at = r};
-        case 10: return ConvertTableToText{.table = table.id, .separator = pick(2) == 0 ? TextSeparator(TabSeparator{}) : ParagraphSeparator{}};
-        case 11: return AutoFitTable{.table = table.id, .mode = static_cast<AutoFitMode>(pick(3))};
-        case 12: return SetTableWrap{.table = table.id, .floating = pick(2) == 0 ? std::optional(model::TablePosition{}) : std::nullopt};
-        default: return InsertBlocks{.after = std::nullopt, .parent = cells[pick(cells.size())], .blocks = {paragraph_payload()}};
+        case 9:
+            return SplitTable{.table = table.id, .at = r};
+        case 10:
+            return ConvertTableToText{.table = table.id,
+                                      .separator = pick(2) == 0 ? TextSeparator(TabSeparator{})
+                                                                : ParagraphSeparator{}};
+        case 11:
+            return AutoFitTable{.table = table.id, .mode = static_cast<AutoFitMode>(pick(3))};
+        case 12:
+            return SetTableWrap{.table = table.id,
+                                .floating = pick(2) == 0 ? std::optional(model::TablePosition{})
+                                                         : std::nullopt};
+        default:
+            return InsertBlocks{.after = std::nullopt,
+                                .parent = cells[pick(cells.size())],
+                                .blocks = {paragraph_payload()}};
         }
     }
 
 private:
     std::uint32_t pick(std::size_t n) {
-        return std::uniform_int_distribution<std::uint32_t>(0, static_cast<std::uint32_t>(n) - 1)(random_);
+        return std::uniform_int_distribution<std::uint32_t>(0, static_cast<std::uint32_t>(n) -
+                                                                   1)(random_);
     }
 
     NewBlock paragraph_payload() {
-        return NewParagraph{.id = -1, .props = {}, .inlines = {model::Run{.props = {}, .text = "new", .style = std::nullopt, .link = std::nullopt}}};
+        return NewParagraph{
+            .id = -1,
+            .props = {},
+            .inlines = {model::Run{
+                .props = {}, .text = "new", .style = std::nullopt, .link = std::nullopt}}};
     }
 
-    WriteCommand without_table(DocState& state, const std::vector<std::uint64_t>& top, std::uint64_t some_top,
+    WriteCommand without_table(DocState& state, const std::vector<std::uint64_t>& top,
+                               std::uint64_t some_top,
                                const std::vector<const model::Paragraph*>& paragraphs) {
         const model::Paragraph& paragraph = *paragraphs[pick(paragraphs.size())];
         const auto length = static_cast<std::uint32_t>(model::paragraph_length(paragraph));
         switch (pick(8)) {
-        case 0: return InsertBlocks{.after = some_top, .parent = std::nullopt, .blocks = {paragraph_payload(), paragraph_payload()}};
-        case 1: return DeleteBlocks{.ids = {some_top}};
-        case 2: return ReplaceBlocks{.ids = {some_top}, .blocks = {paragraph_payload()}};
-        case 3: return InsertTable{.after = some_top, .rows = 1 + pick(3), .cols = 1 + pick(3)};
+        case 0:
+            return InsertBlocks{.after = some_top,
+                                .parent = std::nullopt,
+                                .blocks = {paragraph_payload(), paragraph_payload()}};
+        case 1:
+            return DeleteBlocks{.ids = {some_top}};
+        case 2:
+            return ReplaceBlocks{.ids = {some_top}, .blocks = {paragraph_payload()}};
+        case 3:
+            return InsertTable{.after = some_top, .rows = 1 + pick(3), .cols = 1 + pick(3)};
         case 4: {
             std::vector<std::uint64_t> run;
             const std::size_t first = pick(top.size());
@@ -97,12 +132,20 @@ private:
                 run.push_back(top[i]);
             return ConvertTextToTable{.blocks = run, .separator = CommaSeparator{}};
         }
-        case 5: return MergeTables{.paragraph = some_top};
-        case 6: return InsertDrawing{.block = paragraph.id, .offset = pick(length + 1), .preset = "ellipse", .width = 1000,
-                                     .height = 1000, .text = "shape"};
+        case 5:
+            return MergeTables{.paragraph = some_top};
+        case 6:
+            return InsertDrawing{.block = paragraph.id,
+                                 .offset = pick(length + 1),
+                                 .preset = "ellipse",
+                                 .width = 1000,
+                                 .height = 1000,
+                                 .text = "shape"};
         default: {
             (void)state;
-            return SetDrawingText{.block = paragraph.id, .offset = pick(length + 1), .blocks = std::vector<NewBlock>{paragraph_payload()}};
+            return SetDrawingText{.block = paragraph.id,
+                                  .offset = pick(length + 1),
+                                  .blocks = std::vector<NewBlock>{paragraph_payload()}};
         }
         }
     }

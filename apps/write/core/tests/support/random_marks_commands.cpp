@@ -31,9 +31,10 @@ WriteCommand RandomMarksCommands::operator()(DocState& state) {
     // The document's own bookmarks (a read file has some) as often as made-up names.
     static const char* const names[] = {"Alpha", "ALPHA", "beta", "_Ref1", "9bad"};
     const std::vector<model::BookmarkRange> bookmarks = model::collect_bookmarks(document);
-    const std::string name = bookmarks.empty() || pick(2) == 0
-                                 ? names[pick(5)]
-                                 : bookmarks[pick(static_cast<std::uint32_t>(bookmarks.size()))].name;
+    const std::string name =
+        bookmarks.empty() || pick(2) == 0
+            ? names[pick(5)]
+            : bookmarks[pick(static_cast<std::uint32_t>(bookmarks.size()))].name;
     const CommentPoint start{.block = target.id, .offset = from};
     const CommentPoint end{.block = target.id, .offset = to};
     const model::Hyperlink link{
@@ -144,8 +145,9 @@ WriteCommand RandomMarksCommands::operator()(DocState& state) {
             return SetPage{.patch = {.orientation = pick(2) == 0 ? model::Orientation::landscape
                                                                  : model::Orientation::portrait}};
         case 1:
-            return SetSection{.section = section,
-                              .patch = SectionPatch{.kind = model::SectionKind::evenPage, .titlePage = true}};
+            return SetSection{
+                .section = section,
+                .patch = SectionPatch{.kind = model::SectionKind::evenPage, .titlePage = true}};
         default:
             return SetHeaderFooter{
                 .section = section,

@@ -20,11 +20,15 @@ public:
     WriteCommand operator()(DocState& state);
 
 private:
-    RefTarget reference_target(const std::string& bookmark, std::uint32_t note, std::uint64_t paragraph) {
+    RefTarget reference_target(const std::string& bookmark, std::uint32_t note,
+                               std::uint64_t paragraph) {
         switch (pick(3)) {
-        case 0: return BookmarkRef{.name = bookmark};
-        case 1: return NoteTargetRef{.id = note};
-        default: return ParagraphRef{.block = paragraph};
+        case 0:
+            return BookmarkRef{.name = bookmark};
+        case 1:
+            return NoteTargetRef{.id = note};
+        default:
+            return ParagraphRef{.block = paragraph};
         }
     }
 

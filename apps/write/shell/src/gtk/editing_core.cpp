@@ -12,9 +12,7 @@ class DispatchCore final : public EditingCore {
         dispatch::EditSession edit;
     };
 
-    std::unique_ptr<EditingSession> new_session() override {
-        return std::make_unique<Session>();
-    }
+    std::unique_ptr<EditingSession> new_session() override { return std::make_unique<Session>(); }
     std::string handle_request(std::string_view request, EditingSession& session) override {
         return dispatch::handle_request(static_cast<Session&>(session).edit, request);
     }

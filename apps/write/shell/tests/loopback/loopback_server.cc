@@ -10,13 +10,13 @@
 
 #include "gtk/editing_core.hpp"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fennory/shell/assets/assets.hpp>
 #include <fennory/shell/host/headless.hpp>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <random>
@@ -127,8 +127,8 @@ const std::optional<fs::path> page_folder = []() -> std::optional<fs::path> {
 
 AssetResponse serve_folder(const fs::path& folder, std::string_view path) {
     fs::path file = fs::weakly_canonical(folder / fs::path(path).relative_path());
-    const bool inside = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end()).first ==
-                        folder.end();
+    const bool inside =
+        std::mismatch(folder.begin(), folder.end(), file.begin(), file.end()).first == folder.end();
     if (!inside || !fs::is_regular_file(file)) {
         if (fs::path(path).has_extension()) {
             AssetResponse missing;
@@ -186,8 +186,8 @@ void serve(int fd, HeadlessHost& host, const std::string& token) {
         script.replace(script.find("__LABEL__"), 9, json::write_json(label));
         return respond(fd, 200, "text/javascript", script);
     }
-    AssetResponse asset = page_folder ? serve_folder(*page_folder, path)
-                                      : serve_asset(embedded_assets(), path);
+    AssetResponse asset =
+        page_folder ? serve_folder(*page_folder, path) : serve_asset(embedded_assets(), path);
     std::string body(asset.body.begin(), asset.body.end());
     // The bridge goes first into every page, as a web view's shell injects it.
     if (asset.content_type == "text/html") {

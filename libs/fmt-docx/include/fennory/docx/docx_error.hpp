@@ -1,7 +1,6 @@
 #pragma once
 
 #include <fennory/ooxml.hpp>
-
 #include <string>
 #include <variant>
 

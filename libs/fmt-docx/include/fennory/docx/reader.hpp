@@ -17,11 +17,10 @@
 #include "fennory/docx/import_warning.hpp"
 #include "fennory/docx/remainder.hpp"
 
-#include <fennory/model.hpp>
-#include <fennory/ooxml.hpp>
-
 #include <cstdint>
 #include <expected>
+#include <fennory/model.hpp>
+#include <fennory/ooxml.hpp>
 #include <optional>
 #include <span>
 #include <string_view>

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <fennory/core.hpp>
-
 #include <cstdint>
+#include <fennory/core.hpp>
 #include <optional>
 #include <string>
 #include <utility>

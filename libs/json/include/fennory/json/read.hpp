@@ -121,7 +121,8 @@ std::expected<Number, Error> number_of(const Value& in, std::string_view expecte
 } // namespace detail
 
 template <std::integral T>
-requires(!std::same_as<T, bool>) struct Reader<T> {
+    requires(!std::same_as<T, bool>)
+struct Reader<T> {
     static constexpr std::string_view expected = detail::integer_name<T>();
     static Status read(TextReader& in, T& out) {
         Number number; // an unsigned integer unless read_number says otherwise

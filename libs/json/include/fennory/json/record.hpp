@@ -155,10 +155,10 @@ public:
     }
 
 private:
-    std::array<std::string_view, N> keys_{};     // shortest first, else in table order
+    std::array<std::string_view, N> keys_{};              // shortest first, else in table order
     std::array<std::array<std::uint64_t, 2>, N> words_{}; // their bytes, up to 15 of them
-    std::array<std::uint8_t, N> index_{};        // their indices in the table
-    std::array<std::uint8_t, Longest + 2> start_{}; // where each length begins in keys_
+    std::array<std::uint8_t, N> index_{};                 // their indices in the table
+    std::array<std::uint8_t, Longest + 2> start_{};       // where each length begins in keys_
 };
 
 template <std::size_t N>
@@ -222,9 +222,7 @@ constexpr RecordTable<T, Members...> record(std::string_view name, Members... me
 }
 
 template <typename T>
-concept HasRecordTable = requires {
-    json_record(tag<T>{});
-};
+concept HasRecordTable = requires { json_record(tag<T>{}); };
 
 template <HasRecordTable T>
 inline constexpr auto record_table = json_record(tag<T>{});
@@ -277,7 +275,9 @@ Status read_member(In& in, M& member, bool reset) {
 // The record's keys in declaration order.
 template <HasRecordTable T>
 inline constexpr auto record_keys = std::apply(
-    [](const auto&... members) { return std::array<std::string_view, sizeof...(members)>{members.key...}; },
+    [](const auto&... members) {
+        return std::array<std::string_view, sizeof...(members)>{members.key...};
+    },
     record_table<T>.members);
 
 // The key matcher: the index of the member `key` names (whole key, byte for

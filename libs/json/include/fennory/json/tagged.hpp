@@ -59,9 +59,7 @@ constexpr auto names(Names... names) {
 }
 
 template <typename E>
-concept HasNames = std::is_enum_v<E> && requires {
-    json_names(tag<E>{});
-};
+concept HasNames = std::is_enum_v<E> && requires { json_names(tag<E>{}); };
 
 template <HasNames E>
 inline constexpr auto names_of = json_names(tag<E>{});
@@ -77,16 +75,14 @@ std::size_t find_name(std::string_view name) {
 }
 
 // The name given as a string, or as a one-member object whose value is null.
-std::expected<std::size_t, Error> read_name_text(TextReader& in,
-                                                 std::span<const std::string_view> names,
-                                                 NameFinder find);
+std::expected<std::size_t, Error>
+read_name_text(TextReader& in, std::span<const std::string_view> names, NameFinder find);
 // The same from a buffered value, where the member's value may also be {}.
 std::expected<std::size_t, Error> read_name_value(const Value& in,
                                                   std::span<const std::string_view> names);
 // Without `find`, the names are compared in order.
-std::expected<std::size_t, Error> identify(std::string_view name,
-                                           std::span<const std::string_view> names,
-                                           NameFinder find = nullptr);
+std::expected<std::size_t, Error>
+identify(std::string_view name, std::span<const std::string_view> names, NameFinder find = nullptr);
 
 } // namespace detail
 
@@ -224,9 +220,7 @@ constexpr TaggedTable<T, Kinds...> tagged(std::string_view name, Kinds... kinds)
 }
 
 template <typename T>
-concept HasTaggedTable = requires {
-    json_tagged(tag<T>{});
-};
+concept HasTaggedTable = requires { json_tagged(tag<T>{}); };
 
 template <HasTaggedTable T>
 inline constexpr auto tagged_table = json_tagged(tag<T>{});

@@ -231,9 +231,10 @@ inline std::expected<bool, Error> TextReader::next_element(bool& first) {
     if (pos_ < size) {
         const auto c = static_cast<unsigned char>(text_[pos_]);
         if (c == ']') return false;
-        if (first ? c > ' '
-                  : c == ',' && pos_ + 1 < size &&
-                        static_cast<unsigned char>(text_[pos_ + 1]) > ' ' && text_[pos_ + 1] != ']') {
+        if (first
+                ? c > ' '
+                : c == ',' && pos_ + 1 < size &&
+                      static_cast<unsigned char>(text_[pos_ + 1]) > ' ' && text_[pos_ + 1] != ']') {
             if (!first) ++pos_;
             first = false;
             return true;
@@ -242,8 +243,8 @@ inline std::expected<bool, Error> TextReader::next_element(bool& first) {
     return next_element_general(first);
 }
 
-[[gnu::always_inline]] inline std::expected<bool, Error> TextReader::next_key(bool& first,
-                                                                         std::string_view& key) {
+[[gnu::always_inline]] inline std::expected<bool, Error>
+TextReader::next_key(bool& first, std::string_view& key) {
     const std::size_t at = first ? pos_ : pos_ + 1;
     if (pos_ < text_.size() && text_[pos_] == '}') return false;
     if (at < text_.size() && text_[at] == '"' && (first || text_[pos_] == ',')) {

@@ -41,7 +41,9 @@ public:
     static Value of_unsigned(std::uint64_t v) {
         return {Kind::unsigned_integer, 0, {.unsigned_integer = v}};
     }
-    static Value of_signed(std::int64_t v) { return {Kind::signed_integer, 0, {.signed_integer = v}}; }
+    static Value of_signed(std::int64_t v) {
+        return {Kind::signed_integer, 0, {.signed_integer = v}};
+    }
     static Value of_double(double v) { return {Kind::floating, 0, {.floating = v}}; }
     // The views must stay valid as long as the value is used.
     static Value of_string(std::string_view text) {

@@ -123,7 +123,8 @@ void write_unsigned(std::string& out, std::uint64_t value);
 void write_signed(std::string& out, std::int64_t value);
 
 template <std::integral Integer>
-requires(!std::same_as<Integer, bool>) void write_integer(std::string& out, Integer value) {
+    requires(!std::same_as<Integer, bool>)
+void write_integer(std::string& out, Integer value) {
     if constexpr (std::is_signed_v<Integer>) {
         write_signed(out, value);
     } else {
@@ -204,7 +205,8 @@ std::string write_json(const T& value) {
 }
 
 template <std::integral T>
-requires(!std::same_as<T, bool>) struct Writer<T> {
+    requires(!std::same_as<T, bool>)
+struct Writer<T> {
     static void write(std::string& out, T value) { write_integer(out, value); }
 };
 

@@ -19,7 +19,8 @@ inline std::vector<std::filesystem::path> corpus_documents() {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(corpus_dir(), ec)) {
         const auto ext = entry.path().extension();
-        if (entry.is_regular_file() && (ext == ".docx" || ext == ".dotx")) files.push_back(entry.path());
+        if (entry.is_regular_file() && (ext == ".docx" || ext == ".dotx"))
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;

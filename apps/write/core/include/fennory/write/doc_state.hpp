@@ -11,11 +11,10 @@
 
 #include "fennory/write/engine_error.hpp"
 
-#include <fennory/docx.hpp>
-#include <fennory/model.hpp>
-
 #include <cstdint>
 #include <expected>
+#include <fennory/docx.hpp>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>

@@ -13,11 +13,10 @@
 #include "fennory/write/doc_state.hpp"
 #include "fennory/write/engine_error.hpp"
 
-#include <fennory/docx.hpp>
-#include <fennory/model.hpp>
-
 #include <cstdint>
 #include <expected>
+#include <fennory/docx.hpp>
+#include <fennory/model.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,7 +48,8 @@ void set_template(DocState& state, bool flag);
 // when unset; a blank `user` falls back to the editing user), the page count
 // and one more revision.
 void stamp_core_properties(DocState& state, std::optional<std::string_view> modified,
-                           std::optional<std::string_view> user, std::optional<std::uint32_t> pages);
+                           std::optional<std::string_view> user,
+                           std::optional<std::uint32_t> pages);
 
 // What a save request does: the template flag when given, the stamp when any
 // of its values is given, then the package. On failure nothing is changed.
@@ -59,11 +59,12 @@ struct SaveRequest {
     std::optional<std::uint32_t> pages{};
     std::optional<bool> template_flag{};
 };
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, EngineError> save_as_requested(DocState& state,
-                                                                                     const SaveRequest& request);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, EngineError>
+save_as_requested(DocState& state, const SaveRequest& request);
 
 // The package of the state as it is. "cannot write .docx: {}" on failure.
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, EngineError> save_docx(const DocState& state);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, EngineError>
+save_docx(const DocState& state);
 
 // The name to offer the save dialog: the file name's base name with the
 // extension the save will have ("Untitled.docx" without a name).

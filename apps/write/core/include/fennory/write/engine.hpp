@@ -57,6 +57,7 @@ MergeKey undo_merge_key(const WriteCommand& command);
 // Records an applied step: opens a group or extends the last one, forgets
 // the redo groups, remembers the key and trims the oldest groups to `limit`
 // entries.
-void record_undo_group(UndoGroups& groups, const UndoMergeKey& key, bool merge, std::uint64_t limit);
+void record_undo_group(UndoGroups& groups, const UndoMergeKey& key, bool merge,
+                       std::uint64_t limit);
 
 } // namespace fennory::write

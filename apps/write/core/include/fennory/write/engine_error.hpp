@@ -57,9 +57,9 @@ struct EngineError {
         bool operator==(const CannotWriteDocx&) const = default;
     };
 
-    using Kind = std::variant<UnknownBlock, OffsetOutOfRange, UnknownParagraphStyle, UnknownMedia,
-                              InvalidCommand, BadRequest, InvalidDocument, CannotReadDocx,
-                              CannotWriteDocx>;
+    using Kind =
+        std::variant<UnknownBlock, OffsetOutOfRange, UnknownParagraphStyle, UnknownMedia,
+                     InvalidCommand, BadRequest, InvalidDocument, CannotReadDocx, CannotWriteDocx>;
 
     Kind kind;
 

@@ -17,10 +17,9 @@
 #include "fennory/write/engine_error.hpp"
 #include "fennory/write/write_command.hpp"
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
 #include <expected>
+#include <fennory/model.hpp>
 #include <limits>
 #include <string>
 #include <variant>
@@ -44,7 +43,8 @@ struct ParagraphMatches {
 // "nothing to find" without text and format; "wildcards: {}" with the
 // pattern's error.
 [[nodiscard]] std::expected<std::vector<ParagraphMatches>, EngineError>
-find_matches(const model::Document& document, const FindQuery& query, const FindLimits& limits = {});
+find_matches(const model::Document& document, const FindQuery& query,
+             const FindLimits& limits = {});
 
 struct WildcardToken {
     enum class Kind : std::uint8_t { literal, any, set, word_start, word_end };
@@ -96,6 +96,7 @@ struct WildcardError {
     bool operator==(const WildcardError&) const = default;
 };
 
-[[nodiscard]] std::expected<std::vector<WildcardToken>, WildcardError> compile_wildcards(std::string_view pattern);
+[[nodiscard]] std::expected<std::vector<WildcardToken>, WildcardError>
+compile_wildcards(std::string_view pattern);
 
 } // namespace fennory::write

@@ -7,9 +7,8 @@
 // Members are in the order the reply writes them. An empty patch means
 // nothing needs redrawing.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 #include <utility>

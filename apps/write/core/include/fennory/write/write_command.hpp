@@ -14,6 +14,10 @@
 // compound's nesting is bounded by the depth limit of the parser that
 // built the tree; the decoder itself recurses only along that tree.
 
+#include <array>
+#include <cstddef>
+#include <expected>
+#include <fennory/json.hpp>
 #include <fennory/write/commands/block.hpp>
 #include <fennory/write/commands/bookmark.hpp>
 #include <fennory/write/commands/caption.hpp>
@@ -32,12 +36,6 @@
 #include <fennory/write/commands/style.hpp>
 #include <fennory/write/commands/table.hpp>
 #include <fennory/write/commands/text.hpp>
-
-#include <fennory/json.hpp>
-
-#include <array>
-#include <cstddef>
-#include <expected>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -65,14 +63,14 @@ using WriteCommandVariant = std::variant<
     SplitCell, SplitTable, MergeTables, ConvertTextToTable, ConvertTableToText, AutoFitTable,
     SetTableWrap, SetImageAnchor, SetImageWrap, ClearFormatting, FindReplace, InsertField,
     InsertFootnote, DeleteFootnote, ReplaceNote, InsertToc, UpdateToc, RestartList, ContinueList,
-    InsertSectionBreak, RemoveSectionBreak, SetSection, SetHeaderFooter, UpdateFields,
-    SetHyperlink, RemoveHyperlink, AddBookmark, DeleteBookmark, InsertCrossReference,
-    InsertCaption, SetProperties, RestoreProperties, SetSettings, AddComment, ReplyComment,
-    EditComment, DeleteComment, DeleteAllComments, ConvertNotes, SetNoteSeparators, LockFields,
-    ResolveComment, ReopenComment, InsertDrawing, SetDrawingProps, SetDrawingText, SetImageFormat,
-    SetImageLink, ChangeCase, ApplyNumbering, Compound, RestoreInlines, RestoreParagraphProps,
-    RestoreCellProps, RestoreTableProps, RestoreNumbering, RemoveMedia, RestoreNotes,
-    RestoreComments, RestoreStyles, RestoreSections, RestoreMedia>;
+    InsertSectionBreak, RemoveSectionBreak, SetSection, SetHeaderFooter, UpdateFields, SetHyperlink,
+    RemoveHyperlink, AddBookmark, DeleteBookmark, InsertCrossReference, InsertCaption,
+    SetProperties, RestoreProperties, SetSettings, AddComment, ReplyComment, EditComment,
+    DeleteComment, DeleteAllComments, ConvertNotes, SetNoteSeparators, LockFields, ResolveComment,
+    ReopenComment, InsertDrawing, SetDrawingProps, SetDrawingText, SetImageFormat, SetImageLink,
+    ChangeCase, ApplyNumbering, Compound, RestoreInlines, RestoreParagraphProps, RestoreCellProps,
+    RestoreTableProps, RestoreNumbering, RemoveMedia, RestoreNotes, RestoreComments, RestoreStyles,
+    RestoreSections, RestoreMedia>;
 
 // index() is the kind's declaration index.
 struct WriteCommand : WriteCommandVariant {

@@ -23,26 +23,32 @@ model::DrawingText centered_body() {
 
 } // namespace
 
-std::expected<model::Drawing, EngineError> drawing_at(DocState& state, std::uint64_t block, std::uint32_t offset) {
+std::expected<model::Drawing, EngineError> drawing_at(DocState& state, std::uint64_t block,
+                                                      std::uint32_t offset) {
     auto paragraph = check_text_range(state, block, offset, offset);
     if (!paragraph) return std::unexpected(std::move(paragraph.error()));
     if (offset < model::paragraph_length(**paragraph)) {
-        std::vector<model::Inline> found = copy_inline_range(**paragraph, offset, std::uint64_t{offset} + 1);
-        if (auto* boxed = std::get_if<model::Box<model::Drawing>>(&found.front()); boxed && boxed->get())
+        std::vector<model::Inline> found =
+            copy_inline_range(**paragraph, offset, std::uint64_t{offset} + 1);
+        if (auto* boxed = std::get_if<model::Box<model::Drawing>>(&found.front());
+            boxed && boxed->get())
             return std::move(**boxed);
     }
-    return std::unexpected(invalid_command("no drawing at " + std::to_string(offset) + " in block " + std::to_string(block)));
+    return std::unexpected(invalid_command("no drawing at " + std::to_string(offset) +
+                                           " in block " + std::to_string(block)));
 }
 
-HandlerResult put_drawing_at(DocState& state, std::uint64_t block, std::uint32_t offset, model::Drawing drawing,
-                             ChangeSet& changes) {
+HandlerResult put_drawing_at(DocState& state, std::uint64_t block, std::uint32_t offset,
+                             model::Drawing drawing, ChangeSet& changes) {
     std::vector<model::Inline> replacement;
     replacement.emplace_back(model::Box<model::Drawing>(std::move(drawing)));
-    return replace_inline_range(state, block, offset, offset + 1, std::move(replacement), false, changes);
+    return replace_inline_range(state, block, offset, offset + 1, std::move(replacement), false,
+                                changes);
 }
 
 std::expected<std::vector<model::Block>, EngineError>
-build_text_body(IdAllocator& ids, model::Document& document, ChangeSet& changes, std::span<const NewBlock> blocks) {
+build_text_body(IdAllocator& ids, model::Document& document, ChangeSet& changes,
+                std::span<const NewBlock> blocks) {
     auto built = build_blocks(ids, document, changes, blocks);
     if (!built) return built;
     for (model::Block& block : *built)
@@ -61,7 +67,8 @@ HandlerResult insert_drawing(DocState& state, const InsertDrawing& command, Chan
     model::Document& document = state.document;
     if (model::find_drawing_anchor(document, command.block))
         return refused(invalid_command("drawings cannot be placed inside a text box"));
-    if (command.width < 1 || command.width > max_drawing_size || command.height < 1 || command.height > max_drawing_size)
+    if (command.width < 1 || command.width > max_drawing_size || command.height < 1 ||
+        command.height > max_drawing_size)
         return refused(invalid_command("drawing size out of range"));
     if (auto known = check_preset(command.preset); !known) return refused(std::move(known.error()));
     auto id = take_fresh_id(document);
@@ -84,13 +91,18 @@ HandlerResult insert_drawing(DocState& state, const InsertDrawing& command, Chan
     case model::DrawingKind::picture:
         return refused(invalid_command("groups are made from existing drawings"));
     }
-    if (drawing.text) drawing.text->blocks.push_back(model::new_paragraph_block(*text_id, command.text.value_or(std::string{})));
+    if (drawing.text)
+        drawing.text->blocks.push_back(
+            model::new_paragraph_block(*text_id, command.text.value_or(std::string{})));
     drawing.anchor = command.anchor;
     // The range was checked above and nothing since touched the paragraph.
     auto target = check_text_range(state, command.block, command.offset, command.offset);
-    splice_inlines(**target, command.offset, command.offset, {model::Box<model::Drawing>(std::move(drawing))});
+    splice_inlines(**target, command.offset, command.offset,
+                   {model::Box<model::Drawing>(std::move(drawing))});
     changes.mark_changed(command.block);
-    return DeleteText{.block = command.block, .from = command.offset, .to = cap_offset(std::uint64_t{command.offset} + 1)};
+    return DeleteText{.block = command.block,
+                      .from = command.offset,
+                      .to = cap_offset(std::uint64_t{command.offset} + 1)};
 }
 
 HandlerResult set_drawing_text(DocState& state, const SetDrawingText& command, ChangeSet& changes) {
@@ -106,7 +118,8 @@ HandlerResult set_drawing_text(DocState& state, const SetDrawingText& command, C
         if (!drawing->text) drawing->text = centered_body();
         drawing->text->blocks = std::move(*blocks);
     } else {
-        if (drawing->kind == model::DrawingKind::textBox) return refused(invalid_command("a text box keeps its text"));
+        if (drawing->kind == model::DrawingKind::textBox)
+            return refused(invalid_command("a text box keeps its text"));
         drawing->text.reset();
     }
     return put_drawing_at(state, command.block, command.offset, std::move(*drawing), changes);

@@ -21,15 +21,16 @@ HandlerResult set_drawing_text(DocState& state, const SetDrawingText& command, C
 
 // A copy of the drawing at the offset: the paragraph's errors, the offset
 // error past the end, or "no drawing at {} in block {}".
-[[nodiscard]] std::expected<model::Drawing, EngineError> drawing_at(DocState& state, std::uint64_t block,
-                                                                    std::uint32_t offset);
+[[nodiscard]] std::expected<model::Drawing, EngineError>
+drawing_at(DocState& state, std::uint64_t block, std::uint32_t offset);
 // Writes the drawing back over the one position; the inverse restores it.
-HandlerResult put_drawing_at(DocState& state, std::uint64_t block, std::uint32_t offset, model::Drawing drawing,
-                             ChangeSet& changes);
+HandlerResult put_drawing_at(DocState& state, std::uint64_t block, std::uint32_t offset,
+                             model::Drawing drawing, ChangeSet& changes);
 
 // Blocks of a text body built from payloads with the allocator: drawings
 // removed, and a paragraph appended where the list does not end in one.
 [[nodiscard]] std::expected<std::vector<model::Block>, EngineError>
-build_text_body(IdAllocator& ids, model::Document& document, ChangeSet& changes, std::span<const NewBlock> blocks);
+build_text_body(IdAllocator& ids, model::Document& document, ChangeSet& changes,
+                std::span<const NewBlock> blocks);
 
 } // namespace fennory::write

@@ -3,7 +3,6 @@
 #include <fennory/core.hpp>
 #include <fennory/ooxml.hpp>
 #include <fennory/text/white_space.hpp>
-
 #include <string>
 #include <vector>
 
@@ -44,7 +43,9 @@ std::expected<void, EngineError> check_custom_geometry(std::string_view text) {
         pending.pop_back();
         if (element->prefix != "a") return invalid();
         for (const ooxml::XmlAttribute& attribute : element->attributes)
-            if ((!attribute.prefix.empty() && attribute.prefix != "xml") || attribute.name == "xmlns") return invalid();
+            if ((!attribute.prefix.empty() && attribute.prefix != "xml") ||
+                attribute.name == "xmlns")
+                return invalid();
         for (const ooxml::XmlNode& child : element->children)
             if (const ooxml::XmlElement* inner = child.element()) pending.push_back(inner);
     }

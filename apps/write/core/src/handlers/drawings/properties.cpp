@@ -60,11 +60,13 @@ struct MemberSettling {
 
 } // namespace
 
-HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command, ChangeSet& changes) {
+HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command,
+                                ChangeSet& changes) {
     auto old = drawing_at(state, command.block, command.offset);
     if (!old) return refused(std::move(old.error()));
     const Drawing& given = *command.drawing;
-    if (given.width <= 0 || given.height <= 0) return refused(invalid_command("drawing size must be positive"));
+    if (given.width <= 0 || given.height <= 0)
+        return refused(invalid_command("drawing size must be positive"));
     if (given.width > max_drawing_size || given.height > max_drawing_size)
         return refused(invalid_command("drawing size out of range"));
     if (given.preset.empty()) return refused(invalid_command("missing preset"));
@@ -86,17 +88,21 @@ HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command,
         if (!blocks) return refused(std::move(blocks.error()));
         result.text->blocks = std::move(*blocks);
     }
-    if (result.kind == DrawingKind::textBox && !result.text) return refused(invalid_command("a text box keeps its text"));
+    if (result.kind == DrawingKind::textBox && !result.text)
+        return refused(invalid_command("a text box keeps its text"));
     if (result.kind != old->kind && (is_container(result.kind) || is_container(old->kind)))
         return refused(invalid_command("a group or canvas stays one"));
-    if (result.kind == DrawingKind::group && result.children.empty()) return refused(invalid_command("a group needs members"));
+    if (result.kind == DrawingKind::group && result.children.empty())
+        return refused(invalid_command("a group needs members"));
     const bool continuation = result.chain && result.chain->seq != 0;
-    if (continuation && result.kind != DrawingKind::textBox) return refused(invalid_command("only text boxes are linked"));
+    if (continuation && result.kind != DrawingKind::textBox)
+        return refused(invalid_command("only text boxes are linked"));
 
     if (continuation) {
         // A later box of a chain shows the flow of the first; it holds no text.
         std::vector<model::Block>& blocks = result.text->blocks;
-        const bool empty = blocks.size() == 1 && std::holds_alternative<model::Paragraph>(blocks[0]) &&
+        const bool empty = blocks.size() == 1 &&
+                           std::holds_alternative<model::Paragraph>(blocks[0]) &&
                            std::get<model::Paragraph>(blocks[0]).inlines.empty();
         if (!empty) {
             std::optional<std::uint64_t> kept;

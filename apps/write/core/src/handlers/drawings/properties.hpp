@@ -9,6 +9,7 @@
 
 namespace fennory::write {
 
-HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command, ChangeSet& changes);
+HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command,
+                                ChangeSet& changes);
 
 } // namespace fennory::write

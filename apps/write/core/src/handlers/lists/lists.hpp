@@ -42,8 +42,10 @@ std::unordered_set<std::uint64_t> apply_list_paragraph_style(model::Document& do
 // Puts the paragraphs (a later pair for an id wins) into list `numId` at
 // their levels; restoreNumbering joins the inverse when the numbering
 // differs from `before`.
-HandlerResult assign_list_numbering(DocState& state, std::span<const std::pair<std::uint64_t, std::uint8_t>> levels,
-                                    std::uint32_t numId, model::Numbering before, ChangeSet& changes);
+HandlerResult assign_list_numbering(DocState& state,
+                                    std::span<const std::pair<std::uint64_t, std::uint8_t>> levels,
+                                    std::uint32_t numId, model::Numbering before,
+                                    ChangeSet& changes);
 
 HandlerResult apply_list(DocState& state, const ApplyList& command, ChangeSet& changes);
 HandlerResult indent_list(DocState& state, const IndentList& command, ChangeSet& changes);

@@ -1,5 +1,4 @@
 #include "handlers/lists/lists.hpp"
-
 #include "handlers/paragraphs.hpp"
 #include "handlers/shared.hpp"
 #include "handlers/styles.hpp"
@@ -27,8 +26,8 @@ std::vector<Level> default_levels(bool bullet) {
 
 // One level format laid into the levels of the first paragraph's list (or
 // a default list of the format's kind) at the first item's level.
-std::vector<Level> merged_levels(const model::Document& document, const ParagraphProperties& first, std::uint8_t at,
-                                 Level format) {
+std::vector<Level> merged_levels(const model::Document& document, const ParagraphProperties& first,
+                                 std::uint8_t at, Level format) {
     const bool bullet = format.kind == model::NumberFormat::bullet;
     std::vector<Level> levels;
     const model::NumberingDef* current = nullptr;
@@ -46,17 +45,20 @@ std::vector<Level> merged_levels(const model::Document& document, const Paragrap
     return levels;
 }
 
-[[nodiscard]] std::expected<std::vector<Level>, EngineError> chosen_levels(DocState& state,
-                                                                         const ApplyNumbering& command) {
+[[nodiscard]] std::expected<std::vector<Level>, EngineError>
+chosen_levels(DocState& state, const ApplyNumbering& command) {
     if (!command.levels.empty()) return command.levels;
     if (command.preset)
-        if (auto outline = model::preset_outline_levels(*command.preset)) return std::move(*outline);
+        if (auto outline = model::preset_outline_levels(*command.preset))
+            return std::move(*outline);
     std::optional<Level> format;
     if (command.format) format = **command.format;
-    if (!format && command.preset) format = model::preset_level(*command.preset, command.items.front().second);
+    if (!format && command.preset)
+        format = model::preset_level(*command.preset, command.items.front().second);
     if (!format) return std::unexpected(invalid_command("no levels, preset or format"));
     const auto& [first, at] = command.items.front();
-    return merged_levels(state.document, find_paragraph(state, first)->props, at, std::move(*format));
+    return merged_levels(state.document, find_paragraph(state, first)->props, at,
+                         std::move(*format));
 }
 
 } // namespace
@@ -67,7 +69,8 @@ HandlerResult apply_numbering(DocState& state, const ApplyNumbering& command, Ch
     ids.reserve(command.items.size());
     for (const auto& [id, level] : command.items)
         ids.push_back(id);
-    if (auto checked = expect_paragraphs(state, ids); !checked) return std::unexpected(std::move(checked.error()));
+    if (auto checked = expect_paragraphs(state, ids); !checked)
+        return std::unexpected(std::move(checked.error()));
     auto levels = chosen_levels(state, command);
     if (!levels) return std::unexpected(std::move(levels.error()));
     if (levels->empty() || levels->size() > max_levels)
@@ -90,7 +93,8 @@ HandlerResult apply_numbering(DocState& state, const ApplyNumbering& command, Ch
         if (!found) continue;
         level_style.emplace(static_cast<std::uint8_t>(i), *style);
         if (linked.insert(*style).second)
-            found->paragraph.numbering = model::NumberingRef{.numId = *numId, .level = static_cast<std::uint8_t>(i)};
+            found->paragraph.numbering =
+                model::NumberingRef{.numId = *numId, .level = static_cast<std::uint8_t>(i)};
     }
 
     enum class Decision : std::uint8_t { none, keep, take };
@@ -112,29 +116,36 @@ HandlerResult apply_numbering(DocState& state, const ApplyNumbering& command, Ch
         if (decisions.at(id).decision == Decision::none) undecided.push_back(id);
     const auto list_paragraph = apply_list_paragraph_style(document, undecided);
 
-    model::put_numbering_instance(document.numbering, model::NumberingDef{.id = *numId, .abstractId = std::nullopt,
-                                                                          .overrides = {}, .levels = std::move(*levels)});
+    model::put_numbering_instance(document.numbering,
+                                  model::NumberingDef{.id = *numId,
+                                                      .abstractId = std::nullopt,
+                                                      .overrides = {},
+                                                      .levels = std::move(*levels)});
     const auto level_of = build_level_map(command.items);
-    auto inverse = change_paragraph_props(state, ids, changes, [&](std::uint64_t id, ParagraphProperties& props) {
-        const StyleDecision& decision = decisions.at(id);
-        switch (decision.decision) {
-        case Decision::take:
-            props.style = decision.style;
-            props.numbering.reset();
-            break;
-        case Decision::keep:
-            props.numbering.reset();
-            break;
-        case Decision::none:
-            props.numbering = model::NumberingRef{.numId = *numId, .level = capped(level_of.at(id))};
-            if (list_paragraph.contains(id)) props.style = "ListParagraph";
-            break;
-        }
-    });
+    auto inverse = change_paragraph_props(
+        state, ids, changes, [&](std::uint64_t id, ParagraphProperties& props) {
+            const StyleDecision& decision = decisions.at(id);
+            switch (decision.decision) {
+            case Decision::take:
+                props.style = decision.style;
+                props.numbering.reset();
+                break;
+            case Decision::keep:
+                props.numbering.reset();
+                break;
+            case Decision::none:
+                props.numbering =
+                    model::NumberingRef{.numId = *numId, .level = capped(level_of.at(id))};
+                if (list_paragraph.contains(id)) props.style = "ListParagraph";
+                break;
+            }
+        });
     if (!inverse) return inverse;
     changes.numbering = true;
-    WriteCommand paragraphs = add_styles_restore(document, std::move(*inverse), std::move(styles_before), changes);
-    return Compound{.commands = {std::move(paragraphs), RestoreNumbering{.numbering = std::move(numbering_before)}}};
+    WriteCommand paragraphs =
+        add_styles_restore(document, std::move(*inverse), std::move(styles_before), changes);
+    return Compound{.commands = {std::move(paragraphs),
+                                 RestoreNumbering{.numbering = std::move(numbering_before)}}};
 }
 
 } // namespace fennory::write

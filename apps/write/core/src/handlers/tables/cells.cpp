@@ -15,7 +15,8 @@ std::unexpected<EngineError> refused(EngineError error) {
 // Runs a grid operation with ids from the document's counter; a refusal
 // leaves the table (the model guarantees it) and the counter as they were.
 template <class Operation>
-HandlerResult with_table_counter(DocState& state, std::uint64_t id, ChangeSet& changes, Operation&& operation) {
+HandlerResult with_table_counter(DocState& state, std::uint64_t id, ChangeSet& changes,
+                                 Operation&& operation) {
     auto found = expect_table(state, id);
     if (!found) return refused(std::move(found.error()));
     model::Table& table = **found;
@@ -34,18 +35,22 @@ HandlerResult with_table_counter(DocState& state, std::uint64_t id, ChangeSet& c
 } // namespace
 
 HandlerResult merge_cells(DocState& state, const MergeCells& command, ChangeSet& changes) {
-    const model::GridRange range{.top = command.top, .left = command.left, .bottom = command.bottom, .right = command.right};
-    return with_table_counter(state, command.table, changes, [&](model::Table& table, std::uint64_t& counter) {
-        std::uint32_t created = 0;
-        return model::table_merge_cells(table, range, created, counter);
-    });
+    const model::GridRange range{
+        .top = command.top, .left = command.left, .bottom = command.bottom, .right = command.right};
+    return with_table_counter(state, command.table, changes,
+                              [&](model::Table& table, std::uint64_t& counter) {
+                                  std::uint32_t created = 0;
+                                  return model::table_merge_cells(table, range, created, counter);
+                              });
 }
 
 HandlerResult split_cell(DocState& state, const SplitCell& command, ChangeSet& changes) {
-    const model::CellSplit split{.row = command.row, .column = command.col, .rows = command.rows, .columns = command.cols};
-    return with_table_counter(state, command.table, changes, [&](model::Table& table, std::uint64_t& counter) {
-        return model::table_split_cell(table, split, counter);
-    });
+    const model::CellSplit split{
+        .row = command.row, .column = command.col, .rows = command.rows, .columns = command.cols};
+    return with_table_counter(state, command.table, changes,
+                              [&](model::Table& table, std::uint64_t& counter) {
+                                  return model::table_split_cell(table, split, counter);
+                              });
 }
 
 HandlerResult set_row_props(DocState& state, const SetRowProps& command, ChangeSet& changes) {
@@ -53,7 +58,8 @@ HandlerResult set_row_props(DocState& state, const SetRowProps& command, ChangeS
     if (!found) return refused(std::move(found.error()));
     model::Table& table = **found;
     for (const std::uint32_t index : command.rows)
-        if (index >= table.rows.size()) return refused(invalid_command("row " + std::to_string(index) + " out of range"));
+        if (index >= table.rows.size())
+            return refused(invalid_command("row " + std::to_string(index) + " out of range"));
     model::Table before = table;
     for (const std::uint32_t index : command.rows) {
         model::RowProperties& props = table.rows[index].props;

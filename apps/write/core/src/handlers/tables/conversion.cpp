@@ -8,7 +8,6 @@
 #include "handlers/tables/structure.hpp"
 
 #include <fennory/text/utf8.hpp>
-
 #include <unordered_set>
 
 namespace fennory::write {
@@ -28,7 +27,8 @@ constexpr std::size_t max_cols = 63;
 std::optional<std::string> separator_text(const TextSeparator& separator) {
     if (std::holds_alternative<TabSeparator>(separator)) return std::string("\t");
     if (std::holds_alternative<CommaSeparator>(separator)) return std::string(",");
-    if (const auto* other = std::get_if<OtherSeparator>(&separator); other && !other->text.empty()) {
+    if (const auto* other = std::get_if<OtherSeparator>(&separator);
+        other && !other->text.empty()) {
         const int length = text::utf8_sequence(other->text, 0);
         return other->text.substr(0, length > 0 ? static_cast<std::size_t>(length) : 1);
     }
@@ -36,7 +36,8 @@ std::optional<std::string> separator_text(const TextSeparator& separator) {
 }
 
 // The offsets of the separator in the paragraph's projection.
-std::vector<std::uint64_t> separator_offsets(const Paragraph& paragraph, std::string_view separator) {
+std::vector<std::uint64_t> separator_offsets(const Paragraph& paragraph,
+                                             std::string_view separator) {
     const std::string projection = paragraph_text(paragraph);
     std::vector<std::uint64_t> offsets;
     std::uint64_t offset = 0;
@@ -56,7 +57,9 @@ std::expected<std::int64_t, EngineError> fresh_signed(model::Document& document)
 }
 
 NewParagraph payload_of(const Paragraph& paragraph) {
-    return NewParagraph{.id = static_cast<std::int64_t>(paragraph.id), .props = paragraph.props, .inlines = paragraph.inlines};
+    return NewParagraph{.id = static_cast<std::int64_t>(paragraph.id),
+                        .props = paragraph.props,
+                        .inlines = paragraph.inlines};
 }
 
 struct Flattening {
@@ -109,23 +112,30 @@ struct Flattening {
                 }
                 std::vector<Paragraph> rest;
                 if (collected.size() > 1)
-                    rest.assign(std::make_move_iterator(collected.begin() + 1), std::make_move_iterator(collected.end()));
+                    rest.assign(std::make_move_iterator(collected.begin() + 1),
+                                std::make_move_iterator(collected.end()));
                 if (j == 0) {
                     if (!collected.empty()) {
                         joined = std::move(collected.front());
                         place(*joined);
                     } else if (auto id = take_fresh_id(document)) {
-                        joined = Paragraph{.id = *id, .props = {}, .inlines = {}, .listLabel = std::nullopt};
+                        joined = Paragraph{
+                            .id = *id, .props = {}, .inlines = {}, .listLabel = std::nullopt};
                         placed.insert(*id);
                     } else {
                         failure = std::move(id.error());
                         return;
                     }
                 } else {
-                    joined->inlines.push_back(model::Run{.props = {}, .text = *separator, .style = std::nullopt, .link = std::nullopt});
+                    joined->inlines.push_back(model::Run{.props = {},
+                                                         .text = *separator,
+                                                         .style = std::nullopt,
+                                                         .link = std::nullopt});
                     if (!collected.empty())
-                        joined->inlines.insert(joined->inlines.end(), std::make_move_iterator(collected.front().inlines.begin()),
-                                               std::make_move_iterator(collected.front().inlines.end()));
+                        joined->inlines.insert(
+                            joined->inlines.end(),
+                            std::make_move_iterator(collected.front().inlines.begin()),
+                            std::make_move_iterator(collected.front().inlines.end()));
                 }
                 move_all(rest, extra);
             }
@@ -139,17 +149,21 @@ struct Flattening {
 };
 
 model::TableBorders grid_borders() {
-    const model::BorderSide side{.style = model::BorderStyle::single, .width = 10, .color = model::AutoColor{}, .space = 0};
-    return {.top = side, .left = side, .bottom = side, .right = side, .insideH = side, .insideV = side};
+    const model::BorderSide side{
+        .style = model::BorderStyle::single, .width = 10, .color = model::AutoColor{}, .space = 0};
+    return {
+        .top = side, .left = side, .bottom = side, .right = side, .insideH = side, .insideV = side};
 }
 
 } // namespace
 
-HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& command, ChangeSet& changes) {
+HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& command,
+                                    ChangeSet& changes) {
     if (command.blocks.empty()) return refused(invalid_command("no paragraphs to convert"));
     auto sources = clone_paragraphs_by_id(state, command.blocks);
     if (!sources) return refused(std::move(sources.error()));
-    if (command.cols && *command.cols == 0) return refused(invalid_command("a table needs at least one column"));
+    if (command.cols && *command.cols == 0)
+        return refused(invalid_command("a table needs at least one column"));
     model::Document& document = state.document;
     const std::optional<std::string> separator = separator_text(command.separator);
 
@@ -160,7 +174,8 @@ HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& c
         groups.emplace_back();
         for (Paragraph& paragraph : *sources)
             groups.back().push_back(NewParagraph{.id = static_cast<std::int64_t>(paragraph.id),
-                                                 .props = std::move(paragraph.props), .inlines = std::move(paragraph.inlines)});
+                                                 .props = std::move(paragraph.props),
+                                                 .inlines = std::move(paragraph.inlines)});
     } else {
         for (const Paragraph& paragraph : *sources) {
             std::vector<std::uint64_t> cuts = separator_offsets(paragraph, *separator);
@@ -174,8 +189,10 @@ HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& c
                     if (!fresh) return refused(std::move(fresh.error()));
                     id = *fresh;
                 }
-                pieces.push_back(NewParagraph{.id = id, .props = paragraph.props,
-                                              .inlines = copy_inline_range(paragraph, start, cuts[k])});
+                pieces.push_back(
+                    NewParagraph{.id = id,
+                                 .props = paragraph.props,
+                                 .inlines = copy_inline_range(paragraph, start, cuts[k])});
                 start = cuts[k] + 1;
             }
             widest = std::max(widest, pieces.size());
@@ -188,18 +205,24 @@ HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& c
     NewTable table;
     for (auto& group : groups) {
         for (std::size_t first = 0; first < group.size(); first += k) {
-            if (table.rows.size() == max_rows) return refused(invalid_command("a table has at most 1000 rows"));
+            if (table.rows.size() == max_rows)
+                return refused(invalid_command("a table has at most 1000 rows"));
             NewRow row;
             for (std::size_t c = 0; c < k; ++c) {
                 auto cell_id = fresh_signed(document);
                 if (!cell_id) return refused(std::move(cell_id.error()));
-                NewCell cell{.id = *cell_id, .props = {}, .gridSpan = 1, .vMerge = std::nullopt, .blocks = {}};
+                NewCell cell{.id = *cell_id,
+                             .props = {},
+                             .gridSpan = 1,
+                             .vMerge = std::nullopt,
+                             .blocks = {}};
                 if (first + c < group.size()) {
                     cell.blocks.push_back(std::move(group[first + c]));
                 } else {
                     auto paragraph_id = fresh_signed(document);
                     if (!paragraph_id) return refused(std::move(paragraph_id.error()));
-                    cell.blocks.push_back(NewParagraph{.id = *paragraph_id, .props = {}, .inlines = {}});
+                    cell.blocks.push_back(
+                        NewParagraph{.id = *paragraph_id, .props = {}, .inlines = {}});
                 }
                 row.cells.push_back(std::move(cell));
             }
@@ -217,8 +240,10 @@ HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& c
     else
         grid = ensure_style_chain(document, "TableGrid").has_value();
     const model::PageSetup& page = document.page;
-    const std::int64_t text_width = std::int64_t{page.width} - page.margins.left - page.margins.right;
-    table.props.colWidths.assign(k, static_cast<std::int32_t>(text_width / static_cast<std::int64_t>(k)));
+    const std::int64_t text_width =
+        std::int64_t{page.width} - page.margins.left - page.margins.right;
+    table.props.colWidths.assign(
+        k, static_cast<std::int32_t>(text_width / static_cast<std::int64_t>(k)));
     if (grid)
         table.props.style = "TableGrid";
     else
@@ -228,7 +253,8 @@ HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& c
     table.id = *table_id;
     std::vector<NewBlock> blocks;
     blocks.push_back(std::move(table));
-    auto replaced = replace_blocks(state, ReplaceBlocks{.ids = command.blocks, .blocks = std::move(blocks)}, changes);
+    auto replaced = replace_blocks(
+        state, ReplaceBlocks{.ids = command.blocks, .blocks = std::move(blocks)}, changes);
     if (!replaced) {
         document.styles = std::move(styles_before);
         return replaced;
@@ -236,7 +262,8 @@ HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& c
     return add_styles_restore(document, std::move(*replaced), std::move(styles_before), changes);
 }
 
-HandlerResult convert_table_to_text(DocState& state, const ConvertTableToText& command, ChangeSet& changes) {
+HandlerResult convert_table_to_text(DocState& state, const ConvertTableToText& command,
+                                    ChangeSet& changes) {
     auto found = expect_table(state, command.table);
     if (!found) return refused(std::move(found.error()));
     model::Table copy = **found;
@@ -254,7 +281,8 @@ HandlerResult convert_table_to_text(DocState& state, const ConvertTableToText& c
         if (!id) return refused(std::move(id.error()));
         blocks.push_back(NewParagraph{.id = *id, .props = {}, .inlines = {}});
     }
-    return replace_blocks(state, ReplaceBlocks{.ids = {command.table}, .blocks = std::move(blocks)}, changes);
+    return replace_blocks(state, ReplaceBlocks{.ids = {command.table}, .blocks = std::move(blocks)},
+                          changes);
 }
 
 } // namespace fennory::write

@@ -10,7 +10,9 @@
 
 namespace fennory::write {
 
-HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& command, ChangeSet& changes);
-HandlerResult convert_table_to_text(DocState& state, const ConvertTableToText& command, ChangeSet& changes);
+HandlerResult convert_text_to_table(DocState& state, const ConvertTextToTable& command,
+                                    ChangeSet& changes);
+HandlerResult convert_table_to_text(DocState& state, const ConvertTableToText& command,
+                                    ChangeSet& changes);
 
 } // namespace fennory::write

@@ -21,19 +21,21 @@ std::unexpected<EngineError> refused(EngineError error) {
 }
 
 std::int32_t clamp_width(std::int64_t width) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, 1, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(width, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
 void clear_twips_cell_widths(model::Table& table) {
     for (auto& row : table.rows)
         for (auto& cell : row.cells)
-            if (cell.props.width && std::holds_alternative<model::TwipsWidth>(*cell.props.width)) cell.props.width.reset();
+            if (cell.props.width && std::holds_alternative<model::TwipsWidth>(*cell.props.width))
+                cell.props.width.reset();
 }
 
 } // namespace
 
-std::vector<std::int32_t> scale_column_widths(std::span<const std::int32_t> widths, std::size_t columns,
-                                              std::int32_t available) {
+std::vector<std::int32_t> scale_column_widths(std::span<const std::int32_t> widths,
+                                              std::size_t columns, std::int32_t available) {
     const std::int64_t sum = std::accumulate(widths.begin(), widths.end(), std::int64_t{0});
     std::vector<std::int32_t> scaled;
     scaled.reserve(columns);
@@ -47,12 +49,15 @@ std::vector<std::int32_t> scale_column_widths(std::span<const std::int32_t> widt
         scaled.push_back(clamp_width(available - total));
         return scaled;
     }
-    scaled.assign(columns, static_cast<std::int32_t>(available / static_cast<std::int64_t>(std::max<std::size_t>(columns, 1))));
+    scaled.assign(columns,
+                  static_cast<std::int32_t>(
+                      available / static_cast<std::int64_t>(std::max<std::size_t>(columns, 1))));
     return scaled;
 }
 
 HandlerResult split_table(DocState& state, const SplitTable& command, ChangeSet& changes) {
-    if (!command.newIds.empty() && command.newIds.size() != 2) return refused(invalid_command("expected 0 or 2 new ids"));
+    if (!command.newIds.empty() && command.newIds.size() != 2)
+        return refused(invalid_command("expected 0 or 2 new ids"));
     auto found = expect_table(state, command.table);
     if (!found) return refused(std::move(found.error()));
     model::Table first = **found;
@@ -81,7 +86,8 @@ HandlerResult split_table(DocState& state, const SplitTable& command, ChangeSet&
     blocks.push_back(to_new_block(std::move(first)));
     blocks.push_back(NewParagraph{.id = paragraph_id, .props = {}, .inlines = {}});
     blocks.push_back(std::move(second_block));
-    return replace_blocks(state, ReplaceBlocks{.ids = {command.table}, .blocks = std::move(blocks)}, changes);
+    return replace_blocks(state, ReplaceBlocks{.ids = {command.table}, .blocks = std::move(blocks)},
+                          changes);
 }
 
 HandlerResult merge_tables_at(DocState& state, const MergeTables& command, ChangeSet& changes) {
@@ -90,8 +96,10 @@ HandlerResult merge_tables_at(DocState& state, const MergeTables& command, Chang
     const std::vector<Block>* blocks = container_blocks_mut(state, place->container);
     if (!blocks) return refused(invalid_command("container vanished"));
     const std::size_t i = place->index;
-    if (i == 0 || i + 1 >= blocks->size() || !std::holds_alternative<model::Table>((*blocks)[i - 1]) ||
-        !std::holds_alternative<model::Table>((*blocks)[i + 1]) || !std::holds_alternative<model::Paragraph>((*blocks)[i]))
+    if (i == 0 || i + 1 >= blocks->size() ||
+        !std::holds_alternative<model::Table>((*blocks)[i - 1]) ||
+        !std::holds_alternative<model::Table>((*blocks)[i + 1]) ||
+        !std::holds_alternative<model::Paragraph>((*blocks)[i]))
         return refused(invalid_command("the paragraph is not between two tables"));
     if (!std::ranges::all_of(std::get<model::Paragraph>((*blocks)[i]).inlines, is_anchor_mark))
         return refused(invalid_command("the paragraph between the tables is not empty"));
@@ -101,7 +109,8 @@ HandlerResult merge_tables_at(DocState& state, const MergeTables& command, Chang
     model::merge_tables(merged, std::move(second), state.document);
     std::vector<NewBlock> replacement;
     replacement.push_back(to_new_block(std::move(merged)));
-    return replace_blocks(state, ReplaceBlocks{.ids = ids, .blocks = std::move(replacement)}, changes);
+    return replace_blocks(state, ReplaceBlocks{.ids = ids, .blocks = std::move(replacement)},
+                          changes);
 }
 
 HandlerResult auto_fit_table(DocState& state, const AutoFitTable& command, ChangeSet& changes) {
@@ -111,8 +120,8 @@ HandlerResult auto_fit_table(DocState& state, const AutoFitTable& command, Chang
     const std::size_t columns = model::table_grid_columns(table);
     const std::vector<std::int32_t>& given = command.colWidths;
     if (!given.empty() && given.size() != columns)
-        return refused(invalid_command("expected " + std::to_string(columns) + " column widths, got " +
-                                       std::to_string(given.size())));
+        return refused(invalid_command("expected " + std::to_string(columns) +
+                                       " column widths, got " + std::to_string(given.size())));
     if (std::ranges::any_of(given, [](std::int32_t width) { return width <= 0; }))
         return refused(invalid_command("column widths must be positive"));
     model::Table before = table;
@@ -120,18 +129,22 @@ HandlerResult auto_fit_table(DocState& state, const AutoFitTable& command, Chang
     switch (command.mode) {
     case AutoFitMode::contents:
     case AutoFitMode::fixed:
-        props.layout = command.mode == AutoFitMode::fixed ? model::TableLayout::fixed : model::TableLayout::autofit;
+        props.layout = command.mode == AutoFitMode::fixed ? model::TableLayout::fixed
+                                                          : model::TableLayout::autofit;
         props.width = model::AutoWidth{};
         if (!given.empty()) props.colWidths = given;
         break;
     case AutoFitMode::window: {
         const model::PageSetup& page = state.document.page;
-        const std::int64_t text = std::int64_t{page.width} - page.margins.left - page.margins.right - props.indent.value_or(0);
-        const auto available = static_cast<std::int32_t>(std::clamp<std::int64_t>(text, 1, std::numeric_limits<std::int32_t>::max()));
+        const std::int64_t text = std::int64_t{page.width} - page.margins.left -
+                                  page.margins.right - props.indent.value_or(0);
+        const auto available = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(text, 1, std::numeric_limits<std::int32_t>::max()));
         props.layout = model::TableLayout::autofit;
         props.width = model::PctWidth{5000};
-        props.colWidths = scale_column_widths(given.empty() ? std::span<const std::int32_t>(props.colWidths) : given,
-                                              columns, available);
+        props.colWidths = scale_column_widths(
+            given.empty() ? std::span<const std::int32_t>(props.colWidths) : given, columns,
+            available);
         break;
     }
     }

@@ -17,7 +17,7 @@ HandlerResult auto_fit_table(DocState& state, const AutoFitTable& command, Chang
 // The widths scaled to fill `available` twips over `columns` grid columns:
 // in proportion when `widths` has one positive-sum entry per column, else
 // equal shares. Each width is at least 1.
-std::vector<std::int32_t> scale_column_widths(std::span<const std::int32_t> widths, std::size_t columns,
-                                              std::int32_t available);
+std::vector<std::int32_t> scale_column_widths(std::span<const std::int32_t> widths,
+                                              std::size_t columns, std::int32_t available);
 
 } // namespace fennory::write

@@ -42,8 +42,9 @@ bool same_rows(const model::Table& a, const model::Table& b) {
 
 } // namespace
 
-std::optional<model::TableBorders> overlay_borders(const std::optional<model::TableBorders>& base,
-                                                   const std::optional<model::TableBorders>& patch) {
+std::optional<model::TableBorders>
+overlay_borders(const std::optional<model::TableBorders>& base,
+                const std::optional<model::TableBorders>& patch) {
     if (!patch) return base;
     if (!base) return patch;
     model::TableBorders result = *base;
@@ -78,7 +79,9 @@ HandlerResult set_table_props(DocState& state, const SetTableProps& command, Cha
         props.colWidths = patch.colWidths;
         for (auto& row : table.rows)
             for (auto& cell : row.cells)
-                if (cell.props.width && std::holds_alternative<model::TwipsWidth>(*cell.props.width)) cell.props.width.reset();
+                if (cell.props.width &&
+                    std::holds_alternative<model::TwipsWidth>(*cell.props.width))
+                    cell.props.width.reset();
     }
     props.borders = overlay_borders(props.borders, patch.borders);
     props.cellMargins = overlay_margins(props.cellMargins, patch.cellMargins);

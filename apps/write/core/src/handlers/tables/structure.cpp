@@ -33,8 +33,8 @@ NewParagraph empty_new_paragraph(std::int64_t id) {
 }
 
 // A requested id as given, or a fresh one from the counter.
-std::expected<std::int64_t, EngineError> requested_or_fresh(model::Document& document,
-                                                            const std::optional<std::int64_t>& requested) {
+std::expected<std::int64_t, EngineError>
+requested_or_fresh(model::Document& document, const std::optional<std::int64_t>& requested) {
     if (requested) return *requested;
     auto fresh = take_fresh_id(document);
     if (!fresh) return std::unexpected(std::move(fresh.error()));
@@ -42,9 +42,12 @@ std::expected<std::int64_t, EngineError> requested_or_fresh(model::Document& doc
 }
 
 model::TableBorders grid_borders() {
-    const model::BorderSide side{.style = model::BorderStyle::single, .width = grid_border_twips,
-                                 .color = model::AutoColor{}, .space = std::nullopt};
-    return {.top = side, .left = side, .bottom = side, .right = side, .insideH = side, .insideV = side};
+    const model::BorderSide side{.style = model::BorderStyle::single,
+                                 .width = grid_border_twips,
+                                 .color = model::AutoColor{},
+                                 .space = std::nullopt};
+    return {
+        .top = side, .left = side, .bottom = side, .right = side, .insideH = side, .insideV = side};
 }
 
 // Whether the table may use "TableGrid", adding it where the sheet lacks it.
@@ -54,12 +57,14 @@ bool use_table_grid(model::Document& document) {
     return ensure_style_chain(document, "TableGrid").has_value();
 }
 
-model::TableCell new_cell_like(const model::CellProperties& props, std::uint64_t id, std::uint64_t paragraph) {
+model::TableCell new_cell_like(const model::CellProperties& props, std::uint64_t id,
+                               std::uint64_t paragraph) {
     model::TableCell cell;
     cell.id = id;
     cell.props = props;
     cell.gridSpan = 1;
-    cell.blocks.push_back(model::Paragraph{.id = paragraph, .props = {}, .inlines = {}, .listLabel = std::nullopt});
+    cell.blocks.push_back(
+        model::Paragraph{.id = paragraph, .props = {}, .inlines = {}, .listLabel = std::nullopt});
     return cell;
 }
 
@@ -80,7 +85,8 @@ std::expected<model::Table*, EngineError> expect_table(DocState& state, std::uin
     Block* block = find_block(state, id);
     if (!block) return std::unexpected(unknown_block(id));
     auto* table = std::get_if<model::Table>(block);
-    if (!table) return std::unexpected(invalid_command("block " + std::to_string(id) + " is not a table"));
+    if (!table)
+        return std::unexpected(invalid_command("block " + std::to_string(id) + " is not a table"));
     return table;
 }
 
@@ -104,7 +110,9 @@ HandlerResult insert_table(DocState& state, const InsertTable& command, ChangeSe
         return refused(invalid_command("a table needs 1..=1000 rows and 1..=63 columns"));
     const std::vector<Block>* container = container_blocks_mut(state, command.parent);
     if (!container) return refused(unknown_block(*command.parent));
-    if (command.after && std::ranges::none_of(*container, [&](const Block& b) { return model::block_id(b) == *command.after; }))
+    if (command.after && std::ranges::none_of(*container, [&](const Block& b) {
+            return model::block_id(b) == *command.after;
+        }))
         return refused(unknown_block(*command.after));
     const std::size_t cells = std::size_t{rows} * cols;
     auto requested = check_new_id_count(command.newIds, cells + rows + 1, cells);
@@ -112,7 +120,8 @@ HandlerResult insert_table(DocState& state, const InsertTable& command, ChangeSe
 
     model::Document& document = state.document;
     const model::PageSetup& page = document.page;
-    const std::int64_t text_width = std::int64_t{page.width} - (std::int64_t{page.margins.left} + page.margins.right);
+    const std::int64_t text_width =
+        std::int64_t{page.width} - (std::int64_t{page.margins.left} + page.margins.right);
     const auto width = static_cast<std::int32_t>(text_width / cols);
 
     auto table_id = requested_or_fresh(document, (*requested)[0]);
@@ -130,7 +139,10 @@ HandlerResult insert_table(DocState& state, const InsertTable& command, ChangeSe
             if (!cell_id) return refused(std::move(cell_id.error()));
             auto paragraph_id = requested_or_fresh(document, (*requested)[rows + 1 + cells + k]);
             if (!paragraph_id) return refused(std::move(paragraph_id.error()));
-            row.cells.push_back(NewCell{.id = *cell_id, .props = {}, .gridSpan = 1, .vMerge = std::nullopt,
+            row.cells.push_back(NewCell{.id = *cell_id,
+                                        .props = {},
+                                        .gridSpan = 1,
+                                        .vMerge = std::nullopt,
                                         .blocks = {empty_new_paragraph(*paragraph_id)}});
         }
         table.rows.push_back(std::move(row));
@@ -144,8 +156,10 @@ HandlerResult insert_table(DocState& state, const InsertTable& command, ChangeSe
         table.props.borders = grid_borders();
     std::vector<NewBlock> blocks;
     blocks.push_back(std::move(table));
-    auto inserted = insert_blocks(state, InsertBlocks{.after = command.after, .parent = command.parent, .blocks = std::move(blocks)},
-                                  changes);
+    auto inserted = insert_blocks(
+        state,
+        InsertBlocks{.after = command.after, .parent = command.parent, .blocks = std::move(blocks)},
+        changes);
     if (!inserted) {
         // No style stays behind from a table that was not made.
         document.styles = std::move(before);
@@ -161,7 +175,8 @@ HandlerResult insert_table_row(DocState& state, const InsertTableRow& command, C
     const std::size_t count = table.rows.size();
     if (command.at > count) return refused(row_out_of_range(command.at));
     if (count == 0) return refused(invalid_command("a table needs at least one row"));
-    const model::TableRow& pattern = table.rows[command.at == 0 ? 0 : std::min<std::size_t>(count - 1, command.at - 1)];
+    const model::TableRow& pattern =
+        table.rows[command.at == 0 ? 0 : std::min<std::size_t>(count - 1, command.at - 1)];
     const std::size_t h = pattern.cells.size();
     auto requested = check_new_id_count(command.newIds, h + 1, h);
     if (!requested) return refused(std::move(requested.error()));
@@ -173,7 +188,8 @@ HandlerResult insert_table_row(DocState& state, const InsertTableRow& command, C
         const std::vector<std::size_t> starts = cell_starts(pattern);
         for (std::size_t k = 0; k < h; ++k) {
             const auto below = model::cell_at_grid_column(table, command.at, starts[k]);
-            if (below && table.rows[command.at].cells[*below].vMerge == model::VerticalMerge::continue_)
+            if (below &&
+                table.rows[command.at].cells[*below].vMerge == model::VerticalMerge::continue_)
                 merges[k] = model::VerticalMerge::continue_;
         }
     }
@@ -182,7 +198,8 @@ HandlerResult insert_table_row(DocState& state, const InsertTableRow& command, C
     auto row_id = assign_node_id(ids, state.document, changes, (*requested)[0]);
     if (!row_id) return refused(std::move(row_id.error()));
     row.id = *row_id;
-    row.props = {.height = pattern.props.height, .header = false, .cantSplit = pattern.props.cantSplit};
+    row.props = {
+        .height = pattern.props.height, .header = false, .cantSplit = pattern.props.cantSplit};
     for (std::size_t k = 0; k < h; ++k) {
         auto cell_id = assign_node_id(ids, state.document, changes, (*requested)[1 + k]);
         if (!cell_id) return refused(std::move(cell_id.error()));
@@ -205,7 +222,8 @@ HandlerResult delete_table_row(DocState& state, const DeleteTableRow& command, C
     if (!found) return refused(std::move(found.error()));
     model::Table& table = **found;
     if (command.at >= table.rows.size()) return refused(row_out_of_range(command.at));
-    if (table.rows.size() == 1) return refused(invalid_command("cannot delete the only row of a table"));
+    if (table.rows.size() == 1)
+        return refused(invalid_command("cannot delete the only row of a table"));
     model::Table before = table;
     table.rows.erase(table.rows.begin() + command.at);
     model::normalize_vertical_merges(table);
@@ -253,7 +271,8 @@ HandlerResult insert_table_col(DocState& state, const InsertTableCol& command, C
             auto paragraph_id = assign_node_id(ids, state.document, changes, (*requested)[n + r]);
             if (!paragraph_id) return refused(std::move(paragraph_id.error()));
             model::CellProperties props;
-            if (!row.cells.empty()) props = row.cells[step.insert_at == 0 ? 0 : step.insert_at - 1].props;
+            if (!row.cells.empty())
+                props = row.cells[step.insert_at == 0 ? 0 : step.insert_at - 1].props;
             props.width.reset();
             step.cell = new_cell_like(props, *cell_id, *paragraph_id);
         }
@@ -265,14 +284,17 @@ HandlerResult insert_table_col(DocState& state, const InsertTableCol& command, C
         auto& cells = target.rows[r].cells;
         if (plan[r].widen) {
             auto& cell = cells[*plan[r].widen];
-            cell.gridSpan = static_cast<std::uint16_t>(std::min<int>(model::cell_grid_span(cell) + 1, UINT16_MAX));
+            cell.gridSpan = static_cast<std::uint16_t>(
+                std::min<int>(model::cell_grid_span(cell) + 1, UINT16_MAX));
         } else {
-            cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(plan[r].insert_at), std::move(plan[r].cell));
+            cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(plan[r].insert_at),
+                         std::move(plan[r].cell));
         }
     }
     auto& widths = target.props.colWidths;
     if (!widths.empty() && widths.size() >= at)
-        widths.insert(widths.begin() + static_cast<std::ptrdiff_t>(at), widths[at == 0 ? 0 : std::min(widths.size() - 1, at - 1)]);
+        widths.insert(widths.begin() + static_cast<std::ptrdiff_t>(at),
+                      widths[at == 0 ? 0 : std::min(widths.size() - 1, at - 1)]);
     model::normalize_vertical_merges(target);
     WriteCommand inverse = table_restore(std::move(before), changes);
     pad_table_rows(state.document, target);

@@ -20,7 +20,8 @@ HandlerResult delete_table_col(DocState& state, const DeleteTableCol& command, C
 
 // The table with the id in any story: unknown block, or "block {} is not a
 // table".
-[[nodiscard]] std::expected<model::Table*, EngineError> expect_table(DocState& state, std::uint64_t id);
+[[nodiscard]] std::expected<model::Table*, EngineError> expect_table(DocState& state,
+                                                                     std::uint64_t id);
 // The inverse of a change made to a table in place: replaceBlocks by the
 // former copy. Marks the table changed.
 WriteCommand table_restore(model::Table before, ChangeSet& changes);

@@ -1,6 +1,5 @@
-#include "handlers/lists/lists.hpp"
-
 #include "fennory/write/engine.hpp"
+#include "handlers/lists/lists.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
@@ -55,7 +54,8 @@ TEST(ApplyList, JoinsAnAdjacentListOfTheSameKindOrMakesOne) {
         DocState state = load(with_lists({listed(1, 1, 0), target, text_paragraph(3, "after")}));
         const auto applied = expect_undoable(state, ApplyList{.blocks = {2}, .kind = c.kind});
         ASSERT_TRUE(applied);
-        EXPECT_EQ(body_paragraph(state, 1).props.numbering, (NumberingRef{.numId = c.numId, .level = 0}));
+        EXPECT_EQ(body_paragraph(state, 1).props.numbering,
+                  (NumberingRef{.numId = c.numId, .level = 0}));
         EXPECT_EQ(body_paragraph(state, 1).props.style, "Heading1");
         EXPECT_EQ(has_numbering_restore(applied->inverse), c.created);
         EXPECT_EQ(applied->patch.numbering.has_value(), c.created);
@@ -64,7 +64,8 @@ TEST(ApplyList, JoinsAnAdjacentListOfTheSameKindOrMakesOne) {
 
 TEST(ApplyList, PlainParagraphsTakeTheListParagraphStyle) {
     model::Document document = document_with({text_paragraph(1, "lone")});
-    std::erase_if(document.styles.styles, [](const model::Style& s) { return s.id == "ListParagraph"; });
+    std::erase_if(document.styles.styles,
+                  [](const model::Style& s) { return s.id == "ListParagraph"; });
     DocState state = load(document);
     const auto applied = expect_undoable(state, ApplyList{.blocks = {1}, .kind = ListKind::bullet});
     ASSERT_TRUE(applied);
@@ -94,8 +95,8 @@ TEST(ApplyList, NoneLeavesTheListTheWayItCame) {
 }
 
 TEST(ListCommands, IndentBackspaceRestartAndContinue) {
-    DocState state = load(with_lists({listed(1, 2, 7), listed(2, 2, 1), text_paragraph(3, "plain"), listed(4, 2, 0),
-                                      listed(5, 1, 0), listed(6, 2, 0)}));
+    DocState state = load(with_lists({listed(1, 2, 7), listed(2, 2, 1), text_paragraph(3, "plain"),
+                                      listed(4, 2, 0), listed(5, 1, 0), listed(6, 2, 0)}));
     const auto indented = expect_undoable(state, IndentList{.blocks = {1, 2, 3}, .delta = 3});
     ASSERT_TRUE(indented);
     EXPECT_EQ(body_paragraph(state, 0).props.numbering->level, 8);
@@ -123,31 +124,42 @@ TEST(ListCommands, IndentBackspaceRestartAndContinue) {
     const auto& props = body_paragraph(state, 3).props;
     EXPECT_FALSE(props.numbering);
     const model::Level* level = model::find_instance_level(state.document.numbering, 2, 0);
-    EXPECT_EQ(props.indent, (model::Indent{.left = level->indent ? level->indent->left.value_or(0) : 0,
-                                           .right = std::nullopt, .firstLine = 0, .hanging = std::nullopt}));
+    EXPECT_EQ(props.indent,
+              (model::Indent{.left = level->indent ? level->indent->left.value_or(0) : 0,
+                             .right = std::nullopt,
+                             .firstLine = 0,
+                             .hanging = std::nullopt}));
 }
 
 TEST(ListCommands, RefusalsChangeNothing) {
     model::Paragraph opted_out = text_paragraph(3, "out");
     opted_out.props.numbering = NumberingRef{.numId = 0, .level = 0};
-    model::Document document = with_lists({listed(1, 2, 0), text_paragraph(2, "plain"), opted_out, listed(4, 2, 5)});
+    model::Document document =
+        with_lists({listed(1, 2, 0), text_paragraph(2, "plain"), opted_out, listed(4, 2, 5)});
     document.numbering.defs[1].levels.resize(3);
-    document.sections.back().headers.default_ = std::vector<model::Block>{text_paragraph(50, "Header")};
+    document.sections.back().headers.default_ =
+        std::vector<model::Block>{text_paragraph(50, "Header")};
     struct Case {
         std::string_view name;
         WriteCommand command;
         std::string_view text;
     };
     const Case cases[] = {
-        {"backspace on a plain paragraph", ListBackspace{.block = 2}, "invalid command: block 2 is not a list item"},
-        {"backspace after opting out", ListBackspace{.block = 3}, "invalid command: block 3 is not a list item"},
+        {"backspace on a plain paragraph", ListBackspace{.block = 2},
+         "invalid command: block 2 is not a list item"},
+        {"backspace after opting out", ListBackspace{.block = 3},
+         "invalid command: block 3 is not a list item"},
         {"restart unnumbered", RestartList{.block = 2}, "invalid command: block 2 is not numbered"},
-        {"restart a missing level", RestartList{.block = 4}, "invalid command: list 2 has no level 5"},
-        {"continue the first list", ContinueList{.block = 1}, "invalid command: no previous list to continue"},
-        {"bullets in a header", ApplyList{.blocks = {50}, .kind = ListKind::bullet}, "unknown block 50"},
+        {"restart a missing level", RestartList{.block = 4},
+         "invalid command: list 2 has no level 5"},
+        {"continue the first list", ContinueList{.block = 1},
+         "invalid command: no previous list to continue"},
+        {"bullets in a header", ApplyList{.blocks = {50}, .kind = ListKind::bullet},
+         "unknown block 50"},
         {"an unknown paragraph", IndentList{.blocks = {1, 99}, .delta = 1}, "unknown block 99"},
         {"no items", ApplyNumbering{}, "invalid command: no paragraphs"},
-        {"nothing to number with", ApplyNumbering{.items = {{1, 0}}}, "invalid command: no levels, preset or format"},
+        {"nothing to number with", ApplyNumbering{.items = {{1, 0}}},
+         "invalid command: no levels, preset or format"},
         {"ten levels", ApplyNumbering{.levels = std::vector<model::Level>(10), .items = {{1, 0}}},
          "invalid command: a list needs 1 to 9 levels"},
     };
@@ -161,17 +173,20 @@ TEST(ListCommands, RefusalsChangeNothing) {
 }
 
 TEST(ApplyNumbering, MakesANewListEachTime) {
-    DocState state = load(with_lists({text_paragraph(1, "one"), listed(2, 2, 0), text_paragraph(3, "three")}));
+    DocState state =
+        load(with_lists({text_paragraph(1, "one"), listed(2, 2, 0), text_paragraph(3, "three")}));
     model::Level format = model::filler_level(2);
     format.text = "(%3)";
     format.indent = std::nullopt;
-    const auto first = expect_undoable(state, ApplyNumbering{.format = format, .items = {{1, 2}, {3, 12}}});
+    const auto first =
+        expect_undoable(state, ApplyNumbering{.format = format, .items = {{1, 2}, {3, 12}}});
     ASSERT_TRUE(first);
     const auto ref = body_paragraph(state, 0).props.numbering;
     ASSERT_TRUE(ref);
     EXPECT_EQ(ref->level, 2);
     EXPECT_EQ(body_paragraph(state, 2).props.numbering->level, 8);
-    const model::NumberingDef* made = model::find_numbering_instance(state.document.numbering, ref->numId);
+    const model::NumberingDef* made =
+        model::find_numbering_instance(state.document.numbering, ref->numId);
     ASSERT_TRUE(made);
     ASSERT_EQ(made->levels.size(), 9u);
     EXPECT_EQ(made->levels[2].text, "(%3)");
@@ -179,7 +194,8 @@ TEST(ApplyNumbering, MakesANewListEachTime) {
     EXPECT_EQ(made->levels[2].indent, defaults[2].indent);
     EXPECT_EQ(made->levels[0], defaults[0]);
 
-    const auto second = expect_undoable(state, ApplyNumbering{.preset = model::ListPreset::outlineDecimal, .items = {{2, 0}}});
+    const auto second = expect_undoable(
+        state, ApplyNumbering{.preset = model::ListPreset::outlineDecimal, .items = {{2, 0}}});
     ASSERT_TRUE(second);
     EXPECT_EQ(body_paragraph(state, 1).props.numbering->numId, ref->numId + 1);
     EXPECT_TRUE(has_numbering_restore(second->inverse));
@@ -192,7 +208,8 @@ TEST(ApplyNumbering, LevelStylesCarryTheNumbering) {
     std::vector<model::Level> levels = model::numbered_list_instance(1).levels;
     levels[1].style = "Heading2";
     levels[3].style = "NotAStyle";
-    ASSERT_TRUE(expect_undoable(state, ApplyNumbering{.levels = levels, .items = {{1, 4}, {2, 1}}}));
+    ASSERT_TRUE(
+        expect_undoable(state, ApplyNumbering{.levels = levels, .items = {{1, 4}, {2, 1}}}));
     const model::Style* linked = model::find_style(state.document.styles, "Heading2");
     ASSERT_TRUE(linked->paragraph.numbering);
     EXPECT_EQ(linked->paragraph.numbering->level, 1);

@@ -1,11 +1,9 @@
-#include "fennory/write/engine.hpp"
-
 #include "engine/text_primitives.hpp"
+#include "fennory/write/engine.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
 #include <fennory/model.hpp>
-
 #include <gtest/gtest.h>
 
 namespace fennory::write {
@@ -21,7 +19,8 @@ model::Document three_by_two() {
         std::vector<model::TableCell> cells;
         for (std::uint64_t c = 0; c < 2; ++c) {
             const std::uint64_t id = 20 + 10 * r + 2 * c;
-            cells.push_back(cell(id, {text_paragraph(id + 1, std::to_string(r) + "," + std::to_string(c))}));
+            cells.push_back(
+                cell(id, {text_paragraph(id + 1, std::to_string(r) + "," + std::to_string(c))}));
         }
         rows.push_back(row(90 + r, std::move(cells)));
     }
@@ -48,16 +47,21 @@ TEST(CellCommands, Refusals) {
         std::string_view text;
     };
     const Case cases[] = {
-        {"merging past the grid", MergeCells{.table = 10, .top = 0, .left = 0, .bottom = 0, .right = 2},
+        {"merging past the grid",
+         MergeCells{.table = 10, .top = 0, .left = 0, .bottom = 0, .right = 2},
          "invalid command: table: merge range out of the table"},
-        {"merging a paragraph", MergeCells{.table = 21, .top = 0, .left = 0, .bottom = 0, .right = 0},
+        {"merging a paragraph",
+         MergeCells{.table = 21, .top = 0, .left = 0, .bottom = 0, .right = 0},
          "invalid command: block 21 is not a table"},
         {"merging an unknown table", MergeCells{.table = 99}, "unknown block 99"},
-        {"splitting into 65 rows", SplitCell{.table = 10, .row = 0, .col = 0, .rows = 65, .cols = 1},
+        {"splitting into 65 rows",
+         SplitCell{.table = 10, .row = 0, .col = 0, .rows = 65, .cols = 1},
          "invalid command: table: split into 1..=64 rows and 1..=63 columns"},
-        {"splitting into no columns", SplitCell{.table = 10, .row = 0, .col = 0, .rows = 1, .cols = 0},
+        {"splitting into no columns",
+         SplitCell{.table = 10, .row = 0, .col = 0, .rows = 1, .cols = 0},
          "invalid command: table: split into 1..=64 rows and 1..=63 columns"},
-        {"a row past the end among good ones", SetRowProps{.table = 10, .rows = {0, 9}, .header = true},
+        {"a row past the end among good ones",
+         SetRowProps{.table = 10, .rows = {0, 9}, .header = true},
          "invalid command: row 9 out of range"},
     };
     for (const Case& c : cases) {
@@ -69,7 +73,8 @@ TEST(CellCommands, Refusals) {
 
 TEST(CellCommands, MergingARectangleGathersTheContent) {
     DocState state = load(three_by_two());
-    const auto applied = expect_undoable(state, MergeCells{.table = 10, .top = 0, .left = 0, .bottom = 1, .right = 1});
+    const auto applied = expect_undoable(
+        state, MergeCells{.table = 10, .top = 0, .left = 0, .bottom = 1, .right = 1});
     ASSERT_TRUE(applied);
     const model::Table& merged = the_table(state);
     ASSERT_EQ(merged.rows[0].cells.size(), 1u);
@@ -86,30 +91,38 @@ TEST(CellCommands, MergingARectangleGathersTheContent) {
 TEST(CellCommands, MergingOneCellChangesNothingButStillUndoes) {
     DocState state = load(three_by_two());
     const model::Table before = the_table(state);
-    const auto applied = expect_undoable(state, MergeCells{.table = 10, .top = 1, .left = 1, .bottom = 1, .right = 1});
+    const auto applied = expect_undoable(
+        state, MergeCells{.table = 10, .top = 1, .left = 1, .bottom = 1, .right = 1});
     ASSERT_TRUE(applied);
     EXPECT_EQ(the_table(state), before);
 }
 
 TEST(CellCommands, SplittingACellAddsRowsAndMergesItsNeighbours) {
     DocState state = load(three_by_two());
-    ASSERT_TRUE(expect_undoable(state, SplitCell{.table = 10, .row = 0, .col = 0, .rows = 2, .cols = 1}));
+    ASSERT_TRUE(
+        expect_undoable(state, SplitCell{.table = 10, .row = 0, .col = 0, .rows = 2, .cols = 1}));
     const model::Table& split = the_table(state);
     ASSERT_EQ(split.rows.size(), 4u);
     EXPECT_EQ(split.rows[0].cells[1].vMerge, model::VerticalMerge::restart);
     EXPECT_EQ(split.rows[1].cells[1].vMerge, model::VerticalMerge::continue_);
     EXPECT_EQ(split.rows[0].cells[0].id, 20u);
-    ASSERT_TRUE(expect_undoable(state, SplitCell{.table = 10, .row = 2, .col = 1, .rows = 1, .cols = 3}));
+    ASSERT_TRUE(
+        expect_undoable(state, SplitCell{.table = 10, .row = 2, .col = 1, .rows = 1, .cols = 3}));
     EXPECT_EQ(the_table(state).rows[2].cells.size(), 4u);
 }
 
 TEST(CellCommands, RowProperties) {
     DocState state = load(three_by_two());
     const model::RowHeight tall{.value = 500, .rule = model::HeightRule::exact};
-    ASSERT_TRUE(expect_undoable(state, SetRowProps{.table = 10, .rows = {0, 2}, .header = true, .height = tall, .cantSplit = true}));
-    EXPECT_EQ(the_table(state).rows[0].props, (model::RowProperties{.height = tall, .header = true, .cantSplit = true}));
+    ASSERT_TRUE(expect_undoable(
+        state,
+        SetRowProps{
+            .table = 10, .rows = {0, 2}, .header = true, .height = tall, .cantSplit = true}));
+    EXPECT_EQ(the_table(state).rows[0].props,
+              (model::RowProperties{.height = tall, .header = true, .cantSplit = true}));
     EXPECT_EQ(the_table(state).rows[1].props, model::RowProperties{});
-    ASSERT_TRUE(expect_undoable(state, SetRowProps{.table = 10, .rows = {2}, .height = model::RowHeight{.value = 0}}));
+    ASSERT_TRUE(expect_undoable(
+        state, SetRowProps{.table = 10, .rows = {2}, .height = model::RowHeight{.value = 0}}));
     EXPECT_FALSE(the_table(state).rows[2].props.height);
     EXPECT_TRUE(the_table(state).rows[2].props.header);
     const auto nothing = expect_undoable(state, SetRowProps{.table = 10, .rows = {}});

@@ -1,5 +1,4 @@
 #include "fennory/write/engine.hpp"
-
 #include "handlers/tables/layout.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
@@ -20,7 +19,8 @@ std::vector<std::uint64_t> body_ids(const DocState& state) {
 
 // Table 10 of two rows (11: cell 12 {13}; 14: cell 15 {16}), paragraph 1 after it.
 model::Document two_rows() {
-    model::Table two = table(10, {row(11, {cell(12, {text_paragraph(13, "a")})}), row(14, {cell(15, {text_paragraph(16, "b")})})});
+    model::Table two = table(10, {row(11, {cell(12, {text_paragraph(13, "a")})}),
+                                  row(14, {cell(15, {text_paragraph(16, "b")})})});
     two.props.colWidths = {5000};
     model::Document document = document_with({two, text_paragraph(1, "after")});
     document.nextBlockId = 100;
@@ -38,7 +38,8 @@ TEST(TableLayout, SplittingAndMergingAreInverses) {
     const auto merged = expect_undoable(state, MergeTables{.paragraph = 100});
     ASSERT_TRUE(merged);
     EXPECT_EQ(body_ids(state), (std::vector<std::uint64_t>{10, 1}));
-    EXPECT_EQ(std::get<model::Table>(state.document.body[0]), std::get<model::Table>(two_rows().body[0]));
+    EXPECT_EQ(std::get<model::Table>(state.document.body[0]),
+              std::get<model::Table>(two_rows().body[0]));
 }
 
 TEST(TableLayout, SplitIdsAreMapped) {
@@ -61,17 +62,24 @@ TEST(TableLayout, Refusals) {
         d.body.push_back(table(20, {row(21, {cell(22, {text_paragraph(23, "c")})})}));
     };
     const Case cases[] = {
-        {"one new id", none, SplitTable{.table = 10, .at = 1, .newIds = {-1}}, "invalid command: expected 0 or 2 new ids"},
-        {"split at row 0", none, SplitTable{.table = 10, .at = 0}, "invalid command: table: split the table between two of its rows"},
-        {"split at the row count", none, SplitTable{.table = 10, .at = 2}, "invalid command: table: split the table between two of its rows"},
-        {"split a paragraph", none, SplitTable{.table = 1, .at = 1}, "invalid command: block 1 is not a table"},
-        {"merge at the last block", none, MergeTables{.paragraph = 1}, "invalid command: the paragraph is not between two tables"},
+        {"one new id", none, SplitTable{.table = 10, .at = 1, .newIds = {-1}},
+         "invalid command: expected 0 or 2 new ids"},
+        {"split at row 0", none, SplitTable{.table = 10, .at = 0},
+         "invalid command: table: split the table between two of its rows"},
+        {"split at the row count", none, SplitTable{.table = 10, .at = 2},
+         "invalid command: table: split the table between two of its rows"},
+        {"split a paragraph", none, SplitTable{.table = 1, .at = 1},
+         "invalid command: block 1 is not a table"},
+        {"merge at the last block", none, MergeTables{.paragraph = 1},
+         "invalid command: the paragraph is not between two tables"},
         {"merge around a non-empty paragraph", between, MergeTables{.paragraph = 1},
          "invalid command: the paragraph between the tables is not empty"},
         {"merge an unknown paragraph", none, MergeTables{.paragraph = 99}, "unknown block 99"},
-        {"fit with the wrong count", none, AutoFitTable{.table = 10, .mode = AutoFitMode::fixed, .colWidths = {1, 2}},
+        {"fit with the wrong count", none,
+         AutoFitTable{.table = 10, .mode = AutoFitMode::fixed, .colWidths = {1, 2}},
          "invalid command: expected 1 column widths, got 2"},
-        {"fit with a zero width", none, AutoFitTable{.table = 10, .mode = AutoFitMode::fixed, .colWidths = {0}},
+        {"fit with a zero width", none,
+         AutoFitTable{.table = 10, .mode = AutoFitMode::fixed, .colWidths = {0}},
          "invalid command: column widths must be positive"},
     };
     for (const Case& c : cases) {
@@ -85,8 +93,10 @@ TEST(TableLayout, Refusals) {
 
 TEST(TableLayout, MergingKeepsMarksOnlyParagraphsAndWiderGrids) {
     model::Document document = two_rows();
-    document.body[1] = paragraph(1, {model::BookmarkStart{.id = 1, .name = "here"}, model::BookmarkEnd{.id = 1}});
-    model::Table wide = table(20, {row(21, {cell(22, {text_paragraph(23, "x")}), cell(24, {text_paragraph(25, "y")})})});
+    document.body[1] =
+        paragraph(1, {model::BookmarkStart{.id = 1, .name = "here"}, model::BookmarkEnd{.id = 1}});
+    model::Table wide = table(
+        20, {row(21, {cell(22, {text_paragraph(23, "x")}), cell(24, {text_paragraph(25, "y")})})});
     wide.props.colWidths = {2000, 3000};
     wide.rows[0].props.header = true;
     document.body.push_back(wide);
@@ -118,7 +128,8 @@ TEST(TableLayout, WindowScaling) {
 
 TEST(TableLayout, FittingModes) {
     DocState state = load(two_rows());
-    std::get<model::Table>(state.document.body[0]).rows[0].cells[0].props.width = model::TwipsWidth{5000};
+    std::get<model::Table>(state.document.body[0]).rows[0].cells[0].props.width =
+        model::TwipsWidth{5000};
     ASSERT_TRUE(expect_undoable(state, AutoFitTable{.table = 10, .mode = AutoFitMode::contents}));
     const auto& fitted = std::get<model::Table>(state.document.body[0]);
     EXPECT_EQ(fitted.props.layout, model::TableLayout::autofit);
@@ -127,9 +138,11 @@ TEST(TableLayout, FittingModes) {
     EXPECT_FALSE(fitted.rows[0].cells[0].props.width);
     ASSERT_TRUE(expect_undoable(state, AutoFitTable{.table = 10, .mode = AutoFitMode::window}));
     const model::PageSetup& page = state.document.page;
-    EXPECT_EQ(fitted.props.colWidths, (std::vector<std::int32_t>{page.width - page.margins.left - page.margins.right}));
+    EXPECT_EQ(fitted.props.colWidths,
+              (std::vector<std::int32_t>{page.width - page.margins.left - page.margins.right}));
     EXPECT_EQ(fitted.props.width, model::TableWidth(model::PctWidth{5000}));
-    ASSERT_TRUE(expect_undoable(state, AutoFitTable{.table = 10, .mode = AutoFitMode::fixed, .colWidths = {1234}}));
+    ASSERT_TRUE(expect_undoable(
+        state, AutoFitTable{.table = 10, .mode = AutoFitMode::fixed, .colWidths = {1234}}));
     EXPECT_EQ(fitted.props.layout, model::TableLayout::fixed);
     EXPECT_EQ(fitted.props.colWidths, (std::vector<std::int32_t>{1234}));
 }

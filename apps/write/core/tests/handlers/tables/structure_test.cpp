@@ -1,5 +1,4 @@
 #include "fennory/write/engine.hpp"
-
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
@@ -22,8 +21,9 @@ model::TableCell spanning(std::uint64_t id, std::uint16_t span, std::string text
 // with column widths 1000, 2000, 3000, paragraph 1 before it and 100 (added
 // on loading) after it; fresh ids start at 101.
 model::Document grid_document() {
-    model::Table grid = table(10, {row(11, {spanning(12, 2, "A"), spanning(14, 1, "B")}),
-                                   row(16, {spanning(17, 1, "C"), spanning(19, 1, "D"), spanning(21, 1, "E")})});
+    model::Table grid =
+        table(10, {row(11, {spanning(12, 2, "A"), spanning(14, 1, "B")}),
+                   row(16, {spanning(17, 1, "C"), spanning(19, 1, "D"), spanning(21, 1, "E")})});
     grid.props.colWidths = {1000, 2000, 3000};
     model::Document document = document_with({text_paragraph(1, "before"), grid});
     document.nextBlockId = 100;
@@ -51,9 +51,12 @@ TEST(TableCommands, Refusals) {
         std::string_view text;
     };
     const Case cases[] = {
-        {"no rows", InsertTable{.after = 1, .rows = 0, .cols = 2}, "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
-        {"1001 rows", InsertTable{.after = 1, .rows = 1001, .cols = 2}, "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
-        {"64 columns", InsertTable{.after = 1, .rows = 1, .cols = 64}, "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
+        {"no rows", InsertTable{.after = 1, .rows = 0, .cols = 2},
+         "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
+        {"1001 rows", InsertTable{.after = 1, .rows = 1001, .cols = 2},
+         "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
+        {"64 columns", InsertTable{.after = 1, .rows = 1, .cols = 64},
+         "invalid command: a table needs 1..=1000 rows and 1..=63 columns"},
         {"an unknown anchor", InsertTable{.after = 77, .rows = 1, .cols = 1}, "unknown block 77"},
         {"an unknown parent", InsertTable{.parent = 77, .rows = 1, .cols = 1}, "unknown block 77"},
         {"a wrong id count", InsertTable{.after = 1, .rows = 1, .cols = 1, .newIds = {-1, -2}},
@@ -61,22 +64,30 @@ TEST(TableCommands, Refusals) {
         {"an id in use", InsertTable{.after = 1, .rows = 1, .cols = 1, .newIds = {-1, -2, 12}},
          "invalid command: id 12 is already in use"},
         {"a row in an unknown table", InsertTableRow{.table = 77, .at = 0}, "unknown block 77"},
-        {"a row in a paragraph", InsertTableRow{.table = 1, .at = 0}, "invalid command: block 1 is not a table"},
-        {"a row past the end", InsertTableRow{.table = 10, .at = 3}, "invalid command: row 3 out of range"},
+        {"a row in a paragraph", InsertTableRow{.table = 1, .at = 0},
+         "invalid command: block 1 is not a table"},
+        {"a row past the end", InsertTableRow{.table = 10, .at = 3},
+         "invalid command: row 3 out of range"},
         {"row ids of the wrong count", InsertTableRow{.table = 10, .at = 0, .newIds = {-1}},
          "invalid command: expected 0, 3 or 5 new ids, got 1"},
-        {"deleting at the row count", DeleteTableRow{.table = 10, .at = 2}, "invalid command: row 2 out of range"},
-        {"a column past the grid", InsertTableCol{.table = 10, .at = 4}, "invalid command: column 4 out of range"},
-        {"deleting at the grid width", DeleteTableCol{.table = 10, .at = 3}, "invalid command: column 3 out of range"},
+        {"deleting at the row count", DeleteTableRow{.table = 10, .at = 2},
+         "invalid command: row 2 out of range"},
+        {"a column past the grid", InsertTableCol{.table = 10, .at = 4},
+         "invalid command: column 4 out of range"},
+        {"deleting at the grid width", DeleteTableCol{.table = 10, .at = 3},
+         "invalid command: column 3 out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocState state = load(grid_document());
         expect_refused(state, c.command, c.text);
     }
-    DocState single = load(document_with({table(10, {row(11, {cell(12, {text_paragraph(13, "x")})})})}));
-    expect_refused(single, DeleteTableRow{.table = 10, .at = 0}, "invalid command: cannot delete the only row of a table");
-    expect_refused(single, DeleteTableCol{.table = 10, .at = 0}, "invalid command: cannot delete the only column of a table");
+    DocState single =
+        load(document_with({table(10, {row(11, {cell(12, {text_paragraph(13, "x")})})})}));
+    expect_refused(single, DeleteTableRow{.table = 10, .at = 0},
+                   "invalid command: cannot delete the only row of a table");
+    expect_refused(single, DeleteTableCol{.table = 10, .at = 0},
+                   "invalid command: cannot delete the only column of a table");
 }
 
 TEST(TableCommands, NewTablesUseTheGridStyleAndTheTextWidth) {
@@ -84,7 +95,8 @@ TEST(TableCommands, NewTablesUseTheGridStyleAndTheTextWidth) {
     state.document.page.width = 11906;
     state.document.page.margins.left = 1440;
     state.document.page.margins.right = 1440;
-    std::erase_if(state.document.styles.styles, [](const model::Style& s) { return s.id == "TableGrid"; });
+    std::erase_if(state.document.styles.styles,
+                  [](const model::Style& s) { return s.id == "TableGrid"; });
     const auto applied = expect_undoable(state, InsertTable{.after = 1, .rows = 2, .cols = 3});
     ASSERT_TRUE(applied);
     const model::Table& made = table_at(state, 1);
@@ -103,9 +115,12 @@ TEST(TableCommands, NewTablesUseTheGridStyleAndTheTextWidth) {
 
 TEST(TableCommands, AParagraphStyleNamedTableGridGivesBorders) {
     DocState state = load(grid_document());
-    std::erase_if(state.document.styles.styles, [](const model::Style& s) { return s.id == "TableGrid"; });
-    state.document.styles.styles.push_back(model::new_style("TableGrid", "Not a table", model::StyleKind::paragraph));
-    const auto applied = expect_undoable(state, InsertTable{.after = std::nullopt, .rows = 1, .cols = 1});
+    std::erase_if(state.document.styles.styles,
+                  [](const model::Style& s) { return s.id == "TableGrid"; });
+    state.document.styles.styles.push_back(
+        model::new_style("TableGrid", "Not a table", model::StyleKind::paragraph));
+    const auto applied =
+        expect_undoable(state, InsertTable{.after = std::nullopt, .rows = 1, .cols = 1});
     ASSERT_TRUE(applied);
     const model::Table& made = table_at(state, 0);
     EXPECT_FALSE(made.props.style);
@@ -117,10 +132,12 @@ TEST(TableCommands, AParagraphStyleNamedTableGridGivesBorders) {
 TEST(TableCommands, RequestedIdsForNewTables) {
     DocState state = load(grid_document());
     // 1 + R + R*C ids: the paragraphs take fresh ones.
-    const auto some = expect_undoable(state, InsertTable{.after = 1, .rows = 1, .cols = 2, .newIds = {-1, -2, -3, -4}});
+    const auto some = expect_undoable(
+        state, InsertTable{.after = 1, .rows = 1, .cols = 2, .newIds = {-1, -2, -3, -4}});
     ASSERT_TRUE(some);
     EXPECT_EQ(some->patch.idMap.size(), 4u);
-    const auto all = expect_undoable(state, InsertTable{.after = 1, .rows = 1, .cols = 1, .newIds = {500, 501, 502, 503}});
+    const auto all = expect_undoable(
+        state, InsertTable{.after = 1, .rows = 1, .cols = 1, .newIds = {500, 501, 502, 503}});
     ASSERT_TRUE(all);
     const model::Table& made = table_at(state, 1);
     EXPECT_EQ(made.id, 500u);
@@ -140,7 +157,9 @@ TEST(TableCommands, TheLargestTableIsAccepted) {
 TEST(TableCommands, RowsCopyTheirNeighbour) {
     DocState state = load(grid_document());
     auto& first = std::get<model::Table>(state.document.body[1]).rows[0];
-    first.props = {.height = model::RowHeight{.value = 400, .rule = model::HeightRule::exact}, .header = true, .cantSplit = true};
+    first.props = {.height = model::RowHeight{.value = 400, .rule = model::HeightRule::exact},
+                   .header = true,
+                   .cantSplit = true};
     // A copy: the insertion reallocates the rows `first` points into.
     const auto height = first.props.height;
     const auto at_start = expect_undoable(state, InsertTableRow{.table = 10, .at = 0});
@@ -156,8 +175,9 @@ TEST(TableCommands, RowsCopyTheirNeighbour) {
 }
 
 TEST(TableCommands, ARowInsideAMergeExtendsIt) {
-    model::Table merged = table(10, {row(11, {cell(12, {text_paragraph(13, "top")}), cell(14, {text_paragraph(15, "x")})}),
-                                     row(16, {cell(17, {paragraph(18)}), cell(19, {text_paragraph(20, "y")})})});
+    model::Table merged = table(
+        10, {row(11, {cell(12, {text_paragraph(13, "top")}), cell(14, {text_paragraph(15, "x")})}),
+             row(16, {cell(17, {paragraph(18)}), cell(19, {text_paragraph(20, "y")})})});
     merged.rows[0].cells[0].vMerge = model::VerticalMerge::restart;
     merged.rows[1].cells[0].vMerge = model::VerticalMerge::continue_;
     model::Document document = document_with({merged});
@@ -178,11 +198,26 @@ TEST(TableCommands, ColumnsWidenSpansOrAddCells) {
         std::vector<std::int32_t> widths;
     };
     const Case cases[] = {
-        {"inside a spanning cell", InsertTableCol{.table = 10, .at = 1}, {{3, 1}, {1, 1, 1, 1}}, {1000, 1000, 2000, 3000}},
-        {"at the start", InsertTableCol{.table = 10, .at = 0}, {{1, 2, 1}, {1, 1, 1, 1}}, {1000, 1000, 2000, 3000}},
-        {"at the grid's end", InsertTableCol{.table = 10, .at = 3}, {{2, 1, 1}, {1, 1, 1, 1}}, {1000, 2000, 3000, 3000}},
-        {"deleting under a spanning cell narrows it", DeleteTableCol{.table = 10, .at = 0}, {{1, 1}, {1, 1}}, {2000, 3000}},
-        {"deleting the last column", DeleteTableCol{.table = 10, .at = 2}, {{2}, {1, 1}}, {1000, 2000}},
+        {"inside a spanning cell",
+         InsertTableCol{.table = 10, .at = 1},
+         {{3, 1}, {1, 1, 1, 1}},
+         {1000, 1000, 2000, 3000}},
+        {"at the start",
+         InsertTableCol{.table = 10, .at = 0},
+         {{1, 2, 1}, {1, 1, 1, 1}},
+         {1000, 1000, 2000, 3000}},
+        {"at the grid's end",
+         InsertTableCol{.table = 10, .at = 3},
+         {{2, 1, 1}, {1, 1, 1, 1}},
+         {1000, 2000, 3000, 3000}},
+        {"deleting under a spanning cell narrows it",
+         DeleteTableCol{.table = 10, .at = 0},
+         {{1, 1}, {1, 1}},
+         {2000, 3000}},
+        {"deleting the last column",
+         DeleteTableCol{.table = 10, .at = 2},
+         {{2}, {1, 1}},
+         {1000, 2000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +231,9 @@ TEST(TableCommands, ColumnsWidenSpansOrAddCells) {
 }
 
 TEST(TableCommands, AnEmptiedRowIsPaddedAndUndoRestoresIt) {
-    model::Table uneven = table(10, {row(11, {cell(12, {text_paragraph(13, "wide")}), cell(14, {text_paragraph(15, "b")})}),
-                                     row(16, {cell(17, {text_paragraph(18, "only")})})});
+    model::Table uneven = table(
+        10, {row(11, {cell(12, {text_paragraph(13, "wide")}), cell(14, {text_paragraph(15, "b")})}),
+             row(16, {cell(17, {text_paragraph(18, "only")})})});
     model::Document document = document_with({uneven});
     document.nextBlockId = 100;
     DocState state = load(std::move(document));
@@ -209,7 +245,8 @@ TEST(TableCommands, AnEmptiedRowIsPaddedAndUndoRestoresIt) {
 
 TEST(TableCommands, TablesInHeadersAreEditedAndUndone) {
     model::Document document = rich_document();
-    document.sections.back().headers.default_->push_back(table(60, {row(61, {cell(62, {text_paragraph(63, "h")})})}));
+    document.sections.back().headers.default_->push_back(
+        table(60, {row(61, {cell(62, {text_paragraph(63, "h")})})}));
     DocState state = load(std::move(document));
     const auto applied = expect_undoable(state, InsertTableRow{.table = 60, .at = 1});
     ASSERT_TRUE(applied);

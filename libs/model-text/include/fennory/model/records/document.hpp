@@ -119,7 +119,7 @@ inline Paragraphs body_paragraphs(const Document& document) {
 // Visits every block of every story, in story order and in the order of
 // BlockCursor within each story. False when the visitor stopped the walk.
 template <class DocumentT, class Visitor>
-requires std::is_same_v<std::remove_const_t<DocumentT>, Document>
+    requires std::is_same_v<std::remove_const_t<DocumentT>, Document>
 bool walk_document_blocks(DocumentT& document, TextBoxes text_boxes, Visitor&& visit) {
     for (auto& story : BasicStories<!std::is_const_v<DocumentT>>(document))
         if (!walk_blocks(story, text_boxes, visit)) return false;

@@ -53,7 +53,7 @@ extern template class BlockCursor<const Block>;
 // Visits every block of `blocks` in the order of BlockCursor. The visitor
 // returns false to stop; the result is false when the walk was stopped.
 template <class Blocks, class Visitor>
-requires std::is_same_v<std::remove_const_t<Blocks>, std::vector<Block>>
+    requires std::is_same_v<std::remove_const_t<Blocks>, std::vector<Block>>
 bool walk_blocks(Blocks& blocks, TextBoxes text_boxes, Visitor&& visit) {
     using BlockT = std::conditional_t<std::is_const_v<Blocks>, const Block, Block>;
     BlockCursor<BlockT> cursor(std::span<BlockT>(blocks), text_boxes);

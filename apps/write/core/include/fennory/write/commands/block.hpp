@@ -6,9 +6,8 @@
 // map), a non-negative id is taken as it is. New cells hold new blocks of
 // their own, so tables nest as deep as the request's JSON does.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 #include <variant>

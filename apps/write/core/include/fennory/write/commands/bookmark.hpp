@@ -3,7 +3,6 @@
 // Bookmarks span two comment points; their names compare ignoring ASCII case.
 
 #include <fennory/write/commands/comment.hpp>
-
 #include <string>
 
 namespace fennory::write {

@@ -3,9 +3,8 @@
 // Comments and their threads. A comment's content is built from `text`
 // unless `content` gives the blocks themselves.
 
-#include <fennory/write/commands/block.hpp>
-
 #include <cstdint>
+#include <fennory/write/commands/block.hpp>
 #include <optional>
 #include <string>
 #include <vector>

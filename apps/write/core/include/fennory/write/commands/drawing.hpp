@@ -3,11 +3,9 @@
 // Drawings: shapes, text boxes, groups, pictures and canvases, named by
 // their paragraph and offset. Sizes are EMU, stored unchanged.
 
-#include <fennory/write/commands/block.hpp>
-
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
+#include <fennory/write/commands/block.hpp>
 #include <optional>
 #include <string>
 #include <vector>

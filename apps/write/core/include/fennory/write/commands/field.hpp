@@ -3,9 +3,8 @@
 // Fields and tables of contents. Page numbers come from the page's own
 // pagination, as [block id, page number] pairs.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 #include <tuple>

@@ -5,7 +5,6 @@
 // `replaceFormat`, applies nothing).
 
 #include <fennory/model.hpp>
-
 #include <optional>
 #include <string>
 

@@ -2,9 +2,8 @@
 
 // Hyperlinks over a range of one paragraph.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 

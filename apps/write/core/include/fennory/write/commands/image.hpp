@@ -4,9 +4,8 @@
 // there; sizes are EMU and are stored unchanged (the handlers refuse sizes
 // that are not positive).
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <map>
 #include <optional>
 #include <string>

@@ -3,9 +3,8 @@
 // Commands on list numbering: simple bullet and number lists, levels,
 // restarting and continuing, and numbering from presets or level formats.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <utility>
 #include <vector>

@@ -2,11 +2,9 @@
 
 // Footnotes and endnotes, and their separators.
 
-#include <fennory/write/commands/block.hpp>
-
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
+#include <fennory/write/commands/block.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -2,9 +2,8 @@
 
 // Commands that split, join and format whole paragraphs.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <vector>
 
 namespace fennory::write {

@@ -4,9 +4,8 @@
 // replaced, whole. The page may send them too; they are validated like any
 // other command.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <string>
 #include <utility>
 #include <vector>

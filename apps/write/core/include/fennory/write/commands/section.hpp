@@ -4,11 +4,9 @@
 // page setup. In the patch records a member that is none leaves the
 // document's value as it is; a given member replaces it.
 
-#include <fennory/write/commands/block.hpp>
-
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
+#include <fennory/write/commands/block.hpp>
 #include <optional>
 #include <string>
 #include <vector>

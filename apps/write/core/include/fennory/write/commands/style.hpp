@@ -3,9 +3,8 @@
 // Commands on the style sheet and on the styles of paragraphs and ranges.
 // Style ids are the style sheet's ids, not display names.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -14,9 +14,8 @@
 //   insertTableCol: each row's new cell; then their paragraphs
 //   splitTable:     the paragraph between the tables; the second table
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 #include <variant>
@@ -141,7 +140,8 @@ struct OtherSeparator {
     bool operator==(const OtherSeparator&) const = default;
 };
 // The kinds in their order: "tab", "comma", "paragraph", "other".
-using TextSeparator = std::variant<TabSeparator, CommaSeparator, ParagraphSeparator, OtherSeparator>;
+using TextSeparator =
+    std::variant<TabSeparator, CommaSeparator, ParagraphSeparator, OtherSeparator>;
 
 struct ConvertTextToTable {
     std::vector<std::uint64_t> blocks{};

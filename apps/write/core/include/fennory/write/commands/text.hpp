@@ -5,9 +5,8 @@
 // inline), `from` before `to`; what a range must hold is the handler's to
 // check, the command only carries it.
 
-#include <fennory/model.hpp>
-
 #include <cstdint>
+#include <fennory/model.hpp>
 #include <optional>
 #include <string>
 

@@ -19,13 +19,12 @@
 // way is rolled back to where it started, so the page and the document never
 // disagree silently. The session has no lock: the caller serialises requests.
 
+#include <cstdint>
+#include <expected>
 #include <fennory/write/doc_state.hpp>
 #include <fennory/write/engine_error.hpp>
 #include <fennory/write/patch.hpp>
 #include <fennory/write/write_command.hpp>
-
-#include <cstdint>
-#include <expected>
 #include <optional>
 #include <vector>
 
@@ -61,8 +60,8 @@ struct EditSession {
 // One step of the history. A failing step leaves stacks, revision and saved
 // marker as they were; undo and redo put the popped entry back. Nothing to
 // undo or redo is an empty optional.
-[[nodiscard]] std::expected<PatchEnvelope, write::EngineError> apply_step(EditSession& session,
-                                                                          write::WriteCommand command);
+[[nodiscard]] std::expected<PatchEnvelope, write::EngineError>
+apply_step(EditSession& session, write::WriteCommand command);
 [[nodiscard]] std::expected<std::optional<PatchEnvelope>, write::EngineError>
 undo_step(EditSession& session);
 [[nodiscard]] std::expected<std::optional<PatchEnvelope>, write::EngineError>
@@ -70,8 +69,8 @@ redo_step(EditSession& session);
 
 // The requests: "apply" joins typing and deleting into the last group;
 // "undo" and "redo" take back or replay one group, with one merged patch.
-[[nodiscard]] std::expected<PatchEnvelope, write::EngineError> grouped_apply(EditSession& session,
-                                                                             write::WriteCommand command);
+[[nodiscard]] std::expected<PatchEnvelope, write::EngineError>
+grouped_apply(EditSession& session, write::WriteCommand command);
 [[nodiscard]] std::expected<PatchEnvelope, write::EngineError> group_undo(EditSession& session);
 [[nodiscard]] std::expected<PatchEnvelope, write::EngineError> group_redo(EditSession& session);
 

@@ -14,7 +14,6 @@
 #include "fennory/write/dispatch/request.hpp"
 
 #include <fennory/write/engine_error.hpp>
-
 #include <string>
 #include <string_view>
 

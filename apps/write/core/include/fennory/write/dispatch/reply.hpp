@@ -12,12 +12,11 @@
 
 #include "fennory/write/dispatch/edit_session.hpp"
 
+#include <cstdint>
+#include <expected>
 #include <fennory/core.hpp>
 #include <fennory/docx.hpp>
 #include <fennory/model.hpp>
-
-#include <cstdint>
-#include <expected>
 #include <map>
 #include <optional>
 #include <string>

@@ -13,15 +13,14 @@
 //
 // The kinds' order is the wire's kind index and must not change.
 
-#include <fennory/core.hpp>
-#include <fennory/json.hpp>
-#include <fennory/model.hpp>
-#include <fennory/write/write_command.hpp>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <fennory/core.hpp>
+#include <fennory/json.hpp>
+#include <fennory/model.hpp>
+#include <fennory/write/write_command.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,11 +102,26 @@ inline constexpr std::size_t request_kind_count = std::variant_size_v<Request>;
 
 // The wire names in kind order.
 inline constexpr std::array<std::string_view, request_kind_count> request_names = {
-    "apply",       "undo",          "redo",           "load",
-    "getDocument", "newDocument",   "getMedia",       "openDocx",
-    "newFromTemplate", "saveDocx",  "styleSets",      "statistics",
-    "recoverySnapshot", "restoreRecovery", "documentState", "blocksWithStyle",
-    "find",        "setUser",       "shapePaths",     "markSaved"};
+    "apply",
+    "undo",
+    "redo",
+    "load",
+    "getDocument",
+    "newDocument",
+    "getMedia",
+    "openDocx",
+    "newFromTemplate",
+    "saveDocx",
+    "styleSets",
+    "statistics",
+    "recoverySnapshot",
+    "restoreRecovery",
+    "documentState",
+    "blocksWithStyle",
+    "find",
+    "setUser",
+    "shapePaths",
+    "markSaved"};
 
 // The kind index of a wire name (exact, case-sensitive), or the
 // unknown-variant error listing all names.
