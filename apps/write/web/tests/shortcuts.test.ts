@@ -12,8 +12,10 @@ import {
 } from '../src/app/controls/keys';
 import { shortcutTable } from '../src/write/frame/shortcuts';
 import { warningLine } from '../src/write/frame/StatusBar';
-import en from '../src/write/locales/en';
-import de from '../src/write/locales/de';
+import sharedEn from '../src/app/locales/en';
+import sharedDe from '../src/app/locales/de';
+import writeEn from '../src/write/locales/en';
+import writeDe from '../src/write/locales/de';
 
 const table = shortcutTable(
   () => null,
@@ -83,10 +85,12 @@ describe('the global shortcut table', () => {
   });
 
   it('has every label and group in both catalogues', () => {
+    const en = { ...sharedEn, ...writeEn };
+    const de = { ...sharedDe, ...writeDe };
     const keys = new Set(table.flatMap(([, e]) => [e.label, e.group!]));
     const missing = [...keys].filter((k) => !(k in en) || !(k in de));
     expect(missing).toEqual([]);
-    expect(en['shortcut.changeCase']).toBe(
+    expect(en['write.sc.cycleCase']).toBe(
       'Change case (lowercase, Capitalize Each Word, UPPERCASE)',
     );
   });

@@ -361,7 +361,7 @@ describe('Reveal Formatting items', () => {
         (i) => i.key === 'orientation',
       )?.value;
     };
-    expect(shown(1)).toBe('write.reveal.landscape');
-    expect(shown(2)).toBe('write.reveal.portrait');
+    expect(shown(1)).toBe('print.landscape');
+    expect(shown(2)).toBe('print.portrait');
   });
 });

@@ -220,6 +220,7 @@ export function triggerShortcut(combo: string, target: EventTarget = window): bo
 
 export interface Shortcut {
   label: string;
+  labelParams?: Record<string, number>;
   group?: string;
   inField: boolean;
   when?: (event: KeyboardEvent) => boolean;

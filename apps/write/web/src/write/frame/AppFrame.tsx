@@ -213,7 +213,7 @@ export function AppFrame({
         }}
         rightSlot={
           <DropdownButton
-            label={t('help.menu')}
+            label={t('group.help')}
             icon="help"
             round
             menu={[

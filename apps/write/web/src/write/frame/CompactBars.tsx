@@ -74,9 +74,9 @@ export function CompactTopBar({
         onClick={() => setMore(true)}
       />
       {more && (
-        <SheetDialog label={t('compact.moreCommands')} onClose={() => setMore(false)}>
+        <SheetDialog label={t('compact.moreSheet')} onClose={() => setMore(false)}>
           <MenuList
-            label={t('compact.moreCommands')}
+            label={t('compact.moreSheet')}
             onDone={() => setMore(false)}
             items={[
               {
@@ -148,7 +148,7 @@ export function CommandBar({
     <section
       ref={bar}
       className="fny-cbar"
-      aria-label={t('compact.commands')}
+      aria-label={t('compact.commandBar')}
       data-testid="command-bar"
     >
       <div ref={pills} role="tablist" className="fny-cbar-pills" onKeyDown={onPillKeys}>

@@ -145,13 +145,13 @@ export function StatusBar({
   return (
     <div className="fny-status" role="status" data-testid="status-bar">
       <span>{state.name ?? t('doc.untitled')}</span>
-      {page && <span data-testid="page-status">{t('status.page', { ...page })}</span>}
+      {page && <span data-testid="page-status">{t('write.status.page', { ...page })}</span>}
       <span>{t(state.dirty ? 'status.modified' : 'status.saved')}</span>
-      <span data-testid="word-count">{t('status.words', { count: words })}</span>
+      <span data-testid="word-count">{t('write.status.words', { count: words })}</span>
       {comments > 0 && (
-        <span data-testid="comment-count">{t('status.comments', { count: comments })}</span>
+        <span data-testid="comment-count">{t('write.status.comments', { count: comments })}</span>
       )}
-      <span>{t('status.revision', { revision: state.revision })}</span>
+      <span>rev {state.revision}</span>
       {assistant}
       {session && <AutosaveIndicator session={session} />}
       {state.info && <span>{state.info}</span>}

@@ -83,13 +83,13 @@ export function LineSpacingMenu({ t, editor, snapshot: s, openDialog }: FormatCo
     },
     {
       id: 'before',
-      label: t(hasBefore ? 'write.spaceBefore.remove' : 'write.spaceBefore.add'),
+      label: t(hasBefore ? 'write.removeSpaceBefore' : 'write.addSpaceBefore'),
       onSelect: () =>
         focused(editor, (v) => patchParagraphs(v, 'spacing', { before: hasBefore ? 0 : 240 })),
     },
     {
       id: 'after',
-      label: t(hasAfter ? 'write.spaceAfter.remove' : 'write.spaceAfter.add'),
+      label: t(hasAfter ? 'write.removeSpaceAfter' : 'write.addSpaceAfter'),
       onSelect: () =>
         focused(editor, (v) => patchParagraphs(v, 'spacing', { after: hasAfter ? 0 : 160 })),
     },

@@ -272,7 +272,7 @@ export function homeTab(ctx: TabContext): RibbonTab {
               />
               <RibbonButton
                 label={t('write.clearFormatting')}
-                tooltip={t('write.clearFormattingTip')}
+                tooltip={t('write.clearAllFormatting')}
                 icon="clearFormat"
                 onClick={() => {
                   editor.commands.focus();
@@ -414,7 +414,7 @@ export function homeTab(ctx: TabContext): RibbonTab {
                     },
                     {
                       id: 'clear',
-                      label: t('write.styles.clearAllFormatting'),
+                      label: t('write.clearAllFormatting'),
                       onSelect: () => runCommand(ctx, clearFormattingCommand(editor.state, true)),
                     },
                     {

@@ -44,10 +44,14 @@ export function shortcutTable(
   };
   const size = (next: (s: number) => number) => withView((v) => changeFontSize(v, next));
   const align = (value: string) => withView((v) => void setAlignment(v, value));
-  const group = (name: string) => 'shortcut.group.' + name;
-  const entry = (label: string, name: string, run?: Shortcut['run'], inField = true): Shortcut => ({
-    label: 'shortcut.' + label,
-    group: group(name),
+  const entry = (
+    label: string,
+    group: string,
+    run?: Shortcut['run'],
+    inField = true,
+  ): Shortcut => ({
+    label,
+    group,
     inField,
     run,
   });
@@ -55,44 +59,44 @@ export function shortcutTable(
     [
       'Mod+]',
       entry(
-        'fontLarger',
-        'format',
+        'write.sc.growFont1',
+        'sc.format',
         size((s) => sizeByPoint(s, 1)),
       ),
     ],
     [
       'Mod+[',
       entry(
-        'fontSmaller',
-        'format',
+        'write.sc.shrinkFont1',
+        'sc.format',
         size((s) => sizeByPoint(s, -1)),
       ),
     ],
     [
       'Mod+Shift+>',
       entry(
-        'growFont',
-        'format',
+        'write.sc.growFont',
+        'sc.format',
         size((s) => sizeByStep(s, 1)),
       ),
     ],
     [
       'Mod+Shift+<',
       entry(
-        'shrinkFont',
-        'format',
+        'write.sc.shrinkFont',
+        'sc.format',
         size((s) => sizeByStep(s, -1)),
       ),
     ],
-    ['Mod+Shift+K', entry('smallCaps', 'format', bound('toggleSmallCaps'))],
-    ['Mod+Shift+A', entry('allCaps', 'format', bound('toggleAllCaps'))],
-    ['Mod+Shift+D', entry('doubleUnderline', 'format', bound('toggleDoubleUnderline'))],
-    ['Mod+Shift+W', entry('wordsUnderline', 'format', bound('toggleWordsUnderline'))],
+    ['Mod+Shift+K', entry('write.sc.smallCaps', 'sc.format', bound('toggleSmallCaps'))],
+    ['Mod+Shift+A', entry('write.sc.allCaps', 'sc.format', bound('toggleAllCaps'))],
+    ['Mod+Shift+D', entry('write.sc.doubleUnderline', 'sc.format', bound('toggleDoubleUnderline'))],
+    ['Mod+Shift+W', entry('write.sc.wordUnderline', 'sc.format', bound('toggleWordsUnderline'))],
     [
       'Shift+F3',
       entry(
-        'changeCase',
-        'format',
+        'write.sc.cycleCase',
+        'sc.format',
         withView((v) => {
           const { state } = v;
           const { from, to, empty } = state.selection;
@@ -106,120 +110,129 @@ export function shortcutTable(
         }),
       ),
     ],
-    ['Mod+T', entry('hangingIndent', 'paragraph', bound('increaseHangingIndent'))],
-    ['Mod+Shift+T', entry('reduceHanging', 'paragraph', bound('decreaseHangingIndent'))],
-    ['Mod+Q', entry('removeParagraph', 'paragraph', bound('removeParagraphFormatting'))],
+    ['Mod+T', entry('write.sc.hanging', 'group.paragraph', bound('increaseHangingIndent'))],
+    [
+      'Mod+Shift+T',
+      entry('write.sc.reduceHanging', 'group.paragraph', bound('decreaseHangingIndent')),
+    ],
+    [
+      'Mod+Q',
+      entry('write.sc.removeParagraph', 'group.paragraph', bound('removeParagraphFormatting')),
+    ],
     [
       'Mod+Shift+N',
       entry(
-        'normalStyle',
-        'styles',
+        'write.sc.normalStyle',
+        'write.styles',
         withView((v) => void applyParagraphStyle(v, 'Normal')),
       ),
     ],
-    ['Mod+N', entry('newDocument', 'file')],
-    ['Mod+O', entry('open', 'file')],
-    ['Mod+W', entry('closeWindow', 'file')],
-    ['Mod+S', entry('save', 'file')],
-    ['F12', entry('saveAs', 'file')],
-    ['Mod+Shift+S', entry('applyStyles', 'styles', bound('focusApplyStyles'))],
-    ['Mod+Alt+Shift+S', entry('stylesPane', 'styles', bound('toggleStylesPane'))],
-    ['Shift+F1', entry('revealFormatting', 'styles', bound('toggleRevealFormatting'))],
+    ['Mod+N', entry('write.sc.newDoc', 'sc.file')],
+    ['Mod+O', entry('cmd.open', 'sc.file')],
+    ['Mod+W', entry('cmd.closeWindow', 'sc.file')],
+    ['Mod+S', entry('cmd.save', 'sc.file')],
+    ['F12', entry('cmd.saveAs', 'sc.file')],
+    ['Mod+Shift+S', entry('write.styles.applyStyles', 'write.styles', bound('focusApplyStyles'))],
+    ['Mod+Alt+Shift+S', entry('write.styles.pane', 'write.styles', bound('toggleStylesPane'))],
+    ['Shift+F1', entry('write.reveal.title', 'write.styles', bound('toggleRevealFormatting'))],
     [
       'Mod+P',
-      entry('print', 'file', () => {
+      entry('sc.printTip', 'sc.file', () => {
         window.dispatchEvent(
           new CustomEvent('fennory:open-backstage', { detail: 'print', cancelable: true }),
         );
       }),
     ],
-    ['Mod+/', entry('help', 'general', () => openHelp())],
-    ['Mod+F', entry('find', 'edit', bound('openFind'))],
-    ['Mod+H', entry('replace', 'edit', bound('openReplace'))],
-    ['Mod+Shift+C', entry('copyFormat', 'format', bound('copyFormat'))],
-    ['Mod+Shift+V', entry('pasteFormat', 'format', bound('pasteFormat'))],
-    ['Mod+1', entry('singleSpacing', 'paragraph', bound('lineSpacing1'))],
-    ['Mod+2', entry('doubleSpacing', 'paragraph', bound('lineSpacing2'))],
-    ['Mod+5', entry('oneHalfSpacing', 'paragraph', bound('lineSpacing1.5'))],
+    ['Mod+/', entry('shortcuts.title', 'shortcuts.general', () => openHelp())],
+    ['Mod+F', entry('cmd.findReplace', 'sc.edit', bound('openFind'))],
+    ['Mod+H', entry('cmd.replace', 'sc.edit', bound('openReplace'))],
+    ['Mod+Shift+C', entry('write.sc.copyFormat', 'sc.format', bound('copyFormat'))],
+    ['Mod+Shift+V', entry('write.sc.pasteFormat', 'sc.format', bound('pasteFormat'))],
+    ['Mod+1', entry('write.sc.single', 'group.paragraph', bound('lineSpacing1'))],
+    ['Mod+2', entry('write.sc.double', 'group.paragraph', bound('lineSpacing2'))],
+    ['Mod+5', entry('write.sc.onePointFive', 'group.paragraph', bound('lineSpacing1.5'))],
     [
       'Mod+0',
       entry(
-        'spaceBefore',
-        'paragraph',
+        'write.sc.space12',
+        'group.paragraph',
         withView((v) => toggleSpaceBefore(v)),
       ),
     ],
     [
       'Mod+M',
       entry(
-        'increaseIndent',
-        'paragraph',
+        'list.indent',
+        'group.paragraph',
         withView((v) => void indent(v, 1)),
       ),
     ],
     [
       'Mod+Shift+M',
       entry(
-        'decreaseIndent',
-        'paragraph',
+        'list.outdent',
+        'group.paragraph',
         withView((v) => void indent(v, -1)),
       ),
     ],
-    ['Mod+E', entry('center', 'paragraph', align('center'))],
-    ['Mod+L', entry('alignLeft', 'paragraph', align('left'))],
-    ['Mod+R', entry('alignRight', 'paragraph', align('right'))],
-    ['Mod+J', entry('justify', 'paragraph', align('justify'))],
+    ['Mod+E', entry('write.sc.center', 'group.paragraph', align('center'))],
+    ['Mod+L', entry('fmt.alignLeft', 'group.paragraph', align('left'))],
+    ['Mod+R', entry('fmt.alignRight', 'group.paragraph', align('right'))],
+    ['Mod+J', entry('write.justify', 'group.paragraph', align('justify'))],
     [
       'Mod+Shift+L',
       entry(
-        'bulletList',
-        'paragraph',
+        'list.bullet',
+        'group.paragraph',
         withView((_v, e) => e.chain().focus().toggleBulletList().run()),
       ),
     ],
     ...[1, 2, 3].map((level): [string, Shortcut] => [
       `Mod+Alt+${level}`,
-      entry(`heading${level}`, 'paragraph', bound(`toggleHeading${level}`)),
+      {
+        ...entry('write.style.heading', 'group.paragraph', bound(`toggleHeading${level}`)),
+        labelParams: { n: level },
+      },
     ]),
-    ['Mod+Alt+F', entry('footnote', 'footnotes', bound('insertFootnote'))],
-    ['Mod+Alt+D', entry('endnote', 'footnotes', bound('insertEndnote'))],
-    ['Mod+Alt+M', entry('newComment', 'comments', bound('newComment'), false)],
+    ['Mod+Alt+F', entry('write.insertFootnote', 'write.footnotes', bound('insertFootnote'))],
+    ['Mod+Alt+D', entry('write.insertEndnote', 'write.footnotes', bound('insertEndnote'))],
+    ['Mod+Alt+M', entry('write.comments.new', 'write.comments.title', bound('newComment'), false)],
     // Carried out by the editor, the find bar and the editing features.
     ...(
       [
-        ['Mod+Z', 'undo', 'edit'],
-        ['Mod+Y', 'redo', 'edit'],
-        ['Mod+Shift+Z', 'redo', 'edit'],
-        ['Mod+B', 'bold', 'format'],
-        ['Mod+I', 'italic', 'format'],
-        ['Mod+U', 'underline', 'format'],
-        ['Mod+=', 'subscript', 'format'],
-        ['Mod+Shift+=', 'superscript', 'format'],
-        ['Mod+Space', 'clearCharacter', 'format'],
-        ['Mod+Enter', 'pageBreak', 'edit'],
-        ['Shift+Enter', 'lineBreak', 'edit'],
-        ['Tab', 'nextCell', 'tables'],
-        ['Shift+Tab', 'previousCell', 'tables'],
-        ['Mod+Shift+Enter', 'splitTable', 'tables'],
-        ['Mod+Alt+-', 'emDash', 'special'],
-        ['Mod+Num -', 'enDash', 'special'],
-        ['Mod+Shift+Space', 'nonbreakingSpace', 'special'],
-        ['Mod+Shift+-', 'nonbreakingHyphen', 'special'],
-        ['Mod+-', 'optionalHyphen', 'special'],
-        ['Mod+Alt+C', 'copyright', 'special'],
-        ['Mod+Alt+R', 'registered', 'special'],
-        ['Mod+Alt+T', 'trademark', 'special'],
-        ['Mod+Alt+.', 'ellipsis', 'special'],
-        ['Enter', 'findNext', 'edit'],
-        ['Escape', 'escape', 'edit'],
-        ['Mod+K', 'hyperlink', 'links'],
-        ['Mod+G', 'goTo', 'links'],
-        ['F5', 'goTo', 'links'],
-        ['F9', 'updateFields', 'links'],
-        ['Alt+F9', 'allFieldCodes', 'links'],
-        ['Shift+F9', 'fieldCodes', 'links'],
-        ['Mod+F11', 'lockFields', 'links'],
-        ['Mod+Shift+F11', 'unlockFields', 'links'],
+        ['Mod+Z', 'cmd.undo', 'sc.edit'],
+        ['Mod+Y', 'cmd.redo', 'sc.edit'],
+        ['Mod+Shift+Z', 'cmd.redo', 'sc.edit'],
+        ['Mod+B', 'fmt.bold', 'sc.format'],
+        ['Mod+I', 'fmt.italic', 'sc.format'],
+        ['Mod+U', 'fmt.underline', 'sc.format'],
+        ['Mod+=', 'write.subscript', 'sc.format'],
+        ['Mod+Shift+=', 'write.superscript', 'sc.format'],
+        ['Mod+Space', 'write.sc.clearChar', 'sc.format'],
+        ['Mod+Enter', 'write.pageBreak', 'sc.edit'],
+        ['Shift+Enter', 'write.lineBreak', 'sc.edit'],
+        ['Tab', 'write.sc.nextCell', 'write.tables'],
+        ['Shift+Tab', 'write.sc.prevCell', 'write.tables'],
+        ['Mod+Shift+Enter', 'write.w5.splitTable', 'write.tables'],
+        ['Mod+Alt+-', 'write.special.emDash', 'write.w5.specialChars'],
+        ['Mod+Num -', 'write.special.enDash', 'write.w5.specialChars'],
+        ['Mod+Shift+Space', 'write.special.nbSpace', 'write.w5.specialChars'],
+        ['Mod+Shift+-', 'write.special.nbHyphen', 'write.w5.specialChars'],
+        ['Mod+-', 'write.special.softHyphen', 'write.w5.specialChars'],
+        ['Mod+Alt+C', 'write.special.copyright', 'write.w5.specialChars'],
+        ['Mod+Alt+R', 'write.special.registered', 'write.w5.specialChars'],
+        ['Mod+Alt+T', 'write.special.trademark', 'write.w5.specialChars'],
+        ['Mod+Alt+.', 'write.special.ellipsis', 'write.w5.specialChars'],
+        ['Enter', 'write.sc.findNext', 'sc.edit'],
+        ['Escape', 'write.sc.stop', 'sc.edit'],
+        ['Mod+K', 'write.link.title', 'write.links'],
+        ['Mod+G', 'write.goTo.title', 'write.links'],
+        ['F5', 'write.goTo.title', 'write.links'],
+        ['F9', 'write.updateFields', 'write.links'],
+        ['Alt+F9', 'write.fields.toggleAllCodes', 'write.links'],
+        ['Shift+F9', 'write.fields.toggleCodes', 'write.links'],
+        ['Mod+F11', 'write.fields.lock', 'write.links'],
+        ['Mod+Shift+F11', 'write.fields.unlock', 'write.links'],
       ] as const
     ).map(([combo, label, name]): [string, Shortcut] => [combo, entry(label, name)]),
   ];
@@ -248,9 +261,11 @@ export function ShortcutHelp({
   const [groups] = useState(() => {
     const out = new Map<string, [string, string][]>();
     for (const [combo, e] of table) {
-      const group = t(e.group ?? 'shortcut.group.general');
+      const group = t(e.group ?? 'shortcuts.general');
       if (!out.has(group)) out.set(group, []);
-      out.get(group)!.push([displayCombo(combo, language, navigator.platform), t(e.label)]);
+      out
+        .get(group)!
+        .push([displayCombo(combo, language, navigator.platform), t(e.label, e.labelParams)]);
     }
     return [...out];
   });

@@ -65,7 +65,7 @@ export function pageSetupGroup(ctx: TabContext): RibbonGroup {
   const paper = paperSizeOf(page);
   const sizes: MenuEntry[] = (Object.keys(PAPER_SIZES) as PaperSize[]).map((size) => ({
     id: size,
-    label: t('write.paper.' + size),
+    label: t('print.paper.' + size),
     checked: paper === size,
     onSelect: () => change(paperPatch(size, page)),
   }));
@@ -88,7 +88,7 @@ export function pageSetupGroup(ctx: TabContext): RibbonGroup {
       },
     })),
     { separator: true },
-    { id: 'more', label: t('write.moreColumns'), onSelect: () => ctx.openDialog('columns') },
+    { id: 'more', label: t('write.columns.more'), onSelect: () => ctx.openDialog('columns') },
   ];
   const breaks: MenuEntry[] = [
     {

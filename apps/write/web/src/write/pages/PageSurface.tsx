@@ -250,7 +250,7 @@ const SheetChrome = memo(function SheetChrome({
             data-hf="header"
             data-section={section}
             {...(sheet.index === 0 ? { 'data-testid': 'page-header' } : {})}
-            title={t('write.page.editHeader')}
+            title={t('write.hfTip.header')}
             style={{ top: sheet.geo.header, left: sheet.geo.left, right: sheet.geo.right }}
           >
             {strip(stories?.header ?? null, sheet.header)}
@@ -319,7 +319,7 @@ const SheetChrome = memo(function SheetChrome({
             data-hf="footer"
             data-section={section}
             {...(last ? { 'data-testid': 'page-footer' } : {})}
-            title={t('write.page.editFooter')}
+            title={t('write.hfTip.footer')}
             style={{ bottom: sheet.geo.footer, left: sheet.geo.left, right: sheet.geo.right }}
           >
             {strip(stories?.footer ?? null, sheet.footer)}

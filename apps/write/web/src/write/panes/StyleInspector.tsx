@@ -31,8 +31,7 @@ export function describeRun(run: RunProps, t: Translate): string[] {
   const parts: string[] = [];
   const font = fontName(run.font);
   if (font) parts.push(font);
-  if (typeof run.size === 'number')
-    parts.push(t('write.styles.descSize', { size: run.size / 100 }));
+  if (typeof run.size === 'number') parts.push(t('write.ptValue', { n: run.size / 100 }));
   if (run.bold === true) parts.push(t('fmt.bold'));
   if (run.italic === true) parts.push(t('fmt.italic'));
   if (run.underline !== undefined && run.underline !== 'none') parts.push(t('fmt.underline'));
@@ -46,8 +45,8 @@ export function describeParagraph(attrs: Record<string, unknown>, t: Translate):
   const parts: string[] = [];
   if (typeof attrs.align === 'string' && ALIGN_KEYS[attrs.align])
     parts.push(t(ALIGN_KEYS[attrs.align]!));
-  if (attrs.indent != null) parts.push(t('write.styles.inspectorIndent'));
-  if (attrs.spacing != null) parts.push(t('write.styles.inspectorSpacing'));
+  if (attrs.indent != null) parts.push(t('write.indentation'));
+  if (attrs.spacing != null) parts.push(t('write.spacing'));
   return parts;
 }
 

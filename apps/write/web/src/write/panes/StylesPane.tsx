@@ -103,7 +103,7 @@ export function StylesPane({ editor, features }: { editor: Editor; features: Wri
             <button
               type="button"
               className="fny-styles-more"
-              aria-label={t('write.styles.menuFor', { name: styleDisplayName(style, t) })}
+              aria-label={t('write.styles.styleMenu', { name: styleDisplayName(style, t) })}
               onClick={(e) => {
                 e.stopPropagation();
                 const r = e.currentTarget.getBoundingClientRect();

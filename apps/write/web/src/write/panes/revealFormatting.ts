@@ -119,7 +119,7 @@ export function fontItems(
       ),
     );
   if (typeof run.scale === 'number' && run.scale !== 100)
-    items.push(item('scale', t('write.reveal.scale'), run.scale + ' %'));
+    items.push(item('scale', t('write.font.scale'), run.scale + ' %'));
   const position = run.position;
   if (typeof position === 'number' && position !== 0)
     items.push(
@@ -134,7 +134,7 @@ export function fontItems(
     );
   // Kerning is stored in half points, like the position.
   if (typeof run.kerning === 'number' && run.kerning > 0)
-    items.push(item('kerning', t('write.reveal.kerning'), amount(run.kerning, 2) + ' pt'));
+    items.push(item('kerning', t('write.font.kerning'), amount(run.kerning, 2) + ' pt'));
   return items;
 }
 
@@ -281,7 +281,7 @@ export function sectionItems(page: JsonObject | null, t: Translate): RevealItem[
     {
       key: 'orientation',
       label: t('print.orientation'),
-      value: t(w > h ? 'write.reveal.landscape' : 'write.reveal.portrait'),
+      value: t(w > h ? 'print.landscape' : 'print.portrait'),
       source: direct,
     },
   ];

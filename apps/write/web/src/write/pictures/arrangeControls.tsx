@@ -17,7 +17,22 @@ import {
   type ArrangeHow,
 } from './arrange';
 
-const ALIGNS: AlignHow[] = ['left', 'center', 'right', 'top', 'middle', 'bottom'];
+const ALIGN_KEYS: [AlignHow, string][] = [
+  ['left', 'write.alignObj.left'],
+  ['center', 'write.alignObj.center'],
+  ['right', 'write.alignObj.right'],
+  ['top', 'write.alignObj.vtop'],
+  ['middle', 'write.alignObj.vcenter'],
+  ['bottom', 'write.alignObj.vbottom'],
+];
+const ORDER_KEYS: Record<ArrangeHow | 'inFront' | 'behind', string> = {
+  front: 'write.order.bringToFront',
+  back: 'write.order.sendToBack',
+  forward: 'write.order.bringForward',
+  backward: 'write.order.sendBackward',
+  inFront: 'write.order.inFrontOfText',
+  behind: 'write.order.behindText',
+};
 /** The reference of Align, kept until the page is reloaded. */
 let alignTo: AlignTo = 'margin';
 
@@ -33,9 +48,9 @@ function AlignMenu({ t, editor }: { t: Translate; editor: Editor }) {
     setTo(next);
   };
   const menu: MenuEntry[] = [
-    ...ALIGNS.map((how) => ({
+    ...ALIGN_KEYS.map(([how, key]) => ({
       id: `align-${how}`,
-      label: t(`write.align.${how}`),
+      label: t(key),
       onSelect: () => {
         const anchor = selectedAnchor(editor.state);
         if (anchor !== undefined) setObjectAnchor(editor.view, alignedAnchor(anchor, how, to));
@@ -45,13 +60,13 @@ function AlignMenu({ t, editor }: { t: Translate; editor: Editor }) {
     { separator: true },
     {
       id: 'to-page',
-      label: t('write.align.toPage'),
+      label: t('write.alignTo.page'),
       checked: to === 'page',
       onSelect: () => choose('page'),
     },
     {
       id: 'to-margin',
-      label: t('write.align.toMargin'),
+      label: t('write.alignTo.margin'),
       checked: to === 'margin',
       onSelect: () => choose('margin'),
     },
@@ -76,13 +91,13 @@ export function arrangeEntries(t: Translate, editor: Editor) {
   };
   const stack = (how: ArrangeHow) => ({
     id: how,
-    label: t(`write.arrange.${how}`),
+    label: t(ORDER_KEYS[how]),
     disabled: !floating,
     onSelect: run(() => arrange(editor.view, how)),
   });
   const wrap = (kind: 'inFront' | 'behind') => ({
     id: kind,
-    label: t(`write.arrange.${kind}`),
+    label: t(ORDER_KEYS[kind]),
     onSelect: run(() => setObjectWrap(editor, kind)),
   });
   const position = positionOf(anchor);
@@ -100,10 +115,10 @@ export function arrangeEntries(t: Translate, editor: Editor) {
           checked: anchor === null,
           onSelect: run(() => setObjectAnchor(editor.view, null)),
         },
-        { separator: true, label: t('write.position.withWrapping') },
+        { separator: true, label: t('write.withTextWrapping') },
         ...POSITION_PRESETS.map((preset) => ({
           id: preset,
-          label: t(`write.position.${preset}`),
+          label: t(`write.pos.${preset}`),
           checked: preset === position,
           onSelect: run(() =>
             setObjectAnchor(
@@ -118,7 +133,7 @@ export function arrangeEntries(t: Translate, editor: Editor) {
       key="forward"
       icon="bringForward"
       showLabel
-      label={t('write.arrange.forward')}
+      label={t('write.order.bringForward')}
       testId="arrange-forward"
       menu={[stack('forward'), stack('front'), wrap('inFront')]}
     />,
@@ -126,7 +141,7 @@ export function arrangeEntries(t: Translate, editor: Editor) {
       key="backward"
       icon="sendBackward"
       showLabel
-      label={t('write.arrange.backward')}
+      label={t('write.order.sendBackward')}
       testId="arrange-backward"
       menu={[stack('backward'), stack('back'), wrap('behind')]}
     />,

@@ -70,7 +70,7 @@ export function TextBoxMenu({
       testId="insert-text-box"
       menu={[
         { id: 'simple', label: t('write.textBox.simple'), onSelect: insert(false) },
-        { id: 'wrapped', label: t('write.textBox.wrapped'), onSelect: insert(true) },
+        { id: 'wrapped', label: t('write.textBox.drawBox'), onSelect: insert(true) },
       ]}
     />
   );
@@ -98,7 +98,7 @@ export function ShapesMenu({
       size="large"
       icon="shapes"
       label={t('write.shapes')}
-      tooltip={t('write.shapesTip')}
+      tooltip={t('write.shapes.drawTip')}
       testId="insert-shapes"
       onPick={(preset) => insertPreset(editor, controller, preset)}
       footer={(close) => (

@@ -56,7 +56,7 @@ export function pictureFormatTab({
   return {
     id: 'picture',
     label: t('write.pictureFormat'),
-    contextual: { group: t('write.pictureTools'), color: PICTURE_TOOLS_COLOR },
+    contextual: { group: t('ribbon.ctx.pictureTools'), color: PICTURE_TOOLS_COLOR },
     groups: [
       {
         label: t('write.adjust'),
@@ -79,7 +79,7 @@ export function pictureFormatTab({
             size="large"
             icon="comment"
             label={t('write.altText')}
-            tooltip={t('write.altTextTip')}
+            tooltip={t('write.altTextDots')}
             testId="picture-alt"
             onClick={() => ui.openDialog('altText')}
           />,
@@ -119,12 +119,12 @@ export function pictureFormatTab({
               { id: 'crop', label: t('write.crop'), onSelect: () => cropSelected(view, true) },
               {
                 id: 'fill',
-                label: t('write.crop.fill'),
+                label: t('write.cropFill'),
                 onSelect: act(() => fillOrFit(view, 'fill')),
               },
               {
                 id: 'fit',
-                label: t('write.crop.fit'),
+                label: t('write.cropFit'),
                 onSelect: act(() => fillOrFit(view, 'fit')),
               },
             ]}

@@ -51,14 +51,14 @@ export function outlineMenu(
       checked: state.none,
       onSelect: () => apply('none'),
     },
-    { separator: true, label: t('write.outline.weight') },
+    { separator: true, label: t('write.weight') },
     ...LINE_WEIGHTS_PT.map((pt) => ({
       id: `weight-${pt}`,
-      label: t('write.outline.points', { n: formatDecimal(pt, 2, language) }),
+      label: t('write.ptValue', { n: formatDecimal(pt, 2, language) }),
       checked: weightChecked(state.width, pt),
       onSelect: () => apply({ weightPt: pt }),
     })),
-    { separator: true, label: t('write.outline.dashes') },
+    { separator: true, label: t('write.dashes') },
     ...DASHES.map((dash: Dash) => ({
       id: `dash-${dash}`,
       label: t(`write.dash.${dash}`),
@@ -103,7 +103,7 @@ export function shapeFormatTab({
   return {
     id: 'shapeFormat',
     label: t('write.shapeFormat'),
-    contextual: { group: t('write.drawingTools'), color: DRAWING_TOOLS_COLOR },
+    contextual: { group: t('ribbon.ctx.drawingTools'), color: DRAWING_TOOLS_COLOR },
     groups: [
       {
         label: t('write.insertShapes'),
@@ -164,7 +164,7 @@ export function shapeFormatTab({
             size="large"
             icon="comment"
             label={t('write.altText')}
-            tooltip={t('write.altTextTip')}
+            tooltip={t('write.altTextDots')}
             testId="shape-alt"
             onClick={() => ui.openDialog('altText')}
           />,

@@ -49,7 +49,7 @@ export function referencesTab(ctx: TabContext, features: WriteFeatures): RibbonT
             testId="toc-menu"
             menu={[3, 2, 1].map((n) => ({
               id: 'toc-' + n,
-              label: t('write.toc.automatic', { n }),
+              label: t('write.tocLevels', { n }),
               onSelect: () =>
                 void insertToc(view, controller, context, {
                   toLevel: n,
@@ -61,7 +61,7 @@ export function referencesTab(ctx: TabContext, features: WriteFeatures): RibbonT
             key="update"
             size="large"
             label={t('write.updateTable')}
-            tooltip={t('write.updateTable.tip')}
+            tooltip={t('write.updateTableTip')}
             icon="redo"
             onClick={() => void updateAllTocs(view, controller, context)}
           />,

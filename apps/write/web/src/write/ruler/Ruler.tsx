@@ -208,7 +208,7 @@ export function Ruler({
       key={m}
       className={'ruler-marker ruler-' + m}
       data-testid={'ruler-' + m}
-      title={`${t('write.ruler.' + (m === 'first' ? 'firstLine' : m))}: ${formatUnit(markers[m], unit, language)}`}
+      title={`${t('write.w5.indent.' + (m === 'first' ? 'firstLine' : m))}: ${formatUnit(markers[m], unit, language)}`}
       style={{ left: x(markers[m]) }}
       onPointerDown={markerDown(m)}
     />
@@ -230,8 +230,8 @@ export function Ruler({
         type="button"
         className={'ruler-kind ruler-kind-' + kind}
         data-testid="ruler-kind"
-        title={t('write.ruler.tabKind', { kind: kindName(kind) })}
-        aria-label={t('write.ruler.tabKind', { kind: kindName(kind) })}
+        title={t('write.tabKindSelector', { kind: kindName(kind) })}
+        aria-label={t('write.tabKindSelector', { kind: kindName(kind) })}
         onClick={() => setKind(STOP_KINDS[(STOP_KINDS.indexOf(kind) + 1) % STOP_KINDS.length]!)}
       />
       {(paragraph.segments.length > 1
@@ -264,7 +264,7 @@ export function Ruler({
             className={'ruler-tab ruler-kind-' + stop.kind + (dragged?.off ? ' ruler-tab-off' : '')}
             data-testid="ruler-tab"
             data-pos={stop.pos}
-            title={t('write.ruler.tabStop', {
+            title={t('write.tabStopAt', {
               kind: kindName(stop.kind),
               at: formatUnit(dragged ? dragged.at : stop.pos, unit, language),
             })}

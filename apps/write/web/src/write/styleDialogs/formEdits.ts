@@ -83,8 +83,8 @@ export function withIndentStep(form: StyleForm, direction: 1 | -1): StyleForm {
 export function describeForm(form: StyleForm, t: Translate): string {
   const run = form.run;
   const parts = [
-    t('write.styles.descFont', { font: fontName(run.font) ?? 'Calibri' }),
-    t('write.styles.descSize', { size: typeof run.size === 'number' ? run.size / 100 : 11 }),
+    t('write.styles.font') + ': ' + (fontName(run.font) ?? 'Calibri'),
+    t('write.ptValue', { n: typeof run.size === 'number' ? run.size / 100 : 11 }),
   ];
   if (run.bold === true) parts.push(t('fmt.bold'));
   if (run.italic === true) parts.push(t('fmt.italic'));
@@ -96,10 +96,8 @@ export function describeForm(form: StyleForm, t: Translate): string {
     if (line !== null)
       parts.push(t('write.styles.lineSpacingN', { n: Math.round(line * 100) / 100 }));
     parts.push(
-      t('write.styles.descSpacing', {
-        before: formPoints(form, 'before'),
-        after: formPoints(form, 'after'),
-      }),
+      t('write.styles.spaceBefore') + ': ' + formPoints(form, 'before') + ' pt',
+      t('write.styles.spaceAfter') + ': ' + formPoints(form, 'after') + ' pt',
     );
   }
   return parts.join(', ');

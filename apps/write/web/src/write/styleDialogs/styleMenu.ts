@@ -63,7 +63,7 @@ export function styleMenu(
       label: t(
         style.quickFormat === true
           ? 'write.styles.removeFromGallery'
-          : 'write.styles.addToGalleryMenu',
+          : 'write.styles.addToGalleryCmd',
       ),
       onSelect: () =>
         void controller.run({
