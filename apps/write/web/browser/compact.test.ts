@@ -85,6 +85,7 @@ describe('the compact layout', () => {
     expect(await pills.allTextContents()).toEqual([
       'Home',
       'Insert',
+      'Design',
       'Layout',
       'References',
       'Review',

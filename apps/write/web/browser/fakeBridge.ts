@@ -27,6 +27,8 @@ export interface FakeBridgeConfig {
     revision: number;
     json: string;
   }[];
+  /** The engine's built-in style sets and the document's current one; none answers an error. */
+  styleSets?: { sets: unknown[]; current: unknown };
   /** Dispatch request types whose answers wait for `release` (a slow native side). */
   hold?: string[];
 }
@@ -138,6 +140,11 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
             type: 'patch',
             envelope: envelope({ replaced: [], inserted: [], deleted: [], idMap: [] }),
           },
+        };
+      case 'styleSets':
+        if (config.styleSets) return { ok: { type: 'styleSets', ...config.styleSets } };
+        return {
+          err: { code: 'invalid_command', message: 'the fake engine has no style sets' },
         };
       default:
         return {

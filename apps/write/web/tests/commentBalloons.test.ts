@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { balloonAnchors, placeBalloons, DRAFT_KEY } from '../src/write/comments/balloons';
+import {
+  balloonAnchors,
+  placeBalloons,
+  placeIndicators,
+  DRAFT_KEY,
+} from '../src/write/comments/balloons';
+import { indicatorClick } from '../src/write/comments/Indicators';
+import { UiStore } from '../src/write/features/uiState';
 
 // A view whose positions lie 10 px apart down the page, 100 px from its left;
 // positions from 900 on cannot be placed.
@@ -84,5 +91,40 @@ describe('balloon placement from anchors', () => {
       { top: 1050, bottom: 1090 },
     ]);
     expect(Object.fromEntries(tops)).toEqual({ '1': 1098, '2': 1178 });
+  });
+});
+
+describe('the indicator column', () => {
+  const at = (key: string, anchor: number) => ({ key, anchor, x: 0 });
+  const view = new UiStore().getState().comments;
+
+  it('stacks indicators 24 high and 2 apart, the active one beside its text', () => {
+    const anchors = [at('1', 100), at('2', 100), at('3', 100)];
+    expect([...placeIndicators(anchors, null)]).toEqual([
+      ['1', 100],
+      ['2', 126],
+      ['3', 152],
+    ]);
+    expect(placeIndicators(anchors, '3').get('3')).toBe(100);
+    expect(placeIndicators(anchors, '3').get('1')).toBe(48);
+  });
+
+  it.each([
+    ['simple markup opens a closed thread', { markup: 'simple' }, '4', { active: '4' }],
+    [
+      'simple markup closes the open thread',
+      { markup: 'simple', active: '4' },
+      '4',
+      { active: null },
+    ],
+    [
+      'simple markup moves to another thread',
+      { markup: 'simple', active: '2' },
+      '4',
+      { active: '4' },
+    ],
+    ['hidden comments are shown again', { show: false }, '4', { show: true, active: '4' }],
+  ] as const)('%s', (_name, state, id, change) => {
+    expect(indicatorClick({ ...view, ...state }, id)).toEqual(change);
   });
 });

@@ -241,6 +241,8 @@ describe('display mode', () => {
     ['simple markup', { markup: 'simple' }, 1, 1400, 'indicators'],
     ['comments hidden', { show: false }, 1, 1400, 'indicators'],
     ['no markup', { markup: 'none' }, 1, 1400, 'none'],
+    ['original', { markup: 'original' }, 1, 1400, 'none'],
+    ['simple markup with the pane open', { markup: 'simple', pane: true }, 1, 1400, 'pane'],
     ['a draft on a narrow window', { draft: {} }, 0, 800, 'pane'],
     ['a draft under no markup', { draft: {}, markup: 'none' }, 1, 1400, 'balloons'],
   ] as const)('%s', (_name, view, count, width, mode) => {

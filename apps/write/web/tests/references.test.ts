@@ -691,6 +691,63 @@ describe('the structure decorations', () => {
   });
 });
 
+describe('the page numbers of a table of contents', () => {
+  // The stored pages are plain numbers; the layout numbers pages in their sections' formats.
+  const tocDoc = (): DocumentData => ({
+    body: [
+      {
+        kind: 'toc',
+        value: {
+          id: 9,
+          fromLevel: 1,
+          toLevel: 3,
+          entries: [
+            { text: 'Figures', level: 1, target: 1 },
+            { text: 'Intro', level: 1, target: 2, page: 7 },
+            { text: 'Gone', level: 2, target: 99, page: 5 },
+          ],
+        },
+      } as never,
+      para(1, [run('Figures')]),
+      para(2, [run('Intro')]),
+    ],
+  });
+  const pages = (e: Editor) =>
+    [...e.view.dom.querySelectorAll('.toc-page')].map((p) => p.textContent);
+
+  it.each([
+    // layout's page numbers by target, shown pages
+    [
+      'a layout: every known target its page, a lost target its stored page',
+      true,
+      ['iv', '1', '5'],
+    ],
+    ['no layout: the stored pages', false, ['', '7', '5']],
+  ])('%s', (_what, laidOut, expected) => {
+    const e = open(tocDoc());
+    const figures = at(e, 1);
+    const pageAt = (pos: number) =>
+      laidOut ? { section: 0, first: false, value: 4, number: pos <= figures ? 'iv' : '1' } : null;
+    const plugin = structurePlugin({ context: () => context({ pageAt }), sections: () => [] });
+    e.view.updateState(e.state.reconfigure({ plugins: [...e.state.plugins, plugin] }));
+    expect(pages(e)).toEqual(expected);
+  });
+
+  it('follows a new layout and keeps the table one atom', () => {
+    const e = open(tocDoc());
+    let roman = false;
+    const pageAt = () => ({ section: 0, first: false, value: 2, number: roman ? 'ii' : '2' });
+    const plugin = structurePlugin({ context: () => context({ pageAt }), sections: () => [] });
+    e.view.updateState(e.state.reconfigure({ plugins: [...e.state.plugins, plugin] }));
+    expect(pages(e)).toEqual(['2', '2', '5']);
+    roman = true;
+    e.view.dom.dispatchEvent(new Event('fennory-layout'));
+    expect(pages(e)).toEqual(['ii', 'ii', '5']);
+    expect(e.view.dom.querySelectorAll('.toc').length).toBe(1);
+    expect(e.view.dom.querySelector('.toc')?.getAttribute('data-toc')).toBe('9');
+  });
+});
+
 describe('the section-break labels', () => {
   it('labels each section end with the kind of the section after it', () => {
     const end = (id: number, text: string, sectionEnd?: number) =>

@@ -3,10 +3,11 @@
 // playwright-core. Each run gets its own data and browser profile folders,
 // removed at the end, so runs never see one another's recent lists.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 
 /** Starts the host, runs `body(context, url)` and cleans up whatever happens. */
 export async function withLoopback({ server, modules, args = [] }, body) {
@@ -70,7 +71,8 @@ export async function until(probe, accept, what, timeout = 20000) {
   for (;;) {
     value = await probe();
     if (accept(value)) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(value)}`);
+    if (Date.now() > end)
+      throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(value)}`);
     await new Promise((r) => setTimeout(r, 100));
   }
 }
@@ -82,4 +84,24 @@ export async function openReady(page, url, locale) {
   await page.goto(url);
   await page.waitForFunction(() => window.__fennoryWrite?.state.ready, null, { timeout: 30000 });
   await page.evaluate(() => window.__fennoryWrite.idle());
+}
+
+/** Opens a .docx file in the page and waits until every request has answered. */
+export async function openFile(page, file) {
+  const bytes = readFileSync(file).toString('base64');
+  const opened = await page.evaluate(
+    ([b, n]) => window.__fennoryWrite.openDocx(b, n),
+    [bytes, basename(file)],
+  );
+  assert.equal(opened, true, `${basename(file)} opens`);
+  await page.evaluate(() => window.__fennoryWrite.idle());
+}
+
+/** The core's pictures, in document order: whether each is hidden. */
+export async function hiddenPictures(page) {
+  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
+  return doc.body
+    .filter((b) => b.kind === 'paragraph')
+    .flatMap(({ value }) => value.inlines.filter((i) => i.kind === 'image'))
+    .map((i) => i.value.hidden === true);
 }

@@ -4,34 +4,22 @@
 // lists the pictures of another document, and hiding one from the pane
 // reaches the core's document. Screenshots in English and German. Run by CTest:
 //   node loopback_panes.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts> <headings.docx> <pictures.docx>
-import { mkdirSync, readFileSync } from 'node:fs';
-import { basename, join } from 'node:path';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import {
+  dispatch,
+  hiddenPictures,
+  openFile,
+  openReady,
+  until,
+  withLoopback,
+} from './loopback_harness.mjs';
 
 const [server, modules, artifacts, headingsDocument, picturesDocument] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
 
 const idle = (page) => page.evaluate(() => window.__fennoryWrite.idle());
-
-async function open(page, file) {
-  const bytes = readFileSync(file).toString('base64');
-  const opened = await page.evaluate(
-    ([b, n]) => window.__fennoryWrite.openDocx(b, n),
-    [bytes, basename(file)],
-  );
-  assert.equal(opened, true, `${basename(file)} opens`);
-  await idle(page);
-}
-
-/** The core's pictures, in document order: whether each is hidden. */
-async function hiddenPictures(page) {
-  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
-  return doc.body
-    .filter((b) => b.kind === 'paragraph')
-    .flatMap(({ value }) => value.inlines.filter((i) => i.kind === 'image'))
-    .map((i) => i.value.hidden === true);
-}
 
 await withLoopback({ server, modules }, async (context, url) => {
   const page = await context.newPage();
@@ -39,7 +27,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   page.on('pageerror', (error) => errors.push(String(error)));
   for (const locale of ['en', 'de']) {
     await openReady(page, url, locale);
-    await open(page, headingsDocument);
+    await openFile(page, headingsDocument);
     const editor = page.getByTestId('editor');
 
     await page
@@ -86,7 +74,7 @@ await withLoopback({ server, modules }, async (context, url) => {
     await navigation.getByRole('button', { name: locale === 'en' ? 'Close' : 'Schließen' }).click();
     await navigation.waitFor({ state: 'detached' });
 
-    await open(page, picturesDocument);
+    await openFile(page, picturesDocument);
     await editor.locator('p').first().click();
     await page.keyboard.press('Alt+F10');
     const selection = page.getByTestId('selection-pane');

@@ -2,7 +2,9 @@
 // host: a corpus document whose shape holds text is handed over at launch,
 // the text box's own editor takes typing, and the core's document then holds
 // the typed text inside the drawing. Undo from the text box undoes the
-// document's step and the text box shows the old text again.
+// document's step and the text box shows the old text again. Then bold from
+// its keys, a size from the window's shortcuts and italic from the Home tab
+// reach the text box's text and leave the main text as it was.
 // Run by CTest:
 //   node loopback_textbox.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts> <document.docx>
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
@@ -130,6 +132,62 @@ try {
       (t) => t?.trim() === shown,
       'the text box to show the undone text',
     );
+
+    // Formatting acts on the text box's text while its editor has the focus:
+    // its own keys (Ctrl+B), the window's shortcuts (Ctrl+]) and the Home tab.
+    const drawingRuns = async () => {
+      const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
+      const boxes = [];
+      const mainRuns = [];
+      const visit = (blocks, inBox) => {
+        for (const block of blocks ?? []) {
+          if (block.kind === 'table')
+            for (const row of block.value.rows)
+              for (const cell of row.cells) visit(cell.blocks, inBox);
+          if (block.kind !== 'paragraph') continue;
+          for (const inline of block.value.inlines) {
+            if (inline.kind === 'run' && !inBox) mainRuns.push(inline.value.props ?? {});
+            if (inline.kind === 'drawing' && Array.isArray(inline.value.text?.blocks)) {
+              const first = inline.value.text.blocks.find((b) => b.kind === 'paragraph');
+              boxes.push(
+                (first?.value.inlines ?? [])
+                  .filter((i) => i.kind === 'run' && i.value.text.trim())
+                  .map((i) => i.value.props ?? {}),
+              );
+            }
+          }
+        }
+      };
+      visit(doc.body, false);
+      return { box: boxes[index], main: JSON.stringify(mainRuns) };
+    };
+    const unformatted = await drawingRuns();
+    await box.locator('p').first().click();
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Shift+End');
+    const every = (test) => (r) => r.box.length > 0 && r.box.every(test);
+    await page.keyboard.press('Control+b');
+    await until(
+      drawingRuns,
+      every((p) => p.bold === true),
+      'bold in the text box',
+    );
+    await page.keyboard.press('Control+]');
+    await until(
+      drawingRuns,
+      every((p) => typeof p.size === 'number'),
+      'a size in the text box',
+    );
+    await page.getByRole('tab', { name: 'Home' }).click();
+    await page.getByRole('button', { name: 'Italic', exact: true }).click();
+    const formatted = await until(
+      drawingRuns,
+      every((p) => p.italic === true && p.bold === true),
+      'italic from the Home tab in the text box',
+    );
+    assert.equal(formatted.main, unformatted.main, 'the main text is not formatted');
+    await page.screenshot({ path: join(artifacts, 'loopback-textbox-formatted.png') });
+
     assert.deepEqual(errors, [], 'no page errors');
   });
 } finally {

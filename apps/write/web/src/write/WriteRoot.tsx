@@ -27,11 +27,14 @@ import { findPlugin } from './find/findPlugin';
 import { pageDisplay, PageSurface } from './pages/PageSurface';
 import { pageGeometry, type PageSetup } from './pages/numbers';
 import { drawingTextEditors } from './editor/drawingText';
+import { textBoxKeymap } from './editor/textFocus';
+import { keyboardShortcuts } from './features/keymap';
 import { unequalColumns } from './features/unequalColumns';
 import { tableRender } from './table/tableRender';
 import { borderPainter } from './table/borderPainter';
 import { columnResize } from './table/columnResize';
 import { commentsPlugin } from './comments/plugin';
+import { objectSelectionPlugin } from './panes/objectSelection';
 import { sendStoredUser } from './comments/actions';
 import { referencePlugins } from './refs/plugins';
 import { rulerPreviewPlugin } from './ruler/rulerPreview';
@@ -222,6 +225,7 @@ function editorExtensions(controller: SyncController, features: WriteFeatures) {
     resolveMedia,
     page,
     mainEditor: () => features.editor,
+    shortcuts: (editor) => keyboardShortcuts(textBoxKeymap, editor, features),
   });
   return [
     ...schemaExtensions({ resolveMedia, page, innerEditor }),
@@ -237,6 +241,7 @@ function editorExtensions(controller: SyncController, features: WriteFeatures) {
       borderPainter: [borderPainter(controller, features.ui)],
       columnResize: [columnResize(controller)],
       comments: [commentsPlugin(controller, features.ui)],
+      objectSelection: [objectSelectionPlugin],
       ...pageDisplay(features),
       ...referencePlugins(features),
       ...formattingPlugins(features),

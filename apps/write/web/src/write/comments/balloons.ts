@@ -68,3 +68,18 @@ export function placeBalloons(
     { gap: BALLOON_GAP, fixed, obstacles: gaps },
   );
 }
+
+/** The height of an indicator in the margin column. */
+export const INDICATOR_HEIGHT = 24;
+export const INDICATOR_GAP = 2;
+
+/** Tops of the indicators: all of one height, the active one kept beside its text. */
+export function placeIndicators(
+  anchors: readonly BalloonAnchor[],
+  fixed: string | null,
+): Map<string, number> {
+  return layoutBalloons(
+    anchors.map((a) => ({ id: a.key, anchor: a.anchor, height: INDICATOR_HEIGHT })),
+    { gap: INDICATOR_GAP, fixed },
+  );
+}

@@ -16,6 +16,7 @@ import { RefDialogs } from '../refs/RefDialogs';
 import { NoteDialogs } from '../refs/NoteDialogs';
 import { LayoutDialogs } from '../layout/LayoutDialogs';
 import { FormatDialogs } from '../formatDialogs/FormatDialogs';
+import { SaveStyleSetDialog } from '../frame/SaveStyleSetDialog';
 
 export function WriteDialogs({
   editor,
@@ -107,6 +108,11 @@ export function WriteDialogs({
         editor={editor}
         controller={controller}
         features={features}
+        onClose={close}
+      />
+      <SaveStyleSetDialog
+        open={dialog === 'saveStyleSet'}
+        controller={controller}
         onClose={close}
       />
     </>

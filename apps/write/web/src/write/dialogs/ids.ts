@@ -37,6 +37,7 @@ export const dialogTitles = {
   writeOptions: 'write.w5.options.title',
   newDocument: 'write.new.title',
   userName: 'write.user.title',
+  saveStyleSet: 'write.design.saveSetTitle',
 } as const;
 
 export type DialogId = keyof typeof dialogTitles;

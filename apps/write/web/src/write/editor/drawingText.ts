@@ -77,6 +77,8 @@ export interface DrawingTextOptions {
   resolveMedia?: SchemaOptions['resolveMedia'];
   page?: SchemaOptions['page'];
   mainEditor: () => Editor | null;
+  /** The formatting keys the window's shortcuts leave to the editor, for a text box's editor. */
+  shortcuts?: (editor: () => Editor) => Record<string, () => boolean>;
 }
 
 /** A text box's blocks as the content of its editor; one empty paragraph when there are none. */
@@ -101,6 +103,7 @@ export function drawingTextEditors(options: DrawingTextOptions): InnerEditorFact
           return true;
         };
         return {
+          ...options.shortcuts?.(() => this.editor),
           'Mod-z': undo,
           'Mod-y': redo,
           'Shift-Mod-z': redo,

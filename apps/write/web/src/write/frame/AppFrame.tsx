@@ -27,12 +27,15 @@ import { referencesTab } from '../refs/referencesTab';
 import { reviewTab } from './reviewTab';
 import { layoutTab } from '../layout/layoutTab';
 import { snapshotOf } from './snapshot';
+import { textFocusEditor, useTextBoxEditor } from '../editor/textFocus';
 import { StatusBar } from './StatusBar';
 import { EditorContextMenu } from './EditorContextMenu';
 import { WriteDialogs } from '../dialogs/WriteDialogs';
 import { FindBar } from '../find/FindBar';
 import { LeftPanes, RightPanes } from '../panes/Panes';
-import { viewTab } from '../panes/viewTab';
+import { viewTab } from './viewTab';
+import { designTab } from './designTab';
+import { useScrollMargins } from './scrollMargins';
 import { tableContext } from '../table/context';
 import { tableDesignTab, tableLayoutTab } from '../table/tableTabs';
 import { pictureFormatTab } from '../pictures/pictureTab';
@@ -102,6 +105,11 @@ export function AppFrame({
   const language = useLanguage();
   const doc = useDocumentState(controller);
   const snapshot = useEditorSelector(editor, (e) => snapshotOf(e.state, features.styleSheet));
+  // The Home tab's formatting follows and acts on a text box while its editor is active.
+  const textBox = useTextBoxEditor();
+  const textBoxSnapshot = useEditorSelector(textBox, (e) =>
+    snapshotOf(e.state, features.styleSheet),
+  );
   // What the table tabs show, so that they follow the selection.
   useEditorSelector(editor, (e) => {
     const ctx = tableContext(e.state);
@@ -117,10 +125,18 @@ export function AppFrame({
   );
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().stylesPane);
   const ruler = useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().ruler);
+  const view = useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().view);
+  useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().hiddenText);
+  useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().spellcheck);
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().comments);
   useSyncExternalStore(
     (cb) => controller.subscribe(cb),
     () => controller.comments,
+  );
+  // The style galleries and the spacing presets show the sheet the engine last sent.
+  useSyncExternalStore(
+    (cb) => controller.subscribe(cb),
+    () => controller.styles,
   );
   const [lastHighlight, setLastHighlight] = useState<string | null>('FFFF00');
   const [help, setHelp] = useState(false);
@@ -134,8 +150,9 @@ export function AppFrame({
   useCompactViewMemory(compact, features.ui);
   useCaretClearance(compact, editor);
   const zoom = useZoom();
+  useScrollMargins(editor, ruler && !touch, zoom.zoom, compact);
   const table = shortcutTable(
-    () => editor,
+    () => textFocusEditor(editor),
     controller,
     features,
     () => setHelp(true),
@@ -166,7 +183,11 @@ export function AppFrame({
             ui: features.ui,
             painter: features.painter,
           };
-          const home = homeTab(ctx);
+          const home = homeTab(
+            textBox && textBoxSnapshot
+              ? { ...ctx, editor: textBox, snapshot: textBoxSnapshot }
+              : ctx,
+          );
           home.groups.push(aiRibbonGroup(t, assistant, aiOpen));
           const table = tableContext(editor.state);
           const tools = table
@@ -187,10 +208,11 @@ export function AppFrame({
           return [
             home,
             insertTab(ctx),
+            designTab(ctx),
             layoutTab(ctx),
             referencesTab(ctx, features),
             reviewTab(t, editor, controller, features.ui),
-            viewTab(t, features.ui),
+            viewTab(t, editor, features.ui, zoom.zoom, language),
             ...tools,
             ...(picture ? [picture] : []),
             ...(shape ? [shape] : []),
@@ -240,7 +262,7 @@ export function AppFrame({
           )}
           <div
             className="write-zoom"
-            data-view="print"
+            data-view={view}
             data-zoom={String(zoom.zoom)}
             data-fit={zoom.fit ? '' : undefined}
             style={zoom.zoom === 1 ? undefined : ({ '--write-zoom': zoom.zoom } as CSSProperties)}

@@ -4,7 +4,15 @@
 // so that collapsing never oscillates. Ctrl+F1 collapses the whole panel into
 // a popup; Alt alone moves the focus into the tab row and back. On a narrow
 // screen the compact bars take the ribbon's place with the same tabs.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type ReactNode,
+} from 'react';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { Icon } from '../../app/controls/icons';
 import { menuMove, popupShift, tooltipOf } from '../../app/controls/buttons';
@@ -14,11 +22,13 @@ import {
   collapsedSet,
   groupItems,
   nextCollapse,
+  tabRuns,
   visibleTabs,
   type CollapseState,
   type RibbonGroup,
   type RibbonTab,
 } from './ribbonLayout';
+import './contextTabs.css';
 
 export const APP_NAME = 'Fennory Write';
 export const ACCENT = '#2b579a';
@@ -319,28 +329,57 @@ export function Ribbon({
               {t('ribbon.file')}
             </button>
           )}
-          {tabs.map((x) => {
-            const isSelected = x.id === tab?.id;
-            return (
-              <button
-                key={x.id}
-                type="button"
-                role="tab"
-                data-tab={x.id}
-                data-testid={'tab-' + x.id}
-                aria-selected={isSelected}
-                tabIndex={isSelected ? 0 : -1}
-                className={'fny-tab' + (isSelected && showPanel ? ' fny-tab-on' : '')}
-                title={x.contextual ? `${x.contextual.group}: ${x.label}` : undefined}
-                style={x.contextual ? { color: x.contextual.color } : undefined}
-                onClick={() => choose(x.id)}
-                onDoubleClick={() => {
-                  setCollapsed((c) => !c);
-                  setPopup(false);
-                }}
+          {tabRuns(tabs).map((run) => {
+            const buttons = run.tabs.map((x) => {
+              const isSelected = x.id === tab?.id;
+              return (
+                <button
+                  key={x.id}
+                  type="button"
+                  role="tab"
+                  data-tab={x.id}
+                  data-testid={'tab-' + x.id}
+                  aria-selected={isSelected}
+                  tabIndex={isSelected ? 0 : -1}
+                  className={'fny-tab' + (isSelected && showPanel ? ' fny-tab-on' : '')}
+                  title={x.contextual ? `${x.contextual.group}: ${x.label}` : undefined}
+                  style={
+                    x.contextual
+                      ? {
+                          color: x.contextual.color,
+                          ...(isSelected && showPanel
+                            ? { borderBottomColor: x.contextual.color }
+                            : {}),
+                        }
+                      : undefined
+                  }
+                  onClick={() => choose(x.id)}
+                  onDoubleClick={() => {
+                    setCollapsed((c) => !c);
+                    setPopup(false);
+                  }}
+                >
+                  {x.label}
+                </button>
+              );
+            });
+            return run.context ? (
+              <span
+                key={run.tabs[0]!.id}
+                role="presentation"
+                className="fny-ctx"
+                style={{ '--fny-ctx': run.context.color } as CSSProperties}
               >
-                {x.label}
-              </button>
+                <span className="fny-ctx-head" aria-hidden="true">
+                  {run.context.group}
+                </span>
+                <span role="presentation" className="fny-ctx-tabs">
+                  {buttons}
+                </span>
+              </span>
+            ) : (
+              // An ordinary tab is a run of its own.
+              buttons[0]
             );
           })}
         </div>

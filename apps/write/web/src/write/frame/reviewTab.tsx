@@ -8,6 +8,7 @@ import type { SyncController } from '../sync/controller';
 import type { UiStore } from '../features/uiState';
 import type { RibbonTab } from './ribbonLayout';
 import { goToComment, newComment } from '../comments/actions';
+import { MarkupSelect } from '../comments/MarkupSelect';
 
 export function reviewTab(
   t: Translate,
@@ -30,6 +31,10 @@ export function reviewTab(
     id: 'review',
     label: t('write.tab.review'),
     groups: [
+      {
+        label: t('write.markup.group'),
+        items: [<MarkupSelect key="markup" t={t} ui={ui} />],
+      },
       {
         label: t('write.comments.title'),
         items: [

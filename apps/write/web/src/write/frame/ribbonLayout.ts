@@ -40,6 +40,19 @@ export function visibleTabs(tabs: RibbonTab[]): RibbonTab[] {
   return [...kept.filter((t) => !t.contextual), ...kept.filter((t) => t.contextual)];
 }
 
+/** The tab row's runs: each ordinary tab alone, consecutive tabs of one context together. */
+export function tabRuns(
+  tabs: RibbonTab[],
+): { context?: RibbonTab['contextual']; tabs: RibbonTab[] }[] {
+  const runs: { context?: RibbonTab['contextual']; tabs: RibbonTab[] }[] = [];
+  for (const tab of tabs) {
+    const last = runs[runs.length - 1];
+    if (tab.contextual && last?.context?.group === tab.contextual.group) last.tabs.push(tab);
+    else runs.push({ context: tab.contextual, tabs: [tab] });
+  }
+  return runs;
+}
+
 export function collapsedGroupWidth(label: string): number {
   return Math.max(52, Math.ceil(label.length * 6.2) + 22);
 }

@@ -22,7 +22,8 @@ export interface SectionWidthsOptions {
   indent: (node: PMNode) => { left: number; right: number };
 }
 
-const px = (v: number) => `${Math.round(v * 100) / 100}px`;
+const round = (v: number) => Math.round(v * 100) / 100;
+const px = (v: number) => `${round(v)}px`;
 
 /** The decorations that shift the blocks of every section with another text column. */
 export function sectionShifts(doc: PMNode, options: SectionWidthsOptions): DecorationSet {
@@ -45,8 +46,10 @@ export function sectionShifts(doc: PMNode, options: SectionWidthsOptions): Decor
         `margin-left: ${px(indent.left / TWIPS_PER_PX + f.dx)}; ` +
         `margin-right: ${px(indent.right / TWIPS_PER_PX - f.extra - f.dx)}`;
     }
+    // The shift and the extra width, for the tab layout's text column.
+    const shift = `${round(f.dx)} ${round(f.extra)}`;
     decorations.push(
-      Decoration.node(pos, pos + node.nodeSize, { 'data-section-shift': '', style }),
+      Decoration.node(pos, pos + node.nodeSize, { 'data-section-shift': shift, style }),
     );
   }
   return DecorationSet.create(doc, decorations);

@@ -4,7 +4,7 @@
 // stops listening when it turns off.
 import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
-import { NodeSelection, TextSelection } from '@tiptap/pm/state';
+import { TextSelection } from '@tiptap/pm/state';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
 import type { WriteUiState } from '../features/uiState';
@@ -16,6 +16,7 @@ import {
   topmostFirst,
   type DocObject,
 } from './outline';
+import { selectObjects, selectedObjects, withObject } from './objectSelection';
 import { RevealFormattingPane } from './RevealFormattingPane';
 import { StylesPane } from './StylesPane';
 import { CommentsPane, useDisplayMode } from '../comments/CommentsPane';
@@ -160,7 +161,8 @@ function ObjectRow({
 }: {
   object: DocObject;
   selected: boolean;
-  onSelect: () => void;
+  /** `add` when the row was chosen with Ctrl, Cmd or Shift; `keyboard` when not with the pointer. */
+  onSelect: (add: boolean, keyboard: boolean) => void;
   onToggle: () => void;
   onRename: (name: string) => void;
 }) {
@@ -177,7 +179,8 @@ function ObjectRow({
           type="button"
           className={'fny-object-name' + (object.hidden ? ' fny-object-hidden' : '')}
           aria-pressed={selected}
-          onClick={onSelect}
+          // A click made with the keyboard has no pointer detail.
+          onClick={(e) => onSelect(e.ctrlKey || e.metaKey || e.shiftKey, e.detail === 0)}
           onDoubleClick={() => setEditing(object.name)}
         >
           {object.name}
@@ -212,10 +215,10 @@ function ObjectRow({
 }
 
 function paneObjects(editor: Editor) {
-  const { selection, doc } = editor.state;
+  const { doc } = editor.state;
   return {
     objects: topmostFirst(objectsOf(doc)),
-    selected: selection instanceof NodeSelection ? selection.from : null,
+    selected: selectedObjects(editor.state),
   };
 }
 
@@ -234,16 +237,18 @@ function SelectionPane({ editor, features }: { editor: Editor; features: WriteFe
     for (const o of objects) setObjectProps(tr, o.pos, props);
     if (tr.docChanged) view.dispatch(tr);
   };
-  const select = (o: DocObject) => {
-    view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, o.pos)));
-    view.focus();
+  const select = (o: DocObject, add: boolean, keyboard: boolean) => {
+    const current = selectedObjects(view.state);
+    if (!selectObjects(view, add ? withObject(current, o.pos) : [o.pos])) return;
+    // From the keyboard the list keeps the focus, so that more rows can be added.
+    if (!keyboard) view.focus();
     centre(editor, o.pos);
   };
   const stack = (forward: boolean) => {
     const tr = arrange(view.state, forward);
     if (tr) view.dispatch(tr);
   };
-  const some = state.selected !== null;
+  const some = state.selected.length > 0;
   return (
     <PaneFrame
       title={t('write.selectionPane')}
@@ -299,8 +304,8 @@ function SelectionPane({ editor, features }: { editor: Editor; features: WriteFe
             <ObjectRow
               key={o.pos}
               object={o}
-              selected={o.pos === state.selected}
-              onSelect={() => select(o)}
+              selected={state.selected.includes(o.pos)}
+              onSelect={(add, keyboard) => select(o, add, keyboard)}
               onToggle={() => change([o], { hidden: !o.hidden })}
               onRename={(name) => change([o], { name })}
             />

@@ -1,13 +1,14 @@
 // The structure decorations: live field results drawn over the stored ones,
-// the numbers of note references and notes, the separators of the notes
-// container, the labels at section ends, and the clicks that move between
-// references, notes and the entries of tables of contents. Rebuilt from scratch on every document
+// the numbers of note references and notes, the pages of the entries of
+// tables of contents, the separators of the notes container, the labels at
+// section ends, and the clicks that move between references, notes and the
+// entries of tables of contents. Rebuilt from scratch on every document
 // change, on its own meta and whenever a page layout is published.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { translate } from '../../app/i18n/translator';
-import { blockPosById } from '../convert/toModel';
+import { blockPosById, visitIds } from '../convert/toModel';
 import type { FieldContext } from '../features/features';
 import { evaluateField } from '../fields/evaluate';
 import type { Section } from '../model/types';
@@ -15,6 +16,7 @@ import type { SectionKind } from '../commands/section';
 import { SECTION_KINDS, sectionBreakLabel } from '../layout/sectionSetup';
 import { showAt } from './links';
 import { goToNote, goToReference, numberLabels } from './notes';
+import { entriesOf, liveTocSpec } from './tocView';
 
 export const structureKey = new PluginKey('fennoryStructure');
 
@@ -32,6 +34,30 @@ function widget(tag: string, className: string, text: string, attrs: Record<stri
     for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, v);
     return el;
   };
+}
+
+/** Each table of contents gets the page the layout gives each entry's target. */
+function tocPageDecorations(doc: PMNode, context: FieldContext, out: Decoration[]): void {
+  const tables: { node: PMNode; pos: number }[] = [];
+  doc.forEach((node, pos) => {
+    if (node.type.name === 'toc') tables.push({ node, pos });
+  });
+  if (tables.length === 0) return;
+  const targets = new Set<number>();
+  for (const { node } of tables)
+    for (const e of entriesOf(node)) if (typeof e.target === 'number') targets.add(e.target);
+  const at = new Map<number, number>();
+  visitIds(doc, targets, (found, pos) => {
+    at.set(found.attrs.id as number, pos);
+    return at.size === targets.size;
+  });
+  for (const { node, pos } of tables) {
+    const live = entriesOf(node).map((e) => {
+      const target = at.get(e.target as number);
+      return target === undefined ? null : (context.pageAt(target + 1)?.number ?? null);
+    });
+    out.push(Decoration.node(pos, pos + node.nodeSize, {}, liveTocSpec(live)));
+  }
 }
 
 function build(state: EditorState, source: StructureSource): DecorationSet {
@@ -55,6 +81,7 @@ function build(state: EditorState, source: StructureSource): DecorationSet {
     return true;
   };
   state.doc.descendants(body);
+  tocPageDecorations(state.doc, context, out);
   // A section's end paragraph names how the section after it starts.
   const sections = source.sections();
   state.doc.forEach((node, pos) => {

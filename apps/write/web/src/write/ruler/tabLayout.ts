@@ -1,6 +1,7 @@
 // Lays out tab characters at the paragraph's tab stops: each tab is drawn as
 // an inline block whose width reaches its stop (or the next default stop),
-// less the following text for right, centred and decimal stops.
+// less the following text for right, centred and decimal stops. As in Word,
+// the text after a right or decimal tab never passes the right margin.
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { Node as PMNode } from '@tiptap/pm/model';
@@ -15,6 +16,8 @@ export interface TabMeasure {
   start: number;
   /** Per tab: the width of the text after it, and of that text before a decimal separator. */
   after: { width: number; beforeSeparator: number }[];
+  /** The text column's width (margin to margin); without it nothing is held at the margin. */
+  column?: number;
 }
 
 const DEFAULT_PX = DEFAULT_TAB_TWIPS / TWIPS_PER_PX;
@@ -39,11 +42,28 @@ export function layoutTabs(
             : stop.kind === 'decimal'
               ? beforeSeparator
               : 0;
-      width = Math.max(0, stop.pos / TWIPS_PER_PX - x - shift);
+      width = stop.pos / TWIPS_PER_PX - x - shift;
+      if (measure.column !== undefined && (stop.kind === 'right' || stop.kind === 'decimal'))
+        width = Math.min(width, measure.column - x - following);
+      width = Math.max(0, width);
     }
     x += width + following;
     return { width, stop };
   });
+}
+
+/** The class of a tab character reaching that stop: its leader, when it has one. */
+export function tabClass(stop: TabStop | undefined): string {
+  return stop?.leader && stop.leader !== 'none' ? 'tab-char tab-leader-' + stop.leader : 'tab-char';
+}
+
+/**
+ * How far the section widths moved a block into its section's text column,
+ * and how much wider that column is, in px.
+ */
+function sectionShift(el: HTMLElement): { dx: number; extra: number } {
+  const [dx = 0, extra = 0] = (el.dataset.sectionShift ?? '').split(' ').map(Number);
+  return { dx: dx || 0, extra: extra || 0 };
 }
 
 interface TabDecoration {
@@ -74,8 +94,13 @@ function measureBlock(
   const el = view.nodeDOM(pos);
   if (!(el instanceof HTMLElement)) return null;
   const rect = el.getBoundingClientRect();
-  const ml = parseFloat(getComputedStyle(el).marginLeft) || 0;
-  const columnLeft = rect.left - ml * zoom;
+  const style = getComputedStyle(el);
+  const ml = parseFloat(style.marginLeft) || 0;
+  const mr = parseFloat(style.marginRight) || 0;
+  // A shifted block's margins hold its section's shift besides its indents.
+  const shift = sectionShift(el);
+  const columnLeft = rect.left - (ml - shift.dx) * zoom;
+  const column = rect.width / zoom + ml + mr + shift.extra;
   const x = (p: number) => view.coordsAtPos(p, 1).left;
   const tabs = tabOffsets(node).map((o) => pos + 1 + o);
   const end = pos + node.nodeSize - 1;
@@ -88,7 +113,7 @@ function measureBlock(
     const width = (x(next) - x(from)) / zoom;
     return { width, beforeSeparator: sep < 0 ? width : (x(from + sep) - x(from)) / zoom };
   });
-  return { start: (x(tabs[0]!) - columnLeft) / zoom, after };
+  return { start: (x(tabs[0]!) - columnLeft) / zoom, after, column };
 }
 
 function compute(view: EditorView, sheet: StyleSheet | null, zoom: number): TabDecoration[] {
@@ -107,11 +132,11 @@ function compute(view: EditorView, sheet: StyleSheet | null, zoom: number): TabD
     const laid = layoutTabs(measure, stops);
     tabOffsets(node).forEach((offset, i) => {
       const { width, stop } = laid[i]!;
-      const leader = stop?.leader && stop.leader !== 'none' ? ' tab-leader-' + stop.leader : '';
       out.push({
         pos: pos + 1 + offset,
-        width: Math.round(width * 10) / 10,
-        className: 'tab-char' + leader,
+        // Down, so that a line ending at the margin is never wrapped by rounding.
+        width: Math.floor(width * 10 + 1e-6) / 10,
+        className: tabClass(stop),
       });
     });
     return false;

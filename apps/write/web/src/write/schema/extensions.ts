@@ -21,6 +21,7 @@ import type { InnerEditorFactory } from '../editor/drawingText';
 import type { PageGeometry } from '../pages/numbers';
 import { DrawingView } from './drawingView';
 import { PictureView } from '../pictures/pictureView';
+import { TocView, tocSpec } from '../refs/tocView';
 
 export const ID_TYPES = new Set([
   'paragraph',
@@ -487,32 +488,9 @@ const TocNode = Node.create({
     entries: carried([]),
     caption: carried(),
   }),
-  renderHTML({ node }) {
-    const a = node.attrs;
-    const children: unknown[] = [];
-    if (typeof a.title === 'string' && a.title)
-      children.push(['p', { class: 'toc-title' }, a.title]);
-    const entries = Array.isArray(a.entries) ? (a.entries as JsonObject[]) : [];
-    for (const e of entries) {
-      const level = typeof e.level === 'number' ? e.level : 1;
-      children.push([
-        'p',
-        {
-          class: `toc-entry toc-level-${level}`,
-          'data-target': String(e.target ?? ''),
-          style: `padding-left: ${(Math.max(1, level) - 1) * 1.5}em`,
-        },
-        ['span', { class: 'toc-text' }, String(e.text ?? '')],
-        ['span', { class: 'toc-page' }, e.page == null ? '' : String(e.page)],
-      ]);
-    }
-    if (entries.length === 0)
-      children.push(['p', { class: 'toc-empty' }, translate('write.toc.empty')]);
-    return [
-      'div',
-      { class: 'toc', 'data-toc': String(a.id ?? ''), contenteditable: 'false' },
-      ...children,
-    ] as never;
+  renderHTML: ({ node }) => tocSpec(node),
+  addNodeView() {
+    return ({ node, decorations }) => new TocView(node, decorations);
   },
 });
 

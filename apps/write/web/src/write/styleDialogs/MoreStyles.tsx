@@ -6,6 +6,7 @@ import './styleDialogs.css';
 
 export function MoreStyles({
   label,
+  className = 'fny-more-styles',
   items,
   selected,
   entries,
@@ -14,12 +15,13 @@ export function MoreStyles({
   itemMenu,
 }: {
   label: string;
+  className?: string;
   items: GalleryItem[];
   selected: string | null;
   entries: MenuEntry[];
   onSelect: (id: string) => void;
   onClose: () => void;
-  itemMenu: (id: string) => MenuEntry[];
+  itemMenu?: (id: string) => MenuEntry[];
 }) {
   return (
     <div className="fny-list-gallery" data-testid="more-styles-panel">
@@ -27,13 +29,13 @@ export function MoreStyles({
         label={label}
         items={items}
         selected={selected}
-        className="fny-more-styles"
+        className={className}
         autoFocus
         onChoose={(id) => {
           onClose();
           onSelect(id);
         }}
-        itemMenu={closingMenu(itemMenu, onClose)}
+        itemMenu={itemMenu && closingMenu(itemMenu, onClose)}
       />
       <MenuList label={label} items={entries} onDone={onClose} />
     </div>

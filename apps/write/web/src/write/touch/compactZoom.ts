@@ -40,6 +40,11 @@ export const zoomStore = {
   },
 };
 
+/** A zoom chosen outright (the View tab): it ends the fit-to-width mode. */
+export function setZoom(zoom: number): void {
+  update({ zoom, fit: false });
+}
+
 export function useZoom(): ZoomState {
   return useSyncExternalStore(zoomStore.subscribe, zoomStore.get);
 }
