@@ -7,7 +7,8 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import type { Translate } from '../../app/i18n/translator';
 import { combine, type WriteCommand } from '../commands';
-import type { JsonObject } from '../model/types';
+import { describeFormatting } from '../formatDialogs/describeFormatting';
+import type { JsonObject, ParagraphProps, RunProps } from '../model/types';
 
 export interface PageQuery {
   text: string;
@@ -176,7 +177,11 @@ export function formatSummary(
   styleName: (id: string) => string,
 ): string {
   if (!format) return '';
-  const parts: string[] = [];
+  const parts = describeFormatting(
+    format.run as RunProps | undefined,
+    format.paragraph as ParagraphProps | undefined,
+    t,
+  );
   if (format.run?.bold === false) parts.push(t('write.find.notBold'));
   if (format.run?.italic === false) parts.push(t('write.find.notItalic'));
   if (format.style) parts.push(t('write.find.styleLabel') + ': ' + styleName(format.style));

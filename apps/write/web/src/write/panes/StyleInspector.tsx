@@ -3,52 +3,20 @@
 import type { Editor } from '@tiptap/core';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import { useTranslate } from '../../app/i18n/react';
-import type { Translate } from '../../app/i18n/translator';
 import { marksToRun } from '../convert/toModel';
 import { cursorPoint } from '../editor/operations';
-import type { RunProps } from '../model/types';
+import { describeFormatting } from '../formatDialogs/describeFormatting';
+import type { ParagraphProps } from '../model/types';
 import { clearFormattingCommand } from '../styles/directFormatting';
 import {
   cursorMarks,
   fontAtCursor,
-  fontName,
   paragraphStyleOf,
   styleById,
   type StyleSheet,
 } from '../styles/resolve';
 import { styleDisplayName } from '../styles/styleLists';
 import type { SyncController } from '../sync/controller';
-
-const ALIGN_KEYS: Record<string, string> = {
-  left: 'write.styles.align.left',
-  center: 'write.styles.align.center',
-  right: 'write.styles.align.right',
-  justify: 'write.styles.align.justify',
-};
-
-/** The direct run formatting in words; empty when there is none. */
-export function describeRun(run: RunProps, t: Translate): string[] {
-  const parts: string[] = [];
-  const font = fontName(run.font);
-  if (font) parts.push(font);
-  if (typeof run.size === 'number') parts.push(t('write.ptValue', { n: run.size / 100 }));
-  if (run.bold === true) parts.push(t('fmt.bold'));
-  if (run.italic === true) parts.push(t('fmt.italic'));
-  if (run.underline !== undefined && run.underline !== 'none') parts.push(t('fmt.underline'));
-  if (run.strike === true) parts.push(t('fmt.strike'));
-  if (run.color !== undefined) parts.push(t('write.fontColor'));
-  return parts;
-}
-
-/** The paragraph's own alignment, indents and spacing in words. */
-export function describeParagraph(attrs: Record<string, unknown>, t: Translate): string[] {
-  const parts: string[] = [];
-  if (typeof attrs.align === 'string' && ALIGN_KEYS[attrs.align])
-    parts.push(t(ALIGN_KEYS[attrs.align]!));
-  if (attrs.indent != null) parts.push(t('write.indentation'));
-  if (attrs.spacing != null) parts.push(t('write.spacing'));
-  return parts;
-}
 
 export function StyleInspector({
   editor,
@@ -68,11 +36,19 @@ export function StyleInspector({
     const character = styleById(sheet, style ?? 'DefaultParagraphFont');
     return {
       paragraph: paragraph ? styleDisplayName(paragraph, t) : '',
-      paragraphDirect: describeParagraph(parent.attrs, t).join(', '),
+      paragraphDirect: describeFormatting(
+        undefined,
+        {
+          alignment: parent.attrs.align as ParagraphProps['alignment'],
+          indent: parent.attrs.indent as ParagraphProps['indent'],
+          spacing: parent.attrs.spacing as ParagraphProps['spacing'],
+        },
+        t,
+      ).join(', '),
       character: character
         ? styleDisplayName(character, t)
         : t('write.styleName.defaultParagraphFont'),
-      characterDirect: describeRun(props ?? {}, t).join(', '),
+      characterDirect: describeFormatting(props, undefined, t).join(', '),
       resolved: fontAtCursor(sheet, state),
     };
   });

@@ -2,7 +2,7 @@
 // that describes the form's formatting.
 import type { Translate } from '../../app/i18n/translator';
 import { isObj, type JsonObject } from '../model/types';
-import { fontName } from '../styles/resolve';
+import { describeFormatting } from '../formatDialogs/describeFormatting';
 import type { StyleForm } from './styleForm';
 
 const INDENT_STEP = 720;
@@ -79,26 +79,11 @@ export function withIndentStep(form: StyleForm, direction: 1 | -1): StyleForm {
   return { ...form, paragraph: { ...form.paragraph, indent } as StyleForm['paragraph'] };
 }
 
-/** "Font: Calibri, 11 pt, Bold, …" of the form's run and paragraph formatting. */
+/** The description line of a style: its run formatting, and its paragraph formatting unless a character style. */
 export function describeForm(form: StyleForm, t: Translate): string {
-  const run = form.run;
-  const parts = [
-    t('write.styles.font') + ': ' + (fontName(run.font) ?? 'Calibri'),
-    t('write.ptValue', { n: typeof run.size === 'number' ? run.size / 100 : 11 }),
-  ];
-  if (run.bold === true) parts.push(t('fmt.bold'));
-  if (run.italic === true) parts.push(t('fmt.italic'));
-  if (run.underline !== undefined && run.underline !== 'none') parts.push(t('fmt.underline'));
-  if (form.kind !== 'character') {
-    const p = form.paragraph;
-    if (typeof p.alignment === 'string') parts.push(t('write.styles.align.' + p.alignment));
-    const line = formLine(form);
-    if (line !== null)
-      parts.push(t('write.styles.lineSpacingN', { n: Math.round(line * 100) / 100 }));
-    parts.push(
-      t('write.styles.spaceBefore') + ': ' + formPoints(form, 'before') + ' pt',
-      t('write.styles.spaceAfter') + ': ' + formPoints(form, 'after') + ' pt',
-    );
-  }
-  return parts.join(', ');
+  return describeFormatting(
+    form.run,
+    form.kind === 'character' ? undefined : form.paragraph,
+    t,
+  ).join(', ');
 }
