@@ -13,7 +13,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, until, withLoopback } from './loopback_harness.mjs';
+import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
@@ -61,13 +61,8 @@ await withLoopback({ server, modules }, async (context, url) => {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.addInitScript(() => localStorage.setItem('fennory.locale', 'en'));
   await page.setViewportSize({ width: 1500, height: 950 });
-  await page.goto(url);
-  await page.waitForFunction(() => window.__fennoryWrite?.state.ready, null, {
-    timeout: 30000,
-  });
-  await idle(page);
+  await openReady(page, url, 'en');
   const editor = page.getByTestId('editor');
   const coreDoc = async () => (await dispatch(page, { type: 'getDocument' })).ok.doc;
   const core = async () => shape(await coreDoc());

@@ -13,7 +13,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, until, withLoopback } from './loopback_harness.mjs';
+import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts, styledDocument] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
@@ -104,14 +104,9 @@ await withLoopback({ server, modules }, async (context, url) => {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.addInitScript(() => localStorage.setItem('fennory.locale', 'en'));
   // Wide enough that no ribbon group of the table tabs folds away.
   await page.setViewportSize({ width: 1500, height: 900 });
-  await page.goto(url);
-  await page.waitForFunction(() => window.__fennoryWrite?.state.ready, null, {
-    timeout: 30000,
-  });
-  await idle(page);
+  await openReady(page, url, 'en');
   const editor = page.getByTestId('editor');
   const core = async () => coreShape((await dispatch(page, { type: 'getDocument' })).ok.doc);
 
@@ -279,13 +274,8 @@ await withLoopback({ server, modules }, async (context, url) => {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.addInitScript(() => localStorage.setItem('fennory.locale', 'en'));
   await page.setViewportSize({ width: 1500, height: 1000 });
-  await page.goto(url);
-  await page.waitForFunction(() => window.__fennoryWrite?.state.ready, null, {
-    timeout: 30000,
-  });
-  await idle(page);
+  await openReady(page, url, 'en');
   const editor = page.getByTestId('editor');
   const cellBox = (row, col) => editor.locator('table tr').nth(row).locator('td').nth(col);
   const coreTable = async () =>

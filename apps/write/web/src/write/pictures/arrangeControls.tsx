@@ -3,9 +3,17 @@
 // click time.
 import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import { DropdownButton, type MenuEntry } from '../../app/controls/buttons';
+import { DropdownButton, RibbonButton, type MenuEntry } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
-import { POSITION_PRESETS, positionOf, withPosition, withWrap, type WrapKind } from './anchor';
+import type { RibbonTab } from '../frame/ribbonLayout';
+import {
+  POSITION_PRESETS,
+  positionOf,
+  WRAP_KINDS,
+  withPosition,
+  withWrap,
+  type WrapKind,
+} from './anchor';
 import {
   alignedAnchor,
   arrange,
@@ -146,5 +154,53 @@ export function arrangeEntries(t: Translate, editor: Editor) {
       menu={[stack('backward'), stack('back'), wrap('behind')]}
     />,
     <AlignMenu key="align" t={t} editor={editor} />,
+  ];
+}
+
+/** The Accessibility and Arrange groups the picture and shape tools share. */
+export function objectGroups(
+  t: Translate,
+  editor: Editor,
+  object: {
+    testId: 'picture' | 'shape';
+    wrap: WrapKind | undefined;
+    setWrap: (kind: WrapKind) => void;
+  },
+  openAltText: () => void,
+): RibbonTab['groups'] {
+  return [
+    {
+      label: t('write.accessibility'),
+      items: [
+        <RibbonButton
+          key="alt"
+          size="large"
+          icon="comment"
+          label={t('write.altText')}
+          tooltip={t('write.altTextDots')}
+          testId={`${object.testId}-alt`}
+          onClick={openAltText}
+        />,
+      ],
+    },
+    {
+      label: t('write.arrange'),
+      items: [
+        <DropdownButton
+          key="wrap"
+          size="large"
+          icon="textBox"
+          label={t('write.wrapText')}
+          testId={`${object.testId}-wrap`}
+          menu={WRAP_KINDS.map((kind) => ({
+            id: `wrap-${kind}`,
+            label: t(`write.wrap.${kind}`),
+            checked: kind === object.wrap,
+            onSelect: () => object.setWrap(kind),
+          }))}
+        />,
+        ...arrangeEntries(t, editor),
+      ],
+    },
   ];
 }

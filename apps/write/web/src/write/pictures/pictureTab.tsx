@@ -1,14 +1,14 @@
 // The Picture Format tab shown while a picture is selected. Every control
 // acts on the picture selected at click time.
 import type { Editor } from '@tiptap/core';
-import { DropdownButton, RibbonButton, SplitButton } from '../../app/controls/buttons';
+import { RibbonButton, SplitButton } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
 import type { RibbonTab } from '../frame/ribbonLayout';
 import type { UiStore } from '../features/uiState';
 import type { SyncController } from '../sync/controller';
 import { CellSizeBox } from '../table/tableRibbonControls';
-import { WRAP_KINDS, wrapOf } from './anchor';
-import { arrangeEntries } from './arrangeControls';
+import { wrapOf } from './anchor';
+import { objectGroups } from './arrangeControls';
 import {
   cropSelected,
   fillOrFit,
@@ -71,39 +71,12 @@ export function pictureFormatTab({
           />,
         ],
       },
-      {
-        label: t('write.accessibility'),
-        items: [
-          <RibbonButton
-            key="alt"
-            size="large"
-            icon="comment"
-            label={t('write.altText')}
-            tooltip={t('write.altTextDots')}
-            testId="picture-alt"
-            onClick={() => ui.openDialog('altText')}
-          />,
-        ],
-      },
-      {
-        label: t('write.arrange'),
-        items: [
-          <DropdownButton
-            key="wrap"
-            size="large"
-            icon="textBox"
-            label={t('write.wrapText')}
-            testId="picture-wrap"
-            menu={WRAP_KINDS.map((kind) => ({
-              id: `wrap-${kind}`,
-              label: t(`write.wrap.${kind}`),
-              checked: kind === wrap,
-              onSelect: act(() => setPictureWrap(view, kind)),
-            }))}
-          />,
-          ...arrangeEntries(t, editor),
-        ],
-      },
+      ...objectGroups(
+        t,
+        editor,
+        { testId: 'picture', wrap, setWrap: (kind) => act(() => setPictureWrap(view, kind))() },
+        () => ui.openDialog('altText'),
+      ),
       {
         label: t('write.size'),
         items: [

@@ -1,7 +1,7 @@
 // The Shape Format tab shown while a drawing is selected. Every control acts
 // on the drawing selected at click time.
 import type { Editor } from '@tiptap/core';
-import { DropdownButton, RibbonButton, type MenuEntry } from '../../app/controls/buttons';
+import { DropdownButton, type MenuEntry } from '../../app/controls/buttons';
 import { ColorButton } from '../../app/controls/colors';
 import { formatDecimal, type Color } from '../../app/controls/units';
 import { localizer, type Translate } from '../../app/i18n/translator';
@@ -10,7 +10,7 @@ import type { UiStore } from '../features/uiState';
 import type { Json, JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import { CellSizeBox } from '../table/tableRibbonControls';
-import { WRAP_KINDS, wrapOf } from './anchor';
+import { wrapOf } from './anchor';
 import {
   changeDrawing,
   DASHES,
@@ -30,7 +30,7 @@ import {
 import { ShapesMenu, TextBoxMenu } from './insertControls';
 import { ShapesDropdown } from './shapeGallery';
 import { OUTLINE_GROUPS } from './shapeLibrary';
-import { arrangeEntries } from './arrangeControls';
+import { objectGroups } from './arrangeControls';
 
 export const DRAWING_TOOLS_COLOR = '#c2410c';
 /** The size boxes speak twips; drawings are sized in EMU. */
@@ -156,39 +156,12 @@ export function shapeFormatTab({
           />,
         ],
       },
-      {
-        label: t('write.accessibility'),
-        items: [
-          <RibbonButton
-            key="alt"
-            size="large"
-            icon="comment"
-            label={t('write.altText')}
-            tooltip={t('write.altTextDots')}
-            testId="shape-alt"
-            onClick={() => ui.openDialog('altText')}
-          />,
-        ],
-      },
-      {
-        label: t('write.arrange'),
-        items: [
-          <DropdownButton
-            key="wrap"
-            size="large"
-            icon="textBox"
-            label={t('write.wrapText')}
-            testId="shape-wrap"
-            menu={WRAP_KINDS.map((kind) => ({
-              id: `wrap-${kind}`,
-              label: t(`write.wrap.${kind}`),
-              checked: kind === wrap,
-              onSelect: () => change((v) => withDrawingWrap(v, kind)),
-            }))}
-          />,
-          ...arrangeEntries(t, editor),
-        ],
-      },
+      ...objectGroups(
+        t,
+        editor,
+        { testId: 'shape', wrap, setWrap: (kind) => change((v) => withDrawingWrap(v, kind)) },
+        () => ui.openDialog('altText'),
+      ),
       {
         label: t('write.size'),
         items: [side('height'), side('width')],
