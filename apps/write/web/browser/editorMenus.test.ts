@@ -113,8 +113,17 @@ describe('the editor context menu', () => {
   it('opens a dialog that traps the focus, commits on Enter and cancels on Escape', async () => {
     const page = await open('en');
     const openDialog = async () => {
-      await page.locator('li p', { hasText: 'Second item' }).click({ button: 'right' });
-      await page.getByRole('menuitem', { name: 'Set Numbering Value…' }).click();
+      // On a busy machine the menu can miss a right-click made while the page settles:
+      // open it until its item shows.
+      const item = page.getByRole('menuitem', { name: 'Set Numbering Value…' });
+      await expect
+        .poll(async () => {
+          if (!(await item.isVisible()))
+            await page.locator('li p', { hasText: 'Second item' }).click({ button: 'right' });
+          return item.isVisible();
+        }, patience)
+        .toBe(true);
+      await item.click();
       const dialog = page.getByRole('dialog', { name: 'Set Numbering Value…' });
       await expect.poll(() => dialog.isVisible(), patience).toBe(true);
       return dialog;
