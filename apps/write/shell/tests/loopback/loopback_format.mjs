@@ -214,7 +214,8 @@ await withLoopback({ server, modules }, async (context, url) => {
   const segment = await page.getByTestId('ruler-segment').first().boundingBox();
   await page.mouse.click(segment.x + segment.width / 3, segment.y + segment.height / 2);
   const [added] = await until(tabs, (ts) => ts.length === 1, 'a tab stop from a click');
-  await editor.focus();
+  // The caret back in that paragraph, whose stops the ruler shows.
+  await editor.locator('h2').first().click();
   await page.getByTestId('ruler-tab').first().focus();
   await page.keyboard.press('ArrowRight');
   await until(
