@@ -192,9 +192,8 @@ export function fontResult(form: FontForm, initial: RunProps, triState: boolean)
   return out;
 }
 
-const TOGGLES = new Set([
-  'bold',
-  'italic',
+/** The effects stored as plain on-or-off members of a run, in the order they are listed. */
+export const ON_OFF_EFFECTS = [
   'strike',
   'doubleStrike',
   'smallCaps',
@@ -204,7 +203,9 @@ const TOGGLES = new Set([
   'shadow',
   'emboss',
   'imprint',
-]);
+] as const;
+
+const TOGGLES = new Set<string>(['bold', 'italic', ...ON_OFF_EFFECTS]);
 
 /** The members that changed: the new value, or when it went away false for an on/off member and null otherwise. */
 export function runDifference(before: RunProps, after: RunProps): JsonObject {

@@ -3,6 +3,7 @@
 import type { EditorState } from '@tiptap/pm/state';
 import type { Translate } from '../../app/i18n/translator';
 import { blockAt, marksToRun } from '../convert/toModel';
+import { ON_OFF_EFFECTS } from '../formatDialogs/fontForm';
 import { isObj, type JsonObject } from '../model/types';
 import {
   cursorMarks,
@@ -101,7 +102,7 @@ export function fontItems(
         item(member, t(member === 'color' ? 'write.fontColor' : 'write.highlight'), '#' + c.value),
       );
   }
-  for (const effect of EFFECTS)
+  for (const effect of ON_OFF_EFFECTS)
     if (run[effect] === true) items.push(item(effect, t('write.font.fx.' + effect), yes));
   if (run.verticalAlign === 'superscript' || run.verticalAlign === 'subscript')
     items.push(item(run.verticalAlign, t('write.' + run.verticalAlign), yes, 'verticalAlign'));
@@ -137,19 +138,6 @@ export function fontItems(
     items.push(item('kerning', t('write.font.kerning'), amount(run.kerning, 2) + ' pt'));
   return items;
 }
-
-/** The on-or-off effects listed when on, in the order they are shown. */
-const EFFECTS = [
-  'strike',
-  'doubleStrike',
-  'smallCaps',
-  'allCaps',
-  'hidden',
-  'outline',
-  'shadow',
-  'emboss',
-  'imprint',
-] as const;
 
 /** The paragraph's own properties as the model holds them (numbering included). */
 function ownParagraph(state: EditorState): JsonObject {

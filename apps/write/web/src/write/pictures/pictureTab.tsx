@@ -23,17 +23,15 @@ export const PICTURE_TOOLS_COLOR = '#7c3aed';
 /** The size boxes speak twips; pictures are sized in EMU. */
 const EMU_PER_TWIP = 635;
 
-export function pictureFormatTab({
-  t,
-  editor,
-  controller,
-  ui,
-}: {
+/** What a tool tab of a selected object is built from. */
+export interface ToolTabProps {
   t: Translate;
   editor: Editor;
   controller: SyncController;
   ui: UiStore;
-}): RibbonTab | null {
+}
+
+export function pictureFormatTab({ t, editor, controller, ui }: ToolTabProps): RibbonTab | null {
   const picture = selectedPicture(editor.state);
   if (!picture) return null;
   const { view } = editor;

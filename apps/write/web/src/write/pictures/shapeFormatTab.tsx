@@ -1,14 +1,11 @@
 // The Shape Format tab shown while a drawing is selected. Every control acts
 // on the drawing selected at click time.
-import type { Editor } from '@tiptap/core';
 import { DropdownButton, type MenuEntry } from '../../app/controls/buttons';
 import { ColorButton } from '../../app/controls/colors';
 import { formatDecimal, type Color } from '../../app/controls/units';
 import { localizer, type Translate } from '../../app/i18n/translator';
 import type { RibbonTab } from '../frame/ribbonLayout';
-import type { UiStore } from '../features/uiState';
 import type { Json, JsonObject } from '../model/types';
-import type { SyncController } from '../sync/controller';
 import { CellSizeBox } from '../table/tableRibbonControls';
 import { wrapOf } from './anchor';
 import {
@@ -31,6 +28,7 @@ import { ShapesMenu, TextBoxMenu } from './insertControls';
 import { ShapesDropdown } from './shapeGallery';
 import { OUTLINE_GROUPS } from './shapeLibrary';
 import { objectGroups } from './arrangeControls';
+import type { ToolTabProps } from './pictureTab';
 
 export const DRAWING_TOOLS_COLOR = '#c2410c';
 /** The size boxes speak twips; drawings are sized in EMU. */
@@ -68,17 +66,7 @@ export function outlineMenu(
   ];
 }
 
-export function shapeFormatTab({
-  t,
-  editor,
-  controller,
-  ui,
-}: {
-  t: Translate;
-  editor: Editor;
-  controller: SyncController;
-  ui: UiStore;
-}): RibbonTab | null {
+export function shapeFormatTab({ t, editor, controller, ui }: ToolTabProps): RibbonTab | null {
   const drawing = selectedDrawing(editor.state);
   if (!drawing) return null;
   const { view } = editor;
