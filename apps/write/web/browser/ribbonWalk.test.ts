@@ -133,10 +133,17 @@ describe('the ribbon walk', () => {
     const page = await open('en', { width: 3000, height: 900 });
     const found: Record<string, string[]> = {};
     for (const what of ['paragraph', 'cell', 'picture', 'shape'] as const) {
-      await select(page, what);
-      const tabs = await tabIds(page);
       const contextual = { cell: 'tableDesign', picture: 'picture', shape: 'shapeFormat' } as const;
-      if (what !== 'paragraph') expect(tabs, what).toContain(contextual[what]);
+      // Focus coming back from the ribbon can land the editor's old selection
+      // after this one, so select again until the selection's tab shows.
+      await expect
+        .poll(async () => {
+          await select(page, what);
+          await settled(page);
+          return what === 'paragraph' || (await tabIds(page)).includes(contextual[what]);
+        }, patience)
+        .toBe(true);
+      const tabs = await tabIds(page);
       const unexpected: string[] = [];
       for (const tab of tabs) {
         await page.locator(`[role="tab"][data-tab="${tab}"]`).click();
