@@ -184,4 +184,20 @@ void CommandGenerator::fill_tagged(T& out, int depth) {
     }(std::make_index_sequence<size>{});
 }
 
+// Fills `out` with kind `index` when it lies in [From, To). The kinds are
+// filled in two units of their own, as one unit holding every kind's
+// generator needs more memory to compile than a build job has.
+template <std::size_t From, std::size_t To>
+bool fill_kind_between(CommandGenerator& generator, WriteCommand& out, std::size_t index,
+                       int depth) {
+    if (index < From || index >= To) return false;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((From + I == index ? generator.fill(out.emplace<From + I>(), depth) : void()), ...);
+    }(std::make_index_sequence<To - From>{});
+    return true;
+}
+inline constexpr std::size_t first_kinds_end = write_command_kind_count / 2;
+bool fill_first_kinds(CommandGenerator& generator, WriteCommand& out, std::size_t index, int depth);
+bool fill_last_kinds(CommandGenerator& generator, WriteCommand& out, std::size_t index, int depth);
+
 } // namespace fennory::write::fixtures

@@ -31,9 +31,8 @@ WriteCommand CommandGenerator::command(int depth) {
 
 WriteCommand CommandGenerator::command_of_kind(std::size_t index, int depth) {
     WriteCommand out;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((I == index ? fill(out.emplace<I>(), depth) : void()), ...);
-    }(std::make_index_sequence<write_command_kind_count>{});
+    if (!fill_first_kinds(*this, out, index, depth))
+        (void)fill_last_kinds(*this, out, index, depth);
     return out;
 }
 
