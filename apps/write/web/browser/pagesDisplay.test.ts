@@ -256,6 +256,24 @@ function pdfPages(pdf: Buffer): { count: number; sizes: string[] } {
   }
 }
 
+/** The grey levels (0 black to 255 white) of a box of a PDF's page, rendered at 50 dpi. */
+function pdfGreys(pdf: Buffer, page: number, box: { x: number; y: number; w: number; h: number }) {
+  const dir = mkdtempSync(join(tmpdir(), 'fennory-pdf-'));
+  try {
+    const file = join(dir, 'print.pdf');
+    writeFileSync(file, pdf);
+    const pgm = execFileSync('pdftoppm', [
+      ...['-gray', '-r', '50', '-f', String(page), '-l', String(page)],
+      ...['-x', String(box.x), '-y', String(box.y), '-W', String(box.w), '-H', String(box.h)],
+      file,
+    ]);
+    // A binary PGM: three header lines, then one byte per pixel.
+    return [...pgm.subarray(pgm.length - box.w * box.h)];
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 describe('a section of two columns', () => {
   const columned = (): DocumentData => {
     const doc = longDocument(160);
@@ -368,6 +386,81 @@ describe('printing the laid-out document', () => {
     // A4 portrait is 595 × 842 points; the landscape section prints turned.
     expect(pdf.sizes[0]).toBe('595x842');
     expect(pdf.sizes.at(-1)).toBe('842x595');
+    // A print engine that keeps margins of its own and shrinks the pages to
+    // fit them leaves room below each page box: that room stays paper white.
+    const shrunk = await page.pdf({
+      format: 'A4',
+      printBackground: true,
+      scale: 0.9,
+      margin: { top: '0.25in', bottom: '0.5in', left: '0.25in', right: '0.25in' },
+    });
+    // Below the first page box (A4 at 50 dpi is 413 × 585 px, shrunk 488 px high).
+    const below = pdfGreys(shrunk, 1, { x: 40, y: 525, w: 300, h: 25 });
+    expect(Math.min(...below)).toBe(255);
+    await page.close();
+  });
+
+  it('draws no table gridlines in the preview', async () => {
+    const cell = (id: number) => ({ id, blocks: [para(id + 1, `Cell ${id}`)] });
+    const rows = [0, 1].map((r) => ({ id: 10 + r, cells: [cell(20 + r * 4), cell(22 + r * 4)] }));
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body: [para(1, 'Before the table.'), { kind: 'table', value: { id: 2, rows } } as never],
+        numbering: { defs: [] },
+      },
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    // The editor shows the borderless table's grid.
+    const gridline = (td: Element) => {
+      const style = getComputedStyle(td);
+      return `${style.borderTopStyle} ${style.borderTopColor}`;
+    };
+    expect(await page.locator('[data-testid="editor"] td').first().evaluate(gridline)).toMatch(
+      /^dashed rgb\(/,
+    );
+    await page.locator('[data-testid="editor"] p').first().click();
+    await page.keyboard.press('Control+p');
+    await expect.poll(() => page.getByTestId('print-preview').isVisible()).toBe(true);
+    const previewed = () =>
+      page.getByTestId('print-preview').evaluate((f) => {
+        const tds = (f as HTMLIFrameElement).contentDocument?.querySelectorAll('td') ?? [];
+        return [...tds].map((td) => getComputedStyle(td).borderTopColor);
+      });
+    await expect.poll(async () => (await previewed()).length).toBe(4);
+    expect(new Set(await previewed())).toEqual(new Set(['rgba(0, 0, 0, 0)']));
+    await page.close();
+  });
+
+  it('lays the print out again on Letter, the landscape section on landscape Letter', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: sectioned(),
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    await page.locator('[data-testid="editor"] p').first().click();
+    await page.keyboard.press('Control+p');
+    await expect.poll(() => page.getByTestId('print-preview').isVisible()).toBe(true);
+    await page.getByTestId('print-paper').selectOption('Letter');
+    await expect
+      .poll(() =>
+        page.getByTestId('print-preview').evaluate((f) => (f as HTMLIFrameElement).srcdoc),
+      )
+      .toContain('size: 11.000in 8.500in');
+    await page.getByTestId('print-button').click();
+    await expect
+      .poll(() => page.locator('#fennory-print-root .fny-print-page').count())
+      .toBeGreaterThan(1);
+    const printed = await page.locator('#fennory-print-root .fny-print-page').count();
+    const text = await page.locator('#fennory-print-root').textContent();
+    expect(text).toContain('Landscape paragraph 60.');
+    const pdf = pdfPages(await page.pdf({ preferCSSPageSize: true }));
+    expect(pdf.count).toBe(printed);
+    // Letter is 612 × 792 points; the landscape section keeps its turn on it.
+    expect(pdf.sizes[0]).toBe('612x792');
+    expect(pdf.sizes.at(-1)).toBe('792x612');
     await page.close();
   });
 });

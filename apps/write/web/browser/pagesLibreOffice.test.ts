@@ -3,7 +3,8 @@
 // to PDF in one call) and as the model JSON the page receives from the
 // native side (through the fake bridge). The page must show as many pages as
 // LibreOffice prints, within one page, for documents of text, lists and
-// tables; for the others (sections, landscape pages, columns, footnotes) the
+// tables (also a table whose rows skip a grid column before their cells);
+// for the others (sections, landscape pages, columns, footnotes) the
 // differences are listed in the test's output. The page's own print of the
 // layout must have as many pages as it shows.
 import { execFileSync } from 'node:child_process';
@@ -33,7 +34,8 @@ interface DocSpec {
   sections: SectionSpec[];
   /** A footnote on every n-th paragraph. */
   footnoteEvery?: number;
-  table?: { rows: number; after: number };
+  /** With `skip`, every row leaves the narrow first grid column empty. */
+  table?: { rows: number; after: number; skip?: boolean };
 }
 
 const WORDS =
@@ -64,6 +66,12 @@ const DOCS: DocSpec[] = [
     strict: true,
     sections: [{ paragraphs: paragraphs(1, 60, (i) => 10 + ((i * 5) % 30)) }],
     table: { rows: 40, after: 20 },
+  },
+  {
+    name: 'table-grid-before',
+    strict: true,
+    sections: [{ paragraphs: paragraphs(1, 30, (i) => 10 + ((i * 5) % 30)) }],
+    table: { rows: 40, after: 10, skip: true },
   },
   {
     name: 'landscape-section',
@@ -160,25 +168,52 @@ function pageOf(section: SectionSpec) {
     : { ...A4, margins: MARGINS };
 }
 
+/**
+ * The table's grid (twips) and each row's cells: three equal columns, or
+ * with `skip` a narrow empty first column, three narrow number columns and
+ * a wide one of text, as forms with bit tables have.
+ */
+function tableShape(spec: DocSpec) {
+  const { rows, skip = false } = spec.table!;
+  const grid = skip ? [100, 300, 300, 300, 8026] : [3000, 3000, 3026];
+  const texts = (r: number) =>
+    skip
+      ? [
+          String(r % 2),
+          String((r >> 1) % 2),
+          String((r >> 2) % 2),
+          `Row ${r} holds the value named here`,
+        ]
+      : [0, 1, 2].map((c) => `Row ${r} cell ${c}`);
+  const widths = skip ? grid.slice(1) : grid;
+  return {
+    grid,
+    skip,
+    rows: Array.from({ length: rows }, (_, r) =>
+      texts(r).map((text, c) => ({ text, width: widths[c]! })),
+    ),
+  };
+}
+
 function tableBlock(spec: DocSpec, nextId: () => number): Block {
-  const rows = Array.from({ length: spec.table!.rows }, (_, r) => ({
+  const shape = tableShape(spec);
+  const rows = shape.rows.map((cells) => ({
     id: nextId(),
-    cells: [0, 1, 2].map((c) => ({
+    ...(shape.skip ? { props: { gridBefore: 1 } } : {}),
+    cells: cells.map(({ text, width }) => ({
       id: nextId(),
+      props: { width: { kind: 'twips', value: width } },
       blocks: [
         {
           kind: 'paragraph',
-          value: {
-            id: nextId(),
-            inlines: [{ kind: 'run', value: { text: `Row ${r} cell ${c}` } }],
-          },
+          value: { id: nextId(), inlines: [{ kind: 'run', value: { text } }] },
         },
       ],
     })),
   }));
   return {
     kind: 'table',
-    value: { id: nextId(), props: { colWidths: [3000, 3000, 3026] }, rows },
+    value: { id: nextId(), props: { colWidths: shape.grid }, rows },
   } as never;
 }
 
@@ -221,24 +256,30 @@ function toDocx(spec: DocSpec): Buffer {
       const ppr = last ? `<w:pPr>${sectPr(section)}</w:pPr>` : '';
       body += `<w:p>${ppr}${run(t)}${ref}</w:p>`;
       if (spec.table && s === 0 && index === spec.table.after) {
-        let rows = '';
-        for (let r = 0; r < spec.table.rows; r++)
-          rows +=
-            '<w:tr>' +
-            [0, 1, 2]
-              .map(
-                (c) =>
-                  `<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr><w:p>${run(`Row ${r} cell ${c}`)}</w:p></w:tc>`,
-              )
-              .join('') +
-            '</w:tr>';
+        const shape = tableShape(spec);
+        const before = shape.skip
+          ? `<w:trPr><w:gridBefore w:val="1"/><w:wBefore w:w="${shape.grid[0]}" w:type="dxa"/></w:trPr>`
+          : '';
+        const rows = shape.rows
+          .map(
+            (cells) =>
+              `<w:tr>${before}` +
+              cells
+                .map(
+                  ({ text, width }) =>
+                    `<w:tc><w:tcPr><w:tcW w:w="${width}" w:type="dxa"/></w:tcPr><w:p>${run(text)}</w:p></w:tc>`,
+                )
+                .join('') +
+              '</w:tr>',
+          )
+          .join('');
         body +=
           `<w:tbl><w:tblPr><w:tblW w:w="9026" w:type="dxa"/><w:tblBorders>` +
           ['top', 'left', 'bottom', 'right', 'insideH', 'insideV']
             .map((b) => `<w:${b} w:val="single" w:sz="4" w:space="0" w:color="auto"/>`)
             .join('') +
           `</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblCellMar><w:left w:w="108" w:type="dxa"/><w:right w:w="108" w:type="dxa"/></w:tblCellMar></w:tblPr>` +
-          `<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/><w:gridCol w:w="3026"/></w:tblGrid>${rows}</w:tbl>`;
+          `<w:tblGrid>${shape.grid.map((w) => `<w:gridCol w:w="${w}"/>`).join('')}</w:tblGrid>${rows}</w:tbl>`;
       }
     });
   });

@@ -123,8 +123,14 @@ const allowed: Record<string, string> = {
 };
 
 /** What one selection adds to that list. */
+const noObject = {
+  'layout: Arrange / Bring Forward': 'disabled without a selected object',
+  'layout: Arrange / Send Backward': 'disabled without a selected object',
+};
 const allowedIn: Partial<Record<Selection, Record<string, string>>> = {
-  cell: { 'tableLayout: Merge / Merge Cells': 'only one cell is selected' },
+  paragraph: noObject,
+  cell: { ...noObject, 'tableLayout: Merge / Merge Cells': 'only one cell is selected' },
+  shape: { 'shapeFormat: Text / Break Link': "the fixture's text box is in no chain" },
 };
 
 describe('the ribbon walk', () => {

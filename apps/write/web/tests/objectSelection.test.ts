@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { NodeSelection, TextSelection } from '@tiptap/pm/state';
 import type { Editor } from '@tiptap/core';
-import { objectsOf, arrange } from '../src/write/panes/outline';
+import { objectsOf } from '../src/write/panes/outline';
+import { arrange } from '../src/write/pictures/arrange';
 import {
   objectSelectionPlugin,
   selectObjects,
@@ -79,9 +80,7 @@ describe('several selected objects', () => {
     selectObjects(editor.view, [a!, c!]);
     editor.view.dispatch(editor.state.tr.insertText('More ', 1));
     expect(selectedObjects(editor.state)).toEqual([a! + 5, c! + 5]);
-    const tr = arrange(editor.state, true);
-    expect(tr).not.toBeNull();
-    editor.view.dispatch(tr!);
+    expect(arrange(editor.view, 'forward')).toBe(true);
     expect(selectedObjects(editor.state)).toEqual([a! + 5, c! + 5]);
   });
 

@@ -2,13 +2,8 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { NodeSelection } from '@tiptap/pm/state';
 import type { Editor } from '@tiptap/core';
 import { readStyleSheet } from '../src/write/styles/resolve';
-import {
-  arrange,
-  headingsOf,
-  objectsOf,
-  setObjectProps,
-  topmostFirst,
-} from '../src/write/panes/outline';
+import { arrange } from '../src/write/pictures/arrange';
+import { headingsOf, objectsOf, setObjectProps, topmostFirst } from '../src/write/panes/outline';
 import type { Block, Inline, JsonObject } from '../src/write/model/types';
 import { editorWith } from './editorHarness';
 import { para } from './fixtures/documents';
@@ -139,19 +134,17 @@ describe('the selection pane objects', () => {
     editor.view.dispatch(
       editor.state.tr.setSelection(NodeSelection.create(editor.state.doc, back!.pos)),
     );
-    const up = arrange(editor.state, true);
-    expect(up).not.toBeNull();
-    editor.view.dispatch(up!);
+    expect(arrange(editor.view, 'forward')).toBe(true);
     const z = objectsOf(editor.state.doc).map((o) => o.z);
     expect(z.slice(0, 2)).toEqual([251_658_240 + 2048, 251_658_240 + 1024]);
     expect(editor.state.selection.from).toBe(back!.pos);
     // Already in front: nothing to change.
-    expect(arrange(editor.state, true)).toBeNull();
+    expect(arrange(editor.view, 'forward')).toBe(false);
     // An inline picture takes no part in the stacking.
     const inline = objectsOf(editor.state.doc)[2]!;
     editor.view.dispatch(
       editor.state.tr.setSelection(NodeSelection.create(editor.state.doc, inline.pos)),
     );
-    expect(arrange(editor.state, false)).toBeNull();
+    expect(arrange(editor.view, 'backward')).toBe(false);
   });
 });

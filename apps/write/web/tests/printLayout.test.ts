@@ -106,4 +106,69 @@ describe('print layout options', () => {
     expect(doc.pages.length).toBe(2);
     expect(doc.pages.join('')).not.toMatch(/margin-bottom: 800px/);
   });
+
+  it('prints a landscape second section on landscape pages of the chosen paper', () => {
+    const A4 = { width: 11906, height: 16838 };
+    const sections = [
+      { id: 1, kind: 'nextPage', page: A4 },
+      { id: 2, kind: 'nextPage', page: { width: A4.height, height: A4.width } },
+    ];
+    const ends = {
+      ...para(1, 'Portrait'),
+      value: { ...para(1, 'Portrait').value, props: { sectionEnd: 1 } },
+    };
+    const editor = editorWith({ body: [ends, para(2, 'Landscape')], sections } as never);
+    const doc = relayoutForPrint(
+      editor.view,
+      sections as never,
+      undefined,
+      { ...DEFAULT_PRINT_OPTIONS, paper: 'Letter', scale: 50 },
+      () => ({}),
+    );
+    expect(doc.pages.length).toBe(2);
+    expect([doc.widthIn, doc.heightIn]).toEqual([8.5, 11]);
+    // The landscape page has a named size of its own, in paper inches whatever the scale.
+    expect(doc.pages[0]).not.toContain('fny-wsize');
+    expect(doc.pages[1]).toContain('fny-wsize fny-wsize-1');
+    expect(doc.css).toContain('@page fny-wsize-1 { size: 11.000in 8.500in; margin: 0; }');
+    expect(doc.pages[1]).toContain('Landscape');
+  });
+
+  it('adds the comment threads beside the pages only with markup and comments', () => {
+    const commented = {
+      kind: 'paragraph' as const,
+      value: {
+        id: 1,
+        inlines: [
+          { kind: 'commentStart', value: { id: 4 } },
+          { kind: 'run', value: { text: 'Seen' } },
+          { kind: 'commentEnd', value: { id: 4 } },
+        ],
+      },
+    };
+    const comments = [
+      { id: 4, author: 'Ann', date: '2024-05-06T07:08:09Z', content: [para(9, 'Look <here>')] },
+      { id: 5, author: 'Bob', parent: 4, content: [para(10, 'Done')] },
+    ];
+    const editor = editorWith({ body: [commented], comments } as never);
+    const print = (markup: boolean, list: object[]) =>
+      relayoutForPrint(
+        editor.view,
+        [],
+        undefined,
+        { ...DEFAULT_PRINT_OPTIONS, markup },
+        () => ({}),
+        { comments: list as never, formatDate: () => 'May 6' },
+      );
+    const doc = print(true, comments);
+    expect(doc.pages[0]).toContain('fny-markup-page');
+    expect(doc.pages[0]).toContain('<b>Ann</b> · May 6');
+    expect(doc.pages[0]).toContain('Look &#60;here&#62;');
+    expect(doc.pages[0]).toMatch(/fny-markup-reply.*Bob.*Done/);
+    expect(doc.css).toContain('#fff3b0');
+    for (const plain of [print(false, comments), print(true, [])]) {
+      expect(plain.pages[0]).not.toContain('fny-markup');
+      expect(plain.css).not.toContain('#fff3b0');
+    }
+  });
 });

@@ -1,5 +1,12 @@
-import { describe, expect, it } from 'vitest';
-import { pdfName } from '../src/write/backstage/PrintPanel';
+import { act, createElement, useEffect, useRef } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Platform } from '../src/app/platform';
+import { pdfName, PrintPanel } from '../src/write/backstage/PrintPanel';
+import type { WriteFeatures } from '../src/write/features/features';
+import { pageGeometry } from '../src/write/pages/numbers';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 describe('PDF file names', () => {
   it.each([
@@ -11,5 +18,76 @@ describe('PDF file names', () => {
     [null, 'Untitled.pdf'],
   ])('%j becomes %j', (name, want) => {
     expect(pdfName(name, 'Untitled')).toBe(want);
+  });
+});
+
+describe('the focus of the print panel', () => {
+  // One empty page laid out: enough for the panel to build a preview.
+  const layout = {
+    flow: { blocks: [], units: [] },
+    result: { pages: [{ columns: [], rowWindows: [], clips: [] }] },
+    positions: [],
+    sheets: [
+      { geo: pageGeometry(undefined), top: 0, header: '', footer: '', notes: [], endSeps: [] },
+    ],
+  };
+  const features = {
+    editor: { view: { dom: document.createElement('div'), nodeDOM: () => null } },
+    ui: { getState: () => ({ layout }) },
+    controller: { comments: [] },
+  } as unknown as WriteFeatures;
+  const platform = { capabilities: { pdf: false } } as unknown as Platform;
+
+  // The File view: its Back button takes the focus as the panel opens, as
+  // the panel's Print button is still disabled then.
+  function FileView() {
+    const back = useRef<HTMLButtonElement>(null);
+    useEffect(() => back.current?.focus(), []);
+    return createElement(
+      'div',
+      null,
+      createElement('button', { ref: back, 'data-testid': 'back' }, 'Back'),
+      createElement(PrintPanel, { features, platform, name: 'a.docx', onDone: () => {} }),
+    );
+  }
+
+  let root: Root | null = null;
+  const byTestId = (id: string) => document.querySelector<HTMLElement>(`[data-testid="${id}"]`)!;
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.stubGlobal(
+      'ResizeObserver',
+      class {
+        observe() {}
+        disconnect() {}
+      },
+    );
+    const host = document.createElement('div');
+    document.body.append(host);
+    root = createRoot(host);
+    act(() => root!.render(createElement(FileView)));
+  });
+  afterEach(() => {
+    act(() => root?.unmount());
+    root = null;
+    document.body.innerHTML = '';
+    vi.unstubAllGlobals();
+    vi.useRealTimers();
+  });
+
+  it('moves to the Print button once the preview has enabled it', () => {
+    expect(document.activeElement).toBe(byTestId('back'));
+    expect(byTestId('print-button')).toHaveProperty('disabled', true);
+    act(() => vi.advanceTimersByTime(200));
+    expect(byTestId('print-button')).toHaveProperty('disabled', false);
+    expect(document.activeElement).toBe(byTestId('print-button'));
+  });
+
+  it('stays where the user moved it while the preview was built', () => {
+    act(() => vi.advanceTimersByTime(10));
+    act(() => byTestId('print-range').focus());
+    act(() => vi.advanceTimersByTime(200));
+    expect(byTestId('print-button')).toHaveProperty('disabled', false);
+    expect(document.activeElement).toBe(byTestId('print-range'));
   });
 });

@@ -103,36 +103,47 @@ describe('shape library clicks', () => {
     ['rightArrow', { kind: 'shape', preset: 'rightArrow', width: 1_260_000, height: 648_000 }],
     ['line', { kind: 'shape', preset: 'line', width: 1_440_000, height: 1 }],
     ['textBox', { kind: 'textBox', preset: 'rect', width: 1_800_000, height: 900_000, text: '' }],
-  ])('%s inserts it at the cursor at its default size', async (preset, expected) => {
-    const editor = editorWith(docWith([{ kind: 'run', value: { text: 'ab' } }]));
-    editor.view.dispatch(
-      editor.state.tr.setSelection(TextSelection.create(editor.state.doc, at(editor, 1))),
-    );
-    const sent: unknown[] = [];
-    const controller = {
-      idle: () => Promise.resolve(),
-      run: (command: unknown) => {
-        sent.push(command);
-        return Promise.resolve(null);
-      },
-      pushError: (e: unknown) => {
-        throw e;
-      },
-    } as unknown as SyncController;
-    const host = document.createElement('div');
-    document.body.append(host);
-    root = createRoot(host);
-    act(() => root!.render(createElement(ShapesMenu, { t: (k) => k, editor, controller })));
-    act(() => host.querySelector<HTMLButtonElement>('[data-testid="insert-shapes"]')!.click());
-    await act(async () => {
-      document
-        .querySelector<HTMLButtonElement>(`.fny-gallery-item[data-item="${preset}"]`)!
-        .click();
-      await new Promise((r) => setTimeout(r, 0));
-    });
-    expect(sent).toEqual([{ type: 'insertDrawing', block: 1, offset: 0, ...expected }]);
-    expect(document.querySelector('[data-testid="shape-library"]')).toBeNull();
-  });
+  ])(
+    '%s starts the draw tool, and Enter inserts it at the cursor at its default size',
+    async (preset, expected) => {
+      const editor = editorWith(docWith([{ kind: 'run', value: { text: 'ab' } }]));
+      editor.view.dispatch(
+        editor.state.tr.setSelection(TextSelection.create(editor.state.doc, at(editor, 1))),
+      );
+      const sent: unknown[] = [];
+      const controller = {
+        idle: () => Promise.resolve(),
+        run: (command: unknown) => {
+          sent.push(command);
+          return Promise.resolve(null);
+        },
+        pushError: (e: unknown) => {
+          throw e;
+        },
+      } as unknown as SyncController;
+      const host = document.createElement('div');
+      document.body.append(host);
+      root = createRoot(host);
+      act(() => root!.render(createElement(ShapesMenu, { t: (k) => k, editor, controller })));
+      act(() => host.querySelector<HTMLButtonElement>('[data-testid="insert-shapes"]')!.click());
+      await act(async () => {
+        document
+          .querySelector<HTMLButtonElement>(`.fny-gallery-item[data-item="${preset}"]`)!
+          .click();
+        await new Promise((r) => setTimeout(r, 0));
+      });
+      expect(sent).toEqual([]);
+      expect(editor.view.dom.classList.contains('drawing-tool')).toBe(true);
+      expect((editor.view.dom as HTMLElement).dataset.drawTool).toBe(preset);
+      await act(async () => {
+        document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+        await new Promise((r) => setTimeout(r, 0));
+      });
+      expect(sent).toEqual([{ type: 'insertDrawing', block: 1, offset: 0, ...expected }]);
+      expect(editor.view.dom.classList.contains('drawing-tool')).toBe(false);
+      expect(document.querySelector('[data-testid="shape-library"]')).toBeNull();
+    },
+  );
 });
 
 describe('shape format values', () => {

@@ -224,6 +224,9 @@ struct GtkCallbacks {
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const std::string uri = webkit_uri_request_get_uri(request);
         if (std::string_view(uri).starts_with(origin)) return FALSE; // our own page
+        // A frame of our page showing the page's own markup (the print
+        // preview's): no other page can be reached through it.
+        if (uri == "about:srcdoc") return FALSE;
         webkit_policy_decision_ignore(decision);
         if (uri.starts_with("file://")) {
             // Files dropped on the window: the web view loads only the first
@@ -526,15 +529,14 @@ std::expected<void, std::string> GtkHost::evaluate_script(std::string_view label
 }
 
 std::expected<void, std::string> GtkHost::print(std::string_view label) {
-    if (!find(label)) return std::unexpected("window not found: " + std::string(label));
-    // The dialog runs after the command has answered; the page does not wait for it.
-    post([this, l = std::string(label)] {
-        if (Window* window = find(l)) {
-            WebKitPrintOperation* operation = webkit_print_operation_new(window->view);
-            webkit_print_operation_run_dialog(operation, GTK_WINDOW(window->window));
-            g_object_unref(operation);
-        }
-    });
+    Window* window = find(label);
+    if (!window) return std::unexpected("window not found: " + std::string(label));
+    // The dialog is modal and runs here, on the main thread, so the command
+    // answers once it has closed: the page keeps its print root from then
+    // on, while the web view draws the pages that were chosen.
+    WebKitPrintOperation* operation = webkit_print_operation_new(window->view);
+    webkit_print_operation_run_dialog(operation, GTK_WINDOW(window->window));
+    g_object_unref(operation);
     return {};
 }
 

@@ -4,12 +4,13 @@
 //
 // The page comes only from our own scheme (fennory://app/), served from the
 // embedded assets with their content-security policy; navigations anywhere
-// else are refused and links open in the user's browser. The page reaches
-// the shell through one script message handler whose every call gets one
-// reply; calls are accepted only while the view shows our own page and
-// only from its top frame. The bridge object the page expects is injected
-// at document start into the top frame only. The web view's storage lives
-// in the per-user data folder, so the page's settings outlive a restart.
+// else are refused (frames that show the page's own markup aside) and links
+// open in the user's browser. The page reaches the shell through one script
+// message handler whose every call gets one reply; calls are accepted only
+// while the view shows our own page and only from its top frame. The bridge
+// object the page expects is injected at document start into the top frame
+// only. The web view's storage lives in the per-user data folder, so the
+// page's settings outlive a restart.
 
 #include <fennory/shell/host/host.hpp>
 #include <fennory/shell/lib/shell.hpp>

@@ -2,8 +2,8 @@
 // loopback host: a PNG chosen from the Insert tab's file chooser is inserted
 // at its natural size, resized with a corner handle, cropped with a crop
 // handle, given square wrapping from the Picture Format tab, and a text box
-// is inserted from the Text Box menu; a rectangle is inserted from the Shapes
-// gallery, filled red from the Shape Format tab, brought in front of the
+// is inserted from the Text Box menu; a rectangle is inserted at the cursor
+// from the Shapes gallery's draw tool, filled red from the Shape Format tab, brought in front of the
 // text and aligned right to the margin. Each step reaches the core's document;
 // then each is undone and the core's picture is as it was before that step.
 // A file that is not a picture is refused and nothing is inserted.
@@ -181,7 +181,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   assert.equal(drawing.height, 2.5 * 360000);
   assert.equal(drawing.kind, 'textBox');
 
-  // A rectangle from the Shapes gallery, at its default size, selected.
+  // A rectangle from the Shapes gallery, at its default size at the cursor (Enter), selected.
   await editor.locator('p').first().click();
   await page.keyboard.press('End');
   await page.getByTestId('insert-shapes').click();
@@ -189,6 +189,7 @@ await withLoopback({ server, modules }, async (context, url) => {
     path: join(artifacts, 'loopback-shapes-gallery.png'),
   });
   await page.locator('.fny-gallery-item[data-item="rect"]').click();
+  await page.keyboard.press('Enter');
   steps.push(
     await settled('the rectangle', (s) => s.shapes.length === 1 && s.shapes[0].preset === 'rect'),
   );

@@ -374,6 +374,7 @@ await withLoopback({ server, modules }, async (context, url) => {
       caption: 'Insert Caption',
       xref: 'Cross-reference',
       field: 'Field',
+      moreFields: 'More fields',
       dateTime: 'Date & Time',
       notes: 'Footnote and Endnote…',
     },
@@ -384,6 +385,7 @@ await withLoopback({ server, modules }, async (context, url) => {
       caption: 'Beschriftung einfügen',
       xref: 'Querverweis',
       field: 'Feld',
+      moreFields: 'Weitere Felder',
       dateTime: 'Datum und Uhrzeit',
       notes: 'Fuß- und Endnote…',
     },
@@ -404,7 +406,14 @@ await withLoopback({ server, modules }, async (context, url) => {
       ['goTo', 'goto-dialog', () => p.keyboard.press('F5')],
       ['caption', 'caption-dialog', button(l.refs, l.caption)],
       ['crossRef', 'xref-dialog', button(l.refs, l.xref)],
-      ['field', 'field-dialog', button(l.insert, l.field)],
+      [
+        'field',
+        'field-dialog',
+        async () => {
+          await button(l.insert, l.field)();
+          await p.getByRole('menuitem', { name: l.moreFields, exact: true }).click();
+        },
+      ],
       ['dateTime', 'datetime-dialog', button(l.insert, l.dateTime)],
       [
         'symbol',

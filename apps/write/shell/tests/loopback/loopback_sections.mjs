@@ -269,6 +269,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   await caretAt('Alpha', 1);
   await page.getByRole('tab', { name: 'Insert' }).click();
   await page.getByRole('button', { name: 'Page number' }).click();
+  await page.getByRole('menuitem', { name: 'Format page numbers…' }).click();
   const numbers = page.getByTestId('pageNumbers-dialog');
   await numbers.getByLabel('Number format').selectOption('upperRoman');
   await numbers.getByRole('radio', { name: 'Start at' }).check();

@@ -35,6 +35,8 @@ import { borderPainter } from './table/borderPainter';
 import { columnResize } from './table/columnResize';
 import { commentsPlugin } from './comments/plugin';
 import { objectSelectionPlugin } from './panes/objectSelection';
+import { memberSelectionPlugin } from './pictures/memberSelection';
+import { objectClicks } from './pictures/objectActions';
 import { sendStoredUser } from './comments/actions';
 import { referencePlugins } from './refs/plugins';
 import { rulerPreviewPlugin } from './ruler/rulerPreview';
@@ -241,7 +243,7 @@ function editorExtensions(controller: SyncController, features: WriteFeatures) {
       borderPainter: [borderPainter(controller, features.ui)],
       columnResize: [columnResize(controller)],
       comments: [commentsPlugin(controller, features.ui)],
-      objectSelection: [objectSelectionPlugin],
+      objectSelection: [objectSelectionPlugin, objectClicks, memberSelectionPlugin],
       ...pageDisplay(features),
       ...referencePlugins(features),
       ...formattingPlugins(features),

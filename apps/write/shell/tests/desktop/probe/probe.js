@@ -1,8 +1,9 @@
 // Runs in the real web view and reports through the recovery store (id
 // "probe"), then closes its window so the program ends as a user's would:
 //   first run:  nothing stored yet; the network only to our own scheme;
-//               frames get no command; after csp_allow_origins and a
-//               reload, the allowed origin is reachable
+//               frames get no command; a frame of the page's own markup
+//               shows it; after csp_allow_origins and a reload, the
+//               allowed origin is reachable
 //   second run: the stored setting and the allowed origin are still there
 // The test server's address comes as the name of the first recent file.
 (async () => {
@@ -60,6 +61,16 @@
           !answer.ok && /^(command ping is not allowed for this page|Command \S+ not found)$/.test(answer.value),
           'a frame was answered ' + JSON.stringify(answer),
         );
+      // A frame of the page's own markup, as the print preview's, shows it.
+      const shown = await new Promise((resolve) => {
+        const frame = document.createElement('iframe');
+        frame.sandbox = 'allow-same-origin';
+        frame.srcdoc = '<p id="shown">shown</p>';
+        frame.onload = () => resolve(frame.contentDocument?.getElementById('shown') != null);
+        setTimeout(() => resolve(false), 5000);
+        document.body.append(frame);
+      });
+      check(shown, 'a frame of the page\'s own markup stays empty');
       let refused = '';
       try {
         await bridge.invoke('csp_allow_origins', { origins: [server + '/v1'] });

@@ -336,7 +336,12 @@ export function DropdownButton(props: {
   );
 }
 
-export function SplitButton(props: RibbonButtonProps & { menu: MenuEntry[]; menuLabel?: string }) {
+export function SplitButton(
+  props: RibbonButtonProps & {
+    menu: MenuEntry[] | ((close: () => void) => ReactNode);
+    menuLabel?: string;
+  },
+) {
   const t = useTranslate();
   const compact = useCompact();
   if (compact)
@@ -364,11 +369,15 @@ export function SplitButton(props: RibbonButtonProps & { menu: MenuEntry[]; menu
               {props.icon && <Icon name={props.icon} size={22} />}
               <span>{props.label}</span>
             </button>
-            <MenuList
-              label={props.menuLabel ?? t('ribbon.options', { label: props.label })}
-              items={props.menu}
-              onDone={close}
-            />
+            {Array.isArray(props.menu) ? (
+              <MenuList
+                label={props.menuLabel ?? t('ribbon.options', { label: props.label })}
+                items={props.menu}
+                onDone={close}
+              />
+            ) : (
+              props.menu(close)
+            )}
           </>
         )}
       />

@@ -4,8 +4,9 @@
 // on-screen layout, so what prints is what the print layout shows; other
 // paper, orientation, margins or scale lay the content out again.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { useTranslate } from '../../app/i18n/react';
+import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { Platform } from '../../app/platform';
+import { fullDate } from '../comments/model';
 import { paragraphFlow, type WriteFeatures } from '../features/features';
 import type { PageLayout } from '../pages/layout';
 import {
@@ -33,17 +34,24 @@ const PREVIEW_PADDING = 16;
 
 type Built = { doc: PrintDocument } | { error: string } | null;
 
-function buildFrom(features: WriteFeatures, options: PrintOptions): Built {
+function buildFrom(features: WriteFeatures, chosen: PrintOptions, language: string): Built {
   const editor = features.editor;
+  // Without comments there is no markup to print.
+  const options = { ...chosen, markup: chosen.markup && features.controller.comments.length > 0 };
   const layout = features.ui.getState().layout as unknown as PageLayout | null;
   if (!editor || !layout) return null;
   try {
     const view = editor.view;
     if (!printsAsLaidOut(options)) {
-      const { sections, page } = features.controller;
+      const { sections, page, comments } = features.controller;
       return {
-        doc: relayoutForPrint(view, sections, page, options, (node) =>
-          paragraphFlow(features.styleSheet, node),
+        doc: relayoutForPrint(
+          view,
+          sections,
+          page,
+          options,
+          (node) => paragraphFlow(features.styleSheet, node),
+          { comments, formatDate: (date) => fullDate(date, language) },
         ),
       };
     }
@@ -76,6 +84,7 @@ export function PrintPanel({
   onDone: () => void;
 }) {
   const t = useTranslate();
+  const language = useLanguage();
   const [built, setBuilt] = useState<Built>(null);
   const [range, setRange] = useState(DEFAULT_PRINT_OPTIONS.range);
   const [custom, setCustom] = useState(false);
@@ -84,9 +93,12 @@ export function PrintPanel({
   const [current, setCurrent] = useState(1);
   const [options, setOptions] = useState<PrintOptions>(DEFAULT_PRINT_OPTIONS);
   useEffect(() => {
-    const timer = setTimeout(() => setBuilt(buildFrom(features, options)), BUILD_DELAY_MS);
+    const timer = setTimeout(
+      () => setBuilt(buildFrom(features, options, language)),
+      BUILD_DELAY_MS,
+    );
     return () => clearTimeout(timer);
-  }, [features, options]);
+  }, [features, options, language]);
   const doc = built && 'doc' in built ? built.doc : null;
   const count = doc ? doc.pages.length : 0;
   const chosen = parsePageRange(custom ? range : '', count);
@@ -100,6 +112,24 @@ export function PrintPanel({
     ? t('print.preparing')
     : (buildError ?? (count === 0 ? t('print.nothing') : rangeError));
   const disabled = reason !== null || running;
+  // The File view focuses the panel as it opens, while the Print button
+  // still waits for the first preview: it takes the focus once it can,
+  // unless the user has moved the focus meanwhile.
+  const printButton = useRef<HTMLButtonElement>(null);
+  const openFocus = useRef<Element | null | undefined>(undefined);
+  useEffect(() => {
+    // After the File view's own focus, which follows this panel's effects.
+    const timer = setTimeout(() => {
+      if (openFocus.current === undefined) openFocus.current = document.activeElement;
+    });
+    return () => clearTimeout(timer);
+  }, []);
+  useEffect(() => {
+    if (disabled || openFocus.current === null) return;
+    if (openFocus.current === undefined || document.activeElement === openFocus.current)
+      printButton.current?.focus();
+    openFocus.current = null;
+  }, [disabled]);
   const shown = pages.includes(current) ? current : (pages[0] ?? 0);
 
   const run = async (action: () => Promise<unknown>) => {
@@ -149,6 +179,7 @@ export function PrintPanel({
           <button
             type="button"
             className="fny-button fny-button-primary fny-bs-print"
+            ref={printButton}
             data-autofocus=""
             data-testid="print-button"
             title={reason ?? t('print.buttonTip')}
@@ -196,7 +227,11 @@ export function PrintPanel({
             />
           </label>
         </fieldset>
-        <LayoutOptions options={options} onChange={setOptions} />
+        <LayoutOptions
+          options={options}
+          onChange={setOptions}
+          hasComments={features.controller.comments.length > 0}
+        />
       </div>
       <Preview doc={doc} pages={pages} current={shown} onStep={step} building={!built} />
     </section>
@@ -263,16 +298,15 @@ function OptionSelect<K extends 'paper' | 'orientation' | 'margins'>({
   );
 }
 
-/**
- * The layout options; any change lays the print out again. Comments are
- * not printed beside the pages yet, so their option stays off.
- */
+/** The layout options; any change lays the print out again. */
 function LayoutOptions({
   options,
   onChange,
+  hasComments,
 }: {
   options: PrintOptions;
   onChange: (options: PrintOptions) => void;
+  hasComments: boolean;
 }) {
   const t = useTranslate();
   const [scale, setScale] = useState(String(options.scale));
@@ -309,7 +343,13 @@ function LayoutOptions({
         </span>
       </label>
       <label className="fny-check-row">
-        <input type="checkbox" checked={false} disabled onChange={() => undefined} />
+        <input
+          type="checkbox"
+          data-testid="print-markup"
+          checked={options.markup && hasComments}
+          disabled={!hasComments}
+          onChange={(e) => onChange({ ...options, markup: e.target.checked })}
+        />
         <span>{t('write.print.markup')}</span>
       </label>
       <p className="fny-bs-muted">{t('write.print.hfNote', { page: '{PAGE}' })}</p>

@@ -16,11 +16,11 @@ export interface CommentRange {
 interface Marker {
   kind: 'start' | 'end';
   id: number;
-  /** Offset inside its top-level block. */
+  /** Offset inside the content of the block it is listed for. */
   offset: number;
 }
 
-// Markers of one top-level block, kept against the block node so that only
+// Markers inside one block, kept against the block node so that only
 // changed blocks are walked again.
 const markerCache = new WeakMap<PMNode, Marker[]>();
 
@@ -28,7 +28,9 @@ function blockMarkers(block: PMNode): Marker[] {
   const cached = markerCache.get(block);
   if (cached) return cached;
   const markers: Marker[] = [];
-  block.descendants((node, pos) => {
+  // Nested blocks have their own entries, so a change in a long table walks
+  // the changed cell only; the depth is the document's own.
+  block.forEach((node, pos) => {
     const name = node.type.name;
     if ((name === 'commentStart' || name === 'commentEnd') && typeof node.attrs.id === 'number')
       markers.push({
@@ -36,7 +38,8 @@ function blockMarkers(block: PMNode): Marker[] {
         id: node.attrs.id,
         offset: pos,
       });
-    return !node.isTextblock || node.childCount > 0;
+    else if (!node.isLeaf)
+      for (const m of blockMarkers(node)) markers.push({ ...m, offset: pos + 1 + m.offset });
   });
   markerCache.set(block, markers);
   return markers;

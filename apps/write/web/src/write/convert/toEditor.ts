@@ -16,6 +16,7 @@ import {
   type TableCell,
 } from '../model/types';
 import { TWIPS_PER_PX } from '../schema/css';
+import { gridBefore } from '../table/context';
 
 const copiedToExtra = [
   'smallCaps',
@@ -304,7 +305,7 @@ export function tableNode(
   for (const row of table.rows) {
     const next = new Map<string, Chain>();
     const cells: { cell: TableCell; chain: Chain | null; gridCol: number }[] = [];
-    let gridCol = 0;
+    let gridCol = gridBefore(row.props);
     for (const cell of row.cells) {
       const span = Math.max(1, cell.gridSpan ?? 1);
       const key = gridCol + ':' + span;

@@ -304,6 +304,11 @@ function containerBlocks(node: PMNode): Block[] {
   return out;
 }
 
+/** The model blocks of a table cell's content. */
+export function cellBlocks(cell: PMNode): Block[] {
+  return containerBlocks(cell);
+}
+
 const cache = new WeakMap<PMNode, Block[]>();
 
 /** The model blocks a node holds (none for the notes area); cached, since nodes never change. */

@@ -7,6 +7,7 @@ import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { NumberingValueDialog } from './NumberingValueDialog';
 import { AltTextDialog } from '../pictures/AltTextDialog';
+import { LayoutDialog } from '../pictures/LayoutDialog';
 import { UserNameDialog } from '../comments/UserNameDialog';
 import { ListDialogs } from '../lists/ListDialogs';
 import { StyleDialogs } from '../styleDialogs/StyleDialogs';
@@ -51,6 +52,7 @@ export function WriteDialogs({
         onClose={close}
       />
       <AltTextDialog open={dialog === 'altText'} editor={editor} onClose={close} />
+      <LayoutDialog open={dialog === 'layout'} editor={editor} onClose={close} />
       <UserNameDialog
         open={dialog === 'userName'}
         editor={editor}

@@ -8,6 +8,7 @@ import { GROUP } from '../schema/extensions';
 import { blockRange, isParagraph, textLevel, trimCommon } from './blocks';
 import type { MapperOptions, MapResult } from './options';
 import { copyOf, dropProvisional } from './prepare';
+import { cellEdit, type RangeChange } from './tableCell';
 
 function noteRefs(blocks: Block[], out: Set<number>): Set<number> {
   for (const b of blocks) {
@@ -104,6 +105,28 @@ function changedRange(a: PMNode[], b: PMNode[], before: PMNode | null): NodeRang
   return { before: prior, olds: leafNodes(olds), news: leafNodes(news) };
 }
 
+/** The command for a changed range of body nodes, converted to model blocks, and the old blocks it drops. */
+function blocksChange(
+  oldRange: PMNode[],
+  newRange: PMNode[],
+  prior: PMNode | null,
+  options: MapperOptions,
+): RangeChange {
+  const olds = oldRange.flatMap(nodeBlocks);
+  const news = newRange.flatMap(nodeBlocks);
+  const trimmed = trimCommon(olds, news);
+  let before: Block | null = null;
+  if (trimmed.lead > 0) before = olds[trimmed.lead - 1]!;
+  else {
+    const blocks = prior ? nodeBlocks(prior) : [];
+    before = blocks[blocks.length - 1] ?? null;
+  }
+  return {
+    result: blockRange(trimmed.oldRest, trimmed.newRest, before, options),
+    removed: trimmed.oldRest,
+  };
+}
+
 /** The command for the change from one editor document to the next, or null. */
 export function mapDocument(prev: PMNode, next: PMNode, options: MapperOptions): MapResult | null {
   const range = changedRange(bodyChildren(prev), bodyChildren(next), null);
@@ -120,20 +143,16 @@ export function mapDocument(prev: PMNode, next: PMNode, options: MapperOptions):
     oldNodes[oldNodes.length - 1 - tail]!.eq(newNodes[newNodes.length - 1 - tail]!)
   )
     tail++;
-  const olds = oldNodes.slice(lead, oldNodes.length - tail).flatMap(nodeBlocks);
-  const news = newNodes.slice(lead, newNodes.length - tail).flatMap(nodeBlocks);
-  const trimmed = trimCommon(olds, news);
-  let before: Block | null = null;
-  if (trimmed.lead > 0) before = olds[trimmed.lead - 1]!;
-  else {
-    const prior = lead > 0 ? oldNodes[lead - 1]! : range.before;
-    const blocks = prior ? nodeBlocks(prior) : [];
-    before = blocks[blocks.length - 1] ?? null;
-  }
+  const oldRange = oldNodes.slice(lead, oldNodes.length - tail);
+  const newRange = newNodes.slice(lead, newNodes.length - tail);
+  const { result, removed: removedBlocks } =
+    (oldRange.length === 1 && newRange.length === 1
+      ? cellEdit(oldRange[0]!, newRange[0]!, options)
+      : undefined) ??
+    blocksChange(oldRange, newRange, lead > 0 ? oldNodes[lead - 1]! : range.before, options);
   const commands: WriteCommand[] = [];
-  const result = blockRange(trimmed.oldRest, trimmed.newRest, before, options);
   if (result) commands.push(result.command);
-  const removed = [...noteRefs(trimmed.oldRest, new Set())];
+  const removed = [...noteRefs(removedBlocks, new Set())];
   if (removed.length) {
     // The new range is part of the new body, so the body alone says what is still referenced.
     const body = noteRefs(documentBlocks(next), new Set());

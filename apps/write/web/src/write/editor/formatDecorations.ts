@@ -4,6 +4,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import { addShifted, specSet, specsOf, type Spec } from './nodeSpecs';
 import { stableKey } from '../model/canonical';
 import { isObj, type JsonObject } from '../model/types';
 import { borderCss } from '../schema/css';
@@ -48,12 +49,13 @@ export const wordsUnderline = new Plugin<DecorationSet>({
         });
       set = set.map(tr.mapping, tr.doc);
       if (from > to) return set;
-      // Whole top-level blocks, so that a changed word is seen entire.
+      // Whole text blocks, so that a changed word is seen entire: no word
+      // crosses a block, so the rest of a long table or list stays as mapped.
       const doc = tr.doc;
       const start = doc.resolve(Math.max(0, Math.min(from, doc.content.size)));
       const end = doc.resolve(Math.max(0, Math.min(to, doc.content.size)));
-      const a = start.depth > 0 ? start.before(1) : 0;
-      const b = end.depth > 0 ? end.after(1) : doc.content.size;
+      const a = start.parent.inlineContent && start.depth > 0 ? start.before() : start.pos;
+      const b = end.parent.inlineContent && end.depth > 0 ? end.after() : end.pos;
       return set.remove(set.find(a, b)).add(doc, wordDecorations(doc, a, b));
     },
   },
@@ -75,7 +77,7 @@ function spacingOf(node: PMNode, key: 'before' | 'after'): number | undefined {
   return typeof spacing[key] === 'number' ? spacing[key] : undefined;
 }
 
-function groupDecorations(members: { node: PMNode; pos: number }[], out: Decoration[]): void {
+function groupSpecs(members: { node: PMNode; pos: number }[], out: Spec[]): void {
   members.forEach(({ node, pos }, i) => {
     const first = i === 0;
     const last = i === members.length - 1;
@@ -93,43 +95,49 @@ function groupDecorations(members: { node: PMNode; pos: number }[], out: Decorat
         'margin-bottom: 0',
         `padding-bottom: ${px2(spacingOf(node, 'after') ?? 160)}`,
       );
-    out.push(
-      Decoration.node(pos, pos + node.nodeSize, {
+    out.push([
+      pos,
+      pos + node.nodeSize,
+      {
         'data-border-group': first ? 'first' : last ? 'last' : 'middle',
         style: style.join('; '),
-      }),
-    );
+      },
+    ]);
   });
+}
+
+const groupCache = new WeakMap<PMNode, Spec[]>();
+
+/** The border groups inside a container, relative to its content. */
+function containerGroups(parent: PMNode): Spec[] {
+  const out: Spec[] = [];
+  let run: { node: PMNode; pos: number }[] = [];
+  let key: string | null = null;
+  const flush = () => {
+    if (run.length > 1) groupSpecs(run, out);
+    run = [];
+    key = null;
+  };
+  parent.forEach((child, pos) => {
+    const own = TEXT_BLOCKS.has(child.type.name) ? drawnBorders(child) : null;
+    if (own !== null && own === key) run.push({ node: child, pos });
+    else {
+      flush();
+      if (own !== null) {
+        run = [{ node: child, pos }];
+        key = own;
+      }
+    }
+    if (!child.isTextblock && !child.isLeaf)
+      addShifted(out, specsOf(groupCache, child, containerGroups), pos + 1);
+  });
+  flush();
+  return out;
 }
 
 /** Groups of two or more consecutive sibling paragraphs with equal drawn borders, in every container. */
 export function borderGroupDecorations(doc: PMNode): DecorationSet {
-  const out: Decoration[] = [];
-  const visit = (parent: PMNode, start: number): void => {
-    let run: { node: PMNode; pos: number }[] = [];
-    let key: string | null = null;
-    const flush = () => {
-      if (run.length > 1) groupDecorations(run, out);
-      run = [];
-      key = null;
-    };
-    parent.forEach((child, offset) => {
-      const pos = start + offset;
-      const own = TEXT_BLOCKS.has(child.type.name) ? drawnBorders(child) : null;
-      if (own !== null && own === key) run.push({ node: child, pos });
-      else {
-        flush();
-        if (own !== null) {
-          run = [{ node: child, pos }];
-          key = own;
-        }
-      }
-      if (!child.isTextblock && !child.isLeaf) visit(child, pos + 1);
-    });
-    flush();
-  };
-  visit(doc, 0);
-  return DecorationSet.create(doc, out);
+  return specSet(doc, specsOf(groupCache, doc, containerGroups));
 }
 
 export const paragraphBoxKey = new PluginKey<DecorationSet>('fennoryParagraphBox');
@@ -146,9 +154,14 @@ export const paragraphBox = new Plugin<DecorationSet>({
 /** Wrappers whose paragraphs continue the sequence around them. */
 const TRANSPARENT = new Set([...LIST_TYPES, 'listItem', 'columns', GROUP]);
 
-/** Classes that drop the space between paragraphs of one style that ask for contextual spacing. */
-export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
-  const out: Decoration[] = [];
+let spacingCache = { sheet: null as StyleSheet | null, specs: new WeakMap<PMNode, Spec[]>() };
+
+/**
+ * The contextual spacing classes inside a container whose paragraphs start a
+ * sequence of their own, relative to its content.
+ */
+function spacingSpecs(container: PMNode, sheet: StyleSheet | null): Spec[] {
+  const out: Spec[] = [];
   const byStyle = new Map<string, boolean>();
   const styleFlag = (id: string) => {
     let flag = byStyle.get(id);
@@ -159,6 +172,7 @@ export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | nu
     return flag;
   };
   const sequence: { node: PMNode; pos: number }[][] = [];
+  const inner = (child: PMNode) => spacingSpecs(child, sheet);
   const collect = (parent: PMNode, start: number, current: { node: PMNode; pos: number }[]) => {
     parent.forEach((child, offset) => {
       const pos = start + offset;
@@ -166,16 +180,12 @@ export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | nu
       else if (TRANSPARENT.has(child.type.name)) collect(child, pos + 1, current);
       else {
         sequence.push(current.splice(0));
-        if (!child.isLeaf) {
-          const inner: { node: PMNode; pos: number }[] = [];
-          collect(child, pos + 1, inner);
-          sequence.push(inner);
-        }
+        if (!child.isLeaf) addShifted(out, specsOf(spacingCache.specs, child, inner), pos + 1);
       }
     });
   };
   const top: { node: PMNode; pos: number }[] = [];
-  collect(doc, 0, top);
+  collect(container, 0, top);
   sequence.push(top);
   for (const run of sequence)
     run.forEach(({ node, pos }, i) => {
@@ -187,10 +197,16 @@ export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | nu
         classes.push('ctx-no-before');
       if (i < run.length - 1 && paragraphStyleOf(sheet, run[i + 1]!.node) === style)
         classes.push('ctx-no-after');
-      if (classes.length)
-        out.push(Decoration.node(pos, pos + node.nodeSize, { class: classes.join(' ') }));
+      if (classes.length) out.push([pos, pos + node.nodeSize, { class: classes.join(' ') }]);
     });
-  return DecorationSet.create(doc, out);
+  return out;
+}
+
+/** Classes that drop the space between paragraphs of one style that ask for contextual spacing. */
+export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
+  // Which styles ask for it is the sheet's: containers are kept per sheet object.
+  if (spacingCache.sheet !== sheet) spacingCache = { sheet, specs: new WeakMap() };
+  return specSet(doc, spacingSpecs(doc, sheet));
 }
 
 export const contextualSpacingKey = new PluginKey<DecorationSet>('fennoryContextualSpacing');

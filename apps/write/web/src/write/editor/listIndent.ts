@@ -4,7 +4,7 @@
 // document changes or on a refresh request (new numbering or styles table).
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type Transaction } from '@tiptap/pm/state';
-import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import type { DecorationSet } from '@tiptap/pm/view';
 import { listContext, type ListContext } from '../convert/toModel';
 import { isObj, type JsonObject, type NumberingLevel, type NumberingTable } from '../model/types';
 import { LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
@@ -14,6 +14,7 @@ import {
   paragraphStyleOf,
   type StyleSheet,
 } from '../styles/resolve';
+import { addShifted, specSet, specsOf, type Spec } from './nodeSpecs';
 
 export const listIndentKey = new PluginKey<DecorationSet>('fennoryListIndent');
 
@@ -76,15 +77,25 @@ function styleNumbering(sheet: StyleSheet | null, node: PMNode) {
   return n && typeof n.numId === 'number' ? { numId: n.numId, level: n.level ?? 0 } : null;
 }
 
-/** The decorations of a document; list nesting is bounded by the document's own depth. */
-export function listIndentDecorations(
-  doc: PMNode,
+let listCache = {
+  numbering: null as NumberingTable | null,
+  sheet: null as StyleSheet | null,
+  specs: new WeakMap<PMNode, Spec[]>(),
+};
+
+/**
+ * The decorations inside a container outside any list, relative to its
+ * content; list nesting is bounded by the document's own depth.
+ */
+function containerSpecs(
+  container: PMNode,
   numbering: NumberingTable,
   sheet: StyleSheet | null,
-): DecorationSet {
-  const out: Decoration[] = [];
+): Spec[] {
+  const out: Spec[] = [];
   const textBlock = (node: PMNode, pos: number, level: NumberingLevel, labelled: boolean) =>
-    out.push(Decoration.node(pos, pos + node.nodeSize, listIndentAttrs(node, level, labelled)));
+    out.push([pos, pos + node.nodeSize, listIndentAttrs(node, level, labelled)]);
+  const outside = (child: PMNode) => containerSpecs(child, numbering, sheet);
   // itemIndex: the block's place in its list item, null outside list items.
   const visit = (
     node: PMNode,
@@ -95,8 +106,7 @@ export function listIndentDecorations(
     const name = node.type.name;
     if (LIST_TYPES.has(name)) {
       const inner = listContext(node, context);
-      if (levelOf(numbering, inner))
-        out.push(Decoration.node(pos, pos + node.nodeSize, { class: 'list-word' }));
+      if (levelOf(numbering, inner)) out.push([pos, pos + node.nodeSize, { class: 'list-word' }]);
       walk(node, pos + 1, inner);
     } else if (name === 'listItem') {
       node.forEach((block, offset, index) => visit(block, pos + 1 + offset, context, index));
@@ -108,12 +118,25 @@ export function listIndentDecorations(
         const level = levelOf(numbering, ownNumbering(node) ?? styleNumbering(sheet, node));
         if (level) textBlock(node, pos, level, true);
       }
-    } else if (!node.isLeaf && !node.isInline) walk(node, pos + 1, null);
+    } else if (!node.isLeaf && !node.isInline)
+      addShifted(out, specsOf(listCache.specs, node, outside), pos + 1);
   };
   const walk = (node: PMNode, start: number, context: ListContext | null) =>
     node.forEach((child, offset) => visit(child, start + offset, context, null));
-  walk(doc, 0, null);
-  return DecorationSet.create(doc, out);
+  walk(container, 0, null);
+  return out;
+}
+
+/** The decorations of a document. */
+export function listIndentDecorations(
+  doc: PMNode,
+  numbering: NumberingTable,
+  sheet: StyleSheet | null,
+): DecorationSet {
+  // Labels and indents come from the numbering and the sheet: containers are kept per pair.
+  if (listCache.numbering !== numbering || listCache.sheet !== sheet)
+    listCache = { numbering, sheet, specs: new WeakMap() };
+  return specSet(doc, containerSpecs(doc, numbering, sheet));
 }
 
 export function listIndentPlugin(

@@ -22,6 +22,8 @@ import {
   updateFields,
 } from '../refs/fields';
 import { insertNote } from '../refs/notes';
+import { focusAdjustHandle, nudgeAdjustHandle, releaseAdjustHandle } from '../pictures/adjustFocus';
+import { NUDGE_PX, nudgeObjects } from '../pictures/objectActions';
 import type { WriteFeatures } from './features';
 
 /** The features whose keys are bound once they are built. */
@@ -62,6 +64,37 @@ const toggleUi =
   };
 
 export const keymap: KeyBinding[] = [
+  // A selected shape's adjust handles take Tab, Escape and the arrows before the text does.
+  {
+    keys: ['Tab'],
+    action: 'focusNextAdjustHandle',
+    run: (editor) => focusAdjustHandle(editor.view, 1),
+  },
+  {
+    keys: ['Shift-Tab'],
+    action: 'focusPreviousAdjustHandle',
+    run: (editor) => focusAdjustHandle(editor.view, -1),
+  },
+  { keys: ['Escape'], action: 'releaseAdjustHandle', run: (e) => releaseAdjustHandle(e.view) },
+  ...(
+    [
+      ['ArrowLeft', -1, 0],
+      ['ArrowRight', 1, 0],
+      ['ArrowUp', 0, -1],
+      ['ArrowDown', 0, 1],
+    ] as const
+  ).flatMap(([key, x, y]): KeyBinding[] =>
+    (
+      [
+        [key, 1],
+        [`Shift-${key}`, 10],
+      ] as const
+    ).map(([chord, step]) => ({
+      keys: [chord],
+      action: 'moveAdjustHandle',
+      run: (editor) => nudgeAdjustHandle(editor.view, x * step, y * step),
+    })),
+  ),
   {
     keys: ['Tab'],
     action: 'insertTab',
@@ -206,6 +239,26 @@ export const keymap: KeyBinding[] = [
       return true;
     },
   },
+  // Arrows move the selected floating objects; with none the caret moves as usual.
+  ...(
+    [
+      ['ArrowLeft', -1, 0],
+      ['ArrowRight', 1, 0],
+      ['ArrowUp', 0, -1],
+      ['ArrowDown', 0, 1],
+    ] as const
+  ).flatMap(([key, x, y]): KeyBinding[] =>
+    (
+      [
+        [key, NUDGE_PX],
+        [`Mod-${key}`, 1],
+      ] as const
+    ).map(([chord, step]) => ({
+      keys: [chord],
+      action: step === 1 ? 'nudgeObjectsByPixel' : 'nudgeObjects',
+      run: (editor) => nudgeObjects(editor.view, x * step, y * step),
+    })),
+  ),
   { keys: ['Alt-F10'], action: 'toggleSelectionPane', run: toggleUi('selectionPane') },
   { keys: ['Shift-F1'], action: 'toggleRevealFormatting', run: toggleUi('revealFormatting') },
   { keys: ['Mod-Alt-Shift-s'], action: 'toggleStylesPane', run: toggleUi('stylesPane') },

@@ -102,14 +102,20 @@ function measure(view: EditorView): { decorations: Decoration[]; key: string } {
 
 /** Whether the nodes that one document has and the other lacks hold an unequal region. */
 function bringsRegion(before: PMNode, after: PMNode): boolean {
-  let found = false;
-  const visit = (node: PMNode) => {
-    if (found || node.isTextblock || node.isInline) return false;
-    if (node.type.name === 'columns' && isUnequal(node.attrs.columns)) found = true;
-    return !found;
-  };
-  for (const { node } of changes(before, after, 0, []).news)
-    if (visit(node)) node.descendants(visit);
+  return changes(before, after, 0, []).news.some(({ node }) => holdsRegion(node));
+}
+
+const regionCache = new WeakMap<PMNode, boolean>();
+
+/** Whether a node is or holds an unequal region; kept per node, so a changed table is not walked again. */
+function holdsRegion(node: PMNode): boolean {
+  if (node.isTextblock || node.isInline) return false;
+  let found = regionCache.get(node);
+  if (found === undefined) {
+    found = node.type.name === 'columns' && isUnequal(node.attrs.columns);
+    node.forEach((child) => (found ||= holdsRegion(child)));
+    regionCache.set(node, found);
+  }
   return found;
 }
 

@@ -53,6 +53,7 @@ import { useTouchZoom, useZoom } from '../touch/compactZoom';
 import { useCompactViewMemory } from '../touch/viewMemory';
 import { TouchLayer } from '../touch/TouchLayer';
 import { TableSelectors } from '../touch/TableSelectors';
+import { LayoutOptionsButton } from '../pictures/LayoutOptionsButton';
 import { Ruler } from '../ruler/Ruler';
 import { useCaretClearance } from '../touch/caretClearance';
 
@@ -138,6 +139,11 @@ export function AppFrame({
     (cb) => controller.subscribe(cb),
     () => controller.styles,
   );
+  // The Hyphenation and Endnotes menus check, and send back, the settings the engine last sent.
+  useSyncExternalStore(
+    (cb) => controller.subscribe(cb),
+    () => controller.settings,
+  );
   const [lastHighlight, setLastHighlight] = useState<string | null>('FFFF00');
   const [help, setHelp] = useState(false);
   const compact = useCompact();
@@ -207,9 +213,9 @@ export function AppFrame({
           const shape = shapeFormatTab({ t, editor, controller, ui: features.ui });
           return [
             home,
-            insertTab(ctx),
+            insertTab(ctx, features),
             designTab(ctx),
-            layoutTab(ctx),
+            layoutTab(ctx, language),
             referencesTab(ctx, features),
             reviewTab(t, editor, controller, features.ui),
             viewTab(t, editor, features.ui, zoom.zoom, language),
@@ -290,6 +296,7 @@ export function AppFrame({
       <EditorContextMenu editor={editor} ctl={controller} features={features} />
       <TouchLayer editor={editor} ctl={controller} features={features} />
       <TableSelectors editor={editor} />
+      <LayoutOptionsButton editor={editor} />
       <ReportDialog />
       {help && <ShortcutHelp table={table} onClose={() => setHelp(false)} />}
     </div>

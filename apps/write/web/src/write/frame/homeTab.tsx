@@ -3,7 +3,7 @@
 // changes go to the document engine through the controller. Controls whose
 // dialogs are not part of the page yet are shown disabled.
 import type { Editor } from '@tiptap/core';
-import type { Translate } from '../../app/i18n/translator';
+import { localizer, type Translate } from '../../app/i18n/translator';
 import {
   ButtonRow,
   ButtonStack,
@@ -56,6 +56,8 @@ import {
 } from './formatControls';
 import { insertNote } from '../refs/notes';
 import { SymbolGallery } from '../refs/SymbolGallery';
+import { fieldMenu, pageNumberMenu, type InsertMenuContext } from '../refs/quickFields';
+import type { WriteFeatures } from '../features/features';
 
 /** How many quick styles the Home tab shows inline. */
 const GALLERY_INLINE = 6;
@@ -463,8 +465,16 @@ export function homeTab(ctx: TabContext): RibbonTab {
   };
 }
 
-export function insertTab(ctx: TabContext): RibbonTab {
+export function insertTab(ctx: TabContext, features: WriteFeatures): RibbonTab {
   const { t, editor } = ctx;
+  const menus: InsertMenuContext = {
+    t,
+    view: editor.view,
+    controller: ctx.controller,
+    fieldContext: () => features.fieldContext(),
+    language: localizer.current,
+    openDialog: ctx.openDialog,
+  };
   const large = (
     key: string,
     icon: string,
@@ -555,13 +565,27 @@ export function insertTab(ctx: TabContext): RibbonTab {
           large('print.footer', 'footer', {
             onClick: () => ctx.openDialog('headerFooter', 'footer'),
           }),
-          large('write.pageNumber', 'pageNumber', { onClick: () => ctx.openDialog('pageNumbers') }),
+          <DropdownButton
+            key="pageNumber"
+            size="large"
+            label={t('write.pageNumber')}
+            icon="pageNumber"
+            testId="page-number-menu"
+            menu={pageNumberMenu(menus)}
+          />,
         ],
       },
       {
         label: t('write.text'),
         items: [
-          large('write.field', 'field', { onClick: () => ctx.openDialog('field') }),
+          <DropdownButton
+            key="field"
+            size="large"
+            label={t('write.field')}
+            icon="field"
+            testId="field-menu"
+            menu={fieldMenu(menus)}
+          />,
           large('write.dateTime.button', 'dateTime', { onClick: () => ctx.openDialog('dateTime') }),
         ],
       },

@@ -505,7 +505,8 @@ const de: Record<string, string> = {
   'write.textBox.simple': 'Einfaches Textfeld',
   'write.textBox.drawBox': 'Textfeld mit Textumbruch',
   // Shapes, the Shape Format tab and the stacking order
-  'write.shapes.drawTip': 'Eine vorgefertigte Form einfügen',
+  'write.shapes.drawTip':
+    'Klicken oder ziehen Sie auf der Seite, um die Form zu zeichnen (Umschalt: quadratisch halten, Eingabe: an der Cursorposition einfügen, Esc: abbrechen).',
   'write.canvas.new': 'Neuer Zeichenbereich',
   'write.shapeGroup.lines': 'Linien',
   'write.shapeGroup.rectangles': 'Rechtecke',

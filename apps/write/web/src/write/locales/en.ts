@@ -498,7 +498,8 @@ const en: Record<string, string> = {
   'write.textBox.simple': 'Simple Text Box',
   'write.textBox.drawBox': 'Text Box with Text Wrapping',
   // Shapes, the Shape Format tab and the stacking order
-  'write.shapes.drawTip': 'Insert a ready-made shape',
+  'write.shapes.drawTip':
+    'Click or drag on the page to draw the shape (Shift: keep it square, Enter: insert at the cursor, Esc: cancel).',
   'write.canvas.new': 'New Drawing Canvas',
   'write.shapeGroup.lines': 'Lines',
   'write.shapeGroup.rectangles': 'Rectangles',

@@ -119,7 +119,9 @@ export interface PrintDocument {
 const escapeHtml = (s: string) => s.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 const n2 = (v: number) => (Math.round(v * 100) / 100).toFixed(2);
 
-const REMOVED = '.page-spacer, .page-colbreak, .page-hf-probe, .ProseMirror-widget';
+// A row's empty grid columns are a widget that the printed row needs as well.
+const REMOVED =
+  '.page-spacer, .page-colbreak, .page-hf-probe, .ProseMirror-widget:not(.fny-grid-before)';
 
 /** A copy of a block's element without widgets, editing attributes or paged-note styling. */
 export function cleanCopy(el: Element, keepSpacers = false): HTMLElement {
@@ -198,7 +200,8 @@ function hfHtml(sheet: Sheet): string {
 export const PRINT_CSS = `
 .fny-write-layer { position: absolute; inset: 0; }
 .fny-write-piece { position: absolute; overflow: hidden; }
-.fny-write-content { position: relative; display: flow-root; }
+/* Table gridlines are the editor's guides, never ink: the preview frame is a screen. */
+.fny-write-content { position: relative; display: flow-root; --write-gridline: transparent; }
 .fny-write-note-sep { position: absolute; height: 0; border-top: 1px solid #000; }
 .fny-write-content > .notes-area { border-top: 0; margin: 0; padding: 0; }
 .fny-write-hf { position: absolute; font: 9pt/1.3 Calibri, Carlito, 'Segoe UI', sans-serif;
@@ -206,6 +209,7 @@ export const PRINT_CSS = `
 .fny-write-content .page-spacer, .fny-write-content .page-colbreak { display: none; }
 .fny-write-content .fny-group { content-visibility: visible; contain: none; }
 .fny-write-content [data-section-label]::after { display: none; }
+.fny-write-content .comment-range { background: none; }
 `;
 
 function copiedStyles(): string {
@@ -222,18 +226,21 @@ function copiedStyles(): string {
 
 /**
  * The print document of the layout as it is on screen. `elementAt` gives
- * the element of the top-level block at a document position.
+ * the element of the top-level block at a document position; the notes are
+ * read from `notesIn` (the editor unless told), and a layout made for a
+ * scale has its paper sizes multiplied back by `scale`.
  */
 export function buildPrintDocument(
   editor: HTMLElement,
   layout: PageLayout,
   elementAt: (pos: number) => Element | null,
+  { scale = 1, notesIn = editor }: { scale?: number; notesIn?: ParentNode } = {},
 ): PrintDocument {
   const { flow, result, positions } = layout;
   const contentClass = [...editor.classList].filter((c) => c !== 'ProseMirror-focused').join(' ');
   const copies = new Map<number, string>();
   const endnotes = new Map<number, Element>();
-  for (const n of editor.querySelectorAll('.note[data-note-kind="end"]'))
+  for (const n of notesIn.querySelectorAll('.note[data-note-kind="end"]'))
     endnotes.set(Number((n as HTMLElement).dataset.noteId), n);
   const copyOf = (block: number): string | null => {
     const cached = copies.get(block);
@@ -261,7 +268,7 @@ export function buildPrintDocument(
     return html;
   };
   const notes = new Map<number, Element>();
-  for (const n of editor.querySelectorAll('.note[data-note-kind="foot"]'))
+  for (const n of notesIn.querySelectorAll('.note[data-note-kind="foot"]'))
     notes.set(Number((n as HTMLElement).dataset.noteId), n);
   const sizes = new Map<string, number>();
   const first = layout.sheets[0]?.geo;
@@ -331,7 +338,8 @@ export function buildPrintDocument(
     }
     let marker = '';
     if (first && (sheet.geo.width !== first.width || sheet.geo.height !== first.height)) {
-      const key = `${(sheet.geo.width / PX_PER_IN).toFixed(3)}in ${(sheet.geo.height / PX_PER_IN).toFixed(3)}in`;
+      const inches = (v: number) => ((v * scale) / PX_PER_IN).toFixed(3);
+      const key = `${inches(sheet.geo.width)}in ${inches(sheet.geo.height)}in`;
       if (!sizes.has(key)) sizes.set(key, sizes.size + 1);
       marker = `<span class="fny-wsize fny-wsize-${sizes.get(key)}" hidden></span>`;
     }
@@ -350,8 +358,8 @@ export function buildPrintDocument(
       `.fny-print-page:has(.fny-wsize-${n}) { page: fny-wsize-${n}; width: ${size.split(' ')[0]}; ` +
       `height: ${size.split(' ')[1]}; }\n`;
   return {
-    widthIn: (first?.width ?? 794) / PX_PER_IN,
-    heightIn: (first?.height ?? 1123) / PX_PER_IN,
+    widthIn: ((first?.width ?? 794) * scale) / PX_PER_IN,
+    heightIn: ((first?.height ?? 1123) * scale) / PX_PER_IN,
     css,
     pages: pages.length > 0 ? pages : [''],
     head: copiedStyles(),
@@ -406,8 +414,10 @@ export function mountPrintRoot(doc: PrintDocument, pages?: number[]): HTMLElemen
 @media screen { #${PRINT_ROOT_ID} { display: none; } }
 @media print {
   body > *:not(#${PRINT_ROOT_ID}) { display: none !important; }
+  /* A print engine whose printable area is taller than a page box would show
+     the window's background in the space left below each page. */
   html, body { margin: 0 !important; padding: 0 !important; height: auto !important;
-    overflow: visible !important; }
+    overflow: visible !important; background: none !important; }
 }
 ${pageCss(doc)}</style>` + pagesHtml(chosen, pages);
   document.body.appendChild(root);

@@ -1,16 +1,18 @@
 // Laying the document out again for a print on another paper, orientation,
-// margins or scale. The editor's blocks are copied into a hidden container
-// as wide as the print's text column (divided by the scale), measured there
-// through a view over the copies (each copy answers for the element it was
-// made from, so positions stay the document's), paginated on the print's
-// page and turned into pages like the screen layout; a scale other than
-// 100 % zooms each page's content back onto the paper.
+// margins or scale, or with the comments beside the pages. The editor's
+// blocks are copied into a hidden container, each section's as wide as its
+// own print text column (divided by the scale), measured there through a
+// view over the copies (each copy answers for the element it was made from,
+// so positions stay the document's), paginated on each section's print page
+// and turned into pages like the screen layout; a scale other than 100 %
+// zooms each page's content back onto the paper.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
-import type { Section } from '../model/types';
+import type { JsonObject, Section } from '../model/types';
+import { readComments, threadsOf } from '../comments/model';
 import { bodyBlocks } from './blocks';
 import { buildFlow } from './flow';
-import { buildLayout } from './layout';
+import { buildLayout, type PageLayout } from './layout';
 import { measureBlock, type MeasureContext } from './measure';
 import { pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
 import { paginate } from './paginate';
@@ -21,11 +23,11 @@ import {
   type PrintDocument,
   type PrintOptions,
 } from './print';
+import { MARKUP_CSS, markupPages, type PageAnchor } from './printMarkup';
 import { columnBoxes, sectionPage, type ColumnSpec } from './sections';
-import type { FlowBlockInput } from './types';
+import type { Flow, FlowBlockInput, PaginateResult } from './types';
 
 const TWIPS_PER_PX = 15;
-const PX_PER_IN = 96;
 const MIN_BODY = 48;
 const MIN_ZOOM = 0.1;
 
@@ -58,9 +60,86 @@ function pairedCopy(el: Element, toCopy: Map<Node, Node>, toOriginal: Map<Node, 
   return copy;
 }
 
+/** What printing with markup needs: the comment list and how a date is shown. */
+export interface PrintMarkup {
+  comments: readonly JsonObject[];
+  formatDate: (date: string) => string;
+}
+
+/** The geometry of each section on the print's paper, divided by the scale. */
+function printGeometry(
+  sections: readonly Section[],
+  page: unknown,
+  options: PrintOptions,
+  scale: number,
+): PageGeometry[] {
+  const list = sections.length > 0 ? sections : [undefined];
+  return list.map((section) => {
+    const paper = effectivePage(pageGeometry(sectionPage(section, page)), options);
+    return Object.fromEntries(
+      Object.entries(paper).map(([k, v]) => [k, v / scale]),
+    ) as unknown as PageGeometry;
+  });
+}
+
+const contentWidthOf = (geo: PageGeometry) => Math.max(1, geo.width - geo.left - geo.right);
+
+/** The page and the height on it at which flow height `y` of block `b` prints. */
+function anchorOn(
+  result: PaginateResult,
+  layout: PageLayout,
+  b: number,
+  y: number,
+): { page: number; y: number } | null {
+  let first = -1;
+  for (const [i, p] of result.pages.entries())
+    for (const column of p.columns)
+      for (const f of column.fragments) {
+        if (f.block !== b) continue;
+        if (first < 0) first = i;
+        if (y >= f.top - 0.5 && y <= f.bottom + 0.5) return { page: i, y: f.y + y - f.top };
+      }
+  // A marker outside every fragment (in a collapsed margin) goes to the block's first page.
+  const sheet = layout.sheets[first];
+  return sheet ? { page: first, y: sheet.bodyTop - sheet.top } : null;
+}
+
 /**
- * The print document of the content laid out for the options' page.
- * `flowProps` gives a paragraph's pagination properties.
+ * Where the root of each thread is anchored on the laid-out pages: the
+ * first start marker of each comment outside the notes, found in the copy
+ * of its block and placed through the fragment that shows that part of it.
+ */
+function markupAnchors(
+  flow: Flow,
+  result: PaginateResult,
+  layout: PageLayout,
+  elementOf: (block: number) => HTMLElement | null,
+  scale: number,
+): PageAnchor[] {
+  const anchors: PageAnchor[] = [];
+  const seen = new Set<number>();
+  flow.blocks.forEach((block, b) => {
+    if (block.note !== undefined) return;
+    const el = elementOf(b);
+    if (!el) return;
+    const top = el.getBoundingClientRect().top;
+    for (const marker of el.querySelectorAll<HTMLElement>('[data-comment-start]')) {
+      const id = Number(marker.dataset.commentStart);
+      if (!Number.isFinite(id) || seen.has(id) || marker.closest('.note, .notes-area')) continue;
+      const y = block.y + marker.getBoundingClientRect().top - top;
+      const placed = anchorOn(result, layout, b, y);
+      if (!placed) continue;
+      seen.add(id);
+      anchors.push({ id, page: placed.page, y: placed.y * scale });
+    }
+  });
+  return anchors;
+}
+
+/**
+ * The print document of the content laid out for the options' page; each
+ * section keeps its own page. `flowProps` gives a paragraph's pagination
+ * properties; `markup` adds the comments beside the pages.
  */
 export function relayoutForPrint(
   view: EditorView,
@@ -68,22 +147,30 @@ export function relayoutForPrint(
   page: unknown,
   options: PrintOptions,
   flowProps: MeasureContext['flow'],
+  markup?: PrintMarkup,
 ): PrintDocument {
-  const paper = effectivePage(pageGeometry(sectionPage(sections[0], page)), options);
   const scale = Math.max(MIN_ZOOM, options.scale / 100);
-  const geo: PageGeometry = Object.fromEntries(
-    Object.entries(paper).map(([k, v]) => [k, v / scale]),
-  ) as unknown as PageGeometry;
-  const contentWidth = Math.max(1, geo.width - geo.left - geo.right);
+  const geometry = printGeometry(sections, page, options, scale);
+  const geoOf = (s: number) => geometry[Math.min(s, geometry.length - 1)]!;
   const host = document.createElement('div');
   host.className = 'write-paged';
   host.style.cssText = 'position:absolute;left:-100000px;top:0;visibility:hidden';
-  const inner = document.createElement('div');
-  inner.className =
+  const contentClass =
     [...view.dom.classList].filter((c) => c !== 'ProseMirror-focused').join(' ') +
     ' fny-write-content';
-  inner.style.cssText = `position:relative;display:flow-root;width:${contentWidth}px`;
-  host.appendChild(inner);
+  // One column of content per text width, so that each section wraps as on its own paper.
+  const columnsByWidth = new Map<number, HTMLElement>();
+  const innerFor = (width: number) => {
+    let inner = columnsByWidth.get(width);
+    if (!inner) {
+      inner = document.createElement('div');
+      inner.className = contentClass;
+      inner.style.cssText = `position:relative;display:flow-root;width:${width}px`;
+      host.appendChild(inner);
+      columnsByWidth.set(width, inner);
+    }
+    return inner;
+  };
   document.body.appendChild(host);
   try {
     const toCopy = new Map<Node, Node>();
@@ -94,15 +181,15 @@ export function relayoutForPrint(
       return copy instanceof HTMLElement ? copy : null;
     };
     const blocks = bodyBlocks(view.state.doc, sections.length);
-    for (const { pos } of blocks) {
+    for (const { pos, section } of blocks) {
       const el = view.nodeDOM(pos);
-      if (el instanceof HTMLElement) inner.appendChild(pairedCopy(el, toCopy, toOriginal));
-    }
-    for (const copy of inner.children) {
+      if (!(el instanceof HTMLElement)) continue;
+      const copy = pairedCopy(el, toCopy, toOriginal);
+      innerFor(contentWidthOf(geoOf(section))).appendChild(copy);
       // Cleaning sets a piece's margins to 0; measuring needs the block's own.
-      const { marginTop, marginBottom } = (toOriginal.get(copy) as HTMLElement).style;
-      cleanElement(copy as HTMLElement);
-      Object.assign((copy as HTMLElement).style, { marginTop, marginBottom });
+      const { marginTop, marginBottom } = el.style;
+      cleanElement(copy);
+      Object.assign(copy.style, { marginTop, marginBottom });
     }
     const copies = {
       nodeDOM: copyAt,
@@ -131,7 +218,7 @@ export function relayoutForPrint(
         continue;
       }
       // A section of several columns lays its blocks out in the print's columns.
-      const columns = columnBoxes(spec, contentWidth * TWIPS_PER_PX);
+      const columns = columnBoxes(spec, contentWidthOf(geoOf(section)) * TWIPS_PER_PX);
       node.forEach((child, offset) => {
         const measure = add(child, pos + 1 + offset, section, true, stacked);
         if (measure) measure.columns = columns;
@@ -139,16 +226,18 @@ export function relayoutForPrint(
     }
     const sectionBreak = (s: number) =>
       s + 1 < sections.length
-        ? sectionBreakKind(sections[s + 1]!.kind as string | undefined, geo, geo)
+        ? sectionBreakKind(sections[s + 1]!.kind as string | undefined, geoOf(s), geoOf(s + 1))
         : undefined;
     const flow = buildFlow(inputs, sectionBreak, 'print');
-    const box = {
-      height: geo.height,
-      bodyTop: geo.top,
-      bodyHeight: Math.max(MIN_BODY, geo.height - geo.top - geo.bottom),
-    };
     const result = paginate(flow, {
-      pageBox: () => box,
+      pageBox: ({ section }) => {
+        const geo = geoOf(section);
+        return {
+          height: geo.height,
+          bodyTop: geo.top,
+          bodyHeight: Math.max(MIN_BODY, geo.height - geo.top - geo.bottom),
+        };
+      },
       numberStart: (s) => {
         const v = sections[s]?.pageNumberStart;
         return typeof v === 'number' ? v : undefined;
@@ -163,26 +252,39 @@ export function relayoutForPrint(
       positions,
       sections,
       page,
-      geometry: [geo],
+      geometry,
       hide: false,
       gap: 0,
     });
-    const doc = buildPrintDocument(inner, layout, copyAt);
-    const zoomed =
-      scale === 1
-        ? doc.pages
-        : doc.pages.map(
-            (html) =>
-              `<div class="fny-write-scaled" style="position:absolute;left:0;top:0;` +
-              `width:${geo.width.toFixed(2)}px;height:${geo.height.toFixed(2)}px;` +
-              `zoom:${scale}">${html}</div>`,
-          );
-    return {
-      ...doc,
-      widthIn: paper.width / PX_PER_IN,
-      heightIn: paper.height / PX_PER_IN,
-      pages: zoomed,
-    };
+    const doc = buildPrintDocument(view.dom, layout, copyAt, { scale, notesIn: host });
+    let pages = doc.pages;
+    if (scale !== 1)
+      pages = pages.map((html, i) => {
+        const geo = layout.sheets[i]?.geo ?? geoOf(0);
+        return (
+          `<div class="fny-write-scaled" style="position:absolute;left:0;top:0;` +
+          `width:${geo.width.toFixed(2)}px;height:${geo.height.toFixed(2)}px;` +
+          `zoom:${scale}">${html}</div>`
+        );
+      });
+    let css = doc.css;
+    const threads = markup ? threadsOf(readComments(markup.comments)) : [];
+    if (options.markup && markup && threads.length > 0) {
+      const elementOf = (b: number) => copyAt(positions[flow.blocks[b]?.top ?? -1] ?? -1);
+      const sizes = layout.sheets.map((sheet) => ({
+        width: sheet.geo.width * scale,
+        height: sheet.geo.height * scale,
+      }));
+      pages = markupPages(
+        pages,
+        sizes,
+        threads,
+        markupAnchors(flow, result, layout, elementOf, scale),
+        markup.formatDate,
+      );
+      css += MARKUP_CSS;
+    }
+    return { ...doc, css, pages };
   } finally {
     host.remove();
   }

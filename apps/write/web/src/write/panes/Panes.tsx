@@ -8,14 +8,8 @@ import { TextSelection } from '@tiptap/pm/state';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
 import type { WriteUiState } from '../features/uiState';
-import {
-  arrange,
-  headingsOf,
-  objectsOf,
-  setObjectProps,
-  topmostFirst,
-  type DocObject,
-} from './outline';
+import { headingsOf, objectsOf, setObjectProps, topmostFirst, type DocObject } from './outline';
+import { arrange } from '../pictures/arrange';
 import { selectObjects, selectedObjects, withObject } from './objectSelection';
 import { RevealFormattingPane } from './RevealFormattingPane';
 import { StylesPane } from './StylesPane';
@@ -244,10 +238,7 @@ function SelectionPane({ editor, features }: { editor: Editor; features: WriteFe
     if (!keyboard) view.focus();
     centre(editor, o.pos);
   };
-  const stack = (forward: boolean) => {
-    const tr = arrange(view.state, forward);
-    if (tr) view.dispatch(tr);
-  };
+  const stack = (forward: boolean) => arrange(view, forward ? 'forward' : 'backward');
   const some = state.selected.length > 0;
   return (
     <PaneFrame

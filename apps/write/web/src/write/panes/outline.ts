@@ -1,8 +1,8 @@
 // What the side panes list: the document's headings for the Navigation
 // pane and its pictures and drawings for the Selection pane, with the
-// stacking and the flags the Selection pane changes.
+// flags the Selection pane changes.
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { NodeSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
+import type { Transaction } from '@tiptap/pm/state';
 import { isObj, type JsonObject } from '../model/types';
 import {
   paragraphStyleFormatting,
@@ -152,38 +152,4 @@ export function setObjectProps(
   if (props.hidden === true) value.hidden = true;
   else if (props.hidden === false) delete value.hidden;
   return tr.setNodeAttribute(pos, 'value', value);
-}
-
-const STACK_BASE = 251_658_240;
-const STACK_STEP = 1024;
-
-function withZ(tr: Transaction, pos: number, z: number): void {
-  const node = tr.doc.nodeAt(pos)!;
-  if (node.type.name === 'image') {
-    tr.setNodeAttribute(pos, 'anchor', { ...(node.attrs.anchor as JsonObject), z });
-    return;
-  }
-  const value = drawingValue(node);
-  tr.setNodeAttribute(pos, 'value', { ...value, anchor: { ...(value.anchor as JsonObject), z } });
-}
-
-/** Moves the node-selected floating object one step up or down; null when nothing changes. */
-export function arrange(state: EditorState, forward: boolean): Transaction | null {
-  const selection = state.selection;
-  if (!(selection instanceof NodeSelection)) return null;
-  const ranked = objectsOf(state.doc)
-    .filter((o) => o.floating)
-    .sort((a, b) => a.z - b.z || a.pos - b.pos);
-  const at = ranked.findIndex((o) => o.pos === selection.from);
-  if (at < 0) return null;
-  const to = forward ? Math.min(ranked.length - 1, at + 1) : Math.max(0, at - 1);
-  const [moved] = ranked.splice(at, 1);
-  ranked.splice(to, 0, moved!);
-  const tr = state.tr;
-  ranked.forEach((o, rank) => {
-    const z = STACK_BASE + STACK_STEP * (rank + 1);
-    if (o.z !== z) withZ(tr, o.pos, z);
-  });
-  if (!tr.docChanged) return null;
-  return tr.setSelection(NodeSelection.create(tr.doc, selection.from));
 }

@@ -1,7 +1,7 @@
 // The stacking order of floating pictures and drawings. Changes are made to
 // the objects' anchors in one transaction; the edit mapping sends them.
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { NodeSelection, type EditorState } from '@tiptap/pm/state';
+import { NodeSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import { isObj, type JsonObject } from '../model/types';
 import { defaultAnchor } from './anchor';
@@ -20,9 +20,15 @@ export function objectAnchor(node: PMNode): JsonObject | null {
 }
 
 /** The node's attributes with another anchor. */
-function withAnchor(node: PMNode, anchor: JsonObject): Record<string, unknown> {
+export function withAnchor(node: PMNode, anchor: JsonObject): Record<string, unknown> {
   if (node.type.name === 'image') return { ...node.attrs, anchor };
   return { ...node.attrs, value: { ...(node.attrs.value as JsonObject), anchor } };
+}
+
+/** Gives the object at pos another anchor by an attribute step, which keeps every selection of it. */
+export function setAnchor(tr: Transaction, pos: number, node: PMNode, anchor: JsonObject): void {
+  const key = node.type.name === 'image' ? 'anchor' : 'value';
+  tr.setNodeAttribute(pos, key, withAnchor(node, anchor)[key]);
 }
 
 interface Floating {
@@ -69,16 +75,17 @@ export function arrange(view: EditorView, how: ArrangeHow): boolean {
         : how === 'forward'
           ? Math.min(ranked.length, index + 1)
           : Math.max(0, index - 1);
+  // Already at the end it is moved to: renumbering alone would be an edit nobody sees.
+  if (target === index) return false;
   ranked.splice(target, 0, moved!);
   const tr = state.tr;
   ranked.forEach((o, rank) => {
     const z = Z_BASE + Z_STEP * (rank + 1);
     const anchor = objectAnchor(o.node)!;
     if (anchor.z === z) return;
-    tr.setNodeMarkup(o.pos, undefined, withAnchor(o.node, { ...anchor, z }));
+    setAnchor(tr, o.pos, o.node, { ...anchor, z });
   });
   if (!tr.docChanged) return false;
-  tr.setSelection(NodeSelection.create(tr.doc, at));
   view.dispatch(tr);
   return true;
 }

@@ -1,10 +1,11 @@
-// The arrangement controls shared by the picture and shape tabs: Position,
-// Bring Forward, Send Backward and Align. They act on the object selected at
-// click time.
-import { useState } from 'react';
+// The arrangement controls shared by the picture and shape tabs and the Layout
+// tab: Position, Bring Forward, Send Backward, Selection Pane, Group and
+// Align. They act on the object selected at click time.
+import { useSyncExternalStore, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
-import { DropdownButton, RibbonButton, type MenuEntry } from '../../app/controls/buttons';
+import { ButtonStack, DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
+import type { UiStore } from '../features/uiState';
 import type { RibbonTab } from '../frame/ribbonLayout';
 import {
   POSITION_PRESETS,
@@ -14,25 +15,9 @@ import {
   withWrap,
   type WrapKind,
 } from './anchor';
-import {
-  alignedAnchor,
-  arrange,
-  canArrange,
-  selectedAnchor,
-  setObjectAnchor,
-  type AlignHow,
-  type AlignTo,
-  type ArrangeHow,
-} from './arrange';
+import { arrange, canArrange, selectedAnchor, setObjectAnchor, type ArrangeHow } from './arrange';
+import { AlignMenu, GroupMenu } from './objectControls';
 
-const ALIGN_KEYS: [AlignHow, string][] = [
-  ['left', 'write.alignObj.left'],
-  ['center', 'write.alignObj.center'],
-  ['right', 'write.alignObj.right'],
-  ['top', 'write.alignObj.vtop'],
-  ['middle', 'write.alignObj.vcenter'],
-  ['bottom', 'write.alignObj.vbottom'],
-];
 const ORDER_KEYS: Record<ArrangeHow | 'inFront' | 'behind', string> = {
   front: 'write.order.bringToFront',
   back: 'write.order.sendToBack',
@@ -41,77 +26,31 @@ const ORDER_KEYS: Record<ArrangeHow | 'inFront' | 'behind', string> = {
   inFront: 'write.order.inFrontOfText',
   behind: 'write.order.behindText',
 };
-/** The reference of Align, kept until the page is reloaded. */
-let alignTo: AlignTo = 'margin';
-
 function setObjectWrap(editor: Editor, wrap: WrapKind): boolean {
   const anchor = selectedAnchor(editor.state);
   return anchor !== undefined && setObjectAnchor(editor.view, withWrap(anchor, wrap));
 }
 
-function AlignMenu({ t, editor }: { t: Translate; editor: Editor }) {
-  const [to, setTo] = useState(alignTo);
-  const choose = (next: AlignTo) => {
-    alignTo = next;
-    setTo(next);
-  };
-  const menu: MenuEntry[] = [
-    ...ALIGN_KEYS.map(([how, key]) => ({
-      id: `align-${how}`,
-      label: t(key),
-      onSelect: () => {
-        const anchor = selectedAnchor(editor.state);
-        if (anchor !== undefined) setObjectAnchor(editor.view, alignedAnchor(anchor, how, to));
-        editor.view.focus();
-      },
-    })),
-    { separator: true },
-    {
-      id: 'to-page',
-      label: t('write.alignTo.page'),
-      checked: to === 'page',
-      onSelect: () => choose('page'),
-    },
-    {
-      id: 'to-margin',
-      label: t('write.alignTo.margin'),
-      checked: to === 'margin',
-      onSelect: () => choose('margin'),
-    },
-  ];
+const focusAfter = (editor: Editor, op: () => unknown) => () => {
+  op();
+  editor.view.focus();
+};
+
+/** The Position menu ends with "More Layout Options…" where `openLayout` is given. */
+function PositionMenu({
+  t,
+  editor,
+  openLayout,
+}: {
+  t: Translate;
+  editor: Editor;
+  openLayout?: () => void;
+}) {
+  const anchor = selectedAnchor(editor.state);
+  const run = (op: () => unknown) => focusAfter(editor, op);
+  const position = positionOf(anchor);
   return (
     <DropdownButton
-      size="large"
-      icon="alignLeft"
-      label={t('write.alignObjects')}
-      testId="arrange-align"
-      menu={menu}
-    />
-  );
-}
-
-export function arrangeEntries(t: Translate, editor: Editor) {
-  const anchor = selectedAnchor(editor.state);
-  const floating = canArrange(editor.state);
-  const run = (op: () => unknown) => () => {
-    op();
-    editor.view.focus();
-  };
-  const stack = (how: ArrangeHow) => ({
-    id: how,
-    label: t(ORDER_KEYS[how]),
-    disabled: !floating,
-    onSelect: run(() => arrange(editor.view, how)),
-  });
-  const wrap = (kind: 'inFront' | 'behind') => ({
-    id: kind,
-    label: t(ORDER_KEYS[kind]),
-    onSelect: run(() => setObjectWrap(editor, kind)),
-  });
-  const position = positionOf(anchor);
-  return [
-    <DropdownButton
-      key="position"
       size="large"
       icon="image"
       label={t('write.position')}
@@ -135,25 +74,81 @@ export function arrangeEntries(t: Translate, editor: Editor) {
             ),
           ),
         })),
+        ...(openLayout
+          ? [
+              { separator: true as const },
+              { id: 'more-layout', label: t('write.layout.more'), onSelect: openLayout },
+            ]
+          : []),
       ]}
-    />,
-    <DropdownButton
-      key="forward"
-      icon="bringForward"
+    />
+  );
+}
+
+/**
+ * Bring Forward and Send Backward, both off while no object is selected, and
+ * the Selection Pane toggle, stacked to keep the Arrange group narrow.
+ */
+function OrderStack({ t, editor, ui }: { t: Translate; editor: Editor; ui: UiStore }) {
+  const anchor = selectedAnchor(editor.state);
+  const floating = canArrange(editor.state);
+  const run = (op: () => unknown) => focusAfter(editor, op);
+  const stack = (how: ArrangeHow) => ({
+    id: how,
+    label: t(ORDER_KEYS[how]),
+    disabled: !floating,
+    onSelect: run(() => arrange(editor.view, how)),
+  });
+  const wrap = (kind: 'inFront' | 'behind') => ({
+    id: kind,
+    label: t(ORDER_KEYS[kind]),
+    onSelect: run(() => setObjectWrap(editor, kind)),
+  });
+  return (
+    <ButtonStack>
+      <DropdownButton
+        icon="bringForward"
+        showLabel
+        label={t('write.order.bringForward')}
+        testId="arrange-forward"
+        disabled={anchor === undefined}
+        menu={[stack('forward'), stack('front'), wrap('inFront')]}
+      />
+      <DropdownButton
+        icon="sendBackward"
+        showLabel
+        label={t('write.order.sendBackward')}
+        testId="arrange-backward"
+        disabled={anchor === undefined}
+        menu={[stack('backward'), stack('back'), wrap('behind')]}
+      />
+      <SelectionPaneButton t={t} ui={ui} />
+    </ButtonStack>
+  );
+}
+
+/** Alt+F10's toggle of the Selection pane, pressed while the pane is open. */
+function SelectionPaneButton({ t, ui }: { t: Translate; ui: UiStore }) {
+  const open = useSyncExternalStore(ui.subscribe, () => ui.getState().selectionPane);
+  return (
+    <RibbonButton
+      icon="menu"
       showLabel
-      label={t('write.order.bringForward')}
-      testId="arrange-forward"
-      menu={[stack('forward'), stack('front'), wrap('inFront')]}
-    />,
-    <DropdownButton
-      key="backward"
-      icon="sendBackward"
-      showLabel
-      label={t('write.order.sendBackward')}
-      testId="arrange-backward"
-      menu={[stack('backward'), stack('back'), wrap('behind')]}
-    />,
+      label={t('write.selectionPane')}
+      shortcut="Alt+F10"
+      testId="arrange-selection-pane"
+      pressed={open}
+      onClick={() => ui.set({ selectionPane: !ui.getState().selectionPane })}
+    />
+  );
+}
+
+/** The Layout tab's Arrange controls, in its order. */
+export function arrangeEntries(t: Translate, editor: Editor, ui: UiStore): ReactNode[] {
+  return [
+    <OrderStack key="order" t={t} editor={editor} ui={ui} />,
     <AlignMenu key="align" t={t} editor={editor} />,
+    <GroupMenu key="group" t={t} editor={editor} />,
   ];
 }
 
@@ -165,8 +160,12 @@ export function objectGroups(
     testId: 'picture' | 'shape';
     wrap: WrapKind | undefined;
     setWrap: (kind: WrapKind) => void;
+    openLayout?: () => void;
+    /** Further Arrange controls of the object's kind. */
+    extra?: ReactNode[];
   },
   openAltText: () => void,
+  ui: UiStore,
 ): RibbonTab['groups'] {
   return [
     {
@@ -199,7 +198,11 @@ export function objectGroups(
             onSelect: () => object.setWrap(kind),
           }))}
         />,
-        ...arrangeEntries(t, editor),
+        <PositionMenu key="position" t={t} editor={editor} openLayout={object.openLayout} />,
+        <OrderStack key="order" t={t} editor={editor} ui={ui} />,
+        <GroupMenu key="group" t={t} editor={editor} />,
+        <AlignMenu key="align" t={t} editor={editor} />,
+        ...(object.extra ?? []),
       ],
     },
   ];

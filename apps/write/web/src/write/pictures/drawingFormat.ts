@@ -100,11 +100,11 @@ export function withOutlineColour(value: JsonObject, colour: Json | null): JsonO
   };
 }
 
+/** A choice of the outline menu. */
+export type OutlineChange = { weightPt: number } | { dash: Dash } | 'none';
+
 /** A weight or dash keeps the outline's colour, starting from the default outline when there is none. */
-export function withOutline(
-  value: JsonObject,
-  change: { weightPt: number } | { dash: Dash } | 'none',
-): JsonObject {
+export function withOutline(value: JsonObject, change: OutlineChange): JsonObject {
   if (change === 'none') return { ...value, line: NO_OUTLINE };
   const line: JsonObject = { ...(solidLine(value.line) ?? DEFAULT_OUTLINE) };
   if ('weightPt' in change) line.width = Math.round(change.weightPt * EMU_PER_PT);

@@ -5,6 +5,7 @@ import { DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
 import { insertPictureFile } from '../features/pictureFiles';
 import type { SyncController } from '../sync/controller';
+import { startDrawTool } from './drawTool';
 import { insertDrawing, insertTextBox } from './insert';
 import { ShapesDropdown } from './shapeGallery';
 
@@ -71,6 +72,11 @@ export function TextBoxMenu({
       menu={[
         { id: 'simple', label: t('write.textBox.simple'), onSelect: insert(false) },
         { id: 'wrapped', label: t('write.textBox.drawBox'), onSelect: insert(true) },
+        {
+          id: 'draw',
+          label: t('write.textBox.draw'),
+          onSelect: () => startDrawTool(editor, controller, 'textBox'),
+        },
       ]}
     />
   );
@@ -100,7 +106,7 @@ export function ShapesMenu({
       label={t('write.shapes')}
       tooltip={t('write.shapes.drawTip')}
       testId="insert-shapes"
-      onPick={(preset) => insertPreset(editor, controller, preset)}
+      onPick={(preset) => startDrawTool(editor, controller, preset)}
       footer={(close) => (
         <button
           type="button"

@@ -10,6 +10,7 @@ import type { SyncController } from '../sync/controller';
 import { fittedSize, naturalSize, textWidth } from '../features/pictureFiles';
 import { withWrap, type WrapKind } from './anchor';
 import { cropOf, fillCrop, fitCrop, naturalOfCropped, withCrop } from './crop';
+import { aspectCropped } from './pictureFormat';
 
 export interface SelectedPicture {
   pos: number;
@@ -47,6 +48,29 @@ export function setPictureWrap(view: EditorView, wrap: WrapKind): boolean {
 
 export function resetPicture(view: EditorView): boolean {
   return onSelected(view, ({ node }) => (node.attrs.format == null ? null : { format: null }));
+}
+
+/** Replaces the selected picture's format by what `change` makes of it (null: no format). */
+export function setPictureFormat(
+  view: EditorView,
+  change: (format: unknown) => JsonObject | null,
+): boolean {
+  return onSelected(view, ({ node }) => ({ format: change(node.attrs.format) }));
+}
+
+/** Crops the picture, centred, to a width ÷ height ratio and opens a crop session on it. */
+export function cropToAspect(view: EditorView, ratio: number): boolean {
+  const done = onSelected(view, ({ node }) => {
+    const size = { width: Number(node.attrs.width), height: Number(node.attrs.height) };
+    return aspectCropped(size, node.attrs.format, ratio);
+  });
+  return done && cropSelected(view, true);
+}
+
+export function deletePicture(view: EditorView): boolean {
+  if (!selectedPicture(view.state)) return false;
+  view.dispatch(view.state.tr.deleteSelection().scrollIntoView());
+  return true;
 }
 
 /** Crops the picture so that its box is filled (or the whole image fits in it), keeping the box. */

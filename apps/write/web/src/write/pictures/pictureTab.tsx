@@ -1,8 +1,14 @@
 // The Picture Format tab shown while a picture is selected. Every control
 // acts on the picture selected at click time.
 import type { Editor } from '@tiptap/core';
-import { RibbonButton, SplitButton } from '../../app/controls/buttons';
+import {
+  ButtonStack,
+  RibbonButton,
+  SplitButton,
+  ToggleIconButton,
+} from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
+import { alignmentOf, setAlignment } from '../editor/operations';
 import type { RibbonTab } from '../frame/ribbonLayout';
 import type { UiStore } from '../features/uiState';
 import type { SyncController } from '../sync/controller';
@@ -11,13 +17,14 @@ import { wrapOf } from './anchor';
 import { objectGroups } from './arrangeControls';
 import {
   cropSelected,
-  fillOrFit,
+  deletePicture,
   resetPicture,
   resetPictureSize,
   selectedPicture,
   setPictureSide,
   setPictureWrap,
 } from './operations';
+import { adjustControls, CropOptions, styleControls } from './pictureFormatControls';
 
 export const PICTURE_TOOLS_COLOR = '#7c3aed';
 /** The size boxes speak twips; pictures are sized in EMU. */
@@ -29,6 +36,39 @@ export interface ToolTabProps {
   editor: Editor;
   controller: SyncController;
   ui: UiStore;
+}
+
+const PICTURE_ALIGN = [
+  ['left', 'write.picAlignLeft', 'alignLeft', 'Mod+L'],
+  ['center', 'write.picAlignCenter', 'alignCenter', 'Mod+E'],
+  ['right', 'write.picAlignRight', 'alignRight', 'Mod+R'],
+] as const;
+
+/** The Arrange group with toggles aligning the paragraph that holds the picture. */
+function withAlignToggles(
+  t: Translate,
+  editor: Editor,
+  groups: RibbonTab['groups'],
+): RibbonTab['groups'] {
+  const align = alignmentOf(editor.state);
+  const toggles = PICTURE_ALIGN.map(([value, key, icon, shortcut]) => (
+    <ToggleIconButton
+      key={`align-${value}`}
+      label={t(key)}
+      icon={icon}
+      shortcut={shortcut}
+      pressed={align === value}
+      onClick={() => {
+        setAlignment(editor.view, value);
+        editor.view.focus();
+      }}
+    />
+  ));
+  const stack = <ButtonStack key="picture-align">{toggles}</ButtonStack>;
+  const arrange = t('write.arrange');
+  return groups.map((g) =>
+    g.label === arrange && Array.isArray(g.items) ? { ...g, items: [...g.items, stack] } : g,
+  );
 }
 
 export function pictureFormatTab({ t, editor, controller, ui }: ToolTabProps): RibbonTab | null {
@@ -59,6 +99,7 @@ export function pictureFormatTab({ t, editor, controller, ui }: ToolTabProps): R
       {
         label: t('write.adjust'),
         items: [
+          ...adjustControls(t, view, picture.node.attrs.format),
           <RibbonButton
             key="reset"
             size="large"
@@ -69,11 +110,22 @@ export function pictureFormatTab({ t, editor, controller, ui }: ToolTabProps): R
           />,
         ],
       },
-      ...objectGroups(
+      { label: t('write.pictureStyles'), items: styleControls(t, view, picture.node.attrs.format) },
+      ...withAlignToggles(
         t,
         editor,
-        { testId: 'picture', wrap, setWrap: (kind) => act(() => setPictureWrap(view, kind))() },
-        () => ui.openDialog('altText'),
+        objectGroups(
+          t,
+          editor,
+          {
+            testId: 'picture',
+            wrap,
+            setWrap: (kind) => act(() => setPictureWrap(view, kind))(),
+            openLayout: () => ui.openDialog('layout'),
+          },
+          () => ui.openDialog('altText'),
+          ui,
+        ),
       ),
       {
         label: t('write.size'),
@@ -86,19 +138,8 @@ export function pictureFormatTab({ t, editor, controller, ui }: ToolTabProps): R
             tooltip={t('write.cropTip')}
             testId="picture-crop"
             onClick={() => cropSelected(view, true)}
-            menu={[
-              { id: 'crop', label: t('write.crop'), onSelect: () => cropSelected(view, true) },
-              {
-                id: 'fill',
-                label: t('write.cropFill'),
-                onSelect: act(() => fillOrFit(view, 'fill')),
-              },
-              {
-                id: 'fit',
-                label: t('write.cropFit'),
-                onSelect: act(() => fillOrFit(view, 'fit')),
-              },
-            ]}
+            menuLabel={t('write.cropOptions')}
+            menu={(close) => <CropOptions t={t} view={view} close={close} />}
           />,
           side('height'),
           side('width'),
@@ -109,6 +150,14 @@ export function pictureFormatTab({ t, editor, controller, ui }: ToolTabProps): R
             label={t('write.resetSize')}
             testId="picture-reset-size"
             onClick={() => void resetPictureSize(view, controller).then(() => view.focus())}
+          />,
+          <RibbonButton
+            key="delete"
+            size="large"
+            icon="cut"
+            label={t('write.deletePicture')}
+            testId="picture-delete"
+            onClick={act(() => deletePicture(view))}
           />,
         ],
       },

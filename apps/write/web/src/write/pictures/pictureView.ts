@@ -6,7 +6,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { NodeSelection } from '@tiptap/pm/state';
 import type { EditorView, NodeView } from '@tiptap/pm/view';
 import { isObj, type JsonObject } from '../model/types';
-import { EMU_PER_PX, pictureFilter } from '../schema/css';
+import { EMU_PER_PX, pictureFilter, pictureFrameCss } from '../schema/css';
 import type { PageGeometry } from '../pages/numbers';
 import { anchorLayout, applyPlacement, moveAnchor, wrapOf } from './anchor';
 import {
@@ -18,14 +18,11 @@ import {
   type Crop,
   type CropEdge,
 } from './crop';
-import { paragraphElement, placedOnSheet, placementBox, viewZoom } from './placement';
+import { MIN_SIDE } from './geometry';
+import { followPointer, HANDLES, MIN_MOVE, offsetInParagraph, sizeHandles } from './handles';
+import { clipToPreset } from './pictureClip';
+import { placedOnSheet, placementBox, viewZoom } from './placement';
 import './pictures.css';
-
-export const HANDLES: readonly CropEdge[] = ['nw', 'n', 'ne', 'e', 'se', 's', 'sw', 'w'];
-/** No side of a picture is resized below this. */
-const MIN_SIDE = 8;
-/** Shorter moves are taken for clicks. */
-const MIN_MOVE = 3;
 
 export interface PictureViewOptions {
   resolveMedia?: (id: number) => Promise<string>;
@@ -72,8 +69,10 @@ export class PictureView implements NodeView {
   readonly dom: HTMLElement;
   private readonly frame: HTMLElement;
   private readonly img: HTMLImageElement;
+  private readonly bevel: HTMLElement;
   private node: PMNode;
   private drag: Drag | null = null;
+  private stopFollowing: (() => void) | null = null;
   /** The crop being edited in a crop session, null outside one. */
   private cropping: Crop | null = null;
   private mediaId: unknown = undefined;
@@ -95,15 +94,16 @@ export class PictureView implements NodeView {
     this.img.draggable = false;
     // A format the web view cannot show keeps the picture's frame.
     this.img.addEventListener('error', () => this.img.classList.add('missing'));
-    this.frame.append(this.img);
-    this.dom.append(this.frame);
-    for (const kind of ['image', 'crop'] as const)
-      for (const dir of HANDLES) {
-        const h = document.createElement('span');
-        h.className = `${kind}-handle ${kind}-handle-${dir}`;
-        h.dataset[kind === 'image' ? 'handle' : 'crop'] = dir;
-        this.dom.append(h);
-      }
+    this.bevel = document.createElement('span');
+    this.bevel.className = 'picture-bevel';
+    this.frame.append(this.img, this.bevel);
+    this.dom.append(this.frame, ...sizeHandles());
+    for (const dir of HANDLES) {
+      const h = document.createElement('span');
+      h.className = `crop-handle crop-handle-${dir}`;
+      h.dataset.crop = dir;
+      this.dom.append(h);
+    }
     this.dom.addEventListener('pointerdown', this.onDown);
     this.dom.addEventListener('fennory-crop', this.onCropEvent);
     this.view.dom.addEventListener('fennory-layout', this.onLayout);
@@ -122,8 +122,13 @@ export class PictureView implements NodeView {
     const c = crop ?? cropOf(a.format);
     this.dom.style.width = `${w}px`;
     this.dom.style.height = `${h}px`;
-    this.frame.style.width = `${w}px`;
-    this.frame.style.height = `${h}px`;
+    const look = pictureFrameCss(a.format, w, h);
+    this.frame.setAttribute(
+      'style',
+      `width: ${w}px; height: ${h}px` + (look.frame ? `; ${look.frame}` : ''),
+    );
+    this.bevel.setAttribute('style', look.bevel);
+    clipToPreset(this.frame, look.clip, w, h);
     const full = imageBox(w, h, c);
     const filter = pictureFilter(a.format);
     this.img.setAttribute(
@@ -253,8 +258,7 @@ export class PictureView implements NodeView {
       this.dom.classList.add('moving');
     } else return;
     event.preventDefault();
-    window.addEventListener('pointermove', this.onMove);
-    window.addEventListener('pointerup', this.onUp);
+    this.stopFollowing = followPointer(this.onMove, this.onUp);
   };
 
   private readonly onMove = (event: PointerEvent) => {
@@ -294,29 +298,20 @@ export class PictureView implements NodeView {
       this.dom.style.translate = '';
       const anchor = this.attrs.anchor;
       if (Math.hypot(dx, dy) < MIN_MOVE || !isObj(anchor)) return;
-      const at = this.offsetInParagraph();
+      const pos = this.getPos();
+      const at =
+        pos === undefined
+          ? null
+          : offsetInParagraph(this.view, pos, this.dom, this.options.page?.());
       if (at) this.write({ anchor: moveAnchor(anchor, at.x, at.y, dx, dy) });
     }
   };
 
-  /** The picture's place relative to its paragraph's box, x including the left indent. */
-  private offsetInParagraph(): { x: number; y: number } | null {
-    const pos = this.getPos();
-    if (pos === undefined) return null;
-    const para = paragraphElement(this.view, pos);
-    if (!para) return null;
-    const zoom = viewZoom(this.view);
-    const a = this.dom.getBoundingClientRect();
-    const b = para.getBoundingClientRect();
-    const indent = placementBox(this.view, pos, 0, 0, this.options.page?.()).indentLeft;
-    return { x: (a.left - b.left) / zoom + indent, y: (a.top - b.top) / zoom };
-  }
-
   private endDrag(): void {
     this.drag = null;
     this.dom.classList.remove('resizing', 'moving');
-    window.removeEventListener('pointermove', this.onMove);
-    window.removeEventListener('pointerup', this.onUp);
+    this.stopFollowing?.();
+    this.stopFollowing = null;
   }
 
   /** Replaces some of the picture's attributes in one transaction and keeps it selected. */

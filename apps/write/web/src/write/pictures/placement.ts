@@ -10,7 +10,10 @@ import type { PlacementBox } from './anchor';
 export function viewZoom(view: EditorView): number {
   const el = view.dom as HTMLElement;
   const rendered = el.getBoundingClientRect().width;
-  return el.offsetWidth > 0 && rendered > 0 ? rendered / el.offsetWidth : 1;
+  // The layout width is rounded to whole pixels: a difference within that
+  // rounding is no zoom, and taken for one it would scale every distance read.
+  if (!(el.offsetWidth > 0 && rendered > 0) || Math.abs(rendered - el.offsetWidth) <= 0.5) return 1;
+  return rendered / el.offsetWidth;
 }
 
 /** The element of the paragraph holding the inline node at a position. */

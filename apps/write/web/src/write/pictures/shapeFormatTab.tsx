@@ -1,70 +1,39 @@
 // The Shape Format tab shown while a drawing is selected. Every control acts
 // on the drawing selected at click time.
-import { DropdownButton, type MenuEntry } from '../../app/controls/buttons';
+import { DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import { ColorButton } from '../../app/controls/colors';
-import { formatDecimal, type Color } from '../../app/controls/units';
-import { localizer, type Translate } from '../../app/i18n/translator';
+import type { Color } from '../../app/controls/units';
 import type { RibbonTab } from '../frame/ribbonLayout';
 import type { Json, JsonObject } from '../model/types';
 import { CellSizeBox } from '../table/tableRibbonControls';
 import { wrapOf } from './anchor';
 import {
   changeDrawing,
-  DASHES,
-  LINE_WEIGHTS_PT,
   outlineColour,
-  outlineState,
   selectedDrawing,
   solidColour,
-  weightChecked,
   withDrawingSide,
   withDrawingWrap,
   withFill,
   withOutline,
   withOutlineColour,
-  type Dash,
 } from './drawingFormat';
+import { canFitCanvas, fittedCanvas, flipped, rotated } from './drawingTransform';
 import { ShapesMenu, TextBoxMenu } from './insertControls';
+import { outlineMenu } from './outlineMenu';
 import { ShapesDropdown } from './shapeGallery';
 import { OUTLINE_GROUPS } from './shapeLibrary';
 import { objectGroups } from './arrangeControls';
 import type { ToolTabProps } from './pictureTab';
+import { ShapeStylesGallery, shapeTextGroup } from './shapeTextControls';
+import { passedOn } from './shapeStyles';
 
 export const DRAWING_TOOLS_COLOR = '#c2410c';
 /** The size boxes speak twips; drawings are sized in EMU. */
 const EMU_PER_TWIP = 635;
 
-/** The outline menu: no outline, then the weights, then the dashes. */
-export function outlineMenu(
-  t: Translate,
-  line: unknown,
-  apply: (change: Parameters<typeof withOutline>[1]) => void,
-): MenuEntry[] {
-  const state = outlineState(line);
-  const language = localizer.current;
-  return [
-    {
-      id: 'none',
-      label: t('write.noOutline'),
-      checked: state.none,
-      onSelect: () => apply('none'),
-    },
-    { separator: true, label: t('write.weight') },
-    ...LINE_WEIGHTS_PT.map((pt) => ({
-      id: `weight-${pt}`,
-      label: t('write.ptValue', { n: formatDecimal(pt, 2, language) }),
-      checked: weightChecked(state.width, pt),
-      onSelect: () => apply({ weightPt: pt }),
-    })),
-    { separator: true, label: t('write.dashes') },
-    ...DASHES.map((dash: Dash) => ({
-      id: `dash-${dash}`,
-      label: t(`write.dash.${dash}`),
-      checked: !state.none && state.dash === dash,
-      onSelect: () => apply({ dash }),
-    })),
-  ];
-}
+const rotatedBy = (degrees: number) => (v: JsonObject) => rotated(v, degrees);
+const flippedOn = (axis: 'h' | 'v') => (v: JsonObject) => flipped(v, axis);
 
 export function shapeFormatTab({ t, editor, controller, ui }: ToolTabProps): RibbonTab | null {
   const drawing = selectedDrawing(editor.state);
@@ -119,13 +88,16 @@ export function shapeFormatTab({ t, editor, controller, ui }: ToolTabProps): Rib
       {
         label: t('write.shapeStyles'),
         items: [
+          <ShapeStylesGallery key="styles" t={t} editor={editor} />,
           <ColorButton
             key="fill"
             label={t('write.shapeFill')}
             kind="fill"
             testId="shape-fill"
             value={solidColour(value.fill) as Color | null}
-            onSelect={(colour) => change((v) => withFill(v, colour as Json | null))}
+            onSelect={(colour) =>
+              change((v) => passedOn(withFill(v, colour as Json | null), ['fill']))
+            }
           />,
           <ColorButton
             key="outline"
@@ -133,26 +105,68 @@ export function shapeFormatTab({ t, editor, controller, ui }: ToolTabProps): Rib
             kind="text"
             testId="shape-outline"
             value={outlineColour(value.line) as Color | null}
-            onSelect={(colour) => change((v) => withOutlineColour(v, colour as Json | null))}
+            onSelect={(colour) =>
+              change((v) => passedOn(withOutlineColour(v, colour as Json | null), ['line']))
+            }
           />,
           <DropdownButton
             key="weight"
             icon="borders"
             label={t('write.outlineWeight')}
             testId="shape-outline-weight"
-            menu={outlineMenu(t, value.line, (c) => change((v) => withOutline(v, c)))}
+            menu={outlineMenu(t, value.line, (c) =>
+              change((v) => passedOn(withOutline(v, c), ['line'])),
+            )}
           />,
         ],
       },
+      shapeTextGroup(t, editor, controller, drawing),
       ...objectGroups(
         t,
         editor,
-        { testId: 'shape', wrap, setWrap: (kind) => change((v) => withDrawingWrap(v, kind)) },
+        {
+          testId: 'shape',
+          wrap,
+          setWrap: (kind) => change((v) => withDrawingWrap(v, kind)),
+          openLayout: () => ui.openDialog('layout'),
+          extra: [
+            <DropdownButton
+              key="rotate"
+              size="large"
+              icon="redo"
+              label={t('write.rotate')}
+              testId="shape-rotate"
+              menu={[
+                { id: 'right90', label: t('write.rotate.right90'), turn: rotatedBy(90) },
+                { id: 'left90', label: t('write.rotate.left90'), turn: rotatedBy(-90) },
+                { id: 'flipV', label: t('write.rotate.flipV'), turn: flippedOn('v') },
+                { id: 'flipH', label: t('write.rotate.flipH'), turn: flippedOn('h') },
+              ].map(({ id, label, turn }) => ({ id, label, onSelect: () => change(turn) }))}
+            />,
+          ],
+        },
         () => ui.openDialog('altText'),
+        ui,
       ),
       {
         label: t('write.size'),
-        items: [side('height'), side('width')],
+        items: [
+          side('height'),
+          side('width'),
+          ...(value.kind === 'canvas'
+            ? [
+                <RibbonButton
+                  key="fit"
+                  size="large"
+                  icon="shapes"
+                  label={t('write.canvas.fit')}
+                  testId="shape-canvas-fit"
+                  disabled={!canFitCanvas(value)}
+                  onClick={() => change(fittedCanvas)}
+                />,
+              ]
+            : []),
+        ],
       },
     ],
   };

@@ -2,7 +2,7 @@
 // recomputes page-dependent results from, the update, lock and insert
 // commands, and the field codes shown in place of results.
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
+import { Plugin, PluginKey, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { FieldCommand, WriteCommand } from '../commands';
 import { modelOffset } from '../convert/toModel';
@@ -225,7 +225,8 @@ export const fieldCodes = new Plugin<FieldCodesState>({
   props: {
     decorations(state) {
       const codes = fieldCodesKey.getState(state);
-      if (!codes) return null;
+      // Usually no field shows its code: then the document is not walked at all.
+      if (!codes || (!codes.all && codes.toggled.length === 0)) return null;
       const out: Decoration[] = [];
       state.doc.descendants((node, pos) => {
         if (node.type.name !== 'field') return true;
@@ -270,19 +271,22 @@ export function toggleSelectedCodes(view: EditorView): boolean {
 }
 
 /**
- * Inserts a field at the caret with the result the page computes; fields the
- * page cannot evaluate get their first result from the native side at once.
+ * Inserts a field at the caret with the result the page computes (else
+ * `fallback`); fields the page cannot evaluate get their first result from
+ * the native side at once.
  */
 export async function insertField(
   view: EditorView,
   controller: SyncController,
   context: () => FieldContext,
   field: JsonObject,
+  fallback = '',
 ): Promise<void> {
   await controller.idle();
   const at = caretPoint(view);
   if (!at) return;
-  const cached = evaluateField(field, view.state.selection.from, view.state, context()) ?? '';
+  const caret = view.state.selection.from;
+  const cached = evaluateField(field, caret, view.state, context()) ?? fallback;
   const commands: WriteCommand[] = [
     { type: 'insertField', ...at, field, cached },
     {
@@ -292,6 +296,9 @@ export async function insertField(
     },
   ];
   await controller.run({ type: 'compound', commands });
+  // The caret goes past the new field, so that fields inserted in a row keep their order.
+  if (view.state.doc.nodeAt(caret)?.type.name === 'field')
+    view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, caret + 1)));
   view.focus();
 }
 

@@ -60,6 +60,22 @@ function tocPageDecorations(doc: PMNode, context: FieldContext, out: Decoration[
   }
 }
 
+const liveCache = new WeakMap<PMNode, boolean>();
+
+/** Whether a node holds fields or note references; kept per node, so the walk skips the rest. */
+function holdsLive(node: PMNode): boolean {
+  let found = liveCache.get(node);
+  if (found === undefined) {
+    found = false;
+    node.forEach((child) => {
+      const name = child.type.name;
+      found ||= name === 'field' || name === 'noteRef' || (!child.isLeaf && holdsLive(child));
+    });
+    liveCache.set(node, found);
+  }
+  return found;
+}
+
 function build(state: EditorState, source: StructureSource): DecorationSet {
   const context = source.context();
   // The layout's page entries are one object per page.
@@ -78,7 +94,7 @@ function build(state: EditorState, source: StructureSource): DecorationSet {
         }),
       );
     }
-    return true;
+    return !node.isLeaf && holdsLive(node);
   };
   state.doc.descendants(body);
   tocPageDecorations(state.doc, context, out);

@@ -230,3 +230,69 @@ export function pictureFilter(format: unknown): string {
   }
   return parts.length ? 'filter: ' + parts.join(' ') : '';
 }
+
+/** Presets drawn by rounding corners; any other geometry needs a clip path. */
+const ROUNDED_GEOMETRY: Record<string, (r: number) => string> = {
+  rect: () => '',
+  ellipse: () => 'border-radius: 50%',
+  roundRect: (r) => `border-radius: ${r}px`,
+  snip1Rect: (r) => `border-top-right-radius: ${r}px`,
+  round1Rect: (r) => `border-top-right-radius: ${r}px`,
+};
+const SHARP_BEVELS = new Set(['angle', 'hardEdge', 'coolSlant']);
+
+/**
+ * The CSS of a picture's frame (border, shadow, soft edge, rounded geometry)
+ * and of its bevel layer, for a frame of width × height px; `clip` names a
+ * preset the frame must be clipped to, which CSS alone cannot draw.
+ */
+export function pictureFrameCss(
+  format: unknown,
+  width: number,
+  height: number,
+): { frame: string; bevel: string; clip: string | null } {
+  const out = { frame: '', bevel: '', clip: null as string | null };
+  if (!isObj(format)) return out;
+  const parts: string[] = [];
+  const border = isObj(format.border) ? format.border : null;
+  if (border && isObj(border.fill) && border.fill.kind === 'solid') {
+    const px = Math.max(1, (num(border.width) ?? 9525) / EMU_PER_PX);
+    const line =
+      border.dash === 'dot' || border.dash === 'squareDot'
+        ? 'dotted'
+        : typeof border.dash === 'string' && border.dash !== 'solid'
+          ? 'dashed'
+          : 'solid';
+    const colour = colourCss(border.fill.value) ?? '#000000';
+    parts.push(`outline: ${+px.toFixed(2)}px ${line} ${colour}`);
+    parts.push(`outline-offset: ${-+(px / 2).toFixed(2)}px`);
+  }
+  if (format.shadow === true) parts.push('box-shadow: 2.8px 2.8px 5px rgba(0, 0, 0, 0.4)');
+  const soft = num(format.softEdge);
+  if (soft !== undefined && soft > 0) {
+    const r = +Math.min(Math.max(0.5, soft / EMU_PER_PX), Math.min(width, height) / 2).toFixed(2);
+    const fade = (to: string) =>
+      `linear-gradient(to ${to}, transparent, #000 ${r}px, #000 calc(100% - ${r}px), transparent)`;
+    const mask = `${fade('right')}, ${fade('bottom')}`;
+    parts.push(`mask-image: ${mask}`, 'mask-composite: intersect');
+    parts.push(`-webkit-mask-image: ${mask}`, '-webkit-mask-composite: source-in');
+  }
+  if (typeof format.geometry === 'string') {
+    const round = ROUNDED_GEOMETRY[format.geometry];
+    const r = +(Math.min(width, height) / 6).toFixed(2);
+    if (!round) out.clip = format.geometry;
+    else if (round(r)) parts.push(round(r));
+  }
+  out.frame = parts.join('; ');
+  const bevel = isObj(format.bevel) ? format.bevel : null;
+  if (bevel) {
+    const t = Math.max(1, (num(bevel.width) ?? 0) / EMU_PER_PX);
+    const n = +Math.max(1, (num(bevel.height) ?? 0) / EMU_PER_PX).toFixed(2);
+    const blur = SHARP_BEVELS.has(String(bevel.preset)) ? 0 : +(t / 2).toFixed(2);
+    const spread = +(t / 4).toFixed(2);
+    out.bevel =
+      `box-shadow: inset ${n}px ${n}px ${blur}px ${spread}px rgba(255, 255, 255, 0.5), ` +
+      `inset ${-n}px ${-n}px ${blur}px ${spread}px rgba(0, 0, 0, 0.35)`;
+  }
+  return out;
+}

@@ -2,6 +2,10 @@
 // plus the node and mark types that mirror the native model.
 import { Extension, Mark, Node, getSchema, mergeAttributes, type AnyExtension } from '@tiptap/core';
 import type { Schema } from '@tiptap/pm/model';
+import { Plugin, PluginKey } from '@tiptap/pm/state';
+import { fixTablesKey } from '@tiptap/pm/tables';
+import { gridBefore } from '../table/context';
+import { skipCellRepairCheck } from '../table/repairCheck';
 import StarterKit from '@tiptap/starter-kit';
 import Underline from '@tiptap/extension-underline';
 import { Table, TableCell, TableRow } from '@tiptap/extension-table';
@@ -251,8 +255,9 @@ const Drawing = Node.create<SchemaOptions>({
     return ['span', attrs];
   },
   addNodeView() {
-    const { innerEditor, page } = this.options;
-    return ({ node, view, getPos }) => new DrawingView(node, view, getPos, innerEditor, page);
+    const { innerEditor, page, resolveMedia } = this.options;
+    return ({ node, view, getPos }) =>
+      new DrawingView(node, view, getPos, innerEditor, page, resolveMedia);
   },
 });
 
@@ -578,8 +583,19 @@ function tableStyle(props: JsonObject, colWidths: number[], grid: number): Recor
   return out;
 }
 
+// The table framework "repairs" rows it finds short by adding cells, but a
+// row that skips grid columns before or after its cells is the document's
+// own shape: the page never changes a table's cells itself.
+const keepTableShape = new Plugin({
+  key: new PluginKey('fennoryTableShape'),
+  filterTransaction: (tr) => !tr.getMeta(fixTablesKey),
+});
+
 const TableNode = Table.extend({
   addAttributes: () => ({ id: carried(null, false), props: carried() }),
+  addProseMirrorPlugins() {
+    return [...(this.parent?.() ?? []).map(skipCellRepairCheck), keepTableShape];
+  },
   renderHTML({ node }) {
     const props = isObj(node.attrs.props) ? node.attrs.props : {};
     const colWidths = Array.isArray(props.colWidths)
@@ -587,7 +603,7 @@ const TableNode = Table.extend({
       : [];
     let grid = 0;
     node.forEach((row) => {
-      let span = 0;
+      let span = gridBefore(row.attrs.props);
       row.forEach((cell) => {
         span += Math.max(1, Number(cell.attrs.colspan) || 1);
       });

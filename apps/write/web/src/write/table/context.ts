@@ -28,9 +28,6 @@ export interface TableContext {
 const obj = (value: unknown): JsonObject =>
   value && typeof value === 'object' && !Array.isArray(value) ? (value as JsonObject) : {};
 
-const overlaps = (a: Rect, b: Rect) =>
-  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-
 /** Each cell of `table` by its offset in the table, in one walk: `nodeAt` per cell is slow in a long table. */
 export function cellsByOffset(table: PMNode): Map<number, PMNode> {
   const cells = new Map<number, PMNode>();
@@ -40,11 +37,21 @@ export function cellsByOffset(table: PMNode): Map<number, PMNode> {
   return cells;
 }
 
-/** Every cell's rectangle by its offset, in one pass over the grid (findCell searches the grid). */
+/** The grid columns a row leaves empty before its first cell. */
+export function gridBefore(rowProps: unknown): number {
+  const n = obj(rowProps).gridBefore;
+  return typeof n === 'number' && n > 0 ? Math.floor(n) : 0;
+}
+
+/**
+ * Every cell's rectangle by its offset, in one pass over the grid (findCell
+ * searches the grid). Grid places of a short row hold no cell (offset 0).
+ */
 export function cellRects(map: TableMap): Map<number, Rect> {
   const rects = new Map<number, Rect>();
   for (let i = 0; i < map.map.length; i++) {
     const offset = map.map[i]!;
+    if (offset === 0) continue;
     const row = Math.floor(i / map.width);
     const col = i % map.width;
     const known = rects.get(offset);
@@ -57,30 +64,57 @@ export function cellRects(map: TableMap): Map<number, Rect> {
   return rects;
 }
 
-/** The rectangle grown until no merged cell reaches out of it. */
+/**
+ * The rectangle of the cell covering a grid place, found from that place:
+ * `findCell` and a map of every cell search the whole grid, which a long
+ * table pays for on every transaction.
+ */
+function spanAt(map: TableMap, row: number, col: number): Rect {
+  const w = map.width;
+  const offset = map.map[row * w + col];
+  let top = row;
+  let left = col;
+  let bottom = row + 1;
+  let right = col + 1;
+  while (top > 0 && map.map[(top - 1) * w + col] === offset) top--;
+  while (left > 0 && map.map[row * w + left - 1] === offset) left--;
+  while (bottom < map.height && map.map[bottom * w + col] === offset) bottom++;
+  while (right < w && map.map[row * w + right] === offset) right++;
+  return { top, left, bottom, right };
+}
+
+/** The rectangle of the cell at `offset`, which starts in grid row `row`; null when the row does not hold it. */
+function spanOf(map: TableMap, offset: number, row: number): Rect | null {
+  for (let col = 0; col < map.width; col++)
+    if (map.map[row * map.width + col] === offset) return spanAt(map, row, col);
+  return null;
+}
+
+/**
+ * The rectangle grown until no merged cell reaches out of it. Only the cells
+ * with a place inside it can reach out, so only those are looked at.
+ */
 export function widenRect(map: TableMap, rect: Rect): Rect {
   const out = { ...rect };
-  const spans = [...cellRects(map).values()];
   for (let changed = true; changed;) {
     changed = false;
-    for (const span of spans) {
-      if (!overlaps(span, out)) continue;
-      const next = {
-        left: Math.min(out.left, span.left),
-        top: Math.min(out.top, span.top),
-        right: Math.max(out.right, span.right),
-        bottom: Math.max(out.bottom, span.bottom),
-      };
-      if (
-        next.left !== out.left ||
-        next.top !== out.top ||
-        next.right !== out.right ||
-        next.bottom !== out.bottom
-      ) {
-        Object.assign(out, next);
-        changed = true;
+    for (let r = out.top; r < out.bottom; r++)
+      for (let c = out.left; c < out.right; c++) {
+        if (map.map[r * map.width + c] === 0) continue;
+        const span = spanAt(map, r, c);
+        if (
+          span.top < out.top ||
+          span.left < out.left ||
+          span.bottom > out.bottom ||
+          span.right > out.right
+        ) {
+          out.top = Math.min(out.top, span.top);
+          out.left = Math.min(out.left, span.left);
+          out.bottom = Math.max(out.bottom, span.bottom);
+          out.right = Math.max(out.right, span.right);
+          changed = true;
+        }
       }
-    }
   }
   return out;
 }
@@ -131,19 +165,23 @@ export function tableContext(state: EditorState): TableContext | null {
     rect = { ...cell };
     const from = selection.from;
     const to = Math.max(selection.to, from + 1);
-    const cells = cellsByOffset(node);
-    for (const [offset, span] of cellRects(map)) {
-      const cellStart = start + offset;
-      const cellEnd = cellStart + cells.get(offset)!.nodeSize;
-      if (cellStart < to && from < cellEnd) {
-        rect = {
-          left: Math.min(rect.left, span.left),
-          top: Math.min(rect.top, span.top),
-          right: Math.max(rect.right, span.right),
-          bottom: Math.max(rect.bottom, span.bottom),
-        };
-      }
-    }
+    // Only the rows the selection reaches are opened; a cell belongs to the row it starts in.
+    node.forEach((row, rowOffset, r) => {
+      const rowStart = start + rowOffset;
+      if (rowStart >= to || rowStart + row.nodeSize <= from) return;
+      row.forEach((cellNode, cellOffset) => {
+        const cellStart = rowStart + 1 + cellOffset;
+        if (cellStart >= to || from >= cellStart + cellNode.nodeSize) return;
+        const span = spanOf(map, cellStart - start, r);
+        if (span)
+          rect = {
+            left: Math.min(rect.left, span.left),
+            top: Math.min(rect.top, span.top),
+            right: Math.max(rect.right, span.right),
+            bottom: Math.max(rect.bottom, span.bottom),
+          };
+      });
+    });
   }
   rect = widenRect(map, rect);
   const cells = cellOffsetsIn(map, rect)

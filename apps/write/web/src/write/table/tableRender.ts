@@ -2,15 +2,17 @@
 // cell gets a node decoration with its formatted borders, shading, margins,
 // alignment and run formatting. A table's style is resolved once per style
 // sheet and table properties, and a cell's attributes are kept against the
-// cell node itself, so typing in a cell formats that one cell again and
-// nothing else.
+// cell node itself. A transaction maps the decorations and draws again only
+// the tables whose cells, rows or properties it touched: typing in a cell
+// costs nothing here, however long the table.
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
+import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { TableMap } from '@tiptap/pm/tables';
+import { AttrStep } from '@tiptap/pm/transform';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import type { JsonObject } from '../model/types';
 import type { StyleSheet } from '../styles/resolve';
-import { cellRects, cellsByOffset } from './context';
+import { cellRects, cellsByOffset, gridBefore } from './context';
 import { LOOK_KEYS, type TableLook } from './operations';
 import {
   cellAttributes,
@@ -28,6 +30,24 @@ const obj = (v: unknown): JsonObject => (v && typeof v === 'object' ? (v as Json
 function lookOf(props: JsonObject): TableLook {
   const own = obj(props.look);
   return Object.fromEntries(LOOK_KEYS.map((k) => [k, own[k] === true])) as TableLook;
+}
+
+/**
+ * The empty place of the grid columns a row skips before its first cell,
+ * so that its cells stand in their own columns.
+ */
+function gridBeforeCell(pos: number, span: number): Decoration {
+  return Decoration.widget(
+    pos,
+    () => {
+      const td = document.createElement('td');
+      td.className = 'fny-grid-before';
+      td.colSpan = span;
+      td.contentEditable = 'false';
+      return td;
+    },
+    { side: -1, key: 'grid-before-' + span, ignoreSelection: true },
+  );
 }
 
 /** What the decorations of one style sheet are built from, dropped with the sheet. */
@@ -90,20 +110,98 @@ class RenderCache {
     return out;
   }
 
+  /** The decorations of a table at `pos` and of the tables nested in it. */
+  private tableDecorations(table: PMNode, pos: number, out: Decoration[]): void {
+    for (const [offset, size, attrs] of this.table(table)) {
+      const at = pos + 1 + offset;
+      out.push(Decoration.node(at, at + size, attrs));
+    }
+    table.forEach((row, offset) => {
+      const before = gridBefore(row.attrs.props);
+      if (before > 0) out.push(gridBeforeCell(pos + 2 + offset, before));
+    });
+    table.descendants((node, inner) => {
+      if (node.isTextblock) return false;
+      if (node.type.name !== 'table') return true;
+      this.tableDecorations(node, pos + 1 + inner, out);
+      return false;
+    });
+  }
+
   /** The cells' decorations for the whole document, nested tables too. */
   decorations(doc: PMNode): DecorationSet {
     const decos: Decoration[] = [];
     doc.descendants((node, pos) => {
       if (node.isTextblock) return false;
       if (node.type.name !== 'table') return true;
-      for (const [offset, size, attrs] of this.table(node)) {
-        const at = pos + 1 + offset;
-        decos.push(Decoration.node(at, at + size, attrs));
-      }
-      return true;
+      this.tableDecorations(node, pos, decos);
+      return false;
     });
     return DecorationSet.create(doc, decos);
   }
+
+  /**
+   * The decorations after a transaction: mapped, with every outermost table
+   * that a step changed outside the content of a single cell drawn again.
+   */
+  update(tr: Transaction, set: DecorationSet): DecorationSet {
+    const doc = tr.doc;
+    const touched = new Map<number, PMNode>();
+    for (const [from, to] of structuralRanges(tr))
+      doc.nodesBetween(from, to, (node, pos) => {
+        if (node.isTextblock) return false;
+        if (node.type.name !== 'table') return true;
+        touched.set(pos, node);
+        return false;
+      });
+    let decos = set.map(tr.mapping, doc);
+    for (const [pos, node] of touched) {
+      const end = pos + node.nodeSize;
+      const stale = decos.find(pos, end, () => true).filter((d) => d.from >= pos && d.to <= end);
+      const fresh: Decoration[] = [];
+      this.tableDecorations(node, pos, fresh);
+      decos = decos.remove(stale).add(doc, fresh);
+    }
+    return decos;
+  }
+}
+
+const TABLE_PARTS = new Set(['table', 'tableRow', 'tableCell']);
+
+/**
+ * The ranges of the final document changed by steps that are not local to
+ * one cell's content. A local step leaves every cell's boundaries,
+ * attributes and place in the grid as they were, so the mapped decorations
+ * stay right; any other step may have dropped some or changed what they show.
+ */
+function structuralRanges(tr: Transaction): [number, number][] {
+  const ranges: [number, number][] = [];
+  tr.steps.forEach((step, i) => {
+    const before = tr.docs[i]!;
+    const after = i + 1 < tr.docs.length ? tr.docs[i + 1]! : tr.doc;
+    const rest = tr.mapping.slice(i + 1);
+    const add = (from: number, to: number) => ranges.push([rest.map(from, -1), rest.map(to, 1)]);
+    step.getMap().forEach((oldFrom, oldTo, from, to) => {
+      if (!inOneCell(before, oldFrom, oldTo) || !inOneCell(after, from, to)) add(from, to);
+    });
+    if (step instanceof AttrStep && TABLE_PARTS.has(before.nodeAt(step.pos)?.type.name ?? ''))
+      add(step.pos, step.pos + 1);
+  });
+  return ranges;
+}
+
+/** Whether from..to lies in the content of one table cell and holds no table. */
+function inOneCell(doc: PMNode, from: number, to: number): boolean {
+  const $from = doc.resolve(from);
+  let depth = $from.depth;
+  while (depth > 0 && $from.node(depth).type.name !== 'tableCell') depth--;
+  if (depth === 0 || to > $from.end(depth)) return false;
+  let table = false;
+  doc.nodesBetween(from, to, (node, pos) => {
+    if (node.type.name === 'table' && pos >= from) table = true;
+    return !table && !node.isTextblock;
+  });
+  return !table;
 }
 
 /** The plugin; `sheet` gives the style sheet in force. */
@@ -120,9 +218,8 @@ export function tableRender(sheet: () => StyleSheet | null): Plugin {
     state: {
       init: (_, state) => build(state),
       apply(tr, set, _old, state) {
-        if (tr.docChanged || tr.getMeta(tableRenderKey) || sheet() !== cache.sheet)
-          return build(state);
-        return set;
+        if (tr.getMeta(tableRenderKey) || sheet() !== cache.sheet) return build(state);
+        return tr.docChanged ? cache.update(tr, set) : set;
       },
     },
     props: {

@@ -245,24 +245,38 @@ export function AutoFitMenu({
   );
 }
 
+/** How a size box reads and shows its twips. */
+const BOX_UNITS = {
+  cm: { twips: TWIPS_PER_CM, digits: 2 },
+  pt: { twips: 20, digits: 1 },
+} as const;
+
 /**
  * A centimetre box of the Cell size group. It commits on Enter or on leaving
- * it with a changed text; a text that is no number is dropped.
+ * it with a changed text; a text that is no number is dropped. A `signed` box
+ * (a paragraph's indent or spacing) also shows zero and negative values and
+ * ignores an empty or unreadable text, which stays until the value changes.
  */
 export function CellSizeBox({
   label,
   testId,
   twips,
   onCommit,
+  unit = 'cm',
+  signed = false,
 }: {
   label: string;
   testId: string;
   twips: number | null;
   /** The typed length in twips; null for an empty box. */
   onCommit: (twips: number | null) => void;
+  unit?: keyof typeof BOX_UNITS;
+  signed?: boolean;
 }) {
   const language = useLanguage();
-  const shown = twips !== null && twips > 0 ? formatDecimal(twips / TWIPS_PER_CM, 2, language) : '';
+  const { twips: perUnit, digits } = BOX_UNITS[unit];
+  const shown =
+    twips !== null && (signed || twips > 0) ? formatDecimal(twips / perUnit, digits, language) : '';
   const [text, setText] = useState(shown);
   // The text last sent: leaving the box before the reply is in sends it not twice.
   const sent = useRef<string | null>(null);
@@ -272,10 +286,11 @@ export function CellSizeBox({
   }, [shown]);
   const commit = () => {
     if (text === shown || text === sent.current) return;
-    const cm = parseDecimal(text);
-    if (text.trim() !== '' && cm === null) return setText(shown);
+    const value = parseDecimal(text);
+    if (value === null && signed) return;
+    if (text.trim() !== '' && value === null) return setText(shown);
     sent.current = text;
-    onCommit(cm === null ? null : cm * TWIPS_PER_CM);
+    onCommit(value === null ? null : value * perUnit);
   };
   return (
     <label className="table-size-box">

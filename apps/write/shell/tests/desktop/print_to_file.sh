@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Prints a document of several pages to a PDF file as a user does, under a
+# virtual display: Ctrl+P opens the File view's print panel, whose preview
+# draws the first page and counts the pages ("Page 1 of N", read by OCR); its
+# Print button opens the system print dialog, where "Print to File" is
+# chosen, the output file is named through the dialog's own file chooser, and
+# the dialog prints. The PDF must hold N pages (pdfinfo) and start with the
+# document's first words (pdftotext), so the print root and not the window
+# was printed. The screenshots stay in <folder> for people to look at.
+#   print_to_file.sh <fennory-write> <folder> <document>
+set -euo pipefail
+program=$1
+folder=$2
+document=$3
+mkdir -p "$folder"
+source "$(dirname "$0")/own_session.sh"
+own_session "$folder"
+for tool in xdotool xwininfo import tesseract pdfinfo pdftotext; do
+    command -v $tool >/dev/null || { echo "print_to_file.sh: $tool is missing" >&2; exit 1; }
+done
+# The print dialog lists the file printer alone: no print server is asked,
+# and the printer list's first row is "Print to File".
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[Settings]\ngtk-print-backends=file\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+pdf=$HOME/printed.pdf
+rm -f "$folder"/*.png "$folder"/*.txt
+dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1400x1000x24 bash -c '
+set -euo pipefail
+program=$1 document=$2 folder=$3 pdf=$4
+name=$(basename "$document")
+titled() {  # titled <window title> <seconds>: the id of a window of that title
+    local id
+    for _ in $(seq $(( $2 * 10 ))); do
+        id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) || true
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    echo "no window titled \"$1\"; windows: $(xwininfo -root -tree | grep -o "\"[^\"]*\"" | sort -u | tr "\n" " ")" >&2
+    return 1
+}
+gone() {  # gone <window title> <seconds>
+    for _ in $(seq $(( $2 * 10 ))); do
+        xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    echo "the window \"$1\" stays open" >&2
+    return 1
+}
+# The centre of the largest solid block of a colour right of the navigation
+# of the File view: the primary button of the print panel (paler when disabled).
+button_centre() {  # button_centre <png> <colour>
+    local w h x y
+    IFS="x+" read -r w h x y < <(convert "$1" -crop +220+0 +repage -fill black +opaque "$2" \
+        -fill white -opaque "$2" -morphology Open Square:3 -format "%@\n" info: 2>/dev/null) || true
+    [[ ${w:-0} -gt 20 && ${h:-0} -gt 10 ]] || return 1
+    echo $(( 220 + x + w / 2 )) $(( y + h / 2 ))
+}
+
+# How much of the preview (its grey area) the page drawn in it covers, in percent.
+sheet() {  # sheet <png>
+    local area
+    area=$(convert "$1" -fill black +opaque "#D4D4D4" -fill white -opaque "#D4D4D4" \
+        -morphology Open Square:3 -format "%@" info: 2>/dev/null) || return 1
+    convert "$1" -crop "$area" +repage -fill black +opaque white -fill white -opaque white \
+        -format "%[fx:round(100*mean)]" info: 2>/dev/null
+}
+
+"$program" "$document" & running=$!
+trap "kill $running 2>/dev/null || true" EXIT
+main=$(titled "$name – Fennory Write" 60)
+# No window manager here: the window is given the focus directly.
+xdotool windowfocus --sync "$main" mousemove --window "$main" 700 500 click 1
+sleep 0.5
+xdotool key ctrl+p
+count= centre= covered=0
+deadline=$(( SECONDS + 30 ))
+while (( SECONDS < deadline )); do
+    import -window root "$folder/panel.png"
+    if [[ -z $count ]]; then
+        convert "$folder/panel.png" -colorspace Gray -resize 200% "$folder/ocr.png"
+        # Sparse text: the count under the preview is missed in the columns of the page otherwise.
+        tesseract "$folder/ocr.png" "$folder/panel" --psm 11 >/dev/null 2>&1
+        count=$(grep -oE "Page 1 of [0-9]+" "$folder/panel.txt" | grep -oE "[0-9]+\$" | head -1) || true
+    fi
+    centre=$(button_centre "$folder/panel.png" "#0969DA") || true
+    covered=$(sheet "$folder/panel.png") || covered=0
+    [[ -n $count && -n $centre && $covered -ge 20 ]] && break
+    sleep 0.5
+done
+[[ -n $count ]] || { echo "the print panel shows no page count; OCR read: $(cat "$folder/panel.txt" 2>/dev/null)" >&2; exit 1; }
+[[ -n $centre ]] || { echo "the print panel shows no Print button that works" >&2; exit 1; }
+[[ $covered -ge 20 ]] || { echo "the preview shows no page (it covers $covered % of it)" >&2; exit 1; }
+echo "the print panel counts $count pages; its preview shows the first ($covered % of the preview)"
+(( count > 1 )) || { echo "the document should have several pages" >&2; exit 1; }
+echo "$count" >"$folder/count"
+xdotool mousemove $centre click 1
+
+dialog=$(titled Print 30)
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+# The printer list has the focus: its first printer, then the button of the output file.
+xdotool key Down
+sleep 0.3
+xdotool key Tab Return
+chooser=$(titled "Select a filename" 20)
+xdotool windowfocus --sync "$chooser"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 20 "$pdf"
+sleep 0.5  # the chooser takes the typed name in
+xdotool key Return
+gone "Select a filename" 20
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+import -window root "$folder/dialog.png"
+xdotool key alt+p
+gone Print 20
+# The file is complete once pdfinfo reads it.
+for _ in $(seq 300); do
+    pdfinfo "$pdf" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+' _ "$program" "$document" "$folder" "$pdf"
+
+[[ -s $pdf ]] || { echo "nothing was printed to $pdf" >&2; exit 1; }
+count=$(cat "$folder/count")
+pages=$(pdfinfo "$pdf" | sed -n "s/^Pages: *//p")
+echo "printed to $pdf: $pages pages"
+[[ $pages == "$count" ]] || { echo "the PDF has $pages pages, the print panel counted $count" >&2; exit 1; }
+pdftotext -f 1 -l 1 "$pdf" "$folder/first-page.txt"
+# Debian's own interpreter: python3-docx is installed for it.
+/usr/bin/python3 - "$document" "$folder/first-page.txt" <<'PY'
+import sys, docx
+from docx.oxml.ns import qn
+from docx.text.paragraph import Paragraph
+def words(text):
+    return " ".join(text.replace("\u2019", "'").replace("\u2018", "'").split())
+# Every paragraph of the body in order, those in content controls and tables too.
+body = docx.Document(sys.argv[1]).element.body
+first = next(t for t in (Paragraph(p, None).text for p in body.iter(qn("w:p"))) if t.strip())
+expected = " ".join(words(first).split()[:4])
+seen = words(open(sys.argv[2], encoding="utf-8").read())
+print("first words:", expected)
+if expected not in seen:
+    sys.exit(f'the first printed page does not show "{expected}"; it reads: {seen}')
+PY

@@ -1,0 +1,98 @@
+// Rows that leave grid columns empty before their cells (and so hold fewer
+// cells than the grid has columns): their cells stand in their own columns,
+// with their own widths, and the editor keeps the rows as the document has
+// them instead of filling them up with cells of its own.
+import { afterEach, describe, expect, it } from 'vitest';
+import { Editor, Extension } from '@tiptap/core';
+import { schemaExtensions } from '../src/write/schema/extensions';
+import { documentNode } from '../src/write/convert/toEditor';
+import { tableRender } from '../src/write/table/tableRender';
+import type { DocumentData } from '../src/write/model/types';
+
+let nextId = 100;
+const cell = (text: string) => ({
+  id: nextId++,
+  blocks: [
+    { kind: 'paragraph', value: { id: nextId++, inlines: [{ kind: 'run', value: { text } }] } },
+  ],
+});
+// Grid: a narrow first column, two number columns and a wide text column.
+const table = {
+  kind: 'table',
+  value: {
+    id: 1,
+    props: { colWidths: [150, 300, 300, 6000] },
+    rows: [
+      { id: 2, props: { gridBefore: 1 }, cells: [cell('0'), cell('1'), cell('TEXT')] },
+      { id: 3, cells: [{ ...cell('wide'), gridSpan: 2 }, cell('1'), cell('BINARY')] },
+      { id: 4, props: { gridBefore: 1 }, cells: [{ ...cell('All'), gridSpan: 3 }] },
+    ],
+  },
+};
+const doc = { body: [table] } as unknown as DocumentData;
+
+const editors: Editor[] = [];
+afterEach(() => editors.splice(0).forEach((e) => e.destroy()));
+
+function editorWith(data: DocumentData): Editor {
+  const Render = Extension.create({
+    name: 'testTableRender',
+    addProseMirrorPlugins: () => [tableRender(() => null)],
+  });
+  const editor = new Editor({ extensions: [...schemaExtensions(), Render] });
+  editors.push(editor);
+  const tr = editor.state.tr.replaceWith(
+    0,
+    editor.state.doc.content.size,
+    documentNode(editor.schema, data).content,
+  );
+  editor.view.dispatch(tr.setMeta('fennorySync', 'remote'));
+  return editor;
+}
+
+const cellCounts = (editor: Editor) => {
+  const out: number[] = [];
+  editor.state.doc.firstChild!.forEach((row) => out.push(row.childCount));
+  return out;
+};
+
+describe('rows that skip grid columns before their cells', () => {
+  it('give each cell the width of its own grid columns', () => {
+    const editor = editorWith(doc);
+    const widths: unknown[] = [];
+    editor.state.doc.firstChild!.forEach((row) =>
+      row.forEach((c) => widths.push(c.attrs.colwidth)),
+    );
+    expect(widths).toEqual([[20], [20], [400], [10, 20], [20], [400], [20, 20, 400]]);
+  });
+
+  it('draw the skipped columns as one empty place before the cells', () => {
+    const editor = editorWith(doc);
+    const rows = [...editor.view.dom.querySelectorAll('tr')];
+    const shape = rows.map((tr) =>
+      [...tr.children].map((td) =>
+        td.classList.contains('fny-grid-before')
+          ? `skip ${(td as HTMLTableCellElement).colSpan}`
+          : td.textContent,
+      ),
+    );
+    expect(shape).toEqual([
+      ['skip 1', '0', '1', 'TEXT'],
+      ['wide', '1', 'BINARY'],
+      ['skip 1', 'All'],
+    ]);
+    expect(editor.view.dom.querySelectorAll('colgroup > col')).toHaveLength(4);
+  });
+
+  it('keep their cells as the document has them, also while the text is edited', () => {
+    const editor = editorWith(doc);
+    expect(cellCounts(editor)).toEqual([3, 3, 1]);
+    let inText = 0;
+    editor.state.doc.descendants((node, pos) => {
+      if (node.isText && node.text === 'TEXT') inText = pos + 1;
+    });
+    editor.view.dispatch(editor.state.tr.insertText('X', inText));
+    expect(cellCounts(editor)).toEqual([3, 3, 1]);
+    expect(editor.view.dom.querySelector('tr')!.textContent).toBe('01TXEXT');
+  });
+});
