@@ -108,6 +108,20 @@ export async function openPage(
   return page;
 }
 
+/** A new page of the given size showing `document` through a fake bridge. */
+export async function openDocument(
+  chromium: ReturnType<typeof useBrowser>,
+  document: unknown,
+  viewport: { width: number; height: number },
+): Promise<Page> {
+  const page = await chromium.browser().context.newPage();
+  await page.setViewportSize(viewport);
+  const config: FakeBridgeConfig = { label: 'main', document };
+  await page.addInitScript(installFakeBridge, config);
+  await page.goto(chromium.url());
+  return page;
+}
+
 export function calls(page: Page): Promise<RecordedCall[]> {
   return page.evaluate(
     () => (window as unknown as { __fakeBridge: { calls: RecordedCall[] } }).__fakeBridge.calls,

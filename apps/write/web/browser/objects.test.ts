@@ -8,8 +8,7 @@ import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, Inline } from '../src/write/model/types';
 import { para } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
-import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
-import { commandsSince, patience, sentCommands, useBrowser } from './harness';
+import { commandsSince, openDocument, patience, sentCommands, useBrowser } from './harness';
 
 const chromium = useBrowser();
 const EMU = 9525;
@@ -46,11 +45,7 @@ const doc = {
 } as unknown as DocumentData;
 
 async function open(): Promise<Page> {
-  const page = await chromium.browser().context.newPage();
-  await page.setViewportSize({ width: 1400, height: 900 });
-  const config: FakeBridgeConfig = { label: 'main', document: doc };
-  await page.addInitScript(installFakeBridge, config);
-  await page.goto(chromium.url());
+  const page = await openDocument(chromium, doc, { width: 1400, height: 900 });
   await expect.poll(() => page.locator('.inline-image-wrap.floating').count(), patience).toBe(2);
   return page;
 }

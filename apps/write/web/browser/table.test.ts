@@ -8,8 +8,7 @@ import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData } from '../src/write/model/types';
 import { para } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
-import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
-import { commandsSince, sentCommands, useBrowser } from './harness';
+import { commandsSince, openDocument, sentCommands, useBrowser } from './harness';
 
 const chromium = useBrowser();
 
@@ -35,11 +34,7 @@ const doc: DocumentData = {
 };
 
 async function open(): Promise<Page> {
-  const page = await chromium.browser().context.newPage();
-  await page.setViewportSize({ width: 1200, height: 800 });
-  const config: FakeBridgeConfig = { label: 'main', document: doc };
-  await page.addInitScript(installFakeBridge, config);
-  await page.goto(chromium.url());
+  const page = await openDocument(chromium, doc, { width: 1200, height: 800 });
   await expect.poll(() => page.locator('td p', { hasText: 'cell 00' }).count()).toBe(1);
   await page.evaluate(() =>
     (window as unknown as { __fennoryWrite: { idle(): Promise<void> } }).__fennoryWrite.idle(),

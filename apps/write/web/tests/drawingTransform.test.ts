@@ -6,11 +6,11 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Editor } from '@tiptap/core';
 import { NodeSelection } from '@tiptap/pm/state';
 import { translate } from '../src/app/i18n/translator';
-import type { DocumentData, JsonObject } from '../src/write/model/types';
+import type { Inline, JsonObject } from '../src/write/model/types';
 import { UiStore } from '../src/write/features/uiState';
 import type { SyncController } from '../src/write/sync/controller';
 import { shapeFormatTab } from '../src/write/pictures/shapeFormatTab';
-import { at, editorWith } from './editorHarness';
+import { at, editorWithInlines } from './editorHarness';
 import {
   canFitCanvas,
   fittedCanvas,
@@ -130,21 +130,10 @@ describe('shape format tab', () => {
   });
 
   function selected(value: JsonObject): Editor {
-    const editor = editorWith({
-      body: [
-        {
-          kind: 'paragraph',
-          value: {
-            id: 1,
-            inlines: [
-              { kind: 'run', value: { text: 'a' } },
-              { kind: 'drawing', value },
-            ],
-          },
-        },
-      ],
-      numbering: { defs: [] },
-    } as unknown as DocumentData);
+    const editor = editorWithInlines([
+      { kind: 'run', value: { text: 'a' } },
+      { kind: 'drawing', value },
+    ] as Inline[]);
     const { state } = editor;
     editor.view.dispatch(state.tr.setSelection(NodeSelection.create(state.doc, at(editor, 1, 1))));
     return editor;

@@ -189,6 +189,24 @@ describe('the drawing view', () => {
 const nodeView = (dom: HTMLElement) =>
   (dom as unknown as { pmViewDesc: { spec: { stopEvent(e: Event): boolean } } }).pmViewDesc.spec;
 
+describe('a text box that resizes to fit its text', () => {
+  const text = (autofit: string) => ({
+    kind: 'textBox',
+    text: { autofit, blocks: [{ kind: 'paragraph', value: { id: 9, inlines: [] } }] },
+  });
+  it.each([
+    ['resize', '', '50px', true],
+    ['none', '50px', '', false],
+  ])('autofit %s: height %j, at least %j', async (autofit, height, minHeight, grows) => {
+    const { dom } = await selected(shape(text(autofit)));
+    expect([dom.style.height, dom.style.minHeight, dom.hasAttribute('data-grows')]).toEqual([
+      height,
+      minHeight,
+      grows,
+    ]);
+  });
+});
+
 describe('adjust-handle keys', () => {
   const features = {} as WriteFeatures;
 

@@ -7,7 +7,7 @@ import { idTagger, newListStyle, notesGuard } from '../src/write/editor/syncExte
 import { documentNode } from '../src/write/convert/toEditor';
 import { groupKeys } from '../src/write/editor/groupKeys';
 import { blockPosById } from '../src/write/convert/toModel';
-import type { DocumentData } from '../src/write/model/types';
+import type { DocumentData, Inline } from '../src/write/model/types';
 
 const EditingPlugins = Extension.create({
   name: 'testEditing',
@@ -33,6 +33,11 @@ export function editorWith(doc: DocumentData): Editor {
   tr.setMeta('fennorySync', 'remote');
   editor.view.dispatch(tr);
   return editor;
+}
+
+/** An editor on one paragraph, id 1, holding these inlines. */
+export function editorWithInlines(inlines: Inline[]): Editor {
+  return editorWith({ body: [{ kind: 'paragraph', value: { id: 1, inlines } }] });
 }
 
 /** The position just inside the text block with that id, plus a model-free character offset. */

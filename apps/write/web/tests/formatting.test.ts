@@ -30,7 +30,7 @@ import {
   wordsUnderlineKey,
 } from '../src/write/editor/formatDecorations';
 import { para } from './fixtures/documents';
-import { at, editorWith, textBlock } from './editorHarness';
+import { at, editorWith, editorWithInlines, textBlock } from './editorHarness';
 
 function sheetOf(styles: JsonObject[]): StyleSheet {
   return readStyleSheet({ defaults: {}, styles })!;
@@ -93,19 +93,9 @@ describe('style-relative toggles', () => {
   );
 
   it('small capitals on text in capitals switch capitals off, and emboss ends imprint', () => {
-    const editor = editorWith({
-      body: [
-        {
-          kind: 'paragraph',
-          value: {
-            id: 1,
-            inlines: [
-              { kind: 'run', value: { text: 'LOUD', props: { allCaps: true, imprint: true } } },
-            ],
-          },
-        },
-      ],
-    });
+    const editor = editorWithInlines([
+      { kind: 'run', value: { text: 'LOUD', props: { allCaps: true, imprint: true } } },
+    ]);
     selectAll(editor, 1);
     toggleRun(editor.view, null, 'smallCaps');
     toggleRun(editor.view, null, 'emboss');
@@ -115,26 +105,16 @@ describe('style-relative toggles', () => {
   });
 
   it('keeps the character style and link of the text', () => {
-    const editor = editorWith({
-      body: [
-        {
-          kind: 'paragraph',
-          value: {
-            id: 1,
-            inlines: [
-              {
-                kind: 'run',
-                value: {
-                  text: 'linked',
-                  style: 'Strong',
-                  link: { target: { kind: 'url', value: 'https://example.org' } },
-                },
-              },
-            ],
-          },
+    const editor = editorWithInlines([
+      {
+        kind: 'run',
+        value: {
+          text: 'linked',
+          style: 'Strong',
+          link: { target: { kind: 'url', value: 'https://example.org' } },
         },
-      ],
-    });
+      },
+    ]);
     selectAll(editor, 1);
     toggleRun(editor.view, null, 'doubleUnderline');
     const run = textBlockToParagraph(textBlock(editor, 1)).inlines[0]!.value as JsonObject;
@@ -306,17 +286,9 @@ describe('autocorrect', () => {
   });
 
   it('types the character first and corrects in a second step, with the typing marks', () => {
-    const editor = editorWith({
-      body: [
-        {
-          kind: 'paragraph',
-          value: {
-            id: 1,
-            inlines: [{ kind: 'run', value: { text: 'x 21st', props: { bold: true } } }],
-          },
-        },
-      ],
-    });
+    const editor = editorWithInlines([
+      { kind: 'run', value: { text: 'x 21st', props: { bold: true } } },
+    ]);
     const end = at(editor, 1, 6);
     editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, end)));
     const docs: string[] = [];
@@ -337,21 +309,11 @@ describe('autocorrect', () => {
   });
 
   it('never swallows an object before the cursor', () => {
-    const editor = editorWith({
-      body: [
-        {
-          kind: 'paragraph',
-          value: {
-            id: 1,
-            inlines: [
-              { kind: 'run', value: { text: 'a--' } },
-              { kind: 'break', value: 'line' },
-              { kind: 'run', value: { text: 'b' } },
-            ],
-          },
-        },
-      ],
-    });
+    const editor = editorWithInlines([
+      { kind: 'run', value: { text: 'a--' } },
+      { kind: 'break', value: 'line' },
+      { kind: 'run', value: { text: 'b' } },
+    ]);
     const end = at(editor, 1, 5);
     expect(correctInput(editor.view, end, end, ' ', ON, 'en')).toBe(false);
   });
@@ -456,20 +418,10 @@ describe('formatting decorations', () => {
     }));
 
   it('underlines each word of words-underlined text, and follows edits', () => {
-    const editor = editorWith({
-      body: [
-        {
-          kind: 'paragraph',
-          value: {
-            id: 1,
-            inlines: [
-              { kind: 'run', value: { text: 'two  words', props: { underline: 'words' } } },
-              { kind: 'run', value: { text: ' plain' } },
-            ],
-          },
-        },
-      ],
-    });
+    const editor = editorWithInlines([
+      { kind: 'run', value: { text: 'two  words', props: { underline: 'words' } } },
+      { kind: 'run', value: { text: ' plain' } },
+    ]);
     const state = EditorState.create({ doc: editor.state.doc, plugins: [wordsUnderline] });
     const words = (s: EditorState) =>
       specs(wordsUnderlineKey.getState(s)!).map(({ from }) => s.doc.textBetween(from, from + 3));

@@ -74,6 +74,12 @@ const LINEAR: [number, number][] = [
   [50_000, 450],
   [100_000, 900],
 ];
+/** Samples that rise and fall again, so one coordinate stands for two values. */
+const PEAK: [number, number][] = [
+  [0, 100],
+  [50_000, 200],
+  [100_000, 100],
+];
 const xy: AdjustHandle = { x: 0, y: 0, polar: false, xAxis: axis('adj', LINEAR) };
 const polar: AdjustHandle = {
   x: 500,
@@ -141,15 +147,7 @@ describe('adjust handles', () => {
       'the linear model outside the sampled range',
       {
         ...xy,
-        xAxis: axis(
-          'adj',
-          [
-            [0, 100],
-            [50_000, 200],
-            [100_000, 100],
-          ],
-          { base: 100, k: 0.002, min: -50_000 },
-        ),
+        xAxis: axis('adj', PEAK, { base: 100, k: 0.002, min: -50_000 }),
       },
       { x: 50, y: 0 },
       { adj: -25_000 },
@@ -158,15 +156,7 @@ describe('adjust handles', () => {
       'the nearest sample when the linear model lands inside the range',
       {
         ...xy,
-        xAxis: axis(
-          'adj',
-          [
-            [0, 100],
-            [50_000, 200],
-            [100_000, 100],
-          ],
-          { base: 100, k: 0.002 },
-        ),
+        xAxis: axis('adj', PEAK, { base: 100, k: 0.002 }),
       },
       { x: 300, y: 0 },
       { adj: 50_000 },

@@ -10,8 +10,8 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { formAnchor, layoutForm, type LayoutForm } from '../src/write/pictures/layoutForm';
 import { LayoutDialog } from '../src/write/pictures/LayoutDialog';
 import { buttonPlace } from '../src/write/pictures/LayoutOptionsButton';
-import type { DocumentData, JsonObject } from '../src/write/model/types';
-import { editorWith } from './editorHarness';
+import type { Inline, JsonObject } from '../src/write/model/types';
+import { editorWithInlines } from './editorHarness';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -183,31 +183,20 @@ describe('layout dialog', () => {
     anchor: JsonObject | null,
     object: 'image' | 'drawing' = 'image',
   ): { editor: Editor; at: number } {
-    const editor = editorWith({
-      body: [
-        {
-          kind: 'paragraph',
-          value: {
-            id: 1,
-            inlines: [
-              { kind: 'run', value: { text: 'A ' } },
-              object === 'image'
-                ? {
-                    kind: 'image',
-                    value: {
-                      media: 1,
-                      width: 952500,
-                      height: 952500,
-                      ...(anchor ? { anchor } : {}),
-                    },
-                  }
-                : shape(anchor),
-            ],
-          },
-        },
-      ],
-      numbering: { defs: [] },
-    } as unknown as DocumentData);
+    const editor = editorWithInlines([
+      { kind: 'run', value: { text: 'A ' } },
+      object === 'image'
+        ? {
+            kind: 'image',
+            value: {
+              media: 1,
+              width: 952500,
+              height: 952500,
+              ...(anchor ? { anchor } : {}),
+            },
+          }
+        : shape(anchor),
+    ] as Inline[]);
     let at = -1;
     editor.state.doc.descendants((node: PMNode, p: number) => {
       if (node.type.name === object) at = p;

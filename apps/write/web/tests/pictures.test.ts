@@ -88,6 +88,20 @@ describe('anchor layout', () => {
       { display: 'block', 'margin-left': '20px', 'margin-top': '15px', 'margin-bottom': '7px' },
     ],
     [
+      'top and bottom below another: its offset counts from the paragraph, not the one above',
+      anchor('topAndBottom', ['column', 'offset', 0], ['paragraph', 'offset', 120 * EMU]),
+      { blocksAbove: 100 },
+      'block',
+      { 'margin-top': '20px' },
+    ],
+    [
+      'top and bottom overlapped by the one above starts right below it',
+      anchor('topAndBottom', ['column', 'offset', 0], ['paragraph', 'offset', 60 * EMU]),
+      { blocksAbove: 100 },
+      'block',
+      { 'margin-top': '0px' },
+    ],
+    [
       'square aligned right floats right',
       anchor('square', ['margin', 'align', 'right']),
       {},

@@ -12,34 +12,27 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import { coreInlines, idle, openEditorPage, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
 const EMU = 9525;
 
-const idle = (page) => page.evaluate(() => window.__fennoryWrite.idle());
-
 /** What the steps change of the core's one drawing; null without one. */
 async function drawingState(page) {
-  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
-  for (const block of doc.body)
-    if (block.kind === 'paragraph')
-      for (const inline of block.value.inlines)
-        if (inline.kind === 'drawing') {
-          const d = inline.value;
-          return {
-            preset: d.preset,
-            width: d.width,
-            height: d.height,
-            adjust: d.adjust ?? null,
-            h: d.anchor?.h ?? null,
-            v: d.anchor?.v ?? null,
-            wrap: d.anchor?.wrap ?? 'inline',
-            rotation: d.rotation ?? 0,
-          };
-        }
-  return null;
+  const [drawing] = await coreInlines(page, ['drawing']);
+  if (!drawing) return null;
+  const d = drawing.value;
+  return {
+    preset: d.preset,
+    width: d.width,
+    height: d.height,
+    adjust: d.adjust ?? null,
+    h: d.anchor?.h ?? null,
+    v: d.anchor?.v ?? null,
+    wrap: d.anchor?.wrap ?? 'inline',
+    rotation: d.rotation ?? 0,
+  };
 }
 
 /** The centre of an element on the screen. */
@@ -58,12 +51,7 @@ async function dragBetween(page, from, to) {
 }
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewportSize({ width: 1500, height: 1000 });
-  await openReady(page, url, 'en');
-  const editor = page.getByTestId('editor');
+  const { page, errors, editor } = await openEditorPage(context, url);
   const settled = async (what, accept) => {
     await idle(page);
     return until(() => drawingState(page), accept, what);
@@ -206,12 +194,8 @@ await withLoopback({ server, modules }, async (context, url) => {
     'the canvas',
   );
   const members = async () => {
-    const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
-    for (const block of doc.body)
-      for (const inline of block.value?.inlines ?? [])
-        if (inline.kind === 'drawing' && inline.value.kind === 'canvas')
-          return inline.value.children ?? [];
-    return null;
+    const canvas = (await coreInlines(page, ['drawing'])).find((i) => i.value.kind === 'canvas');
+    return canvas ? (canvas.value.children ?? []) : null;
   };
   const c = await canvasWrap.boundingBox();
   await page.getByTestId('insert-shapes').click();
@@ -236,7 +220,9 @@ await withLoopback({ server, modules }, async (context, url) => {
     (m) => Math.abs(m?.[0]?.x - member.x - (30 / zoom) * EMU) <= EMU,
     'the member moved across the canvas',
   );
-  await page.screenshot({ path: join(artifacts, 'loopback-drawing-canvas.png') });
+  await page.screenshot({
+    path: join(artifacts, 'loopback-drawing-canvas.png'),
+  });
 
   assert.deepEqual(errors, []);
   console.log(

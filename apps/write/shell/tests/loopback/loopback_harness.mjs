@@ -58,7 +58,10 @@ export async function withLoopback({ server, modules, args = [] }, body) {
 /** One dispatch request through the page's bridge, the reply parsed. */
 export async function dispatch(page, request) {
   const text = await page.evaluate(
-    (r) => window.__FENNORY_BRIDGE__.invoke('dispatch', { request: JSON.stringify(r) }),
+    (r) =>
+      window.__FENNORY_BRIDGE__.invoke('dispatch', {
+        request: JSON.stringify(r),
+      }),
     request,
   );
   return JSON.parse(text);
@@ -82,7 +85,9 @@ export async function until(probe, accept, what, timeout = 20000) {
 export async function openReady(page, url, locale) {
   await page.addInitScript((l) => localStorage.setItem('fennory.locale', l), locale);
   await page.goto(url);
-  await page.waitForFunction(() => window.__fennoryWrite?.state.ready, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.__fennoryWrite?.state.ready, null, {
+    timeout: 30000,
+  });
   await page.evaluate(() => window.__fennoryWrite.idle());
 }
 
@@ -104,4 +109,68 @@ export async function hiddenPictures(page) {
     .filter((b) => b.kind === 'paragraph')
     .flatMap(({ value }) => value.inlines.filter((i) => i.kind === 'image'))
     .map((i) => i.value.hidden === true);
+}
+
+/** Waits until every request of the page has answered. */
+export const idle = (page) => page.evaluate(() => window.__fennoryWrite.idle());
+
+/** A new page in English, ready, collecting its page errors. */
+export async function openEditorPage(context, url, viewport = { width: 1500, height: 1000 }) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.setViewportSize(viewport);
+  await openReady(page, url, 'en');
+  return { page, errors, editor: page.getByTestId('editor') };
+}
+
+/** The inlines of the given kinds in the core's body paragraphs, in order, each with its paragraph. */
+export async function coreInlines(page, kinds) {
+  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
+  return doc.body
+    .filter((b) => b.kind === 'paragraph')
+    .flatMap(({ value }) =>
+      value.inlines.filter((i) => kinds.includes(i.kind)).map((i) => ({ ...i, paragraph: value })),
+    );
+}
+
+/** A PNG drawn by the browser itself: `fills` are [colour, x, y, width, height] rectangles. */
+export async function canvasPng(page, width, height, fills) {
+  const data = await page.evaluate(
+    ([w, h, rects]) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const g = canvas.getContext('2d');
+      for (const [colour, x, y, rw, rh] of rects) {
+        g.fillStyle = colour;
+        g.fillRect(x, y, rw, rh);
+      }
+      return canvas.toDataURL('image/png').split(',')[1];
+    },
+    [width, height, fills],
+  );
+  return Buffer.from(data, 'base64');
+}
+
+/** Chooses a file as a picture from the Insert tab's file chooser. */
+export async function choosePicture(page, name, buffer) {
+  await page.getByRole('tab', { name: 'Insert' }).click();
+  await page.getByTestId('insert-picture-file').setInputFiles({
+    name,
+    mimeType: 'image/png',
+    buffer,
+  });
+}
+
+/**
+ * Picks a preset from the Insert tab's Shapes gallery and presses Enter, which
+ * draws it at its default size at the caret; `screenshot` shows the open gallery.
+ */
+export async function insertShapeAtCaret(page, preset, screenshot) {
+  await page.getByRole('tab', { name: 'Insert' }).click();
+  await page.getByTestId('insert-shapes').click();
+  if (screenshot) await page.screenshot({ path: screenshot });
+  await page.locator(`.fny-gallery-item[data-item="${preset}"]`).click();
+  await page.keyboard.press('Enter');
 }

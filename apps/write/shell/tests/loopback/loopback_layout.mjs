@@ -10,24 +10,26 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import {
+  canvasPng,
+  choosePicture,
+  coreInlines,
+  idle,
+  insertShapeAtCaret,
+  openEditorPage,
+  until,
+  withLoopback,
+} from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
 
-const idle = (page) => page.evaluate(() => window.__fennoryWrite.idle());
-
 /** The pictures and drawings of the core's body, in order. */
-async function coreObjects(page) {
-  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
-  const out = [];
-  for (const block of doc.body)
-    if (block.kind === 'paragraph')
-      for (const inline of block.value.inlines)
-        if (inline.kind === 'image' || inline.kind === 'drawing')
-          out.push({ ...inline.value, inline: inline.kind });
-  return out;
-}
+const coreObjects = async (page) =>
+  (await coreInlines(page, ['image', 'drawing'])).map((i) => ({
+    ...i.value,
+    inline: i.kind,
+  }));
 
 /** What the steps change: the picture's anchor and the drawing's turn. */
 const state = (objects) => {
@@ -56,12 +58,7 @@ const pos = (relativeTo, kind, value) => ({
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewportSize({ width: 1500, height: 1000 });
-  await openReady(page, url, 'en');
-  const editor = page.getByTestId('editor');
+  const { page, errors, editor } = await openEditorPage(context, url);
   const settled = async (what, accept) => {
     await idle(page);
     return until(async () => state(await coreObjects(page)), accept, what);
@@ -70,24 +67,11 @@ await withLoopback({ server, modules }, async (context, url) => {
   await editor.locator('p').first().click();
   await page.keyboard.type('A picture placed by its layout. ');
   await idle(page);
-  const png = Buffer.from(
-    await page.evaluate(() => {
-      const canvas = document.createElement('canvas');
-      canvas.width = 160;
-      canvas.height = 120;
-      const g = canvas.getContext('2d');
-      g.fillStyle = '#16a34a';
-      g.fillRect(0, 0, 160, 120);
-      return canvas.toDataURL('image/png').split(',')[1];
-    }),
-    'base64',
+  await choosePicture(
+    page,
+    'green.png',
+    await canvasPng(page, 160, 120, [['#16a34a', 0, 0, 160, 120]]),
   );
-  await page.getByRole('tab', { name: 'Insert' }).click();
-  await page.getByTestId('insert-picture-file').setInputFiles({
-    name: 'green.png',
-    mimeType: 'image/png',
-    buffer: png,
-  });
   await settled('the inserted picture', (s) => s.picture === 'inline');
   const picture = editor.locator('.inline-image-wrap').first();
   await picture.click();
@@ -102,7 +86,9 @@ await withLoopback({ server, modules }, async (context, url) => {
   );
   await button.click();
   await page.getByTestId('layout-options-menu').waitFor();
-  await page.screenshot({ path: join(artifacts, 'loopback-layout-options-menu.png') });
+  await page.screenshot({
+    path: join(artifacts, 'loopback-layout-options-menu.png'),
+  });
   await page
     .getByTestId('layout-options-menu')
     .getByRole('menuitemradio', { name: 'Square' })
@@ -148,11 +134,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   // beside the floating picture.
   await editor.getByText('placed by its layout').click();
   await page.keyboard.press('End');
-  await page.getByRole('tab', { name: 'Insert' }).click();
-  await page.getByTestId('insert-shapes').click();
-  await page.locator('.fny-gallery-item[data-item="rect"]').click();
-  // The draw tool puts the shape at the cursor on Enter.
-  await page.keyboard.press('Enter');
+  await insertShapeAtCaret(page, 'rect');
   await settled('the rectangle', (s) => s.drawing !== null);
   await page.getByRole('tab', { name: 'Shape Format' }).click();
   await page.getByTestId('shape-rotate').click();

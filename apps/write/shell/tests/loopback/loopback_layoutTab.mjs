@@ -10,7 +10,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import { dispatch, openEditorPage, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
@@ -28,12 +28,7 @@ async function coreState(page) {
 }
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewportSize({ width: 1600, height: 900 });
-  await openReady(page, url, 'en');
-  const editor = page.getByTestId('editor');
+  const { page, errors, editor } = await openEditorPage(context, url, { width: 1600, height: 900 });
   await editor.click();
   await page.keyboard.type('Hyphenated paragraph');
   await page.evaluate(() => window.__fennoryWrite.idle());

@@ -11,7 +11,14 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import {
+  coreInlines,
+  idle,
+  insertShapeAtCaret,
+  openEditorPage,
+  until,
+  withLoopback,
+} from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
@@ -19,48 +26,34 @@ const EMU = 9525;
 const NUDGES = 8;
 const NUDGE_EMU = Math.round(12.48 * EMU);
 
-const idle = (page) => page.evaluate(() => window.__fennoryWrite.idle());
-
 /** The drawings of the core's body, in order: kind, members and where the anchor puts them. */
 async function coreDrawings(page) {
-  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
-  const out = [];
-  for (const block of doc.body)
-    if (block.kind === 'paragraph')
-      for (const inline of block.value.inlines)
-        if (inline.kind === 'drawing') {
-          const d = inline.value;
-          out.push({
-            kind: d.kind ?? 'shape',
-            preset: d.preset,
-            wrap: d.anchor?.wrap ?? 'inline',
-            x: d.anchor?.h?.place?.kind === 'offset' ? d.anchor.h.place.value : null,
-            y: d.anchor?.v?.place?.kind === 'offset' ? d.anchor.v.place.value : null,
-            members: (d.children ?? []).map((c) => ({
-              preset: c.preset,
-              x: c.x ?? 0,
-              y: c.y ?? 0,
-            })),
-          });
-        }
-  return out;
+  return (await coreInlines(page, ['drawing'])).map(({ value: d }) => ({
+    kind: d.kind ?? 'shape',
+    preset: d.preset,
+    wrap: d.anchor?.wrap ?? 'inline',
+    x: d.anchor?.h?.place?.kind === 'offset' ? d.anchor.h.place.value : null,
+    y: d.anchor?.v?.place?.kind === 'offset' ? d.anchor.v.place.value : null,
+    members: (d.children ?? []).map((c) => ({
+      preset: c.preset,
+      x: c.x ?? 0,
+      y: c.y ?? 0,
+    })),
+  }));
 }
 
 /** Within two pixels: places are read back from the page. */
 const near = (a, b) => a !== null && b !== null && Math.abs(a - b) <= 2 * EMU;
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewportSize({ width: 1500, height: 1000 });
-  await openReady(page, url, 'en');
-  const editor = page.getByTestId('editor');
+  const { page, errors, editor } = await openEditorPage(context, url);
   const steps = [await coreDrawings(page)];
   const settled = async (what, accept) => {
     await idle(page);
     const state = await until(() => coreDrawings(page), accept, what).catch(async (error) => {
-      await page.screenshot({ path: join(artifacts, 'loopback-objects-failed.png') });
+      await page.screenshot({
+        path: join(artifacts, 'loopback-objects-failed.png'),
+      });
       throw new Error(`${error.message}; page errors: ${JSON.stringify(errors)}`);
     });
     steps.push(state);
@@ -78,11 +71,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   ]) {
     await editor.locator('p').first().click();
     await page.keyboard.press('End');
-    await page.getByRole('tab', { name: 'Insert' }).click();
-    await page.getByTestId('insert-shapes').click();
-    await page.locator(`.fny-gallery-item[data-item="${preset}"]`).click();
-    // Enter draws it at its default size at the caret.
-    await page.keyboard.press('Enter');
+    await insertShapeAtCaret(page, preset);
     await settled(`the ${preset}`, (s) => s.length === count && s.at(-1).preset === preset);
     await page.getByRole('tab', { name: 'Shape Format' }).click();
     await page.getByTestId('arrange-forward').click();

@@ -10,35 +10,35 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import {
+  canvasPng,
+  choosePicture,
+  coreInlines,
+  idle,
+  openEditorPage,
+  until,
+  withLoopback,
+} from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
 const EMU = 9525;
 
-const idle = (page) => page.evaluate(() => window.__fennoryWrite.idle());
-
 /** The first picture of the core's body with its paragraph's alignment, or null. */
 async function corePicture(page) {
-  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
-  for (const block of doc.body)
-    if (block.kind === 'paragraph')
-      for (const inline of block.value.inlines)
-        if (inline.kind === 'image') {
-          const { width, height, format = null } = inline.value;
-          const align = block.value.props?.alignment ?? null;
-          return { width, height, format, align };
-        }
-  return null;
+  const [image] = await coreInlines(page, ['image']);
+  if (!image) return null;
+  const { width, height, format = null } = image.value;
+  return {
+    width,
+    height,
+    format,
+    align: image.paragraph.props?.alignment ?? null,
+  };
 }
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewportSize({ width: 1500, height: 1000 });
-  await openReady(page, url, 'en');
-  const editor = page.getByTestId('editor');
+  const { page, errors, editor } = await openEditorPage(context, url);
   const settled = async (what, accept) => {
     await idle(page);
     return until(() => corePicture(page), accept, what);
@@ -48,26 +48,11 @@ await withLoopback({ server, modules }, async (context, url) => {
   await page.keyboard.type('A formatted picture: ');
   await idle(page);
   // A 200 x 100 PNG drawn by the browser itself.
-  const png = Buffer.from(
-    await page.evaluate(() => {
-      const canvas = document.createElement('canvas');
-      canvas.width = 200;
-      canvas.height = 100;
-      const g = canvas.getContext('2d');
-      g.fillStyle = '#2563eb';
-      g.fillRect(0, 0, 200, 100);
-      g.fillStyle = '#f59e0b';
-      g.fillRect(0, 0, 40, 100);
-      return canvas.toDataURL('image/png').split(',')[1];
-    }),
-    'base64',
-  );
-  await page.getByRole('tab', { name: 'Insert' }).click();
-  await page.getByTestId('insert-picture-file').setInputFiles({
-    name: 'photo.png',
-    mimeType: 'image/png',
-    buffer: png,
-  });
+  const png = await canvasPng(page, 200, 100, [
+    ['#2563eb', 0, 0, 200, 100],
+    ['#f59e0b', 0, 0, 40, 100],
+  ]);
+  await choosePicture(page, 'photo.png', png);
   const steps = [
     await settled('the inserted picture', (p) => p?.width === 200 * EMU && p.format === null),
   ];
@@ -84,7 +69,9 @@ await withLoopback({ server, modules }, async (context, url) => {
 
   // A picture style: a black 6 pt frame, drawn as the frame's outline.
   await page.getByTestId('picture-styles').click();
-  await page.screenshot({ path: join(artifacts, 'loopback-picture-styles.png') });
+  await page.screenshot({
+    path: join(artifacts, 'loopback-picture-styles.png'),
+  });
   await page.locator('.fny-gallery-item[data-item="simpleBlack"]').click();
   steps.push(
     await settled(
@@ -104,7 +91,9 @@ await withLoopback({ server, modules }, async (context, url) => {
 
   // A correction: brightness +20 %, contrast −20 %, filtering the image.
   await page.getByTestId('picture-corrections').click();
-  await page.screenshot({ path: join(artifacts, 'loopback-picture-corrections.png') });
+  await page.screenshot({
+    path: join(artifacts, 'loopback-picture-corrections.png'),
+  });
   await page.locator('.fny-gallery-item[data-item="20000:-20000"]').click();
   steps.push(
     await settled(
@@ -163,7 +152,9 @@ await withLoopback({ server, modules }, async (context, url) => {
 
   // Aspect Ratio 1:1 crops 2:1 centred, keeping the scale, and opens the crop session.
   await page.getByRole('button', { name: 'Crop options' }).click();
-  await page.screenshot({ path: join(artifacts, 'loopback-picture-crop-menu.png') });
+  await page.screenshot({
+    path: join(artifacts, 'loopback-picture-crop-menu.png'),
+  });
   await page.locator('.fny-gallery-item[data-item="1:1"]').click();
   steps.push(
     await settled(

@@ -12,25 +12,27 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import {
+  canvasPng,
+  choosePicture,
+  coreInlines,
+  idle,
+  insertShapeAtCaret,
+  openEditorPage,
+  until,
+  withLoopback,
+} from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
 const EMU = 9525;
 
-const idle = (page) => page.evaluate(() => window.__fennoryWrite.idle());
-
 /** The pictures and drawings of the core's body, in order. */
-async function coreObjects(page) {
-  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
-  const out = [];
-  for (const block of doc.body)
-    if (block.kind === 'paragraph')
-      for (const inline of block.value.inlines)
-        if (inline.kind === 'image' || inline.kind === 'drawing')
-          out.push({ ...inline.value, inline: inline.kind });
-  return out;
-}
+const coreObjects = async (page) =>
+  (await coreInlines(page, ['image', 'drawing'])).map((i) => ({
+    ...i.value,
+    inline: i.kind,
+  }));
 
 /** What a step changes of a picture: size, crop and wrap. */
 const pictureState = (objects) => {
@@ -55,12 +57,7 @@ const pictureState = (objects) => {
 };
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewportSize({ width: 1500, height: 1000 });
-  await openReady(page, url, 'en');
-  const editor = page.getByTestId('editor');
+  const { page, errors, editor } = await openEditorPage(context, url);
   const settled = async (what, accept) => {
     await idle(page);
     return until(async () => pictureState(await coreObjects(page)), accept, what);
@@ -71,28 +68,13 @@ await withLoopback({ server, modules }, async (context, url) => {
   await idle(page);
 
   // A 200 x 100 PNG drawn by the browser itself.
-  const png = Buffer.from(
-    await page.evaluate(() => {
-      const canvas = document.createElement('canvas');
-      canvas.width = 200;
-      canvas.height = 100;
-      const g = canvas.getContext('2d');
-      g.fillStyle = '#2563eb';
-      g.fillRect(0, 0, 200, 100);
-      g.fillStyle = '#f59e0b';
-      g.fillRect(0, 0, 20, 100);
-      return canvas.toDataURL('image/png').split(',')[1];
-    }),
-    'base64',
-  );
-  await page.getByRole('tab', { name: 'Insert' }).click();
+  const png = await canvasPng(page, 200, 100, [
+    ['#2563eb', 0, 0, 200, 100],
+    ['#f59e0b', 0, 0, 20, 100],
+  ]);
 
   // A damaged file is refused with a message; nothing reaches the core.
-  await page.getByTestId('insert-picture-file').setInputFiles({
-    name: 'broken.png',
-    mimeType: 'image/png',
-    buffer: Buffer.from('not a picture at all'),
-  });
+  await choosePicture(page, 'broken.png', Buffer.from('not a picture at all'));
   await until(
     () => page.getByText('“broken.png” cannot be read as a picture').count(),
     (n) => n === 1,
@@ -100,11 +82,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   );
   assert.equal(pictureState(await coreObjects(page)), null, 'a damaged picture is not inserted');
 
-  await page.getByTestId('insert-picture-file').setInputFiles({
-    name: 'chart.png',
-    mimeType: 'image/png',
-    buffer: png,
-  });
+  await choosePicture(page, 'chart.png', png);
   const steps = [
     await settled('the inserted picture', (s) => s?.width === 200 * EMU && s.height === 100 * EMU),
   ];
@@ -184,12 +162,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   // A rectangle from the Shapes gallery, at its default size at the cursor (Enter), selected.
   await editor.locator('p').first().click();
   await page.keyboard.press('End');
-  await page.getByTestId('insert-shapes').click();
-  await page.screenshot({
-    path: join(artifacts, 'loopback-shapes-gallery.png'),
-  });
-  await page.locator('.fny-gallery-item[data-item="rect"]').click();
-  await page.keyboard.press('Enter');
+  await insertShapeAtCaret(page, 'rect', join(artifacts, 'loopback-shapes-gallery.png'));
   steps.push(
     await settled('the rectangle', (s) => s.shapes.length === 1 && s.shapes[0].preset === 'rect'),
   );

@@ -11,7 +11,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import { dispatch, openEditorPage, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
@@ -41,12 +41,7 @@ function coreState(doc) {
 }
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewportSize({ width: 1600, height: 900 });
-  await openReady(page, url, 'en');
-  const editor = page.getByTestId('editor');
+  const { page, errors, editor } = await openEditorPage(context, url, { width: 1600, height: 900 });
   const core = async () => coreState((await dispatch(page, { type: 'getDocument' })).ok.doc);
   const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   const reached = async (what, accept) => {

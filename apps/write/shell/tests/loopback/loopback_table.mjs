@@ -13,7 +13,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import { dispatch, openEditorPage, openReady, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts, styledDocument] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
@@ -271,12 +271,7 @@ await withLoopback({ server, modules, args: [styledDocument] }, async (context, 
 });
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.setViewportSize({ width: 1500, height: 1000 });
-  await openReady(page, url, 'en');
-  const editor = page.getByTestId('editor');
+  const { page, errors, editor } = await openEditorPage(context, url);
   const cellBox = (row, col) => editor.locator('table tr').nth(row).locator('td').nth(col);
   const coreTable = async () =>
     (await dispatch(page, { type: 'getDocument' })).ok.doc.body.find((b) => b.kind === 'table')

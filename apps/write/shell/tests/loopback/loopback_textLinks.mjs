@@ -10,18 +10,14 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import { coreInlines, openEditorPage, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
 
 /** The core's drawings standing in body paragraphs, in document order. */
 async function coreDrawings(page) {
-  const doc = (await dispatch(page, { type: 'getDocument' })).ok.doc;
-  return doc.body
-    .filter((b) => b.kind === 'paragraph')
-    .flatMap(({ value }) => value.inlines.filter((i) => i.kind === 'drawing'))
-    .map((i) => i.value);
+  return (await coreInlines(page, ['drawing'])).map((i) => i.value);
 }
 
 const boxText = (drawing) =>
@@ -33,11 +29,7 @@ const boxText = (drawing) =>
 const chains = async (page) => (await coreDrawings(page)).map((d) => d.chain ?? null);
 
 await withLoopback({ server, modules }, async (context, url) => {
-  const page = await context.newPage();
-  await page.setViewportSize({ width: 1500, height: 1000 });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await openReady(page, url, 'en');
+  const { page, errors } = await openEditorPage(context, url);
 
   // Three small inline text boxes in the first paragraph.
   await page.evaluate(async () => {

@@ -49,6 +49,22 @@ function inListItem(state: EditorState): boolean {
   return $from.depth > 1 && $from.node($from.depth - 1).type.name === 'listItem';
 }
 
+const ARROWS = [
+  ['ArrowLeft', -1, 0],
+  ['ArrowRight', 1, 0],
+  ['ArrowUp', 0, -1],
+  ['ArrowDown', 0, 1],
+] as const;
+
+/** One binding per arrow key and modifier prefix, moving `step` in that arrow's direction. */
+const arrowBindings = (
+  steps: [prefix: string, step: number][],
+  bind: (dx: number, dy: number, step: number) => Omit<KeyBinding, 'keys'>,
+): KeyBinding[] =>
+  ARROWS.flatMap(([key, x, y]) =>
+    steps.map(([prefix, step]) => ({ keys: [prefix + key], ...bind(x * step, y * step, step) })),
+  );
+
 const openDialog =
   (id: DialogId) =>
   (_editor: Editor, { ui }: WriteFeatures) => {
@@ -76,24 +92,15 @@ export const keymap: KeyBinding[] = [
     run: (editor) => focusAdjustHandle(editor.view, -1),
   },
   { keys: ['Escape'], action: 'releaseAdjustHandle', run: (e) => releaseAdjustHandle(e.view) },
-  ...(
+  ...arrowBindings(
     [
-      ['ArrowLeft', -1, 0],
-      ['ArrowRight', 1, 0],
-      ['ArrowUp', 0, -1],
-      ['ArrowDown', 0, 1],
-    ] as const
-  ).flatMap(([key, x, y]): KeyBinding[] =>
-    (
-      [
-        [key, 1],
-        [`Shift-${key}`, 10],
-      ] as const
-    ).map(([chord, step]) => ({
-      keys: [chord],
+      ['', 1],
+      ['Shift-', 10],
+    ],
+    (dx, dy) => ({
       action: 'moveAdjustHandle',
-      run: (editor) => nudgeAdjustHandle(editor.view, x * step, y * step),
-    })),
+      run: (editor) => nudgeAdjustHandle(editor.view, dx, dy),
+    }),
   ),
   {
     keys: ['Tab'],
@@ -240,24 +247,15 @@ export const keymap: KeyBinding[] = [
     },
   },
   // Arrows move the selected floating objects; with none the caret moves as usual.
-  ...(
+  ...arrowBindings(
     [
-      ['ArrowLeft', -1, 0],
-      ['ArrowRight', 1, 0],
-      ['ArrowUp', 0, -1],
-      ['ArrowDown', 0, 1],
-    ] as const
-  ).flatMap(([key, x, y]): KeyBinding[] =>
-    (
-      [
-        [key, NUDGE_PX],
-        [`Mod-${key}`, 1],
-      ] as const
-    ).map(([chord, step]) => ({
-      keys: [chord],
+      ['', NUDGE_PX],
+      ['Mod-', 1],
+    ],
+    (dx, dy, step) => ({
       action: step === 1 ? 'nudgeObjectsByPixel' : 'nudgeObjects',
-      run: (editor) => nudgeObjects(editor.view, x * step, y * step),
-    })),
+      run: (editor) => nudgeObjects(editor.view, dx, dy),
+    }),
   ),
   { keys: ['Alt-F10'], action: 'toggleSelectionPane', run: toggleUi('selectionPane') },
   { keys: ['Shift-F1'], action: 'toggleRevealFormatting', run: toggleUi('revealFormatting') },

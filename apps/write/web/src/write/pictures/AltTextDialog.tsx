@@ -1,12 +1,13 @@
 // The alternative text of the selected picture or drawing. It stays closed
 // without one; the change is made in the editor and sent from there.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import { NodeSelection } from '@tiptap/pm/state';
 import { CheckRow, Dialog, DialogButtons } from '../../app/controls/dialog';
 import { useTranslate } from '../../app/i18n/react';
 import { canonicalDrawing } from '../model/canonical';
 import { isObj, type JsonObject } from '../model/types';
+import { useDialogTarget } from './dialogTarget';
 
 interface Target {
   pos: number;
@@ -102,10 +103,7 @@ export function AltTextDialog({
   onClose: () => void;
 }) {
   const t = useTranslate();
-  const target = open && editor ? targetOf(editor) : null;
-  useEffect(() => {
-    if (open && target === null) onClose();
-  }, [open, target, onClose]);
+  const target = useDialogTarget(open, editor, targetOf, onClose);
   return (
     <Dialog
       open={target !== null}

@@ -1,7 +1,7 @@
 // The position of the selected floating picture or drawing. It stays closed
 // without one; the new anchor is written into the object in the editor and
 // sent from there, so one undo step takes it back.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import { NodeSelection } from '@tiptap/pm/state';
 import { CheckRow, Dialog, DialogButtons } from '../../app/controls/dialog';
@@ -9,6 +9,7 @@ import { parseDecimal } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { JsonObject } from '../model/types';
 import { objectAnchor, withAnchor } from './arrange';
+import { useDialogTarget } from './dialogTarget';
 import {
   formAnchor,
   H_ALIGNS,
@@ -217,10 +218,7 @@ export function LayoutDialog({
   onClose: () => void;
 }) {
   const t = useTranslate();
-  const target = open && editor ? targetOf(editor) : null;
-  useEffect(() => {
-    if (open && target === null) onClose();
-  }, [open, target, onClose]);
+  const target = useDialogTarget(open, editor, targetOf, onClose);
   return (
     <Dialog
       open={target !== null}

@@ -8,7 +8,7 @@ import { isObj, type JsonObject } from '../model/types';
 import { EMU_PER_PX } from '../schema/css';
 import { selectedObjects } from '../panes/objectSelection';
 import { selectedDrawing, setDrawingValue } from './drawingFormat';
-import { adjustHandles, fromPage, moveHandle, type AdjustHandle } from './geometry';
+import { adjustHandles, fromPage, moveHandle, type AdjustHandle, type Point } from './geometry';
 import { shapeCache, shapeQuery, type ShapeOutline } from './shapes';
 
 export interface AdjustFocusState {
@@ -90,6 +90,20 @@ export function releaseAdjustHandle(view: EditorView): boolean {
   return true;
 }
 
+/** A page movement in a drawing's own frame, undoing its rotation and flips. */
+export function movementInFrame(value: JsonObject, dx: number, dy: number): Point {
+  const frame = {
+    x: 0,
+    y: 0,
+    w: 0,
+    h: 0,
+    rotation: Number(value.rotation ?? 0) || 0,
+    flipH: value.flipH === true,
+    flipV: value.flipV === true,
+  };
+  return fromPage(frame, { x: dx, y: dy });
+}
+
 /** The drawing with a handle moved by a page distance (px) in the shape's own frame; null for no change. */
 export function movedHandleValue(
   value: JsonObject,
@@ -100,16 +114,7 @@ export function movedHandleValue(
   dx: number,
   dy: number,
 ): JsonObject | null {
-  const frame = {
-    x: 0,
-    y: 0,
-    w: 0,
-    h: 0,
-    rotation: Number(value.rotation ?? 0) || 0,
-    flipH: value.flipH === true,
-    flipV: value.flipV === true,
-  };
-  const local = fromPage(frame, { x: dx, y: dy });
+  const local = movementInFrame(value, dx, dy);
   const adjust = adjustValues(value);
   const next = moveHandle(
     handle,

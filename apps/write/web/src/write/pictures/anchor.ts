@@ -29,6 +29,8 @@ export interface PlacementBox {
   /** The sheet holding the paragraph, for page- and margin-relative vertical placement. */
   sheet?: { paraTop: number; height: number; bodyTop: number; bodyBottom: number };
   lineTop?: number;
+  /** How far down the paragraph the objects wrapped top and bottom before this one reach, px. */
+  blocksAbove?: number;
 }
 
 export interface Placement {
@@ -139,6 +141,13 @@ function stacking(anchor: JsonObject): number {
   return Math.min(z, Z_CAP);
 }
 
+/** Where a wrapped object's box starts below its paragraph's top, its distance from the text included, px. */
+export function blockTop(anchor: JsonObject, box: PlacementBox): number {
+  const y = vertical(anchor, box);
+  const d = isObj(anchor.distance) ? anchor.distance : {};
+  return (box.sheet ? y : Math.max(0, y)) + pxOf(d.top);
+}
+
 /** The placement of an anchored object of the box's size in its paragraph. */
 export function anchorLayout(anchor: JsonObject, box: PlacementBox): Placement {
   const wrap = typeof anchor.wrap === 'string' ? anchor.wrap : 'square';
@@ -157,13 +166,17 @@ export function anchorLayout(anchor: JsonObject, box: PlacementBox): Placement {
     };
   }
   const d = isObj(anchor.distance) ? anchor.distance : {};
-  const top = (box.sheet ? y : Math.max(0, y)) + pxOf(d.top);
+  const top = blockTop(anchor, box);
   const bottom = pxOf(d.bottom);
   const leftEdge =
     h.at !== null ? cssPx(h.at - box.indentLeft) : `calc(${h.css} - ${cssPx(box.indentLeft)})`;
   const vertical_ = { 'margin-top': cssPx(top), 'margin-bottom': cssPx(bottom) };
-  if (wrap === 'topAndBottom')
-    return { mode: 'block', css: { display: 'block', 'margin-left': leftEdge, ...vertical_ } };
+  if (wrap === 'topAndBottom') {
+    // In flow such an object starts below the ones before it, while its
+    // offset counts from the paragraph's top.
+    const below = { ...vertical_, 'margin-top': cssPx(Math.max(0, top - (box.blocksAbove ?? 0))) };
+    return { mode: 'block', css: { display: 'block', 'margin-left': leftEdge, ...below } };
+  }
 
   const col = box.columnWidth;
   const side = typeof anchor.wrapSide === 'string' ? anchor.wrapSide : 'both';

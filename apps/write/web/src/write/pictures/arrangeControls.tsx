@@ -16,7 +16,7 @@ import {
   type WrapKind,
 } from './anchor';
 import { arrange, canArrange, selectedAnchor, setObjectAnchor, type ArrangeHow } from './arrange';
-import { AlignMenu, GroupMenu } from './objectControls';
+import { AlignMenu, focusAfter, GroupMenu } from './objectControls';
 
 const ORDER_KEYS: Record<ArrangeHow | 'inFront' | 'behind', string> = {
   front: 'write.order.bringToFront',
@@ -30,11 +30,6 @@ function setObjectWrap(editor: Editor, wrap: WrapKind): boolean {
   const anchor = selectedAnchor(editor.state);
   return anchor !== undefined && setObjectAnchor(editor.view, withWrap(anchor, wrap));
 }
-
-const focusAfter = (editor: Editor, op: () => unknown) => () => {
-  op();
-  editor.view.focus();
-};
 
 /** The Position menu ends with "More Layout Options…" where `openLayout` is given. */
 function PositionMenu({
@@ -85,6 +80,23 @@ function PositionMenu({
   );
 }
 
+const ORDER_BUTTONS = [
+  {
+    icon: 'bringForward',
+    label: 'write.order.bringForward',
+    testId: 'arrange-forward',
+    stack: ['forward', 'front'],
+    wrap: 'inFront',
+  },
+  {
+    icon: 'sendBackward',
+    label: 'write.order.sendBackward',
+    testId: 'arrange-backward',
+    stack: ['backward', 'back'],
+    wrap: 'behind',
+  },
+] as const;
+
 /**
  * Bring Forward and Send Backward, both off while no object is selected, and
  * the Selection Pane toggle, stacked to keep the Arrange group narrow.
@@ -106,22 +118,17 @@ function OrderStack({ t, editor, ui }: { t: Translate; editor: Editor; ui: UiSto
   });
   return (
     <ButtonStack>
-      <DropdownButton
-        icon="bringForward"
-        showLabel
-        label={t('write.order.bringForward')}
-        testId="arrange-forward"
-        disabled={anchor === undefined}
-        menu={[stack('forward'), stack('front'), wrap('inFront')]}
-      />
-      <DropdownButton
-        icon="sendBackward"
-        showLabel
-        label={t('write.order.sendBackward')}
-        testId="arrange-backward"
-        disabled={anchor === undefined}
-        menu={[stack('backward'), stack('back'), wrap('behind')]}
-      />
+      {ORDER_BUTTONS.map((b) => (
+        <DropdownButton
+          key={b.testId}
+          icon={b.icon}
+          showLabel
+          label={t(b.label)}
+          testId={b.testId}
+          disabled={anchor === undefined}
+          menu={[...b.stack.map(stack), wrap(b.wrap)]}
+        />
+      ))}
       <SelectionPaneButton t={t} ui={ui} />
     </ButtonStack>
   );

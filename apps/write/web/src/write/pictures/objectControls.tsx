@@ -45,6 +45,12 @@ export function effectiveReference(to: ObjectsReference, count: number): Objects
   return to === 'selected' ? 'margin' : to;
 }
 
+/** A menu action that runs `op`, then gives the keyboard back to the document. */
+export const focusAfter = (editor: Editor, op: () => unknown) => () => {
+  op();
+  editor.view.focus();
+};
+
 export function AlignMenu({ t, editor }: { t: Translate; editor: Editor }) {
   const [to, setTo] = useState(alignTo);
   const count = useEditorSelector(editor, (e) => selectedObjects(e.state).length) ?? 0;
@@ -104,10 +110,7 @@ export function GroupMenu({ t, editor }: { t: Translate; editor: Editor }) {
     ungroup: canUngroup(e.state),
     regroup: canRegroup(e.view),
   }));
-  const run = (op: (view: Editor['view']) => boolean) => () => {
-    op(editor.view);
-    editor.view.focus();
-  };
+  const run = (op: (view: Editor['view']) => boolean) => focusAfter(editor, () => op(editor.view));
   return (
     <DropdownButton
       size="large"

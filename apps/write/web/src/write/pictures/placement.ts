@@ -3,8 +3,8 @@ import type { EditorView } from '@tiptap/pm/view';
 import { isObj } from '../model/types';
 import type { PageLayout } from '../pages/layout';
 import type { PageGeometry } from '../pages/numbers';
-import { TWIPS_PER_PX } from '../schema/css';
-import type { PlacementBox } from './anchor';
+import { EMU_PER_PX, TWIPS_PER_PX } from '../schema/css';
+import { blockTop, wrapOf, type PlacementBox } from './anchor';
 
 /** The editor's zoom: its rendered width over its layout width. */
 export function viewZoom(view: EditorView): number {
@@ -50,6 +50,28 @@ function sheetFrame(view: EditorView, pos: number): PlacementBox['sheet'] {
   };
 }
 
+/**
+ * How far down its paragraph the objects wrapped top and bottom before the
+ * one at `pos` reach, px: each starts at its own offset or below the one
+ * before it, whichever is lower.
+ */
+function blocksAbove(view: EditorView, pos: number, base: PlacementBox): number {
+  const $pos = view.state.doc.resolve(pos);
+  let reach = 0;
+  let sheet: PlacementBox['sheet'] | null = null;
+  $pos.parent.forEach((child, offset) => {
+    if ($pos.start() + offset >= pos) return;
+    const value: unknown = child.type.name === 'drawing' ? child.attrs.value : child.attrs;
+    const anchor = isObj(value) ? value.anchor : null;
+    if (!isObj(value) || !isObj(anchor) || wrapOf(anchor) !== 'topAndBottom') return;
+    if (placedOnSheet(anchor) && sheet === null) sheet = sheetFrame(view, pos);
+    const height = Number(value.height ?? 0) / EMU_PER_PX || 0;
+    const box = { ...base, height, ...(sheet ? { sheet } : {}) };
+    reach = Math.max(reach, blockTop(anchor, box)) + height;
+  });
+  return reach;
+}
+
 /** The box for an object of that size (px) at a document position. */
 export function placementBox(
   view: EditorView,
@@ -65,7 +87,7 @@ export function placementBox(
     typeof v === 'number' && Number.isFinite(v) ? v / TWIPS_PER_PX : 0;
   const columnWidth = page ? page.width - page.left - page.right : null;
   const sheet = onSheet ? sheetFrame(view, pos) : undefined;
-  return {
+  const box: PlacementBox = {
     ...(sheet ? { sheet } : {}),
     width,
     height,
@@ -78,4 +100,6 @@ export function placementBox(
       columnWidth: columnWidth ?? 0,
     },
   };
+  const above = blocksAbove(view, pos, box);
+  return above > 0 ? { ...box, blocksAbove: above } : box;
 }

@@ -17,7 +17,13 @@ import { drawingTextContent, textBoxEditors, type InnerEditorFactory } from '../
 import { colourCss, EMU_PER_PX } from './css';
 import type { PageGeometry } from '../pages/numbers';
 import { anchorLayout, applyPlacement, moveAnchor, wrapOf } from '../pictures/anchor';
-import { adjustFocus, adjustValues, drawingKey, lastOutlines } from '../pictures/adjustFocus';
+import {
+  adjustFocus,
+  adjustValues,
+  drawingKey,
+  lastOutlines,
+  movementInFrame,
+} from '../pictures/adjustFocus';
 import { withDrawingSide } from '../pictures/drawingFormat';
 import {
   adjustForPoint,
@@ -186,7 +192,12 @@ export class DrawingView implements NodeView {
   private drawBox(): void {
     const v = this.shown;
     this.dom.style.width = px(v.width) + 'px';
-    this.dom.style.height = px(v.height) + 'px';
+    // A box that resizes to fit its text is at least its stored height and
+    // taller where its text needs it, as the file's own program draws it.
+    const grows = isObj(v.text) && v.text.autofit === 'resize' && !v.chain;
+    this.dom.style.height = grows ? '' : px(v.height) + 'px';
+    this.dom.style.minHeight = grows ? px(v.height) + 'px' : '';
+    this.dom.toggleAttribute('data-grows', grows);
     this.place(v);
     const rotation = Number(v.rotation ?? 0) || 0;
     this.box.style.transform = boxTransform(v);
@@ -439,23 +450,6 @@ export class DrawingView implements NodeView {
     return true;
   }
 
-  /** A page movement in the drawing's own frame, undoing its rotation and flips. */
-  private inFrame(dx: number, dy: number): Point {
-    const v = this.value;
-    return fromPage(
-      {
-        x: 0,
-        y: 0,
-        w: 0,
-        h: 0,
-        rotation: Number(v.rotation ?? 0) || 0,
-        flipH: v.flipH === true,
-        flipV: v.flipV === true,
-      },
-      { x: dx, y: dy },
-    );
-  }
-
   /** The pointer's movement since the press in unzoomed px. */
   private moved(event: PointerEvent, d: Drag) {
     const zoom = viewZoom(this.view);
@@ -527,7 +521,7 @@ export class DrawingView implements NodeView {
   private memberMoved(member: string, dx: number, dy: number): JsonObject | null {
     const v = this.value;
     if (!Array.isArray(v.children)) return null;
-    const local = this.inFrame(dx, dy);
+    const local = movementInFrame(this.value, dx, dy);
     const offset = (m: JsonObject, key: 'x' | 'y', by: number) => {
       const at = Math.round(Number(m[key] ?? 0) + by * EMU_PER_PX);
       const next = { ...m };
@@ -573,7 +567,7 @@ export class DrawingView implements NodeView {
     if (!d) return;
     if (d.kind === 'member') {
       const { dx, dy } = this.moved(event, d);
-      const local = this.inFrame(dx, dy);
+      const local = movementInFrame(this.value, dx, dy);
       d.el.style.translate = `${local.x}px ${local.y}px`;
       return;
     }
