@@ -3,7 +3,10 @@
 #include "fennory/ooxml/xml_writer.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <deque>
 #include <fennory/testing/corpus.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <pugixml.hpp>
@@ -84,8 +87,7 @@ void BM_DestroyXmlTree(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroyXmlTree)->Unit(benchmark::kMillisecond);
 
-void BM_PugixmlDomParse(benchmark::State& state) {
-    const auto& bytes = document_part();
+void pugixml_parse(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     for (auto _ : state) {
         pugi::xml_document document;
         const auto result = document.load_buffer(bytes.data(), bytes.size());
@@ -93,6 +95,10 @@ void BM_PugixmlDomParse(benchmark::State& state) {
         benchmark::DoNotOptimize(document.first_child());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_PugixmlDomParse(benchmark::State& state) {
+    pugixml_parse(state, document_part());
 }
 BENCHMARK(BM_PugixmlDomParse)->Unit(benchmark::kMillisecond);
 
@@ -143,6 +149,44 @@ void BM_PugixmlDomParseCorpus(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_PugixmlDomParseCorpus)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Real parts named in FENNORY_XML_PARTS (paths separated by ':'), each
+// parsed by both parsers under its file name, so that one run with
+// --benchmark_enable_random_interleaving compares them side by side.
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void parse_named_part(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+    for (auto _ : state) {
+        auto root = parse_xml_part(bytes, "/part.xml");
+        if (!root) state.SkipWithError(root.error().text().c_str());
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+const bool named_parts_registered = [] {
+    const char* const list = std::getenv("FENNORY_XML_PARTS");
+    if (list == nullptr) return false;
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string path(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        if (path.empty()) continue;
+        // A deque keeps each part in place while more are added.
+        static std::deque<std::vector<std::uint8_t>> parts;
+        const auto* bytes = &parts.emplace_back(file_bytes(path));
+        const std::string label = std::filesystem::path(path).filename().string();
+        benchmark::RegisterBenchmark(("BM_ParseXmlPart/" + label).c_str(), parse_named_part, *bytes)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_PugixmlDomParse/" + label).c_str(), pugixml_parse, *bytes)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 Package sample_package() {
     Package package;

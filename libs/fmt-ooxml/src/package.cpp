@@ -5,10 +5,16 @@
 #include "fennory/text.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <zip.h>
+#include <zlib.h>
 
 namespace fennory::ooxml {
 namespace {
@@ -138,12 +144,141 @@ private:
     std::uint64_t inflated_ = 0; // every byte inflated, held or not, so the work is bounded too
 };
 
-std::expected<void, PackageError> add_entry(zip_t* archive, std::string_view name,
-                                            const std::vector<std::uint8_t>& data) {
-    zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+// One entry of an archive being written, deflated ahead of the archive's
+// close so that the parts are compressed on several cores at once. The
+// archive is told its data is deflated already and copies it as it stands;
+// the stream has the settings of the archive's own deflate (raw, level 6,
+// the largest memory level), so the bytes come out the same.
+struct DeflatedEntry {
+    std::string name;
+    std::span<const std::uint8_t> data;
+    std::vector<std::uint8_t> compressed;
+    std::uint32_t crc = 0;
+    bool deflated = false;
+    std::size_t read = 0; // how much of `compressed` the archive has taken
+    zip_error_t error;
+
+    DeflatedEntry(std::string_view entry_name, std::span<const std::uint8_t> bytes)
+        : name(entry_name), data(bytes) {
+        zip_error_init(&error);
+    }
+    DeflatedEntry(const DeflatedEntry&) = delete;
+    DeflatedEntry& operator=(const DeflatedEntry&) = delete;
+    ~DeflatedEntry() { zip_error_fini(&error); }
+};
+
+constexpr int deflate_level = 6;
+
+bool deflate_entry(DeflatedEntry& entry) {
+    z_stream stream{};
+    if (deflateInit2(&stream, deflate_level, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    // The output grows as it fills rather than taking the worst case at
+    // once: parts shrink to a fraction, and the room would be zeroed.
+    const std::size_t bound = deflateBound(&stream, entry.data.size());
+    entry.compressed.resize(std::min<std::size_t>(bound, entry.data.size() / 8 + 4096));
+    // zlib counts in 32 bits per call: larger entries go in steps.
+    constexpr std::size_t step = std::size_t{1} << 30;
+    const std::uint8_t* in = entry.data.data();
+    std::size_t in_left = entry.data.size();
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.total_out == entry.compressed.size())
+            entry.compressed.resize(std::min(bound, 2 * entry.compressed.size()));
+        if (stream.avail_in == 0) {
+            const std::size_t now = std::min(in_left, step);
+            stream.next_in = const_cast<Bytef*>(in);
+            stream.avail_in = static_cast<uInt>(now);
+            in += now;
+            in_left -= now;
+        }
+        stream.next_out = entry.compressed.data() + stream.total_out;
+        stream.avail_out =
+            static_cast<uInt>(std::min(entry.compressed.size() - stream.total_out, step));
+        status = deflate(&stream, in_left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    }
+    entry.compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) return false;
+    entry.crc = static_cast<std::uint32_t>(
+        crc32_z(crc32_z(0, nullptr, 0), entry.data.data(), entry.data.size()));
+    return true;
+}
+
+// Deflates every entry, the largest first so that a big part does not
+// start last, on up to one thread per core.
+void deflate_entries(std::vector<std::unique_ptr<DeflatedEntry>>& entries) {
+    std::vector<DeflatedEntry*> order;
+    order.reserve(entries.size());
+    for (const auto& entry : entries)
+        order.push_back(entry.get());
+    std::ranges::stable_sort(order, std::greater<>{},
+                             [](const DeflatedEntry* entry) { return entry->data.size(); });
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < order.size(); i = next++)
+            order[i]->deflated = deflate_entry(*order[i]);
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), order.size());
+    std::vector<std::jthread> helpers;
+    for (std::size_t i = 1; i < workers; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: the ones running share the rest
+        }
+    }
+    work();
+}
+
+// The archive's view of a deflated entry.
+zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
+                            zip_source_cmd_t command) {
+    DeflatedEntry& entry = *static_cast<DeflatedEntry*>(user_data);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        entry.read = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const std::size_t count =
+            std::min<std::size_t>(length, entry.compressed.size() - entry.read);
+        if (count != 0) std::memcpy(data, entry.compressed.data() + entry.read, count);
+        entry.read += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &entry.error);
+        if (stat == nullptr) return -1;
+        zip_stat_init(stat);
+        stat->size = entry.data.size();
+        stat->comp_size = entry.compressed.size();
+        stat->crc = entry.crc;
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->encryption_method = ZIP_EM_NONE;
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                      ZIP_STAT_ENCRYPTION_METHOD;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&entry.error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+    default:
+        zip_error_set(&entry.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+std::expected<void, PackageError> add_entry(zip_t* archive, DeflatedEntry& entry) {
+    if (!entry.deflated) return io_failure("deflating " + entry.name + " failed");
+    zip_source_t* source = zip_source_function(archive, deflated_source, &entry);
     if (source == nullptr) return zip_failure(zip_strerror(archive));
-    const std::string entry_name(name);
-    const zip_int64_t index = zip_file_add(archive, entry_name.c_str(), source, ZIP_FL_ENC_GUESS);
+    const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
     if (index < 0) {
         zip_source_free(source);
         return zip_failure(zip_strerror(archive));
@@ -152,7 +287,7 @@ std::expected<void, PackageError> add_entry(zip_t* archive, std::string_view nam
     constexpr zip_uint16_t dos_time = 0;      // 00:00:00
     constexpr zip_uint16_t dos_date = 0x0021; // 1980-01-01
     constexpr zip_uint32_t regular_file_0644 = 0100644;
-    if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 6) != 0 ||
+    if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, deflate_level) != 0 ||
         zip_file_set_dostime(archive, i, dos_time, dos_date, 0) != 0 ||
         zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, regular_file_0644 << 16) !=
             0)
@@ -244,42 +379,40 @@ std::expected<Package, PackageError> read_package(std::span<const std::uint8_t> 
 }
 
 std::expected<std::vector<std::uint8_t>, PackageError> write_package(const Package& package) {
+    // The entries in archive order, with the generated ones kept alive until
+    // the archive is closed.
+    std::vector<std::vector<std::uint8_t>> generated;
+    generated.reserve(2 + package.part_relationships.size());
+    std::vector<std::unique_ptr<DeflatedEntry>> entries;
+    entries.reserve(generated.capacity() + package.parts.size());
+    const auto add_generated = [&](std::string_view name, std::vector<std::uint8_t> data) {
+        generated.push_back(std::move(data));
+        entries.push_back(std::make_unique<DeflatedEntry>(name, generated.back()));
+    };
+    const auto add_rels = [&](const PartName& source, const Relationships& relationships) {
+        add_generated(zip_entry_name(rels_part_name(source)), write_relationships(relationships));
+    };
+    add_generated("[Content_Types].xml",
+                  write_content_types(build_content_types(package.defaults, package.parts)));
+    if (package.package_relationships)
+        add_generated("_rels/.rels", write_relationships(*package.package_relationships));
+    for (const Part& part : package.parts) {
+        entries.push_back(std::make_unique<DeflatedEntry>(zip_entry_name(part.name), part.data));
+        if (const Relationships* relationships = part_relationships(package, part.name))
+            add_rels(part.name, *relationships);
+    }
+    for (const auto& [source, relationships] : package.part_relationships)
+        if (find_part(package, source) == nullptr) add_rels(source, relationships);
+    deflate_entries(entries);
+
     auto opened = open_archive(nullptr, 0, ZIP_TRUNCATE);
     if (!opened) return std::unexpected(std::move(opened.error()));
     Archive archive = std::move(opened->archive);
     zip_source_keep(opened->source); // read back after the archive is closed
     Source buffer(opened->source);
-
-    // The archive reads the entry bytes only when it is closed; keep the
-    // generated ones alive until then.
-    std::vector<std::vector<std::uint8_t>> generated;
-    generated.reserve(2 + package.part_relationships.size());
-    const auto add_generated = [&](std::string_view name, std::vector<std::uint8_t> data) {
-        generated.push_back(std::move(data));
-        return add_entry(archive.get(), name, generated.back());
-    };
-    const auto add_rels = [&](const PartName& source, const Relationships& relationships) {
-        const PartName rels = rels_part_name(source);
-        return add_generated(zip_entry_name(rels), write_relationships(relationships));
-    };
-
-    auto added =
-        add_generated("[Content_Types].xml",
-                      write_content_types(build_content_types(package.defaults, package.parts)));
-    if (added && package.package_relationships)
-        added = add_generated("_rels/.rels", write_relationships(*package.package_relationships));
-    for (const Part& part : package.parts) {
-        if (!added) break;
-        added = add_entry(archive.get(), zip_entry_name(part.name), part.data);
-        if (!added) break;
-        if (const Relationships* relationships = part_relationships(package, part.name))
-            added = add_rels(part.name, *relationships);
-    }
-    for (const auto& [source, relationships] : package.part_relationships) {
-        if (!added) break;
-        if (find_part(package, source) == nullptr) added = add_rels(source, relationships);
-    }
-    if (!added) return std::unexpected(std::move(added.error()));
+    for (const auto& entry : entries)
+        if (auto added = add_entry(archive.get(), *entry); !added)
+            return std::unexpected(std::move(added.error()));
 
     if (zip_close(archive.get()) != 0) return zip_failure(zip_strerror(archive.get()));
     archive.release(); // closed, and so freed

@@ -33,6 +33,13 @@ public:
         return result;
     }
 
+    // The size of the first blocks: a tree is about as large as its part,
+    // so a small part's tree fits in a block or two instead of a run of
+    // tiny ones. A large part's blocks still grow from a modest start.
+    void expect(std::size_t bytes) {
+        block_size_ = std::clamp(bytes, block_size_, largest_expected_block);
+    }
+
     // Room for `count` objects, not yet constructed.
     template <class T>
     T* allocate(std::size_t count) {
@@ -61,7 +68,8 @@ private:
         return (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
     }
 
-    void add_block(std::size_t least) {
+    // Out of line, so that the common path of allocate_bytes inlines.
+    [[gnu::noinline]] void add_block(std::size_t least) {
         std::size_t size = std::max(least, block_size_);
         char* block = nullptr;
         if (size >= huge_block) {
@@ -85,6 +93,7 @@ private:
     static constexpr std::size_t huge_page = std::size_t{2} << 20;
     static constexpr std::size_t huge_block = std::size_t{4} << 20;
     static constexpr std::size_t largest_block = std::size_t{8} << 20;
+    static constexpr std::size_t largest_expected_block = std::size_t{1} << 20;
     std::vector<std::unique_ptr<char, Free>> blocks_;
     std::vector<std::uint8_t> adopted_;
     char* next_ = nullptr;
@@ -115,14 +124,6 @@ namespace {
         }
     }
     return storage.copy(out);
-}
-
-// Names are nearly always ASCII, which needs no further look.
-inline std::string_view mended_name(std::string_view name, detail::XmlStorage& storage) {
-    unsigned char bits = 0;
-    for (const char c : name)
-        bits |= static_cast<unsigned char>(c);
-    return bits < 0x80 ? name : mend_utf8(name, storage);
 }
 
 template <class T>
@@ -161,6 +162,7 @@ class XmlTreeBuilder {
 public:
     XmlTreeBuilder(std::string_view bytes, std::string_view part_name)
         : part_name_(part_name), storage_(std::make_unique<XmlStorage>()) {
+        storage_->expect(bytes.size());
         input_ = storage_->allocate_bytes(bytes.size(), 1);
         if (!bytes.empty()) std::memcpy(input_, bytes.data(), bytes.size());
         size_ = bytes.size();
@@ -169,6 +171,7 @@ public:
     XmlTreeBuilder(std::vector<std::uint8_t>&& bytes, std::string_view part_name)
         : part_name_(part_name), storage_(std::make_unique<XmlStorage>()) {
         size_ = bytes.size();
+        storage_->expect(bytes.size());
         input_ = storage_->adopt(std::move(bytes));
     }
 
@@ -248,15 +251,7 @@ private:
 
     void fill_element(XmlElement& element, const XmlToken& token,
                       const std::vector<RawAttribute>& raw_attributes) {
-        // Mending never adds or moves a ':', so the name splits the same after.
-        const std::string_view qualified = mended_name(token.name, *storage_);
-        const std::size_t colon = qualified.rfind(':');
-        if (colon == std::string_view::npos) {
-            element.name = qualified;
-        } else {
-            element.prefix = qualified.substr(0, colon);
-            element.name = qualified.substr(colon + 1);
-        }
+        split_name(token.name, token.ascii_name, token.colon, element.prefix, element.name);
         if (raw_attributes.empty()) return;
         // Room for all of them straight in the storage: the few that are
         // faulty or cannot be unescaped waste a slot, not a second copy.
@@ -269,17 +264,28 @@ private:
                 raw.plain ? value + raw.value.size() : unescape_attribute_value(raw.value, value);
             if (end == nullptr) continue;
             XmlAttribute& attribute = *new (attributes + count++) XmlAttribute();
-            const std::string_view qualified =
-                raw.ascii_name ? raw.name : mend_utf8(raw.name, *storage_);
-            if (raw.colon == 0) {
-                attribute.name = qualified;
-            } else {
-                attribute.prefix = qualified.substr(0, raw.colon - 1);
-                attribute.name = qualified.substr(raw.colon);
-            }
+            split_name(raw.name, raw.ascii_name, raw.colon, attribute.prefix, attribute.name);
             attribute.value = std::string_view(value, end);
         }
         element.attributes = {attributes, count};
+    }
+
+    // A qualified name split at its last ':'; `colon` is one past it (0
+    // without one) in the name as read. Mending turns a bad byte into three,
+    // so a mended name is split afresh.
+    void split_name(std::string_view qualified, bool ascii, std::uint32_t colon,
+                    std::string_view& prefix, std::string_view& local) {
+        if (!ascii) {
+            qualified = mend_utf8(qualified, *storage_);
+            const std::size_t at = qualified.rfind(':');
+            colon = at == std::string_view::npos ? 0 : static_cast<std::uint32_t>(at + 1);
+        }
+        if (colon == 0) {
+            local = qualified;
+        } else {
+            prefix = qualified.substr(0, colon - 1);
+            local = qualified.substr(colon);
+        }
     }
 
     void close_element() {

@@ -26,7 +26,6 @@ constexpr ByteSet byte_set(std::string_view bytes) {
     return set;
 }
 
-constexpr ByteSet ends_tag_name = byte_set(">/< \t\n\r");
 // What character data's scan notes per byte: where it ends, a CR to
 // normalise and a byte to check as UTF-8.
 constexpr std::uint8_t text_end = 1;
@@ -41,10 +40,6 @@ constexpr std::array<std::uint8_t, 256> text_class = [] {
     return table;
 }();
 constexpr ByteSet matters_in_tag = byte_set("\"'<>");
-constexpr ByteSet ends_attribute_name = byte_set("= \t\n\r");
-// Where an attribute name ends in a tag read in one pass; anything but "="
-// after it sends the tag to the careful reading.
-constexpr ByteSet ends_attribute_name_in_tag = byte_set("= \t\n\r<>/\"'");
 // What an attribute value needs beyond a plain copy: references, white
 // space to normalise and bytes to check as UTF-8.
 constexpr ByteSet needs_unescaping = [] {
@@ -54,19 +49,59 @@ constexpr ByteSet needs_unescaping = [] {
     return set;
 }();
 
-// What an attribute name's scan learns on the way: the high bits of its
-// bytes and one past its last ':'.
+// What a name's scan learns on the way: whether it is all ASCII, and one
+// past its last ':'.
 struct NameScan {
-    unsigned char bits = 0;
+    bool ascii = true;
     std::uint32_t colon = 0;
-
-    // `count` is the number of name bytes scanned, `c` included.
-    void add(char c, std::size_t count) {
-        bits |= static_cast<unsigned char>(c);
-        if (c == ':') colon = static_cast<std::uint32_t>(count);
-    }
-    bool ascii() const { return bits < 0x80; }
 };
+
+// How a name's scan treats a byte: as part of the name, as its end, or as
+// a ':' or a byte above ASCII, which are noted and passed.
+enum NameByte : std::uint8_t { name_part, name_end, name_colon, name_high };
+using NameBytes = std::array<std::uint8_t, 256>;
+
+constexpr NameBytes name_bytes(std::string_view ends) {
+    NameBytes table{};
+    for (const char c : ends)
+        table[static_cast<unsigned char>(c)] = name_end;
+    table[':'] = name_colon;
+    for (int b = 0x80; b < 0x100; ++b)
+        table[b] = name_high;
+    return table;
+}
+
+constexpr NameBytes tag_name_bytes = name_bytes(">/< \t\n\r");
+constexpr NameBytes attribute_name_bytes = name_bytes("= \t\n\r");
+// In a tag read in one pass, anything but "=" after an attribute name
+// sends the tag to the careful reading.
+constexpr NameBytes attribute_name_in_tag_bytes = name_bytes("= \t\n\r<>/\"'");
+
+// Scans the name that starts at `p` and gives the position of the byte
+// that ends it, or `size`.
+[[gnu::always_inline]] inline std::size_t scan_name(const char* data, std::size_t p,
+                                                    std::size_t size, const NameBytes& bytes,
+                                                    NameScan& scan) {
+    const std::size_t start = p;
+    const auto part = [&](std::size_t at) {
+        return bytes[static_cast<unsigned char>(data[at])] == name_part;
+    };
+    for (;;) {
+        // Four bytes a step while four are left: one bound check for them.
+        while (size - p >= 4 && part(p) && part(p + 1) && part(p + 2) && part(p + 3))
+            p += 4;
+        while (p < size && part(p))
+            ++p;
+        if (p >= size) return p;
+        const std::uint8_t kind = bytes[static_cast<unsigned char>(data[p])];
+        if (kind == name_end) return p;
+        if (kind == name_colon)
+            scan.colon = static_cast<std::uint32_t>(p - start + 1);
+        else
+            scan.ascii = false;
+        ++p;
+    }
+}
 
 // Whether none of eight bytes ends character data or needs a look (a CR, a
 // byte above ASCII): such words are passed over whole. A byte equal to `c`
@@ -79,6 +114,28 @@ bool plain_text_word(std::uint64_t word) {
         return (x - ones) & ~x & highs;
     };
     return ((word & highs) | has('<') | has('&') | has('\r')) == 0;
+}
+
+// Whether none of eight bytes of an attribute value is its closing quote or
+// needs unescaping: a reference, a byte above ASCII, or a control character
+// (TAB, LF and CR among them; the others are merely looked at once more).
+bool plain_value_word(std::uint64_t word, char quote) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto has = [word](unsigned char c) {
+        const std::uint64_t x = word ^ (ones * c);
+        return (x - ones) & ~x & highs;
+    };
+    const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
+    return ((word & highs) | below_space | has(static_cast<unsigned char>(quote)) | has('&')) == 0;
+}
+
+// Whether `a` and `b` hold the same `size` bytes. Names are short: a loop
+// beats a call.
+bool same_bytes(const char* a, const char* b, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // A name as it appears in an error text: cut short, since names come from
@@ -217,7 +274,7 @@ XmlToken XmlTokenizer::end_tag() {
         const std::string_view open = open_.back();
         const std::size_t close = name_start + open.size();
         if (close < size && input_[close] == '>' &&
-            input_.substr(name_start, open.size()) == open) {
+            same_bytes(input_.data() + name_start, open.data(), open.size())) {
             open_.pop_back();
             pos_ = close + 1;
             return {XmlTokenKind::End, input_.substr(name_start, open.size()), {}};
@@ -245,20 +302,25 @@ XmlToken XmlTokenizer::start_tag() {
     const std::size_t size = input_.size();
     std::size_t p = pos_ + 1;
     const std::size_t name_start = p;
-    while (p < size && !ends_tag_name[static_cast<unsigned char>(data[p])])
-        ++p;
+    NameScan scan;
+    p = scan_name(data, p, size, tag_name_bytes, scan);
     if (p == name_start) return fail("invalid tag name");
     const std::string_view name = input_.substr(name_start, p - name_start);
+    const auto tag = [&](std::string_view region, bool empty) {
+        if (!empty) open_.push_back(name);
+        return XmlToken{.kind = empty ? XmlTokenKind::Empty : XmlTokenKind::Start,
+                        .name = name,
+                        .body = region,
+                        .ascii_name = scan.ascii,
+                        .colon = scan.colon};
+    };
     const std::size_t region_start = p;
     attributes_.clear();
     many_names_.reset();
     if (split_attributes(p)) {
         const bool empty = data[p] == '/';
-        const std::string_view region = input_.substr(region_start, p - region_start);
         pos_ = p + (empty ? 2 : 1);
-        if (empty) return {XmlTokenKind::Empty, name, region};
-        open_.push_back(name);
-        return {XmlTokenKind::Start, name, region};
+        return tag(input_.substr(region_start, p - region_start), empty);
     }
     // Something unusual (a faulty attribute, an unclosed tag): find the end
     // the careful way, then split what lies before it.
@@ -285,9 +347,7 @@ XmlToken XmlTokenizer::start_tag() {
     RawAttribute attribute;
     while (cursor.next(attribute))
         attributes_.push_back(attribute);
-    if (empty) return {XmlTokenKind::Empty, name, region};
-    open_.push_back(name);
-    return {XmlTokenKind::Start, name, region};
+    return tag(region, empty);
 }
 
 bool XmlTokenizer::split_attributes(std::size_t& end) {
@@ -308,10 +368,7 @@ bool XmlTokenizer::split_attributes(std::size_t& end) {
         if (data[p] == '/') return stop(p + 1 < size && data[p + 1] == '>');
         const std::size_t name_start = p;
         NameScan scan;
-        while (p < size && !ends_attribute_name_in_tag[static_cast<unsigned char>(data[p])]) {
-            scan.add(data[p], p - name_start + 1);
-            ++p;
-        }
+        p = scan_name(data, p, size, attribute_name_in_tag_bytes, scan);
         const std::size_t name_end = p;
         while (p < size && is_space(data[p]))
             ++p;
@@ -323,12 +380,16 @@ bool XmlTokenizer::split_attributes(std::size_t& end) {
         const char quote = data[p];
         const std::size_t value_start = ++p;
         bool special = false;
+        for (std::uint64_t word = 0; size - p >= 8; p += 8) {
+            std::memcpy(&word, data + p, 8);
+            if (!plain_value_word(word, quote)) break;
+        }
         while (p < size && data[p] != quote)
             special |= needs_unescaping[static_cast<unsigned char>(data[p++])];
         if (p >= size) return stop(false);
         const std::string_view name = input_.substr(name_start, name_end - name_start);
         attributes_.push_back({name, input_.substr(value_start, p - value_start),
-                               repeated_name(name), !special, scan.ascii(), scan.colon});
+                               repeated_name(name), !special, scan.ascii, scan.colon});
         ++p;
     }
 }
@@ -340,7 +401,9 @@ bool XmlTokenizer::repeated_name(std::string_view name) {
     const std::size_t earlier = attributes_.size();
     if (earlier < few) {
         for (std::size_t i = 0; i < earlier; ++i)
-            if (attributes_[i].name == name) return true;
+            if (attributes_[i].name.size() == name.size() &&
+                same_bytes(attributes_[i].name.data(), name.data(), name.size()))
+                return true;
         return false;
     }
     if (!many_names_) {
@@ -362,12 +425,9 @@ bool AttributeCursor::next(RawAttribute& attribute) {
     if (pos_ >= size) return false;
     const std::size_t name_start = pos_;
     NameScan scan;
-    while (pos_ < size && !ends_attribute_name[static_cast<unsigned char>(data[pos_])]) {
-        scan.add(data[pos_], pos_ - name_start + 1);
-        ++pos_;
-    }
+    pos_ = scan_name(data, pos_, size, attribute_name_bytes, scan);
     attribute = {
-        region_.substr(name_start, pos_ - name_start), {}, false, false, scan.ascii(), scan.colon};
+        region_.substr(name_start, pos_ - name_start), {}, false, false, scan.ascii, scan.colon};
     skip_space();
     if (pos_ >= size || data[pos_] != '=') {
         attribute.faulty = true; // a name without a value

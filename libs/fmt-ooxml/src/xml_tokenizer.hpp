@@ -29,6 +29,10 @@ struct XmlToken {
     std::string_view name;
     std::string_view body; // Start/Empty: the attribute region; Text/CData: the characters
     bool plain = false;    // Text: no CR in it, so it stands as it is
+    // Start/Empty, found while the name is scanned anyway: whether the name
+    // is all ASCII, and one past the position of its last ':' (0 without one).
+    bool ascii_name = true;
+    std::uint32_t colon = 0;
 };
 
 // One attribute of a start tag as the tokenizer sees it. A faulty attribute

@@ -1,8 +1,12 @@
 #include "fennory/ooxml/package.hpp"
+#include "fennory/testing/corpus.hpp"
 #include "zip_fixture.hpp"
 
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <stdexcept>
 #include <zip.h>
 
 namespace fennory::ooxml {
@@ -217,6 +221,71 @@ TEST(WritePackage, ClashingEntryNamesAreAZipError) {
     const auto written = write_package(package);
     ASSERT_FALSE(written.has_value());
     EXPECT_TRUE(written.error().text().starts_with("zip error: ")) << written.error().text();
+}
+
+// The archive's own deflate applied to the entries of `archive_bytes`, in
+// their order and with the writer's options: what write_package gives when
+// the archive compresses each entry itself, one after another.
+std::vector<std::uint8_t> rewritten_by_archive(const std::vector<std::uint8_t>& archive_bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* in = zip_open_from_source(
+        zip_source_buffer_create(archive_bytes.data(), archive_bytes.size(), 0, &error), ZIP_RDONLY,
+        &error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* out = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (in == nullptr || out == nullptr) throw std::runtime_error("cannot open test archives");
+    zip_source_keep(buffer);
+    std::vector<std::string> contents(static_cast<std::size_t>(zip_get_num_entries(in, 0)));
+    for (zip_uint64_t i = 0; i < contents.size(); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(in, i, ZIP_FL_ENC_RAW, &stat);
+        contents[i].resize(stat.size);
+        zip_file_t* file = zip_fopen_index(in, i, 0);
+        zip_fread(file, contents[i].data(), stat.size);
+        zip_fclose(file);
+        zip_source_t* source = zip_source_buffer(out, contents[i].data(), contents[i].size(), 0);
+        const auto index = static_cast<zip_uint64_t>(
+            zip_file_add(out, zip_get_name(in, i, ZIP_FL_ENC_RAW), source, ZIP_FL_ENC_GUESS));
+        zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 6);
+        zip_file_set_dostime(out, index, 0, 0x0021, 0);
+        zip_file_set_external_attributes(out, index, 0, ZIP_OPSYS_UNIX, 0100644u << 16);
+    }
+    zip_discard(in);
+    return fixture::close_archive(out, buffer, error);
+}
+
+// Parts are deflated on several threads ahead of the archive; the archive
+// must come out byte for byte as if it had deflated them itself.
+TEST(WritePackage, DeflatesAsTheArchiveWould) {
+    std::vector<std::vector<std::uint8_t>> archives;
+    for (const auto& path : fennory::testing::corpus_documents()) {
+        std::ifstream file(path, std::ios::binary);
+        const auto package =
+            read_package(std::vector<std::uint8_t>{std::istreambuf_iterator<char>(file), {}});
+        ASSERT_TRUE(package.has_value()) << path << ": " << package.error().text();
+        const auto written = write_package(*package);
+        ASSERT_TRUE(written.has_value()) << path << ": " << written.error().text();
+        archives.push_back(*written);
+        if (archives.size() == 12) break;
+    }
+    // Beyond the corpus: an empty part, a non-ASCII name, and a part large
+    // and varied enough to be deflated in many blocks.
+    Package package;
+    put_part_str(package, name("/word/empty.xml"), "empty", {});
+    put_part_str(package, name("/word/media/bild\u00e4.xml"), "media", bytes("<\u00e4/>"));
+    std::string large;
+    for (std::uint32_t i = 0; large.size() < (3u << 20); ++i)
+        large += "<w:t>" + std::to_string(i * 2654435761u) + " lorem ipsum</w:t>";
+    put_part_str(package, name("/word/document.xml"), "main", bytes(large));
+    add_relationship(package_relationships_mut(package), "officeDocument", "word/document.xml",
+                     false);
+    const auto written = write_package(package);
+    ASSERT_TRUE(written.has_value()) << written.error().text();
+    archives.push_back(*written);
+
+    for (const auto& archive : archives)
+        EXPECT_TRUE(archive == rewritten_by_archive(archive));
 }
 
 TEST(Package, PutPartReplacesInPlace) {

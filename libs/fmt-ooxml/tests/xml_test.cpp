@@ -1,6 +1,7 @@
 #include "fennory/ooxml/xml.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,48 @@ TEST(ParseXmlPart, AttributeCases) {
     EXPECT_EQ(xml_attribute(ns, "Val"), std::nullopt);
 }
 
+TEST(ParseXmlPart, ValueEndsAndLooksAreFoundAtEveryOffset) {
+    // Values too are passed over in words of eight bytes, in either quotes.
+    const struct {
+        std::string_view inner;
+        std::optional<std::string_view> value; // none: the attribute is dropped
+    } marks[] = {
+        {"&amp;", "&"},
+        {"&#x41;", "A"},
+        {"\t", " "},
+        {"\r\n", " "},
+        {"\n", " "},
+        {"\xc3\xa9", "\xc3\xa9"},
+        {"\x01", "\x01"},
+        {"&nbsp;", std::nullopt},
+        {"\xff", std::nullopt},
+        {"", ""},
+    };
+    for (std::size_t length = 0; length <= 17; ++length) {
+        const std::string before(length, 'x');
+        for (const auto& mark : marks) {
+            for (const char quote : {'"', '\''}) {
+                const char other = quote == '"' ? '\'' : '"';
+                const std::string value = before + std::string(mark.inner) + other + "yz";
+                const std::string xml = std::string("<a v=") + quote + value + quote +
+                                        " w=" + quote + "2" + quote + "/>";
+                const XmlElement root = parse(xml);
+                EXPECT_EQ(xml_attribute(root, "w"), "2") << xml;
+                if (mark.value)
+                    EXPECT_EQ(xml_attribute(root, "v"),
+                              before + std::string(*mark.value) + other + "yz")
+                        << xml;
+                else
+                    EXPECT_EQ(xml_attribute(root, "v"), std::nullopt) << xml;
+            }
+        }
+        const std::string unclosed = "<a v=\"" + before + "/>";
+        EXPECT_TRUE(
+            error_of(unclosed).starts_with("xml error in /p.xml: unclosed tag <a> at byte "))
+            << error_of(unclosed);
+    }
+}
+
 TEST(ParseXmlPart, RepeatedNamesBeyondManyAttributesAreStillFound) {
     std::string xml = "<a";
     for (int i = 0; i < 40; ++i)
@@ -114,6 +157,13 @@ TEST(ParseXmlPart, NamesWithInvalidUtf8AreMended) {
     EXPECT_EQ(root.name, "a\xef\xbf\xbd");
     ASSERT_EQ(root.attributes.size(), 1u);
     EXPECT_EQ(root.attributes[0].name, "b\xef\xbf\xbd");
+
+    // A mended byte before the colon does not shift where the name splits.
+    const XmlElement prefixed = parse("<p\xff:a q\xfe:b=\"1\"/>");
+    EXPECT_EQ(prefixed.prefix, "p\xef\xbf\xbd");
+    EXPECT_EQ(prefixed.name, "a");
+    ASSERT_EQ(prefixed.attributes.size(), 1u);
+    EXPECT_EQ(prefixed.attributes[0], (XmlAttribute{"b", "1", "q\xef\xbf\xbd"}));
 }
 
 TEST(ParseXmlPart, OnlyTheFirstRootCounts) {

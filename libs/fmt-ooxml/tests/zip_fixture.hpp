@@ -9,6 +9,22 @@
 
 namespace fennory::ooxml::fixture {
 
+// Closes an archive written into `buffer` (kept open with zip_source_keep)
+// and gives its bytes.
+inline std::vector<std::uint8_t> close_archive(zip_t* archive, zip_source_t* buffer,
+                                               zip_error_t& error) {
+    if (zip_close(archive) != 0) throw std::runtime_error("cannot finish test archive");
+    zip_stat_t stat;
+    zip_source_stat(buffer, &stat);
+    std::vector<std::uint8_t> bytes(stat.size);
+    zip_source_open(buffer);
+    zip_source_read(buffer, bytes.data(), bytes.size());
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return bytes;
+}
+
 // Builds a zip archive in memory with the given entries, in order, stored
 // or deflated as asked; names are written as given.
 inline std::vector<std::uint8_t>
@@ -26,16 +42,7 @@ make_zip(const std::vector<std::pair<std::string, std::string>>& entries, bool d
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                  deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
     }
-    if (zip_close(archive) != 0) throw std::runtime_error("cannot finish test archive");
-    zip_stat_t stat;
-    zip_source_stat(buffer, &stat);
-    std::vector<std::uint8_t> bytes(stat.size);
-    zip_source_open(buffer);
-    zip_source_read(buffer, bytes.data(), bytes.size());
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return bytes;
+    return close_archive(archive, buffer, error);
 }
 
 } // namespace fennory::ooxml::fixture

@@ -94,18 +94,20 @@ struct Keeper {
 
 std::unordered_set<std::string> relationship_ids_in_use(const ooxml::Package& package,
                                                         const ooxml::Part& main) {
-    std::unordered_set<std::string> ids;
+    std::unordered_set<std::string> used;
     const auto* relationships = ooxml::part_relationships(package, main.name);
-    if (relationships == nullptr) return ids;
+    if (relationships == nullptr) return used;
+    // Views of the ids, so that the many quoted values of the part are
+    // looked up without a copy each.
+    std::unordered_set<std::string_view> ids;
     for (const auto& relationship : *relationships)
         ids.insert(relationship.id);
-    std::unordered_set<std::string> used;
     const std::string_view text(reinterpret_cast<const char*>(main.data.data()), main.data.size());
     for (std::size_t open = text.find('"'); open != std::string_view::npos;) {
         const std::size_t close = text.find('"', open + 1);
         if (close == std::string_view::npos) break;
-        const std::string value(text.substr(open + 1, close - open - 1));
-        if (ids.contains(value)) used.insert(value);
+        const std::string_view value = text.substr(open + 1, close - open - 1);
+        if (ids.contains(value)) used.emplace(value);
         open = text.find('"', close + 1);
     }
     return used;

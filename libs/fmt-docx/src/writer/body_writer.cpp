@@ -212,6 +212,11 @@ void write_run_text(PartWriter& writer, std::string_view text) {
     const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = begin + text.size();
     while (at < text.size()) {
+        // ASCII other than the controls below stays in the chunk undecoded.
+        if (const unsigned char byte = begin[at]; byte < 0x80 && (byte < 0x09 || byte > 0x0E)) {
+            ++at;
+            continue;
+        }
         char32_t c = 0;
         std::size_t length = text::decode_utf8(begin + at, end, c);
         if (length == 0) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fennory/docx/writer.hpp>
+#include <future>
 #include <memory>
 #include <set>
 
@@ -194,6 +195,11 @@ KeptNames place_kept_parts(const ooxml::Package& package, const DocxRemainder& r
 
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, DocxError>
 write_normalised(const model::Document& document, const DocxRemainder& remainder) {
+    // The counts of app.xml walk all the text: they are taken on a thread
+    // of their own while the other parts are written (or here, when no
+    // thread can be had).
+    auto app_properties = std::async(std::launch::async | std::launch::deferred,
+                                     [&document] { return write_app_properties(document); });
     const core::Theme theme = remainder.theme ? *remainder.theme : core::default_theme();
     ooxml::Relationships main_relationships;
     ooxml::add_relationship(main_relationships, office_relationship("styles"), "styles.xml", false);
@@ -356,7 +362,7 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
         return std::unexpected(std::move(done.error()));
     if (auto done = put(package, "/docProps/app.xml",
                         "application/vnd.openxmlformats-officedocument.extended-properties+xml",
-                        write_app_properties(document));
+                        app_properties.get());
         !done)
         return std::unexpected(std::move(done.error()));
 
