@@ -1,7 +1,10 @@
+#include "docx_documents.hpp"
 #include "sentence_document.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
+#include <fennory/write/dispatch/handle_request.hpp>
 #include <fennory/write/engine.hpp>
 #include <fennory/write/find.hpp>
 #include <string>
@@ -70,5 +73,78 @@ void BM_ReplaceAllFrequentWord(benchmark::State& bench) {
     bench.SetItemsProcessed(static_cast<std::int64_t>(bench.iterations() * paragraphs));
 }
 BENCHMARK(BM_ReplaceAllFrequentWord)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A common word found, replaced everywhere and the replacement undone, each
+// through the request road with its reply written: the rows find_vs_re.py
+// sets beside Python's re over the same text. The copy each round starts
+// from is not timed.
+constexpr std::string_view find_request = R"({"type":"find","query":{"text":"the"}})";
+constexpr std::string_view replace_request =
+    R"({"type":"apply","command":{"type":"findReplace","find":"the","replace":"a","matchCase":false,"wholeWord":false,"all":true,"wildcards":false}})";
+constexpr std::string_view undo_request = R"({"type":"undo"})";
+
+enum class Step { find, replace, undo };
+
+void expect_ok(const std::string& reply) {
+    if (reply.starts_with(R"({"ok")")) return;
+    std::fprintf(stderr, "%.300s\n", reply.c_str());
+    std::abort();
+}
+
+void frequent_word(benchmark::State& bench, const write::DocState& original, Step step) {
+    const auto found = write::find_matches(original.document, write::FindQuery{.text = "the"});
+    if (!found) std::abort();
+    double hits = 0;
+    for (const write::ParagraphMatches& paragraph : *found)
+        hits += static_cast<double>(paragraph.ranges.size());
+    bench.counters["hits"] = hits;
+    std::vector<unsigned char> sweep(std::size_t{96} << 20);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        dispatch::EditSession session;
+        dispatch::replace_state(session, write::DocState(original));
+        if (step == Step::undo) expect_ok(dispatch::handle_request(session, replace_request));
+        evict_caches(sweep);
+        bench.ResumeTiming();
+        std::string reply =
+            dispatch::handle_request(session, step == Step::find      ? find_request
+                                              : step == Step::replace ? replace_request
+                                                                      : undo_request);
+        benchmark::DoNotOptimize(reply);
+        bench.PauseTiming();
+        expect_ok(reply);
+        session = {};
+        bench.ResumeTiming();
+    }
+}
+
+void BM_FindAllRequest(benchmark::State& bench) {
+    frequent_word(bench, document_of(static_cast<std::size_t>(bench.range(0))), Step::find);
+}
+BENCHMARK(BM_FindAllRequest)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllRequest(benchmark::State& bench) {
+    frequent_word(bench, document_of(static_cast<std::size_t>(bench.range(0))), Step::replace);
+}
+BENCHMARK(BM_ReplaceAllRequest)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoReplaceAllRequest(benchmark::State& bench) {
+    frequent_word(bench, document_of(static_cast<std::size_t>(bench.range(0))), Step::undo);
+}
+BENCHMARK(BM_UndoReplaceAllRequest)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same rows over real documents read through the real reader.
+const bool docx_registered = [] {
+    for (const auto& [name, step] : {std::pair{"BM_FindAllRequest", Step::find},
+                                     std::pair{"BM_ReplaceAllRequest", Step::replace},
+                                     std::pair{"BM_UndoReplaceAllRequest", Step::undo}})
+        bench::register_docx(
+            name,
+            [step](benchmark::State& bench, const std::string& path) {
+                frequent_word(bench, bench::open_docx_file(path), step);
+            },
+            benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

@@ -118,6 +118,8 @@ std::vector<Block>* story_at(model::Document& document, std::uint32_t ordinal) {
     return nullptr;
 }
 
+} // namespace
+
 void rebuild_index(DocState& state) {
     BlockIndex& index = state.index;
     index.owner.clear();
@@ -137,6 +139,8 @@ void rebuild_index(DocState& state) {
     }
     index.built = true;
 }
+
+namespace {
 
 std::optional<TopPlace> checked_place(DocState& state, std::uint64_t id) {
     const BlockIndex& index = state.index;

@@ -112,6 +112,9 @@ struct TopPlace {
 };
 std::optional<TopPlace> find_top_place(DocState& state, std::uint64_t id);
 
+// Indexes every node of the document afresh.
+void rebuild_index(DocState& state);
+
 enum class StoryFamily : std::uint8_t { body, note, header_footer, comment };
 // The family of the story with that ordinal (see BlockIndex::Top).
 StoryFamily story_family(const model::Document& document, std::uint32_t ordinal);

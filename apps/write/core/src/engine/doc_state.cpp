@@ -34,6 +34,11 @@ std::expected<DocState, EngineError> load_doc_state(model::Document document) {
     state.document = std::move(document);
     for (auto& entry : model::compute_list_labels(state.document))
         state.list_labels.insert_or_assign(entry.blockId, std::move(entry.label));
+    // Settling repaired every mark, and the index is built while the
+    // document is being opened anyway: the first keystroke then costs what
+    // every later one does.
+    state.anchors_repaired = true;
+    rebuild_index(state);
     return state;
 }
 

@@ -109,11 +109,15 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         if (Block* block = find_block(state, id)) normalize_block_runs(*block);
     }
 
-    // A block inside one that is sent whole is not sent by itself.
-    std::unordered_set<std::uint64_t> enclosers = inserted_ids;
-    enclosers.reserve(inserted_ids.size() + candidates.size());
-    for (const Candidate& candidate : candidates)
-        enclosers.insert(candidate.id);
+    // A block inside one that is sent whole is not sent by itself; only
+    // blocks inside tables need the set.
+    std::unordered_set<std::uint64_t> enclosers;
+    if (std::ranges::any_of(candidates, [](const Candidate& c) { return !c.path.empty(); })) {
+        enclosers = inserted_ids;
+        enclosers.reserve(inserted_ids.size() + candidates.size());
+        for (const Candidate& candidate : candidates)
+            enclosers.insert(candidate.id);
+    }
     std::vector<std::uint64_t> reindexed;
     patch.replaced.reserve(candidates.size());
     reindexed.reserve(candidates.size() + new_blocks.size());

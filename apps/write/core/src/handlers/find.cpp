@@ -33,10 +33,14 @@ bool is_word_char(char32_t c) {
 
 // The lower-case form when it is one character, else the character: no
 // folding changes a text's length.
-char32_t fold(char32_t c) {
-    if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;
+char32_t fold_beyond_ascii(char32_t c) {
     const std::u32string lower = full_case_mapping(c, false);
     return lower.size() == 1 ? lower.front() : c;
+}
+
+inline char32_t fold(char32_t c) {
+    if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;
+    return fold_beyond_ascii(c);
 }
 
 // --- the wildcard language --------------------------------------------------
@@ -58,13 +62,17 @@ bool repeatable(const std::vector<Token>& tokens) {
 // --- matching ----------------------------------------------------------------
 
 // The characters of one paragraph the matchers see (comment and bookmark
-// marks left out), with the offset each stands for.
+// marks left out), with the offset each stands for. Without a format
+// filter or marks, as most paragraphs are, every character stands for its
+// own offset and may match: the lists beside `chars` stay empty.
 struct Searchable {
     std::u32string chars;
     std::vector<std::uint64_t> offsets;
-    std::vector<bool> allowed;
-    std::vector<bool> from_run;
+    std::vector<std::uint8_t> allowed;
+    std::vector<std::uint8_t> from_run;
     std::uint64_t length = 0;
+
+    std::uint64_t offset_of(std::size_t at) const { return offsets.empty() ? at : offsets[at]; }
 };
 
 bool accepts(const Token& token, char32_t c) {
@@ -180,9 +188,10 @@ private:
     std::vector<std::vector<std::uint32_t>> runs_;
 };
 
-bool all_allowed(const std::vector<bool>& mask, std::size_t from, std::size_t to) {
-    return std::all_of(mask.begin() + static_cast<std::ptrdiff_t>(from),
-                       mask.begin() + static_cast<std::ptrdiff_t>(to), [](bool b) { return b; });
+bool all_allowed(const std::vector<std::uint8_t>& mask, std::size_t from, std::size_t to) {
+    return mask.empty() || std::all_of(mask.begin() + static_cast<std::ptrdiff_t>(from),
+                                       mask.begin() + static_cast<std::ptrdiff_t>(to),
+                                       [](std::uint8_t b) { return b != 0; });
 }
 
 Ranges search_wildcards(const std::vector<Token>& tokens, const Searchable& text,
@@ -208,16 +217,25 @@ Ranges search_plain(const std::u32string& query, const Searchable& text, bool ma
     const std::u32string& chars = text.chars;
     if (query.size() > chars.size() || query.empty()) return hits;
     std::u32string folded_query = query;
-    std::u32string folded = chars;
+    std::u32string folded;
     if (!match_case) {
         std::ranges::transform(folded_query, folded_query.begin(), fold);
-        std::ranges::transform(folded, folded.begin(), fold);
+        folded.resize(chars.size());
+        std::ranges::transform(chars, folded.begin(), fold);
     }
+    const std::u32string& haystack = match_case ? chars : folded;
+    const char32_t first = folded_query.front();
+    const std::size_t last = chars.size() - query.size();
     std::size_t d = 0;
-    while (d + query.size() <= chars.size()) {
+    while (d <= last) {
+        // Most places fail on the first character: no call for them.
+        if (haystack[d] != first) {
+            ++d;
+            continue;
+        }
         const std::size_t end = d + query.size();
-        bool hit = std::equal(folded_query.begin(), folded_query.end(),
-                              folded.begin() + static_cast<std::ptrdiff_t>(d));
+        bool hit = std::equal(folded_query.begin() + 1, folded_query.end(),
+                              haystack.begin() + static_cast<std::ptrdiff_t>(d + 1));
         if (hit && whole_word)
             hit = !(d > 0 && is_word_char(chars[d - 1])) &&
                   !(end < chars.size() && is_word_char(chars[end]));
@@ -320,10 +338,17 @@ struct Filter {
 Searchable searchable_text(const model::Document& document, const model::Paragraph& paragraph,
                            const std::optional<Filter>& filter) {
     Searchable text;
-    const std::u32string projection = text::decode_scalars(paragraph_text(paragraph));
+    std::u32string projection = text::decode_scalars(paragraph_text(paragraph));
     text.length = projection.size();
-    text.chars.reserve(projection.size());
-    text.offsets.reserve(projection.size());
+    if (!filter && std::ranges::none_of(paragraph.inlines, is_anchor_mark)) {
+        text.chars = std::move(projection);
+        return text;
+    }
+    text.chars.resize(projection.size());
+    text.offsets.resize(projection.size());
+    text.allowed.resize(projection.size());
+    text.from_run.resize(projection.size());
+    std::size_t size = 0;
     bool paragraph_ok = true;
     if (filter) {
         const FindFormat& format = filter->format;
@@ -362,15 +387,67 @@ Searchable searchable_text(const model::Document& document, const model::Paragra
                 verdict = !filter->run_conditions;
             }
         }
-        for (std::uint64_t i = 0; i < length && offset + i < projection.size(); ++i) {
-            text.chars.push_back(projection[offset + i]);
-            text.offsets.push_back(offset + i);
-            text.allowed.push_back(verdict);
-            text.from_run.push_back(run != nullptr);
+        const std::uint64_t end = std::min<std::uint64_t>(offset + length, projection.size());
+        for (std::uint64_t at = offset; at < end; ++at, ++size) {
+            text.chars[size] = projection[at];
+            text.offsets[size] = at;
+            text.allowed[size] = verdict;
+            text.from_run[size] = run != nullptr;
         }
         offset += length;
     }
+    text.chars.resize(size);
+    text.offsets.resize(size);
+    text.allowed.resize(size);
+    text.from_run.resize(size);
     return text;
+}
+
+// Replaces every range when each lies inside one run, rebuilding each such
+// run's text in one pass and in the run's own look: what splicing the
+// ranges in one by one gives once the paragraph's runs are normalised for
+// the patch. False, changing nothing, when a range crosses an inline.
+bool replace_within_runs(model::Paragraph& paragraph, const Ranges& ranges,
+                         std::string_view replacement) {
+    auto& inlines = paragraph.inlines;
+    // For each range, the index of its run and the offset the run starts at.
+    std::vector<std::pair<std::size_t, std::uint64_t>> holders;
+    holders.reserve(ranges.size());
+    std::size_t at = 0;
+    std::uint64_t start = 0;
+    std::uint64_t width = inlines.empty() ? 0 : model::inline_width(inlines.front());
+    for (const auto& [from, to] : ranges) {
+        while (at < inlines.size() && start + width <= from) {
+            start += width;
+            ++at;
+            width = at < inlines.size() ? model::inline_width(inlines[at]) : 0;
+        }
+        if (at == inlines.size() || !std::holds_alternative<model::Run>(inlines[at]) ||
+            to > start + width)
+            return false;
+        holders.emplace_back(at, start);
+    }
+    std::string rebuilt;
+    for (std::size_t k = 0; k < holders.size();) {
+        const auto [index, run_start] = holders[k];
+        model::Run& run = std::get<model::Run>(inlines[index]);
+        const std::string_view old = run.text;
+        rebuilt.clear();
+        std::size_t byte = 0;
+        std::uint64_t offset = run_start;
+        for (; k < holders.size() && holders[k].first == index; ++k) {
+            const auto [from, to] = ranges[k];
+            const std::size_t begin = byte + text::scalar_offset(old.substr(byte), from - offset);
+            const std::size_t end = begin + text::scalar_offset(old.substr(begin), to - from);
+            rebuilt.append(old.substr(byte, begin - byte));
+            rebuilt.append(replacement);
+            byte = end;
+            offset = to;
+        }
+        rebuilt.append(old.substr(byte));
+        run.text.swap(rebuilt);
+    }
+    return true;
 }
 
 } // namespace
@@ -523,8 +600,8 @@ find_matches(const model::Document& document, const FindQuery& query, const Find
         ParagraphMatches entry{.block = paragraph.id};
         entry.ranges.reserve(hits.size());
         for (const auto& [s, e] : hits)
-            entry.ranges.emplace_back(s < text.offsets.size() ? text.offsets[s] : text.length,
-                                      text.offsets[e - 1] + 1);
+            entry.ranges.emplace_back(s < text.chars.size() ? text.offset_of(s) : text.length,
+                                      text.offset_of(e - 1) + 1);
         found.push_back(std::move(entry));
     }
     return found;
@@ -594,23 +671,26 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         // Only a replacement format can change paragraph properties.
         std::optional<model::ParagraphProperties> old_props;
         if (formats) old_props = paragraph.props;
-        for (auto range = entry.ranges.rbegin(); range != entry.ranges.rend(); ++range) {
-            ++count;
-            auto [from, to] = *range;
-            if (!format_only) {
-                std::vector<model::Inline> replacement;
-                if (!command.replace.empty()) {
-                    model::Run run = formatting_at_offset(paragraph, from);
-                    run.text = command.replace;
-                    replacement.push_back(std::move(run));
+        if (!formats && replace_within_runs(paragraph, entry.ranges, command.replace))
+            count += entry.ranges.size();
+        else
+            for (auto range = entry.ranges.rbegin(); range != entry.ranges.rend(); ++range) {
+                ++count;
+                auto [from, to] = *range;
+                if (!format_only) {
+                    std::vector<model::Inline> replacement;
+                    if (!command.replace.empty()) {
+                        model::Run run = formatting_at_offset(paragraph, from);
+                        run.text = command.replace;
+                        replacement.push_back(std::move(run));
+                    }
+                    const KeptAnchors kept = replace_inlines_keeping_anchors(
+                        paragraph, from, to, std::move(replacement));
+                    from += offset_after_end_marks(paragraph.inlines, from, kept.kept);
+                    to = from + replace_length;
                 }
-                const KeptAnchors kept =
-                    replace_inlines_keeping_anchors(paragraph, from, to, std::move(replacement));
-                from += offset_after_end_marks(paragraph.inlines, from, kept.kept);
-                to = from + replace_length;
+                if (formats) format_run_range(paragraph, from, to, patch, character_style);
             }
-            if (formats) format_run_range(paragraph, from, to, patch, character_style);
-        }
         if (formats) {
             if (look->paragraph) {
                 model::ParagraphProperties merged = *look->paragraph;

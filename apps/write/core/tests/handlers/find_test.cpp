@@ -278,6 +278,74 @@ TEST(FindReplace, FormatsTheReplacementOrOnlyTheMatch) {
     EXPECT_EQ(std::get<RestoreParagraphProps>(commands.front()).items.front().first, 3u);
 }
 
+// Every match replaced at once gives the document, patch and undo that
+// replacing the matches one by one, last first, gives: matches inside one
+// run, across runs of two looks, at a run's edges, beside marks and links,
+// and replacements that empty a run.
+TEST(FindReplace, ReplacingAllMatchesEachReplacedInTurn) {
+    model::RunProperties red;
+    red.color = model::Color{core::Rgb{.red = 0xFF, .green = 0, .blue = 0}};
+    model::Run linked = run("the link");
+    linked.link = model::Hyperlink{.target = model::UrlTarget{"https://example.com/"}};
+    struct Case {
+        std::string_view name;
+        std::vector<Inline> inlines;
+        std::string find;
+        std::string replace;
+    };
+    const Case cases[] = {
+        {"inside one run", {run("the cat and the other cat")}, "the", "a"},
+        {"a longer replacement", {run("the cat and the cat")}, "cat", "tiger"},
+        {"a whole run emptied", {run("cat", bold()), run(" and "), run("cat")}, "cat", ""},
+        {"across two looks", {run("ca", bold()), run("t and cat")}, "cat", "dog"},
+        {"at the edges of runs", {run("cat", bold()), run("cat"), run("xcat", red)}, "cat", "d"},
+        {"beside marks",
+         {model::BookmarkStart{.id = 1, .name = "m"}, run("cat"), model::BookmarkEnd{.id = 1},
+          model::CommentStart{.id = 2}, run("a cat"), model::CommentEnd{.id = 2}},
+         "cat",
+         "dog"},
+        {"across a mark",
+         {run("ca"), model::BookmarkStart{.id = 1, .name = "m"}, run("t"),
+          model::BookmarkEnd{.id = 1}},
+         "cat",
+         "dog"},
+        {"in a link", {run("the "), linked, run(" the")}, "the", "one"},
+        {"beyond ASCII", {run("Ärger über Äpfel")}, "ä", "ae"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Opening drops the comment where no marks anchor it.
+        model::Document document = document_with({paragraph(1, c.inlines)});
+        document.comments.push_back(model::Comment{.id = 2,
+                                                   .author = "R",
+                                                   .initials = "R",
+                                                   .date = std::nullopt,
+                                                   .content = {},
+                                                   .parent = std::nullopt,
+                                                   .resolved = false});
+        DocState all = load(document);
+        DocState each = all;
+        const DocState before = all;
+        const auto found = find_matches(all.document, FindQuery{.text = c.find});
+        ASSERT_TRUE(found && found->size() == 1);
+        Compound one_by_one;
+        for (const auto& [from, to] : found->front().ranges)
+            one_by_one.commands.insert(one_by_one.commands.begin(),
+                                       ReplaceText{.block = 1,
+                                                   .from = static_cast<std::uint32_t>(from),
+                                                   .to = static_cast<std::uint32_t>(to),
+                                                   .text = c.replace});
+        const auto replaced =
+            apply_command(all, FindReplace{.find = c.find, .replace = c.replace, .all = true});
+        const auto stepped = apply_command(each, one_by_one);
+        ASSERT_TRUE(replaced && stepped);
+        EXPECT_EQ(all.document, each.document);
+        EXPECT_EQ(replaced->patch.replaced, stepped->patch.replaced);
+        ASSERT_TRUE(apply_command(all, replaced->inverse));
+        EXPECT_EQ(all.document, before.document);
+    }
+}
+
 TEST(FindReplace, KeepsMarksWhosePartnerIsOutside) {
     DocState state =
         load(document_with({paragraph(1, {run("a"), model::BookmarkStart{.id = 1, .name = "m"},

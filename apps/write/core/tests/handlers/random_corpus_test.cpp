@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fennory/model/anchors/anchor_repair.hpp>
 #include <fennory/model/testing/random_document.hpp>
 #include <fennory/testing/corpus.hpp>
 #include <fstream>
@@ -172,6 +173,28 @@ TEST(RandomCorpusSequences, SkippingTheAnchorRepairChangesNothing) {
         SCOPED_TRACE(document.name + ", seed " + std::to_string(seed));
         expect_skipped_repairs_change_nothing(document.state, seed++);
         if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// An opened document starts as repaired, so its first edit skips the whole
+// repair; that holds only if repairing it again changes nothing.
+TEST(RandomCorpusSequences, OpenedDocumentsNeedNoAnchorRepair) {
+    const auto expect_repaired = [](const DocState& state) {
+        EXPECT_TRUE(state.anchors_repaired);
+        model::Document again = state.document;
+        const model::AnchorRepair repair = model::repair_anchors(again);
+        EXPECT_TRUE(repair.comments.paragraphs.empty());
+        EXPECT_FALSE(repair.comments.previousComments.has_value());
+        EXPECT_TRUE(repair.bookmarks.empty());
+        EXPECT_EQ(again, state.document);
+    };
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("random document " + std::to_string(seed));
+        expect_repaired(fixtures::load(model::fixtures::random_document(seed)));
+    }
+    for (const Opened& document : corpus()) {
+        SCOPED_TRACE(document.name);
+        expect_repaired(document.state);
     }
 }
 
