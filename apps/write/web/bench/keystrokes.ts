@@ -1,5 +1,6 @@
-// Typing timed in the page: each keystroke from its keydown to its command
-// reaching the fake bridge and to the reply being applied.
+// Typing timed in the page: each keystroke from the moment the browser took
+// it (the event's time stamp, so that a busy main thread counts) to its
+// command reaching the fake bridge and to the reply being applied.
 import type { Page } from 'playwright-core';
 
 export function summary(values: number[]): string {
@@ -9,11 +10,17 @@ export function summary(values: number[]): string {
   return `median ${at(0.5)} ms, p90 ${at(0.9)} ms, max ${sorted[sorted.length - 1]!.toFixed(1)} ms`;
 }
 
-/** Types `x` warmup + count times at the cursor; the timings of the last `count`. */
+/**
+ * Types `x` warmup + count times at the cursor; the timings of the last
+ * `count`. With `pace`, each key is pressed that many milliseconds after the
+ * previous one was pressed, as a person types, so that work the previous key
+ * scheduled runs between them; without it, as soon as the previous reply is in.
+ */
 export async function timeKeystrokes(
   page: Page,
   count: number,
   warmup: number,
+  pace?: number,
 ): Promise<{ toBridge: number[]; toApplied: number[] }> {
   await page.evaluate(() => {
     const w = window as unknown as {
@@ -23,7 +30,7 @@ export async function timeKeystrokes(
     };
     w.__keys = [];
     w.__applied = [];
-    window.addEventListener('keydown', () => w.__keys.push(performance.now()), { capture: true });
+    window.addEventListener('keydown', (e) => w.__keys.push(e.timeStamp), { capture: true });
     let revision = w.__fennoryWrite.getState().revision;
     // The state changes once the reply's envelope is taken; the patch is folded in the same task.
     w.__fennoryWrite.subscribe(() => {
@@ -34,11 +41,16 @@ export async function timeKeystrokes(
     });
   });
   for (let i = 0; i < warmup + count; i++) {
+    const pressed = Date.now();
     await page.keyboard.press('x');
     await page.waitForFunction((n) => {
       const w = window as unknown as { __applied: number[] };
       return w.__applied.length >= n;
     }, i + 1);
+    if (pace !== undefined) {
+      const rest = pace - (Date.now() - pressed);
+      if (rest > 0) await page.waitForTimeout(rest);
+    }
   }
   const { toBridge, toApplied } = await page.evaluate(() => {
     const w = window as unknown as {

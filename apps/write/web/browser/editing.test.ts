@@ -53,7 +53,8 @@ describe('keys at the edges of display groups', () => {
       label: 'main',
       document: doc,
     });
-    expect(await page.locator('.fny-group').count()).toBe(3);
+    // A long document is installed after its first screen: wait for all of it.
+    await expect.poll(() => page.locator('.fny-group').count()).toBe(3);
     await caretIn(page, 'Paragraph 51', 'Home');
     await page.keyboard.press('Backspace');
     expect(await lastCommand(page, 1)).toEqual({ type: 'joinWithPrevious', block: 51 });

@@ -44,11 +44,17 @@ async function settled(page: Page, min = 1) {
         ).fennoryPaginationLog?.length ?? 0,
     );
   await expect.poll(runs, { timeout: 20000 }).toBeGreaterThanOrEqual(min);
+  const done = () =>
+    page.evaluate(
+      () =>
+        document.querySelector<HTMLElement>('[data-testid="editor"]')?.dataset.pagination ===
+        'done',
+    );
   let before = -1;
   for (let i = 0; i < 50; i++) {
     const now = await runs();
     const sheets = (await layoutOf(page))?.sheets.length ?? 0;
-    if (now === before && sheets > 0) return;
+    if (now === before && sheets > 0 && (await done())) return;
     before = now;
     await page.waitForTimeout(400);
   }
@@ -930,6 +936,63 @@ describe('groups of a long paged document out of view', () => {
     });
     expect(misplaced.out).toEqual([]);
     expect(misplaced.sheets).toBeGreaterThan(0);
+    await page.close();
+  });
+});
+
+describe('a long document', () => {
+  it('is measured in slices, takes edits made meanwhile, and lays out to its last page', async () => {
+    const count = 6000;
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: longDocument(count),
+      replies: { launch_pending: false },
+    });
+    const editor = '[data-testid="editor"]';
+    const target = page.locator('p', { hasText: /^Paragraph 5 of/ });
+    await target.waitFor({ state: 'attached', timeout: 60000 });
+    // Typed while the first pass measures: the page answers in the meantime.
+    await target.click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' Words typed while the document is measured, enough to wrap.');
+    await settled(page);
+    const first = await page.evaluate(
+      (sel) =>
+        (
+          document.querySelector(sel) as HTMLElement & {
+            fennoryPaginationLog: { slices?: unknown }[];
+          }
+        ).fennoryPaginationLog,
+      editor,
+    );
+    expect(first.some((r) => Number(r.slices) > 1)).toBe(true);
+    const record = () =>
+      page.evaluate((sel) => {
+        const el = document.querySelector(sel) as HTMLElement & {
+          fennoryLayout: { pageStarts: number[]; nodePage: number[]; pages: unknown[] };
+        };
+        const { pageStarts, nodePage, pages } = el.fennoryLayout;
+        return JSON.stringify({ pageStarts, nodePage, pages });
+      }, editor);
+    const kept = await record();
+    await page.evaluate(
+      (sel) => document.querySelector(sel)!.dispatchEvent(new Event('fennory-remeasure')),
+      editor,
+    );
+    await settled(page);
+    expect(await record()).toBe(kept);
+    // The last sheet shows the last paragraph.
+    const layout = (await layoutOf(page))!;
+    const last = layout.sheets.at(-1)!;
+    const box = await page
+      .locator('p', { hasText: new RegExp(`^Paragraph ${count} of`) })
+      .evaluate((p) => {
+        const surface = p.closest('.write-page')!.getBoundingClientRect();
+        const r = p.getBoundingClientRect();
+        return { top: r.top - surface.top, bottom: r.bottom - surface.top };
+      });
+    expect(box.top).toBeGreaterThanOrEqual(last.bodyTop - 1);
+    expect(box.bottom).toBeLessThanOrEqual(last.bodyBottom + 1);
     await page.close();
   });
 });

@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { CellSelection } from '@tiptap/pm/tables';
-import { tableContext } from '../src/write/table/context';
+import { Node as PMNode } from '@tiptap/pm/model';
+import type { Transaction } from '@tiptap/pm/state';
+import { CellSelection, TableMap } from '@tiptap/pm/tables';
+import { gridMap, tableContext } from '../src/write/table/context';
 import { cell, docOf, para, schema, stateAt, table } from './tableFixture';
 import {
   applyTableStyle,
@@ -110,6 +112,67 @@ describe('the table context', () => {
       schema.nodes.table!.create({ id: null }, [schema.nodes.tableRow!.create(null, [cell('z')])]),
     );
     expect(tableContext(stateAt(noId, 'z'))).toBeNull();
+  });
+});
+
+describe('the grid map of a table after an edit', () => {
+  // a b c / d(rowspan 2) e f / g h, with a nested table in f
+  const doc = () =>
+    docOf(
+      para('before'),
+      table([
+        ['a', 'b', 'c'],
+        [{ text: 'd', rowspan: 2 }, 'e', { content: [para('f'), table([['x', 'y']])] }],
+        ['g', 'h'],
+      ]),
+    );
+  const textAt = (d: PMNode, text: string) => {
+    let at = -1;
+    d.descendants((node, pos) => {
+      if (at < 0 && node.isText && node.text === text) at = pos;
+    });
+    return at;
+  };
+  const cellAt = (d: PMNode, text: string) => d.resolve(textAt(d, text)).before(-1);
+  const cases: [string, (d: PMNode) => Transaction][] = [
+    ['typing in the first cell', (d) => stateAt(d, 'a').tr.insertText('aaa', textAt(d, 'a'))],
+    ['typing in the merged cell', (d) => stateAt(d, 'd').tr.insertText('dd', textAt(d, 'd'))],
+    [
+      'deleting in the last cell',
+      (d) => stateAt(d, 'h').tr.delete(textAt(d, 'h'), textAt(d, 'h') + 1),
+    ],
+    ['typing in the nested table', (d) => stateAt(d, 'x').tr.insertText('xx', textAt(d, 'x'))],
+    [
+      'typing in two cells',
+      (d) =>
+        stateAt(d, 'a')
+          .tr.insertText('1', textAt(d, 'a'))
+          .insertText('2', textAt(d, 'h') + 1),
+    ],
+    ['widening a cell', (d) => stateAt(d, 'b').tr.setNodeAttribute(cellAt(d, 'b'), 'colspan', 2)],
+    [
+      'adding a row',
+      (d) => {
+        const end = d.child(1).nodeSize + d.child(0).nodeSize - 1;
+        return stateAt(d, 'a').tr.insert(
+          end,
+          schema.nodes.tableRow!.create(null, [cell('i'), cell('j'), cell('k')]),
+        );
+      },
+    ],
+  ];
+  it.each(cases)('%s: as read afresh', (_name, change) => {
+    const before = doc();
+    gridMap(before.child(1));
+    const next = change(before).doc;
+    const fresh = TableMap.get(PMNode.fromJSON(schema, next.child(1).toJSON()));
+    expect(gridMap(next.child(1))).toEqual(fresh);
+    expect(tableContext(stateAt(next, 'g'))!.cell).toEqual({
+      top: 2,
+      left: 1,
+      bottom: 3,
+      right: 2,
+    });
   });
 });
 

@@ -15,8 +15,11 @@ import {
 import { mapDocument } from '../src/write/diff/document';
 import type { MapperOptions } from '../src/write/diff/options';
 import type { Block, DocumentData } from '../src/write/model/types';
+import { readStyleSheet } from '../src/write/styles/resolve';
+import { styleUsage } from '../src/write/styles/styleLists';
 import { tableRender, tableRenderKey } from '../src/write/table/tableRender';
 import { para } from './fixtures/documents';
+import { builtInStyles } from './fixtures/styles';
 import { at, editorWith } from './editorHarness';
 
 const options: MapperOptions = { defaultStyle: 'Normal', listKindOf: () => undefined };
@@ -243,5 +246,48 @@ describe('decorations kept per container', () => {
     expect(commentRanges(doc)).toEqual(commentRanges(copy));
     expect(commentRanges(doc)).toHaveLength(1);
     expect(drawn(borderGroupDecorations(doc))).toHaveLength(groups);
+  });
+});
+
+describe('the styles counted after an edit in a table', () => {
+  const sheet = readStyleSheet(builtInStyles);
+  it.each([
+    ['typing in a cell', (e: Editor) => e.state.tr.insertText('z', at(e, 108, 1)), { Normal: 12 }],
+    [
+      'giving a cell paragraph a style',
+      (e: Editor) => e.state.tr.setNodeAttribute(at(e, 108) - 1, 'style', 'Quote'),
+      { Normal: 11, Quote: 1 },
+    ],
+    [
+      'a character style on text in a cell',
+      (e: Editor) =>
+        e.state.tr.addMark(
+          at(e, 110),
+          at(e, 110, 2),
+          e.schema.marks.charStyle!.create({ id: 'Heading1Char' }),
+        ),
+      { Normal: 12, Heading1Char: 1, Heading1: 1 },
+    ],
+    [
+      'deleting a row',
+      (e: Editor) => {
+        const row = cellPos(e, 107) - 1;
+        return e.state.tr.delete(row, row + e.state.doc.nodeAt(row)!.nodeSize);
+      },
+      { Normal: 10 },
+    ],
+    [
+      'pasting the table into a cell',
+      (e: Editor) =>
+        e.state.tr.insert(at(e, 108) - 1, PMNode.fromJSON(e.schema, e.state.doc.child(1).toJSON())),
+      { Normal: 21 },
+    ],
+  ])('%s: as counted on a copy', (_name, change, expected) => {
+    const e = editorWith(document());
+    expect(Object.fromEntries(styleUsage(sheet, e.state.doc))).toEqual({ Normal: 12 });
+    e.view.dispatch(change(e));
+    const copy = PMNode.fromJSON(e.schema, e.state.doc.toJSON());
+    expect(Object.fromEntries(styleUsage(sheet, e.state.doc))).toEqual(expected);
+    expect(Object.fromEntries(styleUsage(sheet, copy))).toEqual(expected);
   });
 });

@@ -3,12 +3,13 @@
 # does, and reads the screen by OCR.
 #   last-page: once the document is open, Ctrl+End goes to its end, and the
 #     last page shows the document's last paragraph (every page a user
-#     scrolls to shows its text).
+#     scrolls to shows its text); last-page-15935 the same in a document of
+#     15,935 paragraphs.
 #   type-while-loading: keys typed while the document opens change nothing:
 #     once open, the window's title carries no unsaved mark and the typed
 #     text is nowhere on screen.
 # The screenshots stay in <folder> for people to look at.
-#   open_long_document.sh <fennory-write> <folder> last-page|type-while-loading
+#   open_long_document.sh <fennory-write> <folder> last-page|last-page-15935|type-while-loading
 set -euo pipefail
 program=$1
 folder=$2
@@ -22,6 +23,7 @@ for tool in xdotool xwininfo tesseract import; do
 done
 case $mode in
 last-page) paragraphs=2030 tables=12 notes=6 ;;
+last-page-15935) paragraphs=15935 tables=20 notes=0 mode=last-page ;;
 type-while-loading) paragraphs=15935 tables=20 notes=0 ;;
 *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
@@ -49,7 +51,7 @@ read_screen() {
 trap "kill $running 2>/dev/null || true" EXIT
 for _ in $(seq 300); do [[ -n $(titles) ]] && break; sleep 0.1; done
 [[ -n $(titles) ]] || { echo "no window" >&2; exit 1; }
-typed=0
+typed=0 late=
 for _ in $(seq 1200); do
     titles | grep -qF "$name" && break
     if [[ $mode == type-while-loading ]]; then
@@ -62,8 +64,15 @@ done
 titles | grep -qF "$name" || { echo "the document did not open: $(titles)" >&2; exit 1; }
 echo "opened: $(titles)"
 if [[ $mode == type-while-loading ]]; then
+    # The first screen shows before the rest is in: typing goes on while
+    # the opening notice is on screen.
+    for _ in $(seq 60); do
+        read_screen
+        grep -q "Opening the document" "$screen" || break
+        xdotool type --delay 20 "EARLY TEXT " && typed=$((typed + 1)) && late=1
+    done
     [[ $typed -gt 0 ]] || { echo "the document opened before anything was typed" >&2; exit 1; }
-    echo "typed $typed times while the document opened"
+    echo "typed $typed times while the document opened${late:+, also once its first screen showed}"
     # Typing that the page delivers late would land now.
     for _ in $(seq 30); do
         read_screen

@@ -1,8 +1,12 @@
 // A long document opened at launch in Chromium against the real core, read
 // as a user reads it: every sheet scrolled to shows its text (no sheet of
 // the body is blank). Screenshots of the first and last sheets stay in the artifacts folder.
-// The document is made for the run (tests/desktop/long_document.py).
+// No body line reaches into the footnotes below it or past its body's edges,
+// also hundreds of sheets down. The document is made for
+// the run (tests/desktop/long_document.py), by default 2,030 paragraphs with a
+// table every 12 and a footnote every 6.
 //   node loopback_long.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts>
+//     [<paragraphs> <table every> <footnote every>]
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -10,16 +14,14 @@ import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import { until, withLoopback } from './loopback_harness.mjs';
 
-const [server, modules, artifacts] = process.argv.slice(2);
+const [server, modules, artifacts, ...shape] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
 const document = join(artifacts, 'long.docx');
 // Debian's own interpreter: python3-docx is installed for it.
 execFileSync('/usr/bin/python3', [
   join(dirname(fileURLToPath(import.meta.url)), '..', 'desktop', 'long_document.py'),
   document,
-  '2030',
-  '12',
-  '6',
+  ...(shape.length === 3 ? shape : ['2030', '12', '6']),
 ]);
 
 /** The published layout's sheets, once the display stopped running. */
@@ -32,6 +34,7 @@ async function settledSheets(page) {
         const el = document.querySelector('[data-testid="editor"]');
         const sheets = el?.fennoryLayout?.sheets ?? [];
         return {
+          done: el?.dataset.pagination === 'done',
           runs: el?.fennoryPaginationLog?.length ?? 0,
           sheets: sheets.map((s) => ({
             top: s.top,
@@ -42,7 +45,7 @@ async function settledSheets(page) {
         };
       });
       const key = `${now.runs}:${now.sheets.length}`;
-      same = key === last && now.sheets.length > 0 ? same + 1 : 0;
+      same = key === last && now.done && now.sheets.length > 0 ? same + 1 : 0;
       last = key;
       return { ...now, same };
     },
@@ -85,6 +88,48 @@ function sheetText(page, index) {
   }, index);
 }
 
+/**
+ * Body lines that a sheet does not show whole: reaching into its footnotes,
+ * or lying outside every sheet's body (under a cover or in a gap).
+ */
+function misplacedLines(page) {
+  return page.evaluate(() => {
+    const editor = document.querySelector('[data-testid="editor"]');
+    const sheets = editor.fennoryLayout.sheets;
+    const surface = editor.closest('.write-page');
+    const zoom = surface.getBoundingClientRect().width / surface.offsetWidth || 1;
+    const base = surface.getBoundingClientRect().top;
+    const range = document.createRange();
+    const out = [];
+    const walker = document.createTreeWalker(editor, NodeFilter.SHOW_TEXT);
+    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+      const block = text.parentElement?.closest('p, h1, h2, h3, h4, h5, h6');
+      if (!block || block.closest('.notes, .note') || !text.nodeValue.trim()) continue;
+      range.selectNodeContents(text);
+      for (const r of range.getClientRects()) {
+        if (r.height === 0) continue;
+        const top = (r.top - base) / zoom;
+        const bottom = (r.bottom - base) / zoom;
+        let lo = 0;
+        let hi = sheets.length - 1;
+        while (lo < hi) {
+          const mid = (lo + hi + 1) >> 1;
+          if (sheets[mid].top <= top) lo = mid;
+          else hi = mid - 1;
+        }
+        const s = sheets[lo];
+        const notes = s.notes.length > 0 ? s.notesTop : s.bodyBottom;
+        if (top < s.bodyTop - 1 || bottom > notes + 1)
+          out.push(
+            `sheet ${lo + 1}: ${Math.round(top)}-${Math.round(bottom)} outside ` +
+              `${Math.round(s.bodyTop)}-${Math.round(notes)}: ${block.textContent.slice(0, 30)}`,
+          );
+      }
+    }
+    return out;
+  });
+}
+
 await withLoopback({ server, modules, args: [document] }, async (context, url) => {
   const page = await context.newPage();
   await page.setViewportSize({ width: 1300, height: 1000 });
@@ -108,6 +153,8 @@ await withLoopback({ server, modules, args: [document] }, async (context, url) =
       });
   }
   assert.deepEqual(blank, [], `sheets without text: ${blank.join(', ')}`);
+  const misplaced = await misplacedLines(page);
+  assert.deepEqual(misplaced.slice(0, 10), [], `${misplaced.length} lines not shown whole`);
   assert.deepEqual(errors, []);
   console.log('every sheet probed shows its text');
 });

@@ -56,13 +56,14 @@ async function shownPages(page) {
       return {
         sheets: editor.fennoryLayout?.sheets.length ?? 0,
         runs: editor.fennoryPaginationLog?.length ?? 0,
+        done: editor.dataset.pagination === "done",
       };
     });
   let last = await until(probe, (s) => s.sheets > 0, "a layout");
   for (let i = 0; i < 20; i++) {
     await page.waitForTimeout(400);
     const now = await probe();
-    if (now.runs === last.runs) return now.sheets;
+    if (now.runs === last.runs && now.done) return now.sheets;
     last = now;
   }
   return last.sheets;

@@ -15,7 +15,6 @@ import {
   type StyleSheet,
 } from '../styles/resolve';
 import { styleUsage } from '../styles/styleLists';
-import { GROUP } from '../schema/extensions';
 
 export interface SelectionSnapshot {
   props: RunProps;
@@ -45,39 +44,8 @@ function characterStyleAt(state: EditorState): string | null {
   return typeof id === 'string' && id ? id : null;
 }
 
-const NO_SHEET = {};
-const usedByGroup = new WeakMap<StyleSheet | typeof NO_SHEET, WeakMap<PMNode, string[]>>();
-
-/**
- * Adds the ids of the styles a node's children use. Display groups are
- * cached by identity: the editor keeps unchanged nodes, so a selection change
- * looks at one small group per level however long the document is.
- */
-function addUsed(sheet: StyleSheet | null, node: PMNode, out: Set<string>): void {
-  let byGroup = usedByGroup.get(sheet ?? NO_SHEET);
-  if (!byGroup) usedByGroup.set(sheet ?? NO_SHEET, (byGroup = new WeakMap()));
-  const loose: PMNode[] = [];
-  node.forEach((child) => {
-    if (child.type.name !== GROUP) {
-      loose.push(child);
-      return;
-    }
-    let ids = byGroup.get(child);
-    if (!ids) {
-      const inner = new Set<string>();
-      addUsed(sheet, child, inner);
-      byGroup.set(child, (ids = [...inner]));
-    }
-    for (const id of ids) out.add(id);
-  });
-  if (loose.length)
-    for (const id of styleUsage(sheet, node.type.create(null, loose)).keys()) out.add(id);
-}
-
 function usedStyles(sheet: StyleSheet | null, doc: PMNode): string[] {
-  const used = new Set<string>();
-  addUsed(sheet, doc, used);
-  return [...used].sort();
+  return [...styleUsage(sheet, doc).keys()].sort();
 }
 
 export function snapshotOf(state: EditorState, sheet: StyleSheet | null): SelectionSnapshot {

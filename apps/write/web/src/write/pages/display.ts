@@ -3,7 +3,9 @@
 // with spacer widgets, so that the one continuous editor flow looks paged.
 // Spacers and paged notes are decorations, never document changes; runs are
 // debounced on one timer and resume from the previous layout, so typing
-// re-measures one block and re-paginates a few pages.
+// re-measures one block and re-paginates a few pages. A long document is
+// measured in short slices between which the browser types, scrolls and
+// paints; until its first layout it shows as one unbroken flow.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
@@ -13,12 +15,18 @@ import { numberLabels } from '../refs/notes';
 import { TWIPS_PER_PX } from '../schema/css';
 import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
-import { bodyBlocksFrom, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
+import {
+  bodyBlocksFrom,
+  replaceRange,
+  type BodyBlock,
+  type BodyChange,
+  type BodyWalk,
+} from './blocks';
 import { bodySpacers, endnoteGroups, endnoteNodes, placedEndnotes } from './endnotes';
 import { buildFlow, collapseMargins } from './flow';
 import { buildLayout, pageAt, type PageLayout } from './layout';
 import { applyLineRatio, forgetLineRatios } from './lineRatio';
-import { PageMeasurer, SKIPPED_GROUP } from './measure';
+import { PageMeasurer, SKIPPED_GROUP, type MeasureContext } from './measure';
 import { pageBox, pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
 import { paginate } from './paginate';
 import {
@@ -57,14 +65,50 @@ export interface PaginationOptions {
   story?: () => StoryContext | undefined;
 }
 
+/** One measuring pass over a document, which may take several slices. */
+interface MeasurePass {
+  doc: PMNode;
+  reason: Reason;
+  dropped: boolean;
+  blocks: BodyBlock[];
+  elements: (HTMLElement | null)[];
+  /** The first block the next slice measures. */
+  next: number;
+  /** The blocks an edit's pass measures, the others being taken over. */
+  redo?: number[];
+  inputs: FlowBlockInput[];
+  positions: number[];
+  /** The column boxes of every column region, which the flow key must reflect. */
+  regionKeys: string[];
+  /** Time the earlier slices took. */
+  busy: number;
+  slices: number;
+}
+
 interface PaginationState {
   layout: PageLayout | null;
   decorations: DecorationSet;
 }
 
-type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check';
+type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue';
 
-const DELAY: Record<Reason, number> = { full: 0, open: 0, edit: 120, dom: 60, check: 30 };
+const DELAY: Record<Reason, number> = {
+  full: 0,
+  open: 0,
+  edit: 120,
+  dom: 60,
+  check: 30,
+  continue: 0,
+};
+/**
+ * Longest stretch a run measures before it gives the browser its turn:
+ * typing, scrolling and painting go on while a long document is measured.
+ */
+const SLICE_MS = 8;
+/** Blocks measured between two looks at the clock. */
+const SLICE_CHECK = 16;
+/** Above this many changed blocks, a pass measures every block. */
+const INCREMENTAL_LIMIT = 64;
 /** Runs after a published layout, because the spacers themselves can change wrapping. */
 const FOLLOW_UPS = 2;
 /** Width of the header probe when the editor's width is unknown. */
@@ -93,12 +137,13 @@ function spacerWidget(
   page: number,
   inline: boolean,
   groupStart = false,
+  shownHeight = s.height,
 ) {
   const unit = flow.units[s.unit];
   let collapse = 0;
   // First in a skippable group, whose own margin takes the collapse and any
   // negative height instead.
-  const raw = groupStart ? Math.max(0, s.height) : s.height;
+  const raw = groupStart ? Math.max(0, shownHeight) : shownHeight;
   if (!groupStart && !inline && unit && s.at.kind === 'block') {
     // The widget sits between two blocks whose margins collapsed: its own
     // negative margin takes back what the two margins add beyond the collapse.
@@ -106,7 +151,7 @@ function spacerWidget(
     const a = unit.block > 0 ? (flow.inputs[unit.block - 1]?.measure.mb ?? 0) : 0;
     collapse = unit.collapse > 0 ? Math.max(0, a) + Math.max(0, b) - unit.collapse : 0;
   }
-  const height = Math.max(0, Math.round(raw * 100) / 100);
+  const height = Math.max(0, onGrid(raw));
   const margin = Math.min(0, raw) - collapse;
   const key = `${s.kind}:${inline ? 'i' : 'b'}:${height}:${margin}:${page}`;
   if (s.kind === 'column')
@@ -201,7 +246,7 @@ function groupDecoration(g: SkipGroup, flow: Flow): Decoration {
   const extent = blocks[g.last]!.bottom + tail.mb - (blocks[g.first]!.y - head.mt);
   return Decoration.node(g.from, g.to, {
     class: SKIPPED_GROUP,
-    style: `margin-top: ${r2(margin)}px; contain-intrinsic-height: ${r2(extent + g.spacers)}px`,
+    style: `margin-top: ${onGrid(margin)}px; contain-intrinsic-height: ${r2(extent + g.spacers)}px`,
   });
 }
 
@@ -212,19 +257,29 @@ function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
   const groups = skipGroups(doc, flow);
   // The page each spacer opens: spacers are in page order.
   let page = 0;
+  // The engine cuts every height to its grid: each spacer takes back what
+  // the ones before it lost, or a long document's last pages drift upwards.
+  let wanted = 0;
+  let shown = 0;
   for (const s of bodySpacers(flow, result.spacers)) {
+    let shownHeight = s.height;
+    if (s.kind !== 'column') {
+      wanted += s.height;
+      shownHeight = onGrid(wanted - shown);
+      shown += shownHeight;
+    }
     while (page + 1 < result.pages.length && result.pages[page + 1]!.start <= s.unit) page++;
     const positions = s.at.kind === 'cells' ? s.at.cells : [s.at.pos];
     const group = groupAt(groups, positions[0] ?? -1);
     const start = group !== undefined && s.at.kind === 'block' && s.at.pos === group.from + 1;
     if (group) {
-      const height = s.kind === 'column' ? 0 : s.height;
+      const height = s.kind === 'column' ? 0 : shownHeight;
       if (start && height < 0) group.lift += height;
       else group.spacers += height < 0 ? height : r2(height);
     }
     for (const pos of positions) {
       if (pos < 0 || pos > size) continue;
-      decorations.push(spacerWidget(s, pos, flow, page, s.at.kind !== 'block', start));
+      decorations.push(spacerWidget(s, pos, flow, page, s.at.kind !== 'block', start, shownHeight));
     }
   }
   for (const g of groups) decorations.push(groupDecoration(g, flow));
@@ -312,6 +367,9 @@ function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
   return DecorationSet.create(doc, decorations);
 }
 
+/** Layout engines place boxes in 1/64 px, cutting any other length. */
+const LAYOUT_GRID = 64;
+const onGrid = (v: number) => Math.round(v * LAYOUT_GRID) / LAYOUT_GRID;
 /** The first shown row of a note reaches this far up, over its number's superscript. */
 const NOTE_ROW_REACH = 12;
 const r2 = (v: number) => Math.round(v * 100) / 100;
@@ -354,6 +412,10 @@ class PaginationRun {
   private storyCache = new WeakMap<object, Map<number, number>>();
   private pages = -1;
   private lineRatio = 1;
+  /** A measuring pass the last slice left off, resumed while the document stays the same. */
+  private partial: MeasurePass | null = null;
+  /** The last pass that measured every block: an edit's pass takes over what did not change. */
+  private complete: MeasurePass | null = null;
   private resize: ResizeObserver | null = null;
 
   constructor(
@@ -410,12 +472,194 @@ class PaginationRun {
 
   schedule(reason: Reason, delay = DELAY[reason]) {
     if (reason === 'edit') this.followUps = 0;
+    // Anything but the pass's own next slice may have changed what it measured.
+    if (reason !== 'continue') this.partial = null;
     if (this.timer) clearTimeout(this.timer);
     this.reason = reason;
+    // Tells a watcher (tests, benches) whether the layout has caught up.
+    this.view.dom.dataset.pagination = 'pending';
     this.timer = setTimeout(() => {
       this.timer = null;
       this.run();
+      if (!this.timer) this.view.dom.dataset.pagination = 'done';
     }, delay);
+  }
+
+  /** A new measuring pass over the current document, from its first block. */
+  private startPass(sectionCount: number): MeasurePass {
+    const { view } = this;
+    const reason = this.dropped ? 'full' : this.reason;
+    const dropped = this.dropped;
+    this.dropped = false;
+    this.measurer.measured = 0;
+    const doc = view.state.doc;
+    const walked = bodyBlocksFrom(doc, sectionCount, dropped ? undefined : this.walk);
+    this.walk = walked.walk;
+    const blocks = walked.walk.blocks;
+    const elementOf = ({ pos }: BodyBlock) => {
+      const el = view.nodeDOM(pos);
+      return el instanceof HTMLElement ? el : null;
+    };
+    // Unchanged nodes keep their elements while the view keeps them: only
+    // the changed ones are looked up.
+    const { change } = walked;
+    let elements = this.elements;
+    if (change && elements.length + change.added - change.removed === blocks.length) {
+      const added = blocks.slice(change.at, change.at + change.added).map(elementOf);
+      elements = replaceRange(elements, change.at, change.removed, added);
+      for (let i = 0; i < blocks.length; i++)
+        if (!elements[i]?.isConnected) elements[i] = elementOf(blocks[i]!);
+    } else elements = blocks.map(elementOf);
+    this.elements = elements;
+    const pass: MeasurePass = {
+      doc,
+      reason,
+      dropped,
+      blocks,
+      elements,
+      next: 0,
+      inputs: [],
+      positions: [],
+      regionKeys: [],
+      busy: 0,
+      slices: 0,
+    };
+    const redo = dropped || !change ? undefined : this.changedBlocks(pass, change);
+    if (redo) {
+      pass.redo = redo;
+      pass.next = blocks.length;
+    }
+    return pass;
+  }
+
+  /**
+   * Takes the last complete pass's inputs over for the blocks that neither
+   * changed nor were touched since, and lists the blocks left to measure;
+   * none when the edit is not one such a pass can follow.
+   */
+  private changedBlocks(pass: MeasurePass, change: BodyChange): number[] | undefined {
+    const prev = this.complete;
+    const { blocks, elements } = pass;
+    if (
+      !prev ||
+      prev.inputs.length === 0 ||
+      prev.regionKeys.length > 0 ||
+      prev.inputs.length !== prev.blocks.length ||
+      prev.blocks.length + change.added - change.removed !== blocks.length
+    )
+      return undefined;
+    // The walk's change spans whole groups: the nodes at either end of it
+    // that stayed the same are left out.
+    let from = change.at;
+    let to = change.at + change.added;
+    let oldTo = change.at + change.removed;
+    while (from < to && from < oldTo && blocks[from]!.node === prev.blocks[from]!.node) from++;
+    while (to > from && oldTo > from && blocks[to - 1]!.node === prev.blocks[oldTo - 1]!.node) {
+      to--;
+      oldTo--;
+    }
+    const redo = new Set<number>();
+    for (let i = from; i < to; i++) redo.add(i);
+    for (const el of this.measurer.touched) {
+      if (redo.size > INCREMENTAL_LIMIT) return undefined;
+      const i = elements.indexOf(el as HTMLElement);
+      if (i >= 0) redo.add(i);
+    }
+    if (redo.size > INCREMENTAL_LIMIT) return undefined;
+    const shift = change.added - change.removed;
+    const taken: FlowBlockInput[] = [];
+    for (let i = 0; i < blocks.length; i++) {
+      const { pos, section } = blocks[i]!;
+      const was = i < to ? i : i - shift;
+      // A node drawn afresh (its group was) is measured again.
+      if (!redo.has(i) && elements[i] !== prev.elements[was]) redo.add(i);
+      if (redo.size > INCREMENTAL_LIMIT) return undefined;
+      const old = redo.has(i) ? undefined : prev.inputs[was]!;
+      // A placeholder until measured: the slice fills it in.
+      taken.push(
+        !old
+          ? { measure: prev.inputs[0]!.measure, pos, section, region: false }
+          : old.pos === pos && old.section === section
+            ? old
+            : { ...old, pos, section },
+      );
+    }
+    pass.inputs = taken;
+    pass.positions = blocks.map((b) => b.pos);
+    return [...redo].sort((a, b) => a - b);
+  }
+
+  /** Measures the pass's blocks until `deadline`; true once every block is measured. */
+  private measureSlice(pass: MeasurePass, ctx: MeasureContext, deadline: number): boolean {
+    const { view } = this;
+    const { blocks, elements, inputs, positions, regionKeys } = pass;
+    const stacked = { ...ctx, stacked: true };
+    pass.slices++;
+    if (pass.redo) {
+      for (const i of pass.redo) {
+        const { node, pos, section } = blocks[i]!;
+        const el = elements[i];
+        const spec =
+          node.type.name === 'columns' ? (node.attrs.columns as ColumnSpec | null) : null;
+        if (!el || (spec && (spec.count ?? 1) > 1)) {
+          // Nothing to take the place of: measured whole instead.
+          pass.redo = undefined;
+          pass.next = 0;
+          pass.inputs.length = 0;
+          pass.positions.length = 0;
+          return this.measureSlice(pass, ctx, deadline);
+        }
+        inputs[i] = {
+          measure: this.measurer.measure(node, pos, el, ctx),
+          pos,
+          section,
+          region: false,
+        };
+      }
+      return this.finish(pass);
+    }
+    for (let i = pass.next; i < blocks.length; i++) {
+      if (i > pass.next && i % SLICE_CHECK === 0 && performance.now() > deadline) {
+        pass.next = i;
+        return false;
+      }
+      const { node, pos, section } = blocks[i]!;
+      const el = elements[i];
+      if (!el) continue;
+      const spec = node.type.name === 'columns' ? (node.attrs.columns as ColumnSpec | null) : null;
+      if (spec && (spec.count ?? 1) > 1) {
+        // The blocks of a section of several columns are laid out in its columns.
+        const twips = (el.getBoundingClientRect().width / ctx.zoom) * TWIPS_PER_PX;
+        const columns = columnBoxes(spec, twips);
+        const key = JSON.stringify(columns);
+        regionKeys.push(key);
+        node.forEach((child, offset) => {
+          const childPos = pos + 1 + offset;
+          const childEl = view.nodeDOM(childPos);
+          if (!(childEl instanceof HTMLElement)) return;
+          const measure = this.measurer.measure(child, childPos, childEl, stacked);
+          if (JSON.stringify(measure.columns) !== key) measure.columns = columns;
+          inputs.push({ measure, pos: childPos, section, region: true });
+          positions.push(childPos);
+        });
+        continue;
+      }
+      inputs.push({
+        measure: this.measurer.measure(node, pos, el, ctx),
+        pos,
+        section,
+        region: false,
+      });
+      positions.push(pos);
+    }
+    pass.next = blocks.length;
+    return this.finish(pass);
+  }
+
+  private finish(pass: MeasurePass): true {
+    this.complete = pass;
+    this.measurer.touched.clear();
+    return true;
   }
 
   private textHeight(text: string, width: number): number {
@@ -472,6 +716,8 @@ class PaginationRun {
       this.built = null;
       this.walk = undefined;
       this.elements = [];
+      this.complete = null;
+      this.measurer.touched.clear();
       return;
     }
     const sections = options.sections();
@@ -481,77 +727,28 @@ class PaginationRun {
     const zoom =
       view.dom.offsetWidth > 0 ? view.dom.getBoundingClientRect().width / view.dom.offsetWidth : 1;
     const atSectionEnd = options.endnotesAtSectionEnd();
-    this.measurer.check(`${view.dom.offsetWidth}|${zoom.toFixed(3)}|${atSectionEnd}`);
-    const reason = this.dropped ? 'full' : this.reason;
-    const dropped = this.dropped;
-    this.dropped = false;
-
-    // Measure.
-    this.measurer.measured = 0;
-    const walked = bodyBlocksFrom(view.state.doc, sections.length, dropped ? undefined : this.walk);
-    this.walk = walked.walk;
-    const blocks = walked.walk.blocks;
+    if (this.measurer.check(`${view.dom.offsetWidth}|${zoom.toFixed(3)}|${atSectionEnd}`)) {
+      this.dropped = true;
+      this.partial = null;
+    }
     const ctx = {
       view,
       zoom: zoom || 1,
       flow: options.flow,
       endnotesAtSectionEnd: atSectionEnd,
     };
-    const stacked = { ...ctx, stacked: true };
-    const inputs: FlowBlockInput[] = [];
-    const positions: number[] = [];
-    // The column boxes of every column region, which the flow key must reflect.
-    const regionKeys: string[] = [];
-    const elementOf = ({ pos }: BodyBlock) => {
-      const el = view.nodeDOM(pos);
-      return el instanceof HTMLElement ? el : null;
-    };
-    // Unchanged nodes keep their elements while the view keeps them: only
-    // the changed ones are looked up.
-    const { change } = walked;
-    let elements = this.elements;
-    if (change && elements.length + change.added - change.removed === blocks.length) {
-      const added = blocks.slice(change.at, change.at + change.added).map(elementOf);
-      elements = replaceRange(elements, change.at, change.removed, added);
-      for (let i = 0; i < blocks.length; i++)
-        if (!elements[i]?.isConnected) elements[i] = elementOf(blocks[i]!);
-    } else elements = blocks.map(elementOf);
-    this.elements = elements;
-    for (let i = 0; i < blocks.length; i++) {
-      const el = elements[i];
-      if (el) this.measurer.reveal(blocks[i]!.node, el);
+    const pass =
+      this.partial?.doc === view.state.doc ? this.partial : this.startPass(sections.length);
+    this.partial = null;
+    const { reason, dropped, inputs, positions, regionKeys } = pass;
+    if (!this.measureSlice(pass, ctx, t0 + SLICE_MS)) {
+      pass.busy += performance.now() - t0;
+      this.partial = pass;
+      this.schedule('continue');
+      return;
     }
-    for (const [i, { node, pos, section }] of blocks.entries()) {
-      const el = elements[i];
-      if (!el) continue;
-      const spec = node.type.name === 'columns' ? (node.attrs.columns as ColumnSpec | null) : null;
-      if (spec && (spec.count ?? 1) > 1) {
-        // The blocks of a section of several columns are laid out in its columns.
-        const twips = (el.getBoundingClientRect().width / (zoom || 1)) * TWIPS_PER_PX;
-        const columns = columnBoxes(spec, twips);
-        const key = JSON.stringify(columns);
-        regionKeys.push(key);
-        node.forEach((child, offset) => {
-          const childPos = pos + 1 + offset;
-          const childEl = view.nodeDOM(childPos);
-          if (!(childEl instanceof HTMLElement)) return;
-          const measure = this.measurer.measure(child, childPos, childEl, stacked);
-          if (JSON.stringify(measure.columns) !== key) measure.columns = columns;
-          inputs.push({ measure, pos: childPos, section, region: true });
-          positions.push(childPos);
-        });
-        continue;
-      }
-      inputs.push({
-        measure: this.measurer.measure(node, pos, el, ctx),
-        pos,
-        section,
-        region: false,
-      });
-      positions.push(pos);
-    }
-    this.measurer.conceal();
     const t1 = performance.now();
+    const measured = pass.busy + (t1 - t0);
 
     // Flow.
     const geometry: PageGeometry[] = (sections.length > 0 ? sections : [undefined]).map((s) =>
@@ -568,7 +765,7 @@ class PaginationRun {
         ? sectionBreakKind(sections[s + 1]!.kind as string | undefined, geo(s), geo(s + 1))
         : undefined;
     const previousFlow = dropped ? undefined : this.flow;
-    const groups = atSectionEnd ? endnoteGroups(blocks) : [];
+    const groups = atSectionEnd ? endnoteGroups(pass.blocks) : [];
     const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups);
     const t2 = performance.now();
 
@@ -662,10 +859,12 @@ class PaginationRun {
       view.dom.dataset.paged = '';
       if (atSectionEnd) view.dom.dataset.endnotes = 'section';
       else delete view.dom.dataset.endnotes;
+      const anchor = caretInView(view);
       view.dispatch(
         view.state.tr.setMeta(paginationKey, { layout }).setMeta('addToHistory', false),
       );
       this.measurer.flush();
+      if (anchor) keepCaretInPlace(view, anchor);
       view.dom.fennoryLayout = layout;
       options.onLayout(layout);
       view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
@@ -679,11 +878,12 @@ class PaginationRun {
       }
     }
     const record = {
-      measure: t1 - t0,
+      measure: measured,
       flow: t2 - t1,
       paginate: t3 - t2,
       layout: t4 - t3,
-      total: performance.now() - t0,
+      total: pass.busy + performance.now() - t0,
+      slices: pass.slices,
       measured: this.measurer.measured,
       resumedFrom: resume ? resume.firstChanged : -1,
       reason,
@@ -749,6 +949,30 @@ function movePage(view: EditorView, down: boolean, extend: boolean): boolean {
   const hit = view.posAtCoords({ left: caret.left, top });
   place(hit ? hit.pos : (layout.pageStarts[target.index] ?? 0));
   return true;
+}
+
+interface CaretAnchor {
+  scroll: HTMLElement;
+  top: number;
+}
+
+/** The caret's place on screen, when the user can see it. */
+function caretInView(view: EditorView): CaretAnchor | null {
+  const scroll = view.dom.closest<HTMLElement>('.write-scroll');
+  if (!scroll || !view.hasFocus()) return null;
+  const { top } = view.coordsAtPos(view.state.selection.head);
+  const box = scroll.getBoundingClientRect();
+  return top >= box.top && top <= box.bottom ? { scroll, top } : null;
+}
+
+/**
+ * A layout published while the user looks at the caret keeps the caret where
+ * it was on screen, as sheets above it grow or shrink; not every web view
+ * anchors scrolling itself.
+ */
+function keepCaretInPlace(view: EditorView, anchor: CaretAnchor): void {
+  const moved = view.coordsAtPos(view.state.selection.head).top - anchor.top;
+  if (Math.abs(moved) >= 1) anchor.scroll.scrollTop += moved;
 }
 
 /** How far from a body edge a press on a spacer puts the caret. */

@@ -261,6 +261,32 @@ function lineStart(view: EditorView, line: Line, range: Range, z: number): numbe
 const LAYOUT_UNIT = 64;
 const layoutLength = (v: number) => Math.trunc(v * LAYOUT_UNIT + Math.sign(v) * 1e-6) / LAYOUT_UNIT;
 
+/** Heights the style reports this exactly: below this, to a thousandth of a pixel. */
+const EXACT_HEIGHT = 4096;
+/** A used height further than this from the box's is not the box's. */
+const HEIGHT_AGREEMENT = 0.5;
+
+/**
+ * An element's border-box height, unzoomed. Far down a long document a
+ * client rect's edges are rounded to a coarser step than the engine's own
+ * 1/64 px, which made every block a little off and the later pages drift;
+ * the used height the style reports is the engine's own, taken when it
+ * agrees with the box's (`measured`).
+ */
+function boxHeight(el: HTMLElement, measured: number): number {
+  const s = getComputedStyle(el);
+  let h = parseFloat(s.height);
+  if (!Number.isFinite(h) || h >= EXACT_HEIGHT) return measured;
+  if (s.boxSizing !== 'border-box')
+    h +=
+      (parseFloat(s.paddingTop) || 0) +
+      (parseFloat(s.paddingBottom) || 0) +
+      (parseFloat(s.borderTopWidth) || 0) +
+      (parseFloat(s.borderBottomWidth) || 0);
+  h = Math.round(h * LAYOUT_UNIT) / LAYOUT_UNIT;
+  return Math.abs(h - measured) <= HEIGHT_AGREEMENT ? h : measured;
+}
+
 function margins(el: HTMLElement, zoom: number) {
   const s = getComputedStyle(el);
   return {
@@ -326,7 +352,7 @@ function flowMeasure(
     });
   }
   breakAfter = pending;
-  let height = rect.height / z;
+  let height = ctx.stacked ? rect.height / z : boxHeight(el, rect.height / z);
   for (const s of spacers) height -= s.height;
   if (items.length === 0) return atomMeasure(el, z, spacers);
   if (rect.height === 0 || ctx.stacked) height = items.at(-1)!.bottom;
@@ -362,7 +388,7 @@ function restack(items: MeasureItem[], bottom: number) {
 }
 
 function atomMeasure(el: HTMLElement, zoom: number, spacers = spacerShift(el, zoom)): BlockMeasure {
-  let height = el.getBoundingClientRect().height / zoom;
+  let height = boxHeight(el, el.getBoundingClientRect().height / zoom);
   for (const s of spacers) height -= s.height;
   return {
     kind: 'atom',
@@ -439,13 +465,16 @@ export interface RowCache {
   done(table: HTMLElement): void;
 }
 
-/** `cached` moved down by `dy` and along by `dp`, as a fresh item the caller may change. */
+/** `cached` moved down by `dy` and along by `dp`; a fresh item unless it did not move. */
 function movedRow(
   cached: CachedRow,
   dy: number,
   dp: number,
 ): { item: MeasureItem; starts: number[] } {
   const { item } = cached;
+  // Nothing after the pass reads a row's lines but its own place, which
+  // stayed: the kept item serves as it is.
+  if (dy === 0 && dp === 0) return { item, starts: cached.starts };
   const at = (a: CellLine['at']) =>
     a && a.kind === 'inline' ? { at: { kind: 'inline' as const, pos: a.pos + dp } } : {};
   const moved: MeasureItem = {
@@ -497,7 +526,7 @@ function tableMeasure(
         cache.keep(row, hit);
       }
     }
-    // The kept measure is copied: the rest of the pass changes the items it gets.
+    // A moved measure is copied: the rest of the pass sets the row's place.
     const { item, starts } = hit
       ? movedRow(hit, top - hit.item.top, rowPos - pos - hit.rel)
       : fresh!;
@@ -512,7 +541,7 @@ function tableMeasure(
   });
   cache?.done(el);
   if (items.length === 0) return atomMeasure(el, z, spacers);
-  let height = el.getBoundingClientRect().height / z;
+  let height = boxHeight(el, el.getBoundingClientRect().height / z);
   for (const s of spacers) height -= s.height;
   if (ctx.stacked) height = items.at(-1)!.bottom;
   return {
@@ -638,9 +667,8 @@ export function measureBlock(
   return flowMeasure(node, pos, el, ctx);
 }
 
-/** A display group the browser may skip, and the editor class that has them all rendered. */
+/** A display group that the layout contains, at the height the layout gives it. */
 export const SKIPPED_GROUP = 'page-skip';
-const MEASURING = 'page-measuring';
 
 interface Cached {
   el: HTMLElement;
@@ -658,6 +686,12 @@ export class PageMeasurer implements RowCache {
   private rows = new WeakMap<PMNode, CachedRow>();
   /** Elements changed outside any table row: a table's columns, its rows added or removed. */
   private framesDirty = new WeakSet<Element>();
+  /**
+   * The outermost elements below the groups that changed since the last
+   * complete pass: the blocks an edit's pass measures again, besides the
+   * changed nodes.
+   */
+  readonly touched = new Set<Element>();
   private observer: MutationObserver;
   private key = '';
   /** Blocks measured afresh in the last pass. */
@@ -689,28 +723,38 @@ export class PageMeasurer implements RowCache {
       const t = r.target as Element;
       // Groups change only their skipping and size, which measures leave out.
       if (t.matches?.('.page-spacer, .note, .notes-area, .fny-group')) return false;
-      if (r.attributeName === 'style' && t.parentElement?.matches('.tiptap-content, .fny-group'))
+      if (r.attributeName === 'style' && t.parentElement?.matches('.tiptap-content, .fny-group')) {
+        // Its measure is kept while its style stays the same: looked at again.
+        this.touched.add(t);
         return false;
+      }
     }
+    if (r.type === 'childList')
+      for (const added of r.addedNodes) if (added instanceof Element) this.touched.add(added);
     let n: Node | null = r.target;
     let any = false;
     let inRow = false;
+    let outer: Element | null = null;
     while (n && n !== this.root) {
       if (n instanceof Element) {
         this.dirty.add(n);
         any = true;
         if (n.tagName === 'TR') inRow = true;
         else if (!inRow) this.framesDirty.add(n);
+        if (!n.classList.contains('fny-group')) outer = n;
       }
       n = n.parentNode;
     }
+    if (outer) this.touched.add(outer);
     return any;
   }
 
-  /** Drops every measure when the width, zoom or key changes. */
-  check(key: string) {
-    if (key !== this.key) this.dropAll();
+  /** Drops every measure when the width, zoom or key changes; true when it did. */
+  check(key: string): boolean {
+    const changed = key !== this.key;
+    if (changed) this.dropAll();
     this.key = key;
+    return changed;
   }
 
   dropAll() {
@@ -740,22 +784,6 @@ export class PageMeasurer implements RowCache {
     const hit = this.cache.get(node);
     if (!hit || hit.el !== el || this.dirty.has(el)) return undefined;
     return hit.style === (el.getAttribute('style') ?? '') ? hit.measure : undefined;
-  }
-
-  /**
-   * Has the browser lay out the skipped groups, until `conceal`, when a block
-   * in one is about to be measured afresh; called for every block before
-   * measuring, so that one layout serves the whole pass. The class goes on
-   * the editor element, whose attributes the editor view leaves alone.
-   */
-  reveal(node: PMNode, el: HTMLElement) {
-    if (this.root.classList.contains(MEASURING)) return;
-    if (!el.parentElement?.classList.contains(SKIPPED_GROUP) || this.cached(node, el)) return;
-    this.root.classList.add(MEASURING);
-  }
-
-  conceal() {
-    this.root.classList.remove(MEASURING);
   }
 
   measure(node: PMNode, pos: number, el: HTMLElement, ctx: MeasureContext): BlockMeasure {

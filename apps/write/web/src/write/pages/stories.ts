@@ -4,13 +4,11 @@
 import { DOMSerializer, type Node as PMNode, type Schema } from '@tiptap/pm/model';
 import { blockNodes } from '../convert/toEditor';
 import { isObj, type Block, type JsonObject, type NumberingTable } from '../model/types';
-import { TWIPS_PER_PX } from '../schema/css';
-import { paragraphStyleFormatting, paragraphStyleOf, type StyleSheet } from '../styles/resolve';
-
-/** Word's default tab stop, when the document sets none. */
-const DEFAULT_TAB_STOP = 720;
-/** A tab is never narrower than this, so that text either side never touches. */
-const MIN_TAB = 1;
+import type { TabStop } from '../model/props';
+import { effectiveTabs } from '../formatDialogs/tabStops';
+import { layoutTabs as tabWidths, tabClass, type TabMeasure } from '../ruler/tabLayout';
+import type { StyleSheet } from '../styles/resolve';
+import { drawTableElement } from '../table/tableRender';
 
 export interface StoryContext {
   schema: Schema;
@@ -35,28 +33,7 @@ export function richStory(story: readonly JsonObject[]): boolean {
   });
 }
 
-interface TabStop {
-  pos: number;
-  kind: string;
-}
-
-function stopsOf(node: PMNode, ctx: StoryContext): TabStop[] {
-  const own = isObj(node.attrs.extra) ? node.attrs.extra.tabs : undefined;
-  const style = paragraphStyleFormatting(ctx.styles, paragraphStyleOf(ctx.styles, node)).tabs;
-  const stops = new Map<number, string>();
-  for (const list of [style, own])
-    for (const t of Array.isArray(list) ? list : []) {
-      if (!isObj(t) || typeof t.pos !== 'number') continue;
-      const kind = typeof t.kind === 'string' ? t.kind : 'left';
-      if (kind === 'clear') stops.delete(t.pos);
-      else stops.set(t.pos, kind);
-    }
-  return [...stops]
-    .map(([pos, kind]) => ({ pos: pos / TWIPS_PER_PX, kind }))
-    .sort((a, b) => a.pos - b.pos);
-}
-
-/** The story's blocks as elements, each top-level paragraph with its tab stops. */
+/** The story's blocks as elements, each paragraph with its tab stops. */
 export function renderStory(
   story: readonly JsonObject[],
   ctx: StoryContext,
@@ -68,9 +45,42 @@ export function renderStory(
   for (const node of blockNodes(ctx.schema, story as unknown as Block[], ctx.numbering)) {
     const dom = serializer.serializeNode(node);
     element.appendChild(dom);
-    if (node.isTextblock && dom instanceof HTMLElement) stops.set(dom, stopsOf(node, ctx));
+    if (!(dom instanceof HTMLElement)) continue;
+    for (const [block, el] of pairs(node, dom, (n) => n.isTextblock, TEXT_BLOCKS))
+      stops.set(el, effectiveTabs(ctx.styles, block));
+    for (const [table, el] of pairs(node, dom, (n) => n.type.name === 'table', 'table'))
+      drawTableElement(ctx.styles, table, el as HTMLTableElement);
   }
+  // An empty paragraph still takes a line, as it does in the editor.
+  for (const block of element.querySelectorAll(TEXT_BLOCKS))
+    if (!block.firstChild) block.appendChild(document.createElement('br'));
   return { element, stops };
+}
+
+const TEXT_BLOCKS = 'p, h1, h2, h3, h4, h5, h6';
+
+/**
+ * The nodes of a rendered block that pass `test` (the block itself too),
+ * each with its element: both lists are in document order, outer nodes
+ * before the ones they hold. None when the rendering holds other such
+ * elements, so that no node is paired with a stranger's element.
+ */
+function pairs(
+  node: PMNode,
+  dom: HTMLElement,
+  test: (node: PMNode) => boolean,
+  selector: string,
+): [PMNode, HTMLElement][] {
+  const nodes = test(node) ? [node] : [];
+  node.descendants((child) => {
+    if (test(child)) nodes.push(child);
+    return !child.isTextblock;
+  });
+  const elements = [
+    ...(dom.matches(selector) ? [dom] : []),
+    ...dom.querySelectorAll<HTMLElement>(selector),
+  ];
+  return elements.length === nodes.length ? nodes.map((n, i) => [n, elements[i]!]) : [];
 }
 
 /**
@@ -112,66 +122,95 @@ export function fillStory(
   }
 }
 
-/** The text nodes of an element in order. */
-function textNodes(root: Node): Text[] {
-  const out: Text[] = [];
-  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-  for (let n = walker.nextNode(); n; n = walker.nextNode()) out.push(n as Text);
-  return out;
+/**
+ * The left edge (in viewport pixels) and width of the text column a
+ * paragraph's stops are measured in: its table cell's content, else the story.
+ */
+function textColumn(paragraph: HTMLElement, story: HTMLElement, scale: number) {
+  const cell = paragraph.parentElement?.closest('td');
+  if (!cell || !story.contains(cell))
+    return { origin: story.getBoundingClientRect().left, width: story.offsetWidth };
+  const style = getComputedStyle(cell);
+  const left = parseFloat(style.paddingLeft) || 0;
+  const right = parseFloat(style.paddingRight) || 0;
+  return {
+    origin: cell.getBoundingClientRect().left + (cell.clientLeft + left) * scale,
+    width: cell.clientWidth - left - right,
+  };
+}
+
+/** Puts each tab character of a paragraph into an element of its own; the text after each, in order. */
+function splitAtTabs(paragraph: HTMLElement): { tab: HTMLElement; after: Text[] }[] {
+  const walker = document.createTreeWalker(paragraph, NodeFilter.SHOW_TEXT);
+  const texts: Text[] = [];
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) texts.push(n as Text);
+  const tabs: { tab: HTMLElement; after: Text[] }[] = [];
+  for (const text of texts) {
+    const parts = text.data.split('\t');
+    const pieces: Node[] = [];
+    parts.forEach((part, i) => {
+      if (i > 0) {
+        const tab = document.createElement('span');
+        tab.className = 'page-hf-tab';
+        tabs.push({ tab, after: [] });
+        pieces.push(tab);
+      }
+      if (!part) return;
+      const piece = parts.length > 1 ? document.createTextNode(part) : text;
+      tabs.at(-1)?.after.push(piece);
+      pieces.push(piece);
+    });
+    if (parts.length > 1) text.replaceWith(...pieces);
+  }
+  return tabs;
+}
+
+/** The width of the text after a tab, and of that text before its first "." or ",". */
+function measureAfter(
+  tab: HTMLElement,
+  next: Node | null,
+  end: Node,
+  after: Text[],
+  scale: number,
+) {
+  const range = document.createRange();
+  range.setStartAfter(tab);
+  if (next) range.setEndBefore(next);
+  else range.setEndAfter(end);
+  const width = range.getBoundingClientRect().width / scale;
+  for (const text of after) {
+    const at = text.data.search(/[.,]/);
+    if (at < 0) continue;
+    range.setEnd(text, at);
+    return { width, beforeSeparator: range.getBoundingClientRect().width / scale };
+  }
+  return { width, beforeSeparator: width };
 }
 
 /**
- * Lays the tabs of the rendered paragraphs out at their stops, measured from
- * the story's left edge: left stops start the text there, centre stops
- * centre the text up to the next tab on them, right ones end it there.
- * Past the last stop, the default stops apply.
+ * Lays the tabs of the rendered paragraphs out at their stops as the
+ * editor does, measured from the left edge of their text column (the
+ * story's, or their cell's). The story must be in the page, with its fonts.
  */
-export function layoutTabs(
-  element: HTMLElement,
-  stops: Map<HTMLElement, TabStop[]>,
-  defaultStop = DEFAULT_TAB_STOP,
-) {
-  const step = Math.max(1, defaultStop) / TWIPS_PER_PX;
-  const origin = element.getBoundingClientRect().left;
+export function layoutTabs(element: HTMLElement, stops: Map<HTMLElement, TabStop[]>) {
   const scale =
-    element.offsetWidth > 0 ? element.getBoundingClientRect().width / element.offsetWidth : 1;
-  const limit = element.offsetWidth || Infinity;
+    element.offsetWidth > 0 ? element.getBoundingClientRect().width / element.offsetWidth || 1 : 1;
   for (const [paragraph, list] of stops) {
-    const tabs: HTMLElement[] = [];
-    for (const text of textNodes(paragraph)) {
-      const parts = text.data.split('\t');
-      if (parts.length < 2) continue;
-      const pieces: Node[] = [];
-      parts.forEach((part, i) => {
-        if (i > 0) {
-          const tab = document.createElement('span');
-          tab.className = 'page-hf-tab';
-          tabs.push(tab);
-          pieces.push(tab);
-        }
-        if (part) pieces.push(document.createTextNode(part));
-      });
-      text.replaceWith(...pieces);
-    }
-    tabs.forEach((tab, i) => {
-      const x = (tab.getBoundingClientRect().left - origin) / (scale || 1);
-      const stop = list.find((s) => s.pos > x + MIN_TAB) ?? {
-        pos: (Math.floor(x / step) + 1) * step,
-        kind: 'left',
-      };
-      // A stop beyond the right margin takes effect at the margin.
-      let width = Math.min(stop.pos, limit) - x;
-      if (stop.kind === 'right' || stop.kind === 'center') {
-        const range = document.createRange();
-        range.setStartAfter(tab);
-        const next = tabs[i + 1];
-        if (next) range.setEndBefore(next);
-        else range.setEndAfter(paragraph.lastChild ?? tab);
-        const text = range.getBoundingClientRect().width / (scale || 1);
-        width -= stop.kind === 'right' ? text : text / 2;
-      }
-      // Whole pixels, rounded down: text ending right at the margin must not wrap.
-      tab.style.width = `${Math.max(MIN_TAB, Math.floor(width))}px`;
+    const tabs = splitAtTabs(paragraph);
+    if (!tabs.length) continue;
+    const { origin, width: column } = textColumn(paragraph, element, scale);
+    const measure: TabMeasure = {
+      start: (tabs[0]!.tab.getBoundingClientRect().left - origin) / scale,
+      after: tabs.map(({ tab, after }, i) =>
+        measureAfter(tab, tabs[i + 1]?.tab ?? null, paragraph.lastChild ?? tab, after, scale),
+      ),
+      ...(column > 0 ? { column } : {}),
+    };
+    tabWidths(measure, list).forEach(({ width, stop }, i) => {
+      const tab = tabs[i]!.tab;
+      tab.className = `page-hf-tab ${tabClass(stop)}`;
+      // Down, so that a line ending at the margin is never wrapped by rounding.
+      tab.style.width = `${Math.floor(width * 10 + 1e-6) / 10}px`;
     });
   }
 }

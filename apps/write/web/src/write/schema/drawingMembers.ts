@@ -1,9 +1,12 @@
 // How a drawing's outline and the members of a group or canvas are drawn:
 // shapes from the outline cache, pictures from the media resolver, nested
-// groups inside their own members' box. Members are drawn again whenever
-// their drawing is, so that what is shown is always the value.
-import { isObj, type Json, type JsonObject } from '../model/types';
+// groups inside their own members' box, the text of shapes in editors of
+// their own. Members are drawn again whenever their drawing is, so that what
+// is shown is always the value.
+import { isObj, type Block, type Json, type JsonObject } from '../model/types';
 import { cropOf, imageBox } from '../pictures/crop';
+import type { MemberEditors } from '../pictures/memberText';
+import { MAX_MEMBER_DEPTH } from '../pictures/memberTree';
 import { clipToPreset } from '../pictures/pictureClip';
 import {
   fillColour,
@@ -12,11 +15,9 @@ import {
   shapeQuery,
   type ShapeOutline,
 } from '../pictures/shapes';
-import { EMU_PER_PX, pictureFilter, pictureFrameCss } from './css';
+import { colourCss, EMU_PER_PX, pictureFilter, pictureFrameCss } from './css';
 
 const SVG = 'http://www.w3.org/2000/svg';
-/** Members nested deeper than this are not drawn, so a crafted document cannot exhaust the stack. */
-const MAX_DEPTH = 32;
 
 export function px(emu: unknown): number {
   return Math.max(1, Math.round(Number(emu ?? 0) / EMU_PER_PX));
@@ -66,26 +67,55 @@ export function paintOutline(svg: SVGSVGElement, v: JsonObject, outline: ShapeOu
   }
 }
 
-/** The plain text of a member's text body, paragraphs on lines of their own. */
-function memberText(v: JsonObject): string | null {
-  if (!isObj(v.text) || !Array.isArray(v.text.blocks)) return null;
-  return v.text.blocks
+export interface MembersContext {
+  /** The id of the member being worked on, if any. */
+  selected: string | null;
+  resolveMedia?: (id: number) => Promise<string>;
+  /** The members' text editors; without them a member shows its text plainly. */
+  editors?: MemberEditors;
+}
+
+const JUSTIFY: Record<string, string> = { center: 'center', bottom: 'flex-end' };
+
+/** The text blocks of a drawing value, or null when it has no text body. */
+export function drawingBlocks(value: unknown): Block[] | null {
+  if (!isObj(value) || !isObj(value.text) || !Array.isArray(value.text.blocks)) return null;
+  return value.text.blocks as unknown as Block[];
+}
+
+/** The plain text of blocks: each paragraph's run texts, paragraphs on lines of their own. */
+export function plainText(blocks: readonly Block[]): string {
+  return blocks
     .map((b) =>
-      isObj(b) && b.kind === 'paragraph' && isObj(b.value) && Array.isArray(b.value.inlines)
-        ? b.value.inlines
-            .map((i) =>
-              isObj(i) && i.kind === 'run' && isObj(i.value) ? String(i.value.text ?? '') : '',
-            )
-            .join('')
+      b.kind === 'paragraph'
+        ? b.value.inlines.map((i) => (i.kind === 'run' ? i.value.text : '')).join('')
         : '',
     )
     .join('\n');
 }
 
-export interface MembersContext {
-  /** The id of the member being worked on, if any. */
-  selected: string | null;
-  resolveMedia?: (id: number) => Promise<string>;
+/**
+ * A drawing's text area as its value says: hidden without a text body,
+ * padded by the insets, aligned, coloured and flipped back so that the
+ * text reads normally.
+ */
+export function styleTextArea(area: HTMLElement, v: JsonObject): void {
+  const text = isObj(v.text) ? v.text : null;
+  area.hidden = drawingBlocks(v) === null;
+  const insets = text && isObj(text.insets) ? text.insets : {};
+  const inset = (side: string, fallback: number) =>
+    (Number(insets[side] ?? fallback) / EMU_PER_PX).toFixed(2) + 'px';
+  area.style.padding = [
+    inset('top', 45720),
+    inset('right', 91440),
+    inset('bottom', 45720),
+    inset('left', 91440),
+  ].join(' ');
+  area.style.color = colourCss(v.textColor) ?? '';
+  area.dataset.autofit = typeof text?.autofit === 'string' ? text.autofit : 'none';
+  area.style.justifyContent =
+    JUSTIFY[typeof text?.verticalAlign === 'string' ? text.verticalAlign : ''] ?? 'flex-start';
+  area.style.transform = boxTransform(v, true);
 }
 
 /** Media already resolved, so that redrawing members does not load their pictures again. */
@@ -135,47 +165,75 @@ function pictureMember(el: HTMLElement, v: JsonObject, ctx: MembersContext): voi
     );
 }
 
-function shapeMember(el: HTMLElement, v: JsonObject): void {
-  const svg = document.createElementNS(SVG, 'svg');
-  svg.classList.add('drawing-shape');
-  svg.setAttribute('aria-hidden', 'true');
-  svg.setAttribute('preserveAspectRatio', 'none');
+function shapeMember(el: HTMLElement, v: JsonObject, ctx: MembersContext, seen: Set<string>): void {
+  let svg = el.querySelector<SVGSVGElement>(':scope > svg.drawing-shape');
+  let area = el.querySelector<HTMLElement>(':scope > .drawing-text');
+  if (!svg || !area) {
+    svg = document.createElementNS(SVG, 'svg');
+    svg.classList.add('drawing-shape');
+    svg.setAttribute('aria-hidden', 'true');
+    svg.setAttribute('preserveAspectRatio', 'none');
+    area = document.createElement('div');
+    area.className = 'drawing-text';
+    el.replaceChildren(svg, area);
+  }
   const q = outlineQuery(v);
   const outline = q && shapeCache.get(q);
-  if (outline) paintOutline(svg, v, outline);
-  const area = document.createElement('div');
-  area.className = 'drawing-text';
-  const text = memberText(v);
-  area.hidden = text === null;
-  area.textContent = text ?? '';
-  area.style.transform = boxTransform(v, true);
-  el.append(svg, area);
+  // While a new outline is fetched the last one stays, so that a drag does not flicker.
+  if (!q) svg.replaceChildren();
+  else if (outline) paintOutline(svg, v, outline);
+  styleTextArea(area, v);
+  const blocks = drawingBlocks(v);
+  const id = String(v.id ?? '');
+  if (blocks && ctx.editors && !seen.has(id)) {
+    seen.add(id);
+    ctx.editors.show(id, area, blocks, ctx.selected === id);
+  } else area.textContent = blocks ? plainText(blocks) : '';
 }
 
-/** Draws the members of a group or canvas into its members' element. */
+/**
+ * Draws the members of a group or canvas into its members' element. A
+ * member's element is kept by its id, in place, so that the editor of its
+ * text keeps the focus while the members are drawn again.
+ */
 export function drawMembers(
   host: HTMLElement,
   children: readonly Json[],
   ctx: MembersContext,
 ): void {
-  host.replaceChildren();
+  const seen = new Set<string>();
   // Walked with a stack of pending lists rather than by recursion.
   const pending: { host: HTMLElement; children: readonly Json[]; depth: number }[] = [
     { host, children, depth: 0 },
   ];
   for (let next = pending.pop(); next; next = pending.pop()) {
+    const old = new Map<string, HTMLElement>();
+    for (const el of next.host.querySelectorAll<HTMLElement>(':scope > .drawing-member'))
+      old.set(el.dataset.memberId ?? '', el);
+    let index = 0;
     for (const child of next.children) {
       if (!isObj(child)) continue;
-      const el = document.createElement('span');
-      el.className = 'drawing-member';
-      el.dataset.memberId = String(child.id ?? '');
-      el.dataset.kind = typeof child.kind === 'string' ? child.kind : 'shape';
+      const id = String(child.id ?? '');
+      const kind = typeof child.kind === 'string' ? child.kind : 'shape';
+      let el = old.get(id);
+      old.delete(id);
+      if (el && el.dataset.kind !== kind) {
+        el.remove();
+        el = undefined;
+      }
+      if (!el) {
+        el = document.createElement('span');
+        el.className = 'drawing-member';
+      }
+      const at = next.host.children[index] ?? null;
+      if (at !== el) next.host.insertBefore(el, at);
+      index++;
+      el.dataset.memberId = id;
+      el.dataset.kind = kind;
       if (typeof child.preset === 'string') el.dataset.preset = child.preset;
+      else delete el.dataset.preset;
       el.title = typeof child.alt === 'string' ? child.alt : '';
-      el.classList.toggle(
-        'member-selected',
-        ctx.selected !== null && el.dataset.memberId === ctx.selected,
-      );
+      el.classList.toggle('member-selected', ctx.selected !== null && id === ctx.selected);
       Object.assign(el.style, {
         left: `${Number(child.x ?? 0) / EMU_PER_PX}px`,
         top: `${Number(child.y ?? 0) / EMU_PER_PX}px`,
@@ -183,15 +241,22 @@ export function drawMembers(
         height: `${px(child.height)}px`,
         transform: boxTransform(child),
       });
-      next.host.append(el);
       if (child.kind === 'group') {
-        const members = document.createElement('span');
-        members.className = 'drawing-members';
-        el.append(members);
-        if (Array.isArray(child.children) && next.depth + 1 < MAX_DEPTH)
+        let members = el.querySelector<HTMLElement>(':scope > .drawing-members');
+        if (!members) {
+          members = document.createElement('span');
+          members.className = 'drawing-members';
+          el.replaceChildren(members);
+        }
+        if (Array.isArray(child.children) && next.depth + 1 < MAX_MEMBER_DEPTH)
           pending.push({ host: members, children: child.children, depth: next.depth + 1 });
-      } else if (child.kind === 'picture') pictureMember(el, child, ctx);
-      else shapeMember(el, child);
+        else members.replaceChildren();
+      } else if (child.kind === 'picture') {
+        el.replaceChildren();
+        pictureMember(el, child, ctx);
+      } else shapeMember(el, child, ctx, seen);
     }
+    for (const el of old.values()) el.remove();
   }
+  ctx.editors?.keepOnly(seen);
 }

@@ -2,28 +2,24 @@
 // text box. With a text-box editor factory the text is edited in an editor
 // of its own; each change of that text is written back into the drawing's
 // value in the main editor, and a new value from the document replaces the
-// text unless it is the text the editor already holds. A selected drawing
-// shows its frame with size and rotate handles and its adjust handles;
-// every interaction shows its result live and writes the value once, when
-// the pointer is released.
+// text unless it is the text the editor already holds; so with the text of
+// each shape inside a group or canvas, whose member record is written back
+// into the group. A group's members are picked one level of nesting per
+// click. A selected drawing shows its frame with size and rotate handles
+// and its adjust handles; every interaction shows its result live and
+// writes the value once, when the pointer is released.
 import type { Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { NodeSelection, TextSelection } from '@tiptap/pm/state';
+import { NodeSelection } from '@tiptap/pm/state';
 import type { EditorView, NodeView } from '@tiptap/pm/view';
 import { documentBlocks } from '../convert/toModel';
-import { blockKey, canonicalDrawing } from '../model/canonical';
+import { canonicalDrawing } from '../model/canonical';
 import { isObj, type Block, type JsonObject } from '../model/types';
-import { drawingTextContent, textBoxEditors, type InnerEditorFactory } from '../editor/drawingText';
-import { colourCss, EMU_PER_PX } from './css';
+import { textBoxEditors, type InnerEditorFactory } from '../editor/drawingText';
+import { EMU_PER_PX } from './css';
 import type { PageGeometry } from '../pages/numbers';
 import { anchorLayout, applyPlacement, moveAnchor, wrapOf } from '../pictures/anchor';
-import {
-  adjustFocus,
-  adjustValues,
-  drawingKey,
-  lastOutlines,
-  movementInFrame,
-} from '../pictures/adjustFocus';
+import { adjustFocus, adjustValues, drawingKey, lastOutlines } from '../pictures/adjustFocus';
 import { withDrawingSide } from '../pictures/drawingFormat';
 import {
   adjustForPoint,
@@ -40,40 +36,29 @@ import {
 import { followPointer, MIN_MOVE, offsetInParagraph, sizeHandles } from '../pictures/handles';
 import { placedOnSheet, placementBox, viewZoom } from '../pictures/placement';
 import { shapeCache } from '../pictures/shapes';
-import { boxTransform, drawMembers, outlineQuery, paintOutline, px } from './drawingMembers';
+import {
+  boxTransform,
+  drawingBlocks,
+  drawMembers,
+  outlineQuery,
+  paintOutline,
+  plainText,
+  px,
+  styleTextArea,
+} from './drawingMembers';
 import { ChainSlot } from '../pictures/linkedText';
 import { selectMember, selectedMember } from '../pictures/memberSelection';
-import { fittedCanvas } from '../pictures/drawingTransform';
+import { replaceBoxText, textKey } from '../pictures/boxText';
+import { MemberEditors } from '../pictures/memberText';
+import { movedMember, movementOfMember, withMember } from '../pictures/memberTree';
 import '../pictures/drawingHandles.css';
 
 const SVG = 'http://www.w3.org/2000/svg';
 
-/** The text-box blocks of a drawing value, or null when it has no text body. */
-export function drawingBlocks(value: unknown): Block[] | null {
-  if (!isObj(value) || !isObj(value.text) || !Array.isArray(value.text.blocks)) return null;
-  return value.text.blocks as unknown as Block[];
-}
-
-/** Text key: equal blocks give equal keys. */
-export function textKey(blocks: readonly Block[]): string {
-  return blocks.map(blockKey).join('\n');
-}
-
-/** The plain text of blocks: each paragraph's run texts, paragraphs on lines of their own. */
-export function plainText(blocks: readonly Block[]): string {
-  return blocks
-    .map((b) =>
-      b.kind === 'paragraph'
-        ? b.value.inlines.map((i) => (i.kind === 'run' ? i.value.text : '')).join('')
-        : '',
-    )
-    .join('\n');
-}
+export { drawingBlocks, plainText } from './drawingMembers';
 
 /** The events a selected anchored drawing, group or canvas keeps from the editor. */
 const POINTER_EVENTS = /^(pointer|mouse|click|dblclick|dragstart)/;
-
-const JUSTIFY: Record<string, string> = { center: 'center', bottom: 'flex-end' };
 
 /** A press being followed: its start point (client px) and what it changes. */
 type Drag =
@@ -81,7 +66,15 @@ type Drag =
   | { kind: 'rotate'; x: number; y: number }
   | { kind: 'adjust'; index: number; x: number; y: number }
   | { kind: 'move'; x: number; y: number; at: Point | null }
-  | { kind: 'member'; member: string; el: HTMLElement; x: number; y: number };
+  | {
+      kind: 'member';
+      member: string;
+      el: HTMLElement;
+      x: number;
+      y: number;
+      /** What a click without a drag does: the member inside to select, or the text to enter. */
+      click: { inner: string } | { text: Editor } | null;
+    };
 
 export class DrawingView implements NodeView {
   readonly dom: HTMLElement;
@@ -104,6 +97,10 @@ export class DrawingView implements NodeView {
   private stopFollowing: (() => void) | null = null;
   /** The value shown while an interaction is under way; null shows the node's. */
   private preview: JsonObject | null = null;
+  /** The text editors of the members of a group or canvas. */
+  private readonly memberEditors: MemberEditors | null;
+  /** The press under way is the view's: its mouse events do nothing of the browser's own. */
+  private pressTaken = false;
 
   constructor(
     node: PMNode,
@@ -136,6 +133,9 @@ export class DrawingView implements NodeView {
     this.frame.append(...sizeHandles('drawing-handle'), rotate);
     this.dom.append(this.box, this.frame);
     this.chain = new ChainSlot(this.dom, this.area);
+    this.memberEditors = innerEditor
+      ? new MemberEditors(innerEditor, getPos, this.dom, this.memberTextChanged)
+      : null;
     this.unsubscribe = [
       shapeCache.subscribe(() => {
         this.drawShape();
@@ -146,6 +146,7 @@ export class DrawingView implements NodeView {
     this.view.dom.addEventListener('fennory-layout', this.onLayout);
     this.dom.addEventListener('pointerdown', this.onDown);
     this.dom.addEventListener('dblclick', this.onDoubleClick);
+    this.dom.addEventListener('mousedown', this.onMouseDown);
     this.draw();
   }
 
@@ -166,23 +167,9 @@ export class DrawingView implements NodeView {
     else delete this.dom.dataset.preset;
     this.dom.title = typeof v.alt === 'string' ? v.alt : '';
     this.dom.classList.toggle('linked', isObj(v.link));
+    styleTextArea(this.area, v);
     this.drawBox();
-    const text = isObj(v.text) ? v.text : null;
     const blocks = drawingBlocks(v);
-    this.area.hidden = blocks === null;
-    const insets = text && isObj(text.insets) ? text.insets : {};
-    const inset = (side: string, fallback: number) =>
-      (Number(insets[side] ?? fallback) / EMU_PER_PX).toFixed(2) + 'px';
-    this.area.style.padding = [
-      inset('top', 45720),
-      inset('right', 91440),
-      inset('bottom', 45720),
-      inset('left', 91440),
-    ].join(' ');
-    this.area.style.color = colourCss(v.textColor) ?? '';
-    this.area.dataset.autofit = typeof text?.autofit === 'string' ? text.autofit : 'none';
-    this.area.style.justifyContent =
-      JUSTIFY[typeof text?.verticalAlign === 'string' ? text.verticalAlign : ''] ?? 'flex-start';
     if (blocks && !ChainSlot.follows(v)) this.showText(blocks);
     else this.dropEditor();
     this.chain.update(v, this.inner);
@@ -246,13 +233,33 @@ export class DrawingView implements NodeView {
     this.members.hidden = !Array.isArray(children);
     if (!Array.isArray(children)) {
       this.members.replaceChildren();
+      this.memberEditors?.destroy();
       return;
     }
     drawMembers(this.members, children, {
       selected: selectedMember(this.view.state, drawingKey(this.value)),
       resolveMedia: this.resolveMedia,
+      editors: this.memberEditors ?? undefined,
     });
   }
+
+  /** A member's new text becomes its record's inside the drawing, by one transaction of the main editor. */
+  private readonly memberTextChanged = (member: string, blocks: Block[]) => {
+    const pos = this.getPos();
+    const value = withMember(this.value, member, (m) => ({
+      ...m,
+      text: { ...(isObj(m.text) ? m.text : {}), blocks: blocks as unknown as JsonObject[] },
+    }));
+    if (pos === undefined || !value) return;
+    this.syncing = true;
+    try {
+      this.view.dispatch(
+        this.view.state.tr.setNodeAttribute(pos, 'value', canonicalDrawing(value)),
+      );
+    } finally {
+      this.syncing = false;
+    }
+  };
 
   /** One handle per adjust handle of the outline, at its point for the shown values. */
   private drawAdjustHandles(
@@ -347,27 +354,10 @@ export class DrawingView implements NodeView {
 
   /** The document's text replaces the inner editor's; the cursor stays in its paragraph. */
   private replaceText(blocks: Block[], key: string): void {
-    const inner = this.inner!;
-    const { $from } = inner.state.selection;
-    const id = $from.parent.attrs.id as unknown;
-    const offset = $from.parentOffset;
-    const content = inner.schema.nodeFromJSON(drawingTextContent(blocks, undefined).toJSON());
-    const tr = inner.state.tr.replaceWith(0, inner.state.doc.content.size, content.content);
-    let cursor: number | null = null;
-    tr.doc.descendants((node, pos) => {
-      if (cursor !== null) return false;
-      if (node.isTextblock && node.attrs.id === id && id != null) {
-        cursor = pos + 1 + Math.min(offset, node.content.size);
-        return false;
-      }
-      return true;
-    });
-    if (cursor !== null) tr.setSelection(TextSelection.create(tr.doc, cursor));
-    tr.setMeta('fennorySync', 'remote');
     this.key = key;
     this.syncing = true;
     try {
-      inner.view.dispatch(tr);
+      replaceBoxText(this.inner!, blocks);
     } finally {
       this.syncing = false;
     }
@@ -382,11 +372,14 @@ export class DrawingView implements NodeView {
   }
 
   private readonly onDown = (event: PointerEvent) => {
+    this.pressTaken = false;
     if (event.button !== 0 || !this.selected) return;
     const target = event.target as HTMLElement;
     const x = event.clientX;
     const y = event.clientY;
     const inText = this.area.contains(target);
+    // A press in the text of a member being typed in is that editor's.
+    if (this.memberEditors?.editorAt(target)?.isFocused) return;
     if (target.dataset.handle) {
       this.drag = { kind: 'resize', handle: target.dataset.handle as HandleDirection, x, y };
       this.dom.classList.add('resizing');
@@ -416,9 +409,12 @@ export class DrawingView implements NodeView {
   };
 
   /**
-   * A press in a selected group or canvas: on a member that is not the
-   * selected one it selects it, on the selected one it starts dragging it;
-   * elsewhere it clears the member selection. True when the press is taken.
+   * A press in a selected group or canvas. Outside the member being worked
+   * on it selects the outermost member under the pointer; on that member it
+   * starts dragging it, and a click without a drag goes one level further:
+   * to the member of a nested group under the pointer, or into the member's
+   * text. Elsewhere it clears the member selection. True when the press is
+   * taken.
    */
   private pressMember(event: PointerEvent): boolean {
     const v = this.value;
@@ -431,13 +427,11 @@ export class DrawingView implements NodeView {
       return false;
     const group = drawingKey(v);
     const current = selectedMember(this.view.state, group);
-    let el =
-      event.target instanceof Element ? event.target.closest<HTMLElement>('.drawing-member') : null;
-    // The member worked on is the group's own child holding the press.
-    while (el && el.parentElement !== this.members)
-      el = el.parentElement?.closest<HTMLElement>('.drawing-member') ?? null;
-    const member = el?.dataset.memberId ?? null;
-    if (member === null || member !== current) {
+    const path = this.membersAt(event.target);
+    this.pressTaken = path.length > 0;
+    const at = current === null ? -1 : path.findIndex((el) => el.dataset.memberId === current);
+    if (current === null || at < 0) {
+      const member = path[0]?.dataset.memberId ?? null;
       if (member !== null || current !== null) {
         selectMember(this.view, group, member);
         this.drawMembers();
@@ -446,8 +440,37 @@ export class DrawingView implements NodeView {
       event.preventDefault();
       return true;
     }
-    this.drag = { kind: 'member', member, el: el!, x: event.clientX, y: event.clientY };
+    const el = path[at]!;
+    const inner = path[at + 1]?.dataset.memberId;
+    const editor = this.memberEditors?.editorOf(current) ?? null;
+    const inText =
+      event.target instanceof Node &&
+      el.querySelector(':scope > .drawing-text')?.contains(event.target) === true;
+    const click = inner !== undefined ? { inner } : editor && inText ? { text: editor } : null;
+    this.drag = { kind: 'member', member: current, el, x: event.clientX, y: event.clientY, click };
     return true;
+  }
+
+  /** The members holding an element, from the drawing's own child inwards. */
+  private membersAt(target: EventTarget | null): HTMLElement[] {
+    const path: HTMLElement[] = [];
+    let el = target instanceof Element ? target.closest<HTMLElement>('.drawing-member') : null;
+    while (el && this.members.contains(el)) {
+      path.unshift(el);
+      el = el.parentElement?.closest<HTMLElement>('.drawing-member') ?? null;
+    }
+    return path;
+  }
+
+  /** A click on the member worked on without dragging it: into its nested member, or its text at the point. */
+  private clickMember(click: { inner: string } | { text: Editor }, event: PointerEvent): void {
+    if ('inner' in click) {
+      selectMember(this.view, drawingKey(this.value), click.inner);
+      this.drawMembers();
+      return;
+    }
+    const hit = click.text.view.posAtCoords({ left: event.clientX, top: event.clientY });
+    click.text.commands.focus(hit ? hit.pos : 'end');
   }
 
   /** The pointer's movement since the press in unzoomed px. */
@@ -507,35 +530,10 @@ export class DrawingView implements NodeView {
       return JSON.stringify(adjust) === JSON.stringify(adjustValues(v)) ? null : { ...v, adjust };
     }
     if (d.kind === 'member')
-      return Math.hypot(dx, dy) < MIN_MOVE ? null : this.memberMoved(d.member, dx, dy);
+      return Math.hypot(dx, dy) < MIN_MOVE ? null : movedMember(v, d.member, dx, dy);
     if (Math.hypot(dx, dy) < MIN_MOVE || !d.at || !isObj(v.anchor)) return null;
     const s = this.snapMove(d.at, dx, dy, event.altKey);
     return { ...v, anchor: moveAnchor(v.anchor, d.at.x, d.at.y, s.dx, s.dy) };
-  }
-
-  /**
-   * The drawing with a member moved by dx, dy px. A group then fits its
-   * members again as a canvas is fitted: members shifted to start at 0, 0,
-   * its size their box's and its anchor moved by the box's origin.
-   */
-  private memberMoved(member: string, dx: number, dy: number): JsonObject | null {
-    const v = this.value;
-    if (!Array.isArray(v.children)) return null;
-    const local = movementInFrame(this.value, dx, dy);
-    const offset = (m: JsonObject, key: 'x' | 'y', by: number) => {
-      const at = Math.round(Number(m[key] ?? 0) + by * EMU_PER_PX);
-      const next = { ...m };
-      if (at) next[key] = at;
-      else delete next[key];
-      return next;
-    };
-    const children = v.children.map((c) =>
-      isObj(c) && String(c.id ?? '') === member ? offset(offset(c, 'x', local.x), 'y', local.y) : c,
-    );
-    const next = { ...v, children };
-    if (v.kind !== 'group') return next;
-    const fit = fittedCanvas({ ...next, kind: 'canvas' });
-    return fit ? { ...fit, kind: 'group' } : next;
   }
 
   /** An anchored drawing's anchor moved by dx, dy px; nothing for an inline one or no movement. */
@@ -567,7 +565,7 @@ export class DrawingView implements NodeView {
     if (!d) return;
     if (d.kind === 'member') {
       const { dx, dy } = this.moved(event, d);
-      const local = movementInFrame(this.value, dx, dy);
+      const local = movementOfMember(this.value, d.member, dx, dy);
       d.el.style.translate = `${local.x}px ${local.y}px`;
       return;
     }
@@ -605,9 +603,11 @@ export class DrawingView implements NodeView {
     this.drawBox();
     const value = this.result(event, d);
     if (value) this.write(value);
+    else if (d.kind === 'member' && d.click) this.clickMember(d.click, event);
   };
 
   private endDrag(): void {
+    if (this.drag?.kind === 'member') this.drag.el.style.translate = '';
     this.drag = null;
     this.preview = null;
     this.stopFollowing?.();
@@ -626,9 +626,41 @@ export class DrawingView implements NodeView {
     this.view.dispatch(tr);
   }
 
+  /** A double click outside a text editor enters the text of the member under it, else the drawing's own. */
   private readonly onDoubleClick = (event: MouseEvent) => {
-    if (!this.inner || this.area.contains(event.target as Node)) return;
-    this.inner.commands.focus('end');
+    const target = event.target as Node;
+    if (this.area.contains(target) || this.memberEditors?.editorAt(target)?.isFocused) return;
+    const member = this.membersAt(event.target)
+      .map((el) => el.dataset.memberId ?? '')
+      .reverse()
+      .find((id) => this.memberEditors?.editorOf(id));
+    if (member !== undefined) {
+      selectMember(this.view, drawingKey(this.value), member);
+      this.drawMembers();
+      this.memberEditors!.editorOf(member)!.commands.focus('end');
+      return;
+    }
+    this.inner?.commands.focus('end');
+  };
+
+  /**
+   * Presses the view takes do not start the browser's own focus or text
+   * selection. The text of a member not worked on is pressed as its shape
+   * would be: the first press selects the drawing.
+   */
+  private readonly onMouseDown = (event: MouseEvent) => {
+    const taken = this.pressTaken;
+    this.pressTaken = false;
+    const text = this.memberEditors?.editorAt(event.target as Node) ?? null;
+    const closed = text !== null && !text.isEditable;
+    if (taken || closed) event.preventDefault();
+    const pos = this.getPos();
+    if (!closed || this.selected || event.shiftKey || event.ctrlKey || event.metaKey) return;
+    if (event.button !== 0 || pos === undefined) return;
+    this.view.dispatch(
+      this.view.state.tr.setSelection(NodeSelection.create(this.view.state.doc, pos)),
+    );
+    this.view.focus();
   };
 
   update(node: PMNode): boolean {
@@ -636,6 +668,7 @@ export class DrawingView implements NodeView {
     const changed = node.attrs.value !== this.node.attrs.value;
     this.node = node;
     if (changed && !this.syncing && !this.drag) this.draw();
+    else if (!changed && !this.drag) this.drawMembers();
     return true;
   }
 
@@ -645,8 +678,8 @@ export class DrawingView implements NodeView {
 
   deselectNode(): void {
     this.dom.classList.remove('selected');
-    for (const m of this.members.querySelectorAll('.member-selected'))
-      m.classList.remove('member-selected');
+    // Drawn again without a selected member, so that no member's text can be typed in.
+    this.drawMembers();
     if (adjustFocus.indexFor(drawingKey(this.value)) !== null) adjustFocus.set(null);
   }
 
@@ -659,7 +692,7 @@ export class DrawingView implements NodeView {
     if (this.drag) return true;
     const target = event.target;
     if (!(target instanceof Element)) return false;
-    if (this.area.contains(target)) return true;
+    if (this.area.contains(target) || this.memberEditors?.editorAt(target)?.isEditable) return true;
     if (target.closest('[data-handle], [data-rotate], [data-adjust]')) return true;
     if (!POINTER_EVENTS.test(event.type)) return false;
     const v = this.value;
@@ -685,8 +718,10 @@ export class DrawingView implements NodeView {
     this.view.dom.removeEventListener('fennory-layout', this.onLayout);
     this.dom.removeEventListener('pointerdown', this.onDown);
     this.dom.removeEventListener('dblclick', this.onDoubleClick);
+    this.dom.removeEventListener('mousedown', this.onMouseDown);
     this.chain.leave();
     this.dropEditor();
+    this.memberEditors?.destroy();
   }
 
   /** Destroys the text-box editor, if any; a later box of a chain shows the first box's text. */

@@ -58,7 +58,7 @@ export function sortStyles(
 /** The styles the Edit tab lists for a Show filter. */
 export function manageList(
   sheet: StyleSheet | null,
-  usage: Map<string, number>,
+  usage: ReadonlyMap<string, number>,
   filter: string,
   order: SortOrder,
   name: (style: Style) => string,

@@ -14,27 +14,65 @@ import {
 
 const PARAGRAPH_LIKE = new Set(['paragraph', 'heading', 'title']);
 
-/** How many paragraphs use each style: once per paragraph style, once per distinct character style. */
-export function styleUsage(sheet: StyleSheet | null, doc: PMNode): Map<string, number> {
+const NONE: ReadonlyMap<string, number> = new Map();
+const NO_SHEET = {};
+const usageBySheet = new WeakMap<
+  StyleSheet | typeof NO_SHEET,
+  WeakMap<PMNode, ReadonlyMap<string, number>>
+>();
+
+function paragraphUsage(sheet: StyleSheet | null, node: PMNode): ReadonlyMap<string, number> {
   const usage = new Map<string, number>();
   const count = (id: string) => usage.set(id, (usage.get(id) ?? 0) + 1);
-  doc.descendants((node) => {
-    if (!PARAGRAPH_LIKE.has(node.type.name)) return true;
-    count(paragraphStyleOf(sheet, node));
-    const characters = new Set<string>();
-    node.forEach((child) => {
-      for (const mark of child.marks)
-        if (mark.type.name === 'charStyle' && typeof mark.attrs.id === 'string' && mark.attrs.id)
-          characters.add(mark.attrs.id);
-    });
-    for (const id of characters) {
-      count(id);
-      const link = styleById(sheet, id)?.link;
-      if (link && styleById(sheet, link)?.kind === 'linked') count(link);
-    }
-    return false;
+  count(paragraphStyleOf(sheet, node));
+  const characters = new Set<string>();
+  node.forEach((child) => {
+    for (const mark of child.marks)
+      if (mark.type.name === 'charStyle' && typeof mark.attrs.id === 'string' && mark.attrs.id)
+        characters.add(mark.attrs.id);
   });
+  for (const id of characters) {
+    count(id);
+    const link = styleById(sheet, id)?.link;
+    if (link && styleById(sheet, link)?.kind === 'linked') count(link);
+  }
   return usage;
+}
+
+/**
+ * The usage below a node, kept against every node that holds others: the
+ * editor keeps unchanged nodes, so after an edit only the path down to the
+ * changed paragraph is counted again, however long the document or its
+ * tables. The depth is the document's own, which the editor walks as well.
+ */
+function childUsage(
+  sheet: StyleSheet | null,
+  known: WeakMap<PMNode, ReadonlyMap<string, number>>,
+  node: PMNode,
+): ReadonlyMap<string, number> {
+  const cached = known.get(node);
+  if (cached) return cached;
+  const usage = new Map<string, number>();
+  node.forEach((child) => {
+    const inner = PARAGRAPH_LIKE.has(child.type.name)
+      ? paragraphUsage(sheet, child)
+      : child.childCount
+        ? childUsage(sheet, known, child)
+        : NONE;
+    for (const [id, n] of inner) usage.set(id, (usage.get(id) ?? 0) + n);
+  });
+  known.set(node, usage);
+  return usage;
+}
+
+/**
+ * How many paragraphs use each style: once per paragraph style, once per
+ * distinct character style. The map is shared between callers: read it only.
+ */
+export function styleUsage(sheet: StyleSheet | null, doc: PMNode): ReadonlyMap<string, number> {
+  let known = usageBySheet.get(sheet ?? NO_SHEET);
+  if (!known) usageBySheet.set(sheet ?? NO_SHEET, (known = new WeakMap()));
+  return childUsage(sheet, known, doc);
 }
 
 /** The character half of a linked pair, which lists show through its paragraph half. */
@@ -58,7 +96,7 @@ function priorityOf(sheet: StyleSheet, style: Style): number {
 }
 
 /** Heading3 to Heading9 show once they or the heading one level up are used. */
-function passesHeadingRule(id: string, usage: Map<string, number>): boolean {
+function passesHeadingRule(id: string, usage: ReadonlyMap<string, number>): boolean {
   const level = /^Heading([3-9])$/.exec(id);
   if (!level) return true;
   const used = (i: string) => (usage.get(i) ?? 0) > 0;
@@ -75,7 +113,10 @@ function byPriority(sheet: StyleSheet, styles: Style[]): Style[] {
 }
 
 /** The Home tab's gallery: quick styles, semi-hidden ones only when used. */
-export function galleryStyles(sheet: StyleSheet | null, usage: Map<string, number>): Style[] {
+export function galleryStyles(
+  sheet: StyleSheet | null,
+  usage: ReadonlyMap<string, number>,
+): Style[] {
   if (!sheet) return [];
   return byPriority(
     sheet,
@@ -94,7 +135,7 @@ export type StyleFilter = 'recommended' | 'inUse' | 'all';
 /** The styles pane's list under its filter. */
 export function paneStyles(
   sheet: StyleSheet | null,
-  usage: Map<string, number>,
+  usage: ReadonlyMap<string, number>,
   filter: string,
   name: (style: Style) => string,
   locale?: string,

@@ -58,6 +58,40 @@ function isTemplate(name: string): boolean {
 /** How long an error stays on screen. */
 const TOAST_MS = 6000;
 
+/**
+ * A long document's first blocks go in on their own and are drawn before the
+ * rest: the whole body takes seconds to build and lay out, its first screen
+ * a few milliseconds.
+ */
+export const FIRST_SCREEN_BLOCKS = 60;
+/** The longest wait for that first screen (a hidden page draws nothing). */
+const FIRST_SCREEN_WAIT_MS = 1000;
+
+/**
+ * Resolves once the editor's pages have been laid out again (or the editor
+ * lays out none) and a frame has been drawn, or after the wait at most.
+ */
+function firstScreenDrawn(dom: HTMLElement): Promise<void> {
+  return new Promise((resolve) => {
+    const watch = new MutationObserver(() => {
+      if (dom.dataset.pagination === 'done') drawn();
+    });
+    const finish = () => {
+      clearTimeout(timer);
+      watch.disconnect();
+      dom.removeEventListener('fennory-layout', drawn);
+      resolve();
+    };
+    const timer = setTimeout(finish, FIRST_SCREEN_WAIT_MS);
+    function drawn() {
+      if (typeof requestAnimationFrame !== 'function') return finish();
+      requestAnimationFrame(() => requestAnimationFrame(finish));
+    }
+    dom.addEventListener('fennory-layout', drawn);
+    watch.observe(dom, { attributes: true, attributeFilter: ['data-pagination'] });
+  });
+}
+
 const ID_KEYS = new Set(['block', 'blocks', 'ids', 'after', 'parent', 'id', 'table', 'cells']);
 
 /**
@@ -454,6 +488,19 @@ export class SyncController {
     );
   }
 
+  /**
+   * Installs a long document's first blocks and lets the page draw them; the
+   * editor still takes no edits, the whole document follows.
+   */
+  private async showFirstScreen(reply: Reply, name: string | null): Promise<void> {
+    const doc = reply.doc as unknown as DocumentData;
+    if (!this.view || !Array.isArray(doc.body) || doc.body.length <= FIRST_SCREEN_BLOCKS) return;
+    const first = { ...doc, body: doc.body.slice(0, FIRST_SCREEN_BLOCKS) };
+    const drawn = firstScreenDrawn(this.view.dom);
+    this.install({ ...reply, doc: first as unknown as JsonObject }, name);
+    await drawn;
+  }
+
   /** Runs one lifecycle request and installs the document it answers with. */
   private async replaceDocument(
     request: () => Promise<Reply>,
@@ -465,6 +512,7 @@ export class SyncController {
     try {
       const reply = await request();
       this.media.clear();
+      await this.showFirstScreen(reply, name);
       this.install(reply, name);
       this.set(after(reply));
       return true;

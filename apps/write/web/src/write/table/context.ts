@@ -135,6 +135,54 @@ export function cellOffsetsIn(map: TableMap, rect: Rect): number[] {
 
 const range = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => from + i);
 
+/** The grid map read last, which the next version of its table starts from. */
+let lastGrid: { node: PMNode; map: TableMap } | null = null;
+
+/**
+ * The grid map of a table. Typing in a cell makes a new table node whose grid
+ * differs from the previous version's only in the offsets after that cell:
+ * those are shifted rather than the whole grid being read again, which a long
+ * table would pay for on every keystroke. Any other change reads it anew.
+ */
+export function gridMap(node: PMNode): TableMap {
+  const last = lastGrid;
+  if (last?.node === node) return last.map;
+  const map = (last && shiftedGrid(last.node, last.map, node)) || TableMap.get(node);
+  lastGrid = { node, map };
+  return map;
+}
+
+/** The grid of `b` from that of `a` when they differ in the content of one cell only. */
+function shiftedGrid(a: PMNode, map: TableMap, b: PMNode): TableMap | null {
+  if (map.problems || !a.sameMarkup(b) || a.childCount !== b.childCount) return null;
+  let changed = -1;
+  let delta = 0;
+  let offset = 0;
+  for (let r = 0; r < a.childCount; r++) {
+    const ra = a.child(r);
+    const rb = b.child(r);
+    if (ra !== rb) {
+      if (changed >= 0 || !ra.sameMarkup(rb) || ra.childCount !== rb.childCount) return null;
+      let cellOffset = offset + 1;
+      for (let c = 0; c < ra.childCount; c++) {
+        const ca = ra.child(c);
+        const cb = rb.child(c);
+        if (ca !== cb) {
+          if (changed >= 0 || !ca.sameMarkup(cb)) return null;
+          changed = cellOffset;
+          delta = cb.nodeSize - ca.nodeSize;
+        }
+        cellOffset += ca.nodeSize;
+      }
+      if (changed < 0) return null;
+    }
+    offset += ra.nodeSize;
+  }
+  if (changed < 0) return null;
+  const shifted = map.map.map((o) => (o > changed ? o + delta : o));
+  return new TableMap(map.width, map.height, shifted, map.problems);
+}
+
 /** The context of the selection's start; none outside a table or in a table without id. */
 export function tableContext(state: EditorState): TableContext | null {
   const { selection } = state;
@@ -151,9 +199,9 @@ export function tableContext(state: EditorState): TableContext | null {
   if (typeof id !== 'number' || id === 0) return null;
   const pos = $from.before(depth);
   const start = pos + 1;
-  const map = TableMap.get(node);
+  const map = gridMap(node);
   const cellPos = $from.before(depth + 2);
-  const cell = map.findCell(cellPos - start);
+  const cell = spanOf(map, cellPos - start, $from.index(depth)) ?? map.findCell(cellPos - start);
   let rect: Rect;
   if (
     selection instanceof CellSelection &&
@@ -165,10 +213,14 @@ export function tableContext(state: EditorState): TableContext | null {
     rect = { ...cell };
     const from = selection.from;
     const to = Math.max(selection.to, from + 1);
-    // Only the rows the selection reaches are opened; a cell belongs to the row it starts in.
-    node.forEach((row, rowOffset, r) => {
-      const rowStart = start + rowOffset;
-      if (rowStart >= to || rowStart + row.nodeSize <= from) return;
+    // Only the rows the selection reaches are opened, from the one holding its
+    // start; a cell belongs to the row it starts in.
+    for (
+      let r = $from.index(depth), rowStart = $from.posAtIndex(r, depth);
+      r < node.childCount && rowStart < to;
+      rowStart += node.child(r).nodeSize, r++
+    ) {
+      const row = node.child(r);
       row.forEach((cellNode, cellOffset) => {
         const cellStart = rowStart + 1 + cellOffset;
         if (cellStart >= to || from >= cellStart + cellNode.nodeSize) return;
@@ -181,7 +233,7 @@ export function tableContext(state: EditorState): TableContext | null {
             bottom: Math.max(rect.bottom, span.bottom),
           };
       });
-    });
+    }
   }
   rect = widenRect(map, rect);
   const cells = cellOffsetsIn(map, rect)

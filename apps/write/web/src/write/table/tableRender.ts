@@ -37,17 +37,19 @@ function lookOf(props: JsonObject): TableLook {
  * so that its cells stand in their own columns.
  */
 function gridBeforeCell(pos: number, span: number): Decoration {
-  return Decoration.widget(
-    pos,
-    () => {
-      const td = document.createElement('td');
-      td.className = 'fny-grid-before';
-      td.colSpan = span;
-      td.contentEditable = 'false';
-      return td;
-    },
-    { side: -1, key: 'grid-before-' + span, ignoreSelection: true },
-  );
+  return Decoration.widget(pos, () => gridBeforeElement(span), {
+    side: -1,
+    key: 'grid-before-' + span,
+    ignoreSelection: true,
+  });
+}
+
+function gridBeforeElement(span: number): HTMLTableCellElement {
+  const td = document.createElement('td');
+  td.className = 'fny-grid-before';
+  td.colSpan = span;
+  td.contentEditable = 'false';
+  return td;
 }
 
 /** What the decorations of one style sheet are built from, dropped with the sheet. */
@@ -202,6 +204,51 @@ function inOneCell(doc: PMNode, from: number, to: number): boolean {
     return !table && !node.isTextblock;
   });
   return !table;
+}
+
+/** One cache per style sheet for the tables drawn outside the editor. */
+const outsideCaches = new WeakMap<StyleSheet, RenderCache>();
+let outsideWithoutSheet: RenderCache | null = null;
+
+function outsideCache(sheet: StyleSheet | null): RenderCache {
+  if (!sheet) return (outsideWithoutSheet ??= new RenderCache(null));
+  let cache = outsideCaches.get(sheet);
+  if (!cache) outsideCaches.set(sheet, (cache = new RenderCache(sheet)));
+  return cache;
+}
+
+/**
+ * Draws a table rendered outside the editor (a header or footer) as the
+ * plugin draws one inside it: `element` is the table node's own rendering,
+ * whose rows and cells stand in the node's order.
+ */
+export function drawTableElement(
+  sheet: StyleSheet | null,
+  node: PMNode,
+  element: HTMLTableElement,
+): void {
+  const attrs = new Map<number, Record<string, string>>();
+  for (const [offset, , cell] of outsideCache(sheet).table(node)) attrs.set(offset, cell);
+  const rows = element.tBodies[0]?.rows;
+  node.forEach((row, rowOffset, r) => {
+    const tr = rows?.[r];
+    if (!tr) return;
+    const cells = [...tr.cells];
+    row.forEach((_cell, cellOffset, c) => {
+      const td = cells[c];
+      const own = attrs.get(rowOffset + 1 + cellOffset);
+      if (!td || !own) return;
+      for (const [name, value] of Object.entries(own))
+        td.setAttribute(
+          name,
+          name === 'style' && td.getAttribute('style')
+            ? `${td.getAttribute('style')}; ${value}`
+            : value,
+        );
+    });
+    const before = gridBefore(row.attrs.props);
+    if (before > 0) tr.prepend(gridBeforeElement(before));
+  });
 }
 
 /** The plugin; `sheet` gives the style sheet in force. */
