@@ -762,6 +762,44 @@ describe('footnotes on pages', () => {
       expect(p, `note ${i}`).toEqual({ paged: true, sameSheet: true, inArea: true });
     await page.close();
   });
+  it('keep to their sheet when the first paragraph has space before it', async () => {
+    // The space before must stay inside the text, where the sheets count it.
+    const first = para(1, 'A first paragraph with space before it.', {
+      spacing: { before: 480 },
+    });
+    (first.value as { inlines: unknown[] }).inlines.push({
+      kind: 'noteRef',
+      value: { id: 501, kind: 'foot' },
+    });
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body: [first, para(2, 'A second paragraph.')],
+        numbering: { defs: [] },
+        notes: [{ id: 501, kind: 'foot', blocks: [para(901, 'The note.')] }] as never,
+      },
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const found = await page.evaluate(() => {
+      const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+        fennoryLayout: { origin: number; sheets: (SheetInfo & { notesTop: number })[] };
+      };
+      const base = editor.closest('.write-page')!.getBoundingClientRect().top;
+      const note = editor.querySelector<HTMLElement>('.note[data-note-kind="foot"]')!;
+      const sheet = editor.fennoryLayout.sheets[0]!;
+      return {
+        textTop: editor.getBoundingClientRect().top - base,
+        origin: editor.fennoryLayout.origin,
+        inArea:
+          note.getBoundingClientRect().top - base >= sheet.notesTop &&
+          note.getBoundingClientRect().bottom - base <= sheet.bodyBottom + 1,
+      };
+    });
+    expect(found.textTop).toBeCloseTo(found.origin, 0);
+    expect(found.inArea).toBe(true);
+    await page.close();
+  });
 });
 
 describe('a footnote too long for its page', () => {

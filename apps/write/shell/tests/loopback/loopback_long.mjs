@@ -34,7 +34,12 @@ async function settledSheets(page) {
         const el = document.querySelector('[data-testid="editor"]');
         const sheets = el?.fennoryLayout?.sheets ?? [];
         return {
-          done: el?.dataset.pagination === 'done',
+          // The launch file is in once it has a name and is no longer loading:
+          // a long document's first screen is laid out before the rest is in.
+          done:
+            el?.dataset.pagination === 'done' &&
+            Boolean(window.__fennoryWrite?.state.name) &&
+            !window.__fennoryWrite.state.loading,
           runs: el?.fennoryPaginationLog?.length ?? 0,
           sheets: sheets.map((s) => ({
             top: s.top,
