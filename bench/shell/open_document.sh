@@ -6,6 +6,8 @@
 # where the opening notice never is); a screenshot read by OCR then checks
 # that what is there is text.
 #   open_document.sh <fennory-write> <rounds> <document.docx>...
+# In the program's place, build/bench/fennory-webview-floor gives the floor:
+# a bare web view showing static text, as any web-view program must.
 # Prints one line per document and round, then each one's medians and ratio.
 set -euo pipefail
 program=$1
@@ -19,8 +21,10 @@ now() { date +%s.%N; }
 
 fennory_once() {
     dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
-        program=$1 document=$2 work=$3 start=$4
+        program=$1 document=$2 work=$3
         name=$(basename "$document")
+        # A user has a display and a session already: the clock starts here.
+        start=$(date +%s.%N)
         "$program" "$document" >/dev/null 2>&1 & running=$!
         trap "kill $running 2>/dev/null || true" EXIT
         for _ in $(seq 3000); do
@@ -37,7 +41,7 @@ fennory_once() {
         convert "$work/screen.png" -colorspace Gray -resize 200% "$work/ocr.png"
         tesseract "$work/ocr.png" "$work/screen" >/dev/null 2>&1
         [[ $(wc -w < "$work/screen.txt") -gt 30 ]] || echo "no text on screen" >&2
-    ' _ "$program" "$1" "$work" "$(now)" >/dev/null
+    ' _ "$program" "$1" "$work" >/dev/null
     cat "$work/time"
 }
 

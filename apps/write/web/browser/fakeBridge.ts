@@ -60,6 +60,7 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
   );
   let nextCallback = 1;
   let nextEvent = 1;
+  let launchTaken = false;
   let revision = 0;
   let savedRevision = 0;
   let name: string | null = null;
@@ -177,6 +178,17 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
         await gates.get(request.type);
         return JSON.stringify(dispatch(request));
       }
+      case 'launch_pending':
+        // The shell's queue is empty once its documents were taken to open.
+        if (launchTaken) return false;
+        return config.replies?.launch_pending ?? false;
+      case 'take_launch_documents': {
+        const taken = launchTaken;
+        if (args.open === true) launchTaken = true;
+        if (!taken && config.replies && 'take_launch_documents' in config.replies)
+          return config.replies.take_launch_documents;
+        return { file: null, notOpened: [], unsupported: [] };
+      }
       case 'recent_list':
         return config.replies?.recent_list ?? [];
       case 'recovery_list':
@@ -198,10 +210,6 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
         return null;
       default:
         if (config.replies && command in config.replies) return config.replies[command];
-        // The shell's answers for an empty launch queue: never null.
-        if (command === 'launch_pending') return false;
-        if (command === 'take_launch_documents')
-          return { file: null, notOpened: [], unsupported: [] };
         return null;
     }
   }

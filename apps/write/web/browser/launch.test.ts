@@ -59,9 +59,15 @@ describe('documents handed over at launch', () => {
     await expect
       .poll(() => opened(page))
       .toEqual([{ type: 'openDocx', bytesBase64: 'UEsFBg==', name: 'report.docx' }]);
-    expect((await commandsOf(page, 'take_launch_documents')).map((c) => c.args)).toEqual([
-      { open: true },
-    ]);
+    // No blank document is made only to be replaced.
+    const requests = (await commandsOf(page, 'dispatch')).map(
+      (c) => (JSON.parse(String(c.args.request)) as { type: string }).type,
+    );
+    expect(requests).not.toContain('newDocument');
+    // Taken once to open; the session's own look as it starts finds the queue empty.
+    await expect
+      .poll(async () => (await commandsOf(page, 'take_launch_documents')).map((c) => c.args))
+      .toEqual([{ open: true }, { open: false }]);
     // The files the shell could not open here are named to the user.
     await expect
       .poll(() => page.getByTestId('toast').allTextContents())

@@ -50,14 +50,14 @@ describe('the built page with the fake bridge', () => {
     );
     expect(await page.locator('u[data-u="double"]').count()).toBe(1);
 
-    // The session asks for launch documents at the start, and again for an
-    // event addressed to this window only.
+    // The page asks for a launch document before its first one, the session
+    // again as it starts, and again for an event addressed to this window only.
     const pending = async () =>
       (await calls(page)).filter((c) => c.command === 'launch_pending').length;
-    await expect.poll(pending).toBe(1);
+    await expect.poll(pending).toBe(2);
     await emit(page, 'fennory://open-document', 'main');
     await emit(page, 'fennory://open-document', 'doc-2');
-    await expect.poll(pending).toBe(2);
+    await expect.poll(pending).toBe(3);
 
     // A clean document lets a held close go ahead.
     await emit(page, 'fennory://close-requested', 'doc-2');

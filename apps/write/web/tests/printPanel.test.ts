@@ -31,9 +31,22 @@ describe('the focus of the print panel', () => {
       { geo: pageGeometry(undefined), top: 0, header: '', footer: '', notes: [], endSeps: [] },
     ],
   };
+  // The page display publishes each layout it makes.
+  let published: typeof layout | null = layout;
+  const listeners = new Set<() => void>();
+  const publish = (next: typeof layout | null) => {
+    published = next;
+    for (const listener of listeners) listener();
+  };
   const features = {
     editor: { view: { dom: document.createElement('div'), nodeDOM: () => null } },
-    ui: { getState: () => ({ layout }) },
+    ui: {
+      getState: () => ({ layout: published }),
+      subscribe: (listener: () => void) => {
+        listeners.add(listener);
+        return () => listeners.delete(listener);
+      },
+    },
     controller: { comments: [] },
   } as unknown as WriteFeatures;
   const platform = { capabilities: { pdf: false } } as unknown as Platform;
@@ -54,6 +67,7 @@ describe('the focus of the print panel', () => {
   let root: Root | null = null;
   const byTestId = (id: string) => document.querySelector<HTMLElement>(`[data-testid="${id}"]`)!;
   beforeEach(() => {
+    published = layout;
     vi.useFakeTimers();
     vi.stubGlobal(
       'ResizeObserver',
@@ -89,5 +103,14 @@ describe('the focus of the print panel', () => {
     act(() => vi.advanceTimersByTime(200));
     expect(byTestId('print-button')).toHaveProperty('disabled', false);
     expect(document.activeElement).toBe(byTestId('print-range'));
+  });
+
+  it('previews the document once it is laid out, when it was not as the panel opened', () => {
+    act(() => publish(null));
+    act(() => vi.advanceTimersByTime(200));
+    expect(byTestId('print-button')).toHaveProperty('disabled', true);
+    act(() => publish({ ...layout }));
+    act(() => vi.advanceTimersByTime(200));
+    expect(byTestId('print-button')).toHaveProperty('disabled', false);
   });
 });

@@ -1,6 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import type { TabStop } from '../src/write/model/props';
-import { layoutTabs, tabClass } from '../src/write/ruler/tabLayout';
+import {
+  layoutTabs,
+  tabClass,
+  TabSettling,
+  type TabDecoration,
+} from '../src/write/ruler/tabLayout';
 
 // A 6.5 in text column (9360 twips, 624 px), as in a Letter page with 1 in margins.
 const COLUMN = 624;
@@ -97,5 +102,30 @@ describe('tab leaders', () => {
       stops,
     );
     expect(laid.map((t) => tabClass(t.stop))).toEqual(['tab-char', 'tab-char tab-leader-dot']);
+  });
+});
+
+describe('tab layouts measured again', () => {
+  const layout = (...widths: number[]): TabDecoration[] =>
+    widths.map((width, i) => ({ pos: 10 * (i + 1), width, className: 'tab-char' }));
+
+  it('settles on the narrower widths when two layouts measure as each other', () => {
+    // Text at the margin wraps at 545 px and fits at 544.6 px: each measures as the other.
+    const settling = new TabSettling();
+    expect(settling.next(layout(541, 80))).toEqual(layout(541, 80));
+    expect(settling.next(layout(545, 80))).toEqual(layout(545, 80));
+    expect(settling.next(layout(544.6, 80))).toEqual(layout(544.6, 80));
+    expect(settling.next(layout(545, 80))).toBeNull();
+    expect(settling.next(layout(544.6, 80))).toBeNull();
+  });
+
+  it('takes a layout it showed before once something else changed the view', () => {
+    const settling = new TabSettling();
+    settling.next(layout(100));
+    settling.next(layout(200));
+    settling.reset();
+    // Zoomed back, say: the first layout is right again, not a cycle.
+    expect(settling.next(layout(100))).toEqual(layout(100));
+    expect(settling.next(layout(100))).toBeNull();
   });
 });

@@ -199,6 +199,26 @@ function useLoadingGuard(controller: SyncController, editor: Editor | null) {
   }, [controller, editor]);
 }
 
+/**
+ * The file the program was started with opens first: a blank document
+ * shown only to be replaced would cost the launch its own open. The blank
+ * one comes when no launch file waits or it does not open.
+ */
+async function openFirstDocument(
+  platform: Platform,
+  controller: SyncController,
+  session: DocumentSession,
+): Promise<void> {
+  let waiting = false;
+  try {
+    waiting = await platform.launchDocuments.pending();
+  } catch {
+    // No launch queue to ask: nothing waits.
+  }
+  if (waiting && (await session.openLaunchDocument())) return;
+  await controller.newDocument();
+}
+
 /** The progress shown while a document opens. */
 function Loading({ controller }: { controller: SyncController }) {
   const t = useTranslate();
@@ -276,7 +296,7 @@ export function WriteRoot({
     if (!editor) return;
     // The session starts once the first document is in place, so a launch
     // document or a restored one replaces it rather than racing it.
-    started.current ??= controller.newDocument();
+    started.current ??= openFirstDocument(platform, controller, session);
     let stopped = false;
     void started.current.then(() => {
       if (stopped) return;
@@ -287,7 +307,7 @@ export function WriteRoot({
       stopped = true;
       session.stop();
     };
-  }, [editor, controller, session]);
+  }, [editor, controller, session, platform]);
   return (
     <AppFrame
       platform={platform}

@@ -4,13 +4,28 @@
 // German "2,5" and an English "2.5" are the same length.
 export const TWIPS_PER_CM = 1440 / 2.54;
 
+// Making a number format costs far more than using one, and the ribbon
+// formats hundreds of numbers on every render: one format per language and kind.
+const formats = new Map<string, Intl.NumberFormat>();
+
+function numberFormat(language: string, kind: string, options: Intl.NumberFormatOptions) {
+  const key = `${language}\u0000${kind}`;
+  let format = formats.get(key);
+  if (!format) {
+    format = new Intl.NumberFormat(language, options);
+    formats.set(key, format);
+  }
+  return format;
+}
+
 /** Shows a number with at most `digits` decimals, no trailing zeros, in the language's format. */
 export function formatDecimal(value: number, digits: number, language = 'en'): string {
   const rounded = Math.round(value * 10 ** digits) / 10 ** digits;
-  return new Intl.NumberFormat(language, {
+  const format = numberFormat(language, `d${digits}`, {
     maximumFractionDigits: digits,
     useGrouping: false,
-  }).format(rounded === 0 ? 0 : rounded);
+  });
+  return format.format(rounded === 0 ? 0 : rounded);
 }
 
 /** The number in a field's text (first "," read as "."), or null. */
@@ -40,9 +55,7 @@ export function ptToTwips(text: string): number | null {
 
 /** A percentage as the language writes it ("115 %" in German, "115%" in English). */
 export function formatPercent(factor: number, language = 'en'): string {
-  return new Intl.NumberFormat(language, { style: 'percent', maximumFractionDigits: 0 }).format(
-    factor,
-  );
+  return numberFormat(language, '%', { style: 'percent', maximumFractionDigits: 0 }).format(factor);
 }
 
 export const fontChoices = [

@@ -3,7 +3,7 @@
 // the document's own layout the print document is built from the published
 // on-screen layout, so what prints is what the print layout shows; other
 // paper, orientation, margins or scale lay the content out again.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { Platform } from '../../app/platform';
 import { fullDate } from '../comments/model';
@@ -92,13 +92,16 @@ export function PrintPanel({
   const [failure, setFailure] = useState<string | null>(null);
   const [current, setCurrent] = useState(1);
   const [options, setOptions] = useState<PrintOptions>(DEFAULT_PRINT_OPTIONS);
+  // A document still being laid out when the panel opens is previewed again
+  // as each layout is published, not left at the sheets it had then.
+  const layout = useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().layout);
   useEffect(() => {
     const timer = setTimeout(
       () => setBuilt(buildFrom(features, options, language)),
       BUILD_DELAY_MS,
     );
     return () => clearTimeout(timer);
-  }, [features, options, language]);
+  }, [features, options, language, layout]);
   const doc = built && 'doc' in built ? built.doc : null;
   const count = doc ? doc.pages.length : 0;
   const chosen = parsePageRange(custom ? range : '', count);

@@ -66,7 +66,7 @@ function sectionShift(el: HTMLElement): { dx: number; extra: number } {
   return { dx: dx || 0, extra: extra || 0 };
 }
 
-interface TabDecoration {
+export interface TabDecoration {
   pos: number;
   width: number;
   className: string;
@@ -144,6 +144,47 @@ function compute(view: EditorView, sheet: StyleSheet | null, zoom: number): TabD
   return out;
 }
 
+/**
+ * Which measured tab layouts are shown. Each shown layout is measured again,
+ * as the text it moved may measure differently.
+ */
+export class TabSettling {
+  private last = '';
+  private lastList: TabDecoration[] = [];
+  // The layouts shown since anything else changed the view.
+  private readonly seen = new Set<string>();
+
+  /** The layout to show for a measured one, or null when the shown one stands. */
+  next(measured: TabDecoration[]): TabDecoration[] | null {
+    let list = measured;
+    let key = JSON.stringify(list);
+    if (key === this.last) return null;
+    if (this.seen.has(key)) {
+      // Measured as laid out, the tabs gave back an earlier layout: text at
+      // the margin fits at one width and wraps at a fraction more, and each
+      // layout measures as the other. The narrower widths hold.
+      list = narrowest(list, this.lastList);
+      key = JSON.stringify(list);
+      if (key === this.last) return null;
+    }
+    this.seen.add(key);
+    this.last = key;
+    this.lastList = list;
+    return list;
+  }
+
+  /** Something else changed the view: earlier layouts say nothing of it. */
+  reset(): void {
+    this.seen.clear();
+  }
+}
+
+/** Each tab at the smaller of its two widths, when both lists hold the same tabs. */
+function narrowest(list: TabDecoration[], other: TabDecoration[]): TabDecoration[] {
+  if (list.length !== other.length || list.some((d, i) => d.pos !== other[i]!.pos)) return list;
+  return list.map((d, i) => (other[i]!.width < d.width ? other[i]! : d));
+}
+
 function decorationSet(state: EditorState, list: TabDecoration[]): DecorationSet {
   return DecorationSet.create(
     state.doc,
@@ -172,19 +213,23 @@ export function tabLayoutPlugin(sheet: () => StyleSheet | null): Plugin<Decorati
     props: { decorations: (state) => tabLayoutKey.getState(state) },
     view(view) {
       let frame = 0;
-      let last = '';
+      const settling = new TabSettling();
+      let own = false;
       const run = () => {
         frame = 0;
         if (view.isDestroyed) return;
-        const list = compute(view, sheet(), zoomOf(view));
-        const key = JSON.stringify(list);
-        if (key === last) return;
-        last = key;
-        view.dispatch(
-          view.state.tr
-            .setMeta(tabLayoutKey, decorationSet(view.state, list))
-            .setMeta('addToHistory', false),
-        );
+        const list = settling.next(compute(view, sheet(), zoomOf(view)));
+        if (!list) return;
+        own = true;
+        try {
+          view.dispatch(
+            view.state.tr
+              .setMeta(tabLayoutKey, decorationSet(view.state, list))
+              .setMeta('addToHistory', false),
+          );
+        } finally {
+          own = false;
+        }
       };
       const schedule = () => {
         if (!frame) frame = requestAnimationFrame(run);
@@ -192,6 +237,7 @@ export function tabLayoutPlugin(sheet: () => StyleSheet | null): Plugin<Decorati
       schedule();
       return {
         update(v, previous) {
+          if (!own) settling.reset();
           // A pure selection move leaves the layout as it is.
           if (!v.state.doc.eq(previous.doc) || v.state.selection.eq(previous.selection)) schedule();
         },
