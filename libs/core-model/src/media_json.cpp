@@ -7,7 +7,7 @@ namespace fennory::core {
 namespace {
 
 template <typename In>
-json::Status read_media(In& in, MediaStore& out) {
+[[nodiscard]] json::Status read_media(In& in, MediaStore& out) {
     std::vector<MediaEntry> entries;
     if (auto result = json::read(in, entries); !result) return result;
     out = media_store_from_entries(std::move(entries));

@@ -58,8 +58,8 @@ struct OpenedArchive {
 
 // An archive over an in-memory buffer: the given bytes for reading, or an
 // empty growing buffer for writing.
-std::expected<OpenedArchive, PackageError> open_archive(const void* data, std::size_t size,
-                                                        int flags) {
+[[nodiscard]] std::expected<OpenedArchive, PackageError> open_archive(const void* data,
+                                                                      std::size_t size, int flags) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
@@ -98,7 +98,7 @@ class SizeGuard {
 public:
     explicit SizeGuard(const PackageLimits& limits) : limits_(limits) {}
 
-    std::expected<void, PackageError> declare(const EntryInfo& entry) {
+    [[nodiscard]] std::expected<void, PackageError> declare(const EntryInfo& entry) {
         if (entry.declared > limits_.max_entry_size) return entry_too_large(entry.name);
         if (entry.declared > limits_.max_total_size - declared_) return total_too_large();
         declared_ += entry.declared;
@@ -274,7 +274,7 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
     }
 }
 
-std::expected<void, PackageError> add_entry(zip_t* archive, DeflatedEntry& entry) {
+[[nodiscard]] std::expected<void, PackageError> add_entry(zip_t* archive, DeflatedEntry& entry) {
     if (!entry.deflated) return io_failure("deflating " + entry.name + " failed");
     zip_source_t* source = zip_source_function(archive, deflated_source, &entry);
     if (source == nullptr) return zip_failure(zip_strerror(archive));

@@ -175,7 +175,7 @@ public:
         input_ = storage_->adopt(std::move(bytes));
     }
 
-    std::expected<XmlElement, PackageError> run() {
+    [[nodiscard]] std::expected<XmlElement, PackageError> run() {
         XmlTokenizer tokenizer({input_, size_});
         for (;;) {
             const XmlToken token = tokenizer.next();

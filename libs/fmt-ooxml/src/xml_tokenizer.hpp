@@ -137,8 +137,8 @@ std::optional<std::string> start_tag_attribute(const XmlToken& start_tag, std::s
 // (which returns std::expected<void, PackageError>) and stops at its first
 // error; a tokenizer error becomes PackageError::Xml for `part_name`.
 template <class OnTag>
-std::expected<void, PackageError> for_each_start_tag(std::string_view bytes,
-                                                     std::string_view part_name, OnTag&& on_tag) {
+[[nodiscard]] std::expected<void, PackageError>
+for_each_start_tag(std::string_view bytes, std::string_view part_name, OnTag&& on_tag) {
     XmlTokenizer tokenizer(bytes);
     for (;;) {
         const XmlToken token = tokenizer.next();

@@ -75,9 +75,9 @@ identify(std::string_view name, std::span<const std::string_view> names, NameFin
 
 // Standing at '"': reads the string and identifies it; an unknown name is
 // positioned after the string.
-std::expected<std::size_t, Error> read_and_identify(TextReader& in,
-                                                    std::span<const std::string_view> names,
-                                                    NameFinder find = nullptr) {
+[[nodiscard]] std::expected<std::size_t, Error>
+read_and_identify(TextReader& in, std::span<const std::string_view> names,
+                  NameFinder find = nullptr) {
     std::string_view name;
     if (auto read = in.read_string(name); !read) return std::unexpected(std::move(read.error()));
     auto index = identify(name, names, find);

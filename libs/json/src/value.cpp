@@ -77,7 +77,7 @@ class TreeBuilder {
 public:
     TreeBuilder(TextReader& in, Arena& arena) : in_(in), arena_(arena) {}
 
-    Status value(Value& out) {
+    [[nodiscard]] Status value(Value& out) {
         const int c = in_.peek();
         switch (c) {
         case '"': {
@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    Status array(Value& out) {
+    [[nodiscard]] Status array(Value& out) {
         if (auto entered = in_.enter(); !entered) return entered;
         const std::size_t base = items_.size();
         bool first = true;
@@ -140,7 +140,7 @@ private:
         return {};
     }
 
-    Status object(Value& out) {
+    [[nodiscard]] Status object(Value& out) {
         if (auto entered = in_.enter(); !entered) return entered;
         const std::size_t base = members_.size();
         bool first = true;

@@ -376,6 +376,7 @@ TEST(PdfNames, TrimmedSlashFreeWithOnePdfExtension) {
     EXPECT_EQ(pdf_file_name("a\\b"), "a_b.pdf");
     EXPECT_EQ(pdf_file_name("Minutes.PDF"), "Minutes.PDF");
     EXPECT_EQ(pdf_file_name(" \xE3\x80\x80 "), "document.pdf");
+    EXPECT_EQ(pdf_file_name("\xC2\xA0Memo\xE2\x80\xAF"), "Memo.pdf");
     EXPECT_FALSE(check_paper({1, 297, false}));
     EXPECT_TRUE(check_paper({5000, 297, false}));
     EXPECT_EQ(plain_number(210.5), "210.5");

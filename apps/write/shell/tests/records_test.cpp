@@ -6,19 +6,20 @@ namespace {
 
 // Reads T from an argument value as the router does: the page's object
 // canonicalised (sorted keys, the last repeated key winning).
-struct ArgError {
+struct ReadFailure {
     std::string message;
 };
 
 template <typename T>
-std::expected<T, ArgError> read_arg(std::string_view value_json) {
+std::expected<T, ReadFailure> read_arg(std::string_view value_json) {
     auto tree = ArgTree::parse("{\"x\":" + std::string(value_json) + "}");
     EXPECT_TRUE(tree) << value_json;
     auto read = Args(*tree, "c").required<T>("x");
     if (read) return std::move(*read);
     const std::string prefix = "invalid args `x` for command `c`: ";
-    EXPECT_TRUE(read.error().starts_with(prefix)) << read.error();
-    return std::unexpected(ArgError{read.error().substr(prefix.size())});
+    const std::string text = read.error().text();
+    EXPECT_TRUE(text.starts_with(prefix)) << text;
+    return std::unexpected(ReadFailure{text.substr(prefix.size())});
 }
 
 TEST(IpcRecordsWritten, CompactInDeclarationOrderWithNullForAbsent) {

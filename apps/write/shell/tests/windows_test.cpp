@@ -14,6 +14,23 @@ TEST(WindowLabels, NumbersOnlyGrow) {
     EXPECT_EQ(h.shell->docs().most_recent_label(), "doc-3");
 }
 
+TEST(HostErrors, NameTheWindowAndKeepTheirMessages) {
+    Harness h;
+    const auto again = h.host.create_window(Shell::window_spec("main"));
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), (HostError{HostError::WindowExists{"main"}}));
+    const auto closed = h.host.request_close("doc-9");
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error(), (HostError{HostError::WindowNotFound{"doc-9"}}));
+    const std::pair<HostError, std::string_view> texts[] = {
+        {{HostError::WindowExists{"main"}}, "a window labelled main already exists"},
+        {{HostError::WindowNotFound{"doc-9"}}, "window not found: doc-9"},
+        {{HostError::MessageHandlerRefused{}}, "the web view refused the message handler"},
+    };
+    for (const auto& [error, text] : texts)
+        EXPECT_EQ(error.text(), text);
+}
+
 TEST(WindowPlacement, OffsetFromTheAnchorOrIntoTheMonitorsCorner) {
     Harness h;
     h.host.set_geometry("main", {.scale = 2,

@@ -94,24 +94,6 @@ std::string encode_path(std::string_view text) {
     return out;
 }
 
-std::string percent_decode(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = text::hex_digit_value(text[i + 1]);
-            const int low = text::hex_digit_value(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                bytes.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        bytes.push_back(text[i]);
-    }
-    return text::utf8_lossy(bytes);
-}
-
 std::expected<WebDavBase, ConnectorError> webdav_base(const ConnectorTarget& target) {
     auto address = normalize_base_url(target.baseUrl, target.allowHttp);
     if (!address) return std::unexpected(std::move(address.error()));
@@ -141,8 +123,8 @@ std::string_view base_path(const WebDavBase& base) {
 std::optional<std::string> relative_path_of_href(std::string_view href,
                                                  std::string_view base_path) {
     if (href.find("://") != std::string_view::npos) href.remove_prefix(url_origin(href).size());
-    const std::string decoded = percent_decode(href);
-    std::string base = percent_decode(base_path);
+    const std::string decoded = text::percent_decode(href);
+    std::string base = text::percent_decode(base_path);
     while (base.ends_with('/'))
         base.pop_back();
     if (!decoded.starts_with(base)) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "fennory/app/windows/paths.hpp"
 
 #include <fennory/text.hpp>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -17,49 +18,6 @@ std::vector<fs::path> components(const fs::path& path) {
         if (part.empty()) continue;
         if (part == "." && !out.empty()) continue;
         out.push_back(part);
-    }
-    return out;
-}
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// Replaces every byte sequence that is not UTF-8 by U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = c < 0x80         ? 1
-                             : (c >> 5) == 6  ? 2
-                             : (c >> 4) == 14 ? 3
-                             : (c >> 3) == 30 ? 4
-                                              : 0;
-        bool valid = length != 0 && i + length <= bytes.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-        if (valid && length > 1) {
-            // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-            const auto c1 = static_cast<unsigned char>(bytes[i + 1]);
-            if (length == 2) valid = c >= 0xC2;
-            if (length == 3) valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);
-            if (length == 4)
-                valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90) && c <= 0xF4;
-        }
-        if (valid) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            ++i;
-        }
     }
     return out;
 }
@@ -94,7 +52,7 @@ bool has_extension_in(std::string_view path, std::initializer_list<std::string_v
     const std::string_view extension = extension_of(path);
     if (extension.empty()) return false;
     for (std::string_view wanted : extensions)
-        if (ascii_iequal(extension, wanted)) return true;
+        if (text::equals_ignoring_ascii_case(extension, wanted)) return true;
     return false;
 }
 
@@ -107,11 +65,11 @@ std::string file_name_text(const fs::path& path) {
     if (parts.empty()) return {};
     const fs::path& name = parts.back();
     if (name == ".." || name == "." || name == path.root_path()) return {};
-    return lossy_utf8(name.native());
+    return text::utf8_lossy(name.native());
 }
 
 std::string path_text(const fs::path& path) {
-    return lossy_utf8(path.native());
+    return text::utf8_lossy(path.native());
 }
 
 namespace {
@@ -126,21 +84,12 @@ std::string path_token(const fs::path& path) {
 
 fs::path path_of_token(std::string_view token) {
     if (!token.starts_with(byte_address)) return fs::path(token);
-    std::string bytes;
-    for (std::size_t i = byte_address.size(); i < token.size(); ++i) {
-        if (token[i] != '%') {
-            bytes.push_back(token[i]);
-            continue;
-        }
-        const int high = i + 2 < token.size() ? text::hex_digit_value(token[i + 1]) : -1;
-        const int low = high >= 0 ? text::hex_digit_value(token[i + 2]) : -1;
-        if (low < 0) return fs::path(token);
-        bytes.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
+    const std::optional<std::string> bytes =
+        text::percent_decode_strict(token.substr(byte_address.size()));
+    if (!bytes) return fs::path(token);
     // Only tokens of bytes that are not UTF-8 are written this way.
-    if (text::is_valid_utf8(bytes)) return fs::path(token);
-    return fs::path(bytes);
+    if (text::is_valid_utf8(*bytes)) return fs::path(token);
+    return fs::path(*bytes);
 }
 
 } // namespace fennory::app

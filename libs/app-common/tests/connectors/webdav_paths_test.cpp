@@ -80,14 +80,6 @@ TEST(Paths, SegmentsArePercentEncodedBytewise) {
     EXPECT_EQ(encode_path("/My Files/x"), "/My%20Files/x");
 }
 
-TEST(Paths, DecodingKeepsWhatIsNoEscape) {
-    EXPECT_EQ(percent_decode("%zz"), "%zz");
-    EXPECT_EQ(percent_decode("a%4"), "a%4");
-    EXPECT_EQ(percent_decode("%41%62"), "Ab");
-    EXPECT_EQ(percent_decode("%C3%28"), "\xEF\xBF\xBD(");
-    EXPECT_EQ(percent_decode("%"), "%");
-}
-
 TEST(Addresses, ClientBaseResourceUrlsAndBasePath) {
     const ConnectorTarget target{.baseUrl = "https://host/dav",
                                  .rootPath = "Documents/My Files",

@@ -88,6 +88,8 @@ TEST(FileNames, LastComponentAsTextOrEmpty) {
     EXPECT_EQ(file_name_text("/"), "");
     EXPECT_EQ(file_name_text("a/.."), "");
     EXPECT_EQ(file_name_text("/x/caf\xC3\xA9\xFF.docx"), "caf\xC3\xA9\xEF\xBF\xBD.docx");
+    // A cut-short sequence is one invalid sequence, as every reader mends it.
+    EXPECT_EQ(file_name_text("/x/a\xE2\x82.docx"), "a\xEF\xBF\xBD.docx");
 }
 
 WindowSlot slot(std::string label, std::optional<fs::path> path, bool reusable) {

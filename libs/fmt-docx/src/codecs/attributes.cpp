@@ -1,5 +1,7 @@
 #include "codecs/attributes.hpp"
 
+#include "codecs/values.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <fennory/text.hpp>
@@ -64,26 +66,7 @@ LightnessByte lightness_byte(double lightness) {
     return {.tint = clamped > 0, .byte = static_cast<std::uint8_t>(byte)};
 }
 
-std::string hex_byte(std::uint8_t byte) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    return std::string{digits[byte >> 4], digits[byte & 0x0F]};
-}
-
 } // namespace
-
-std::optional<std::uint8_t> parse_hex_byte(std::string_view text) {
-    text = text::trim_white_space(text);
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    unsigned value = 0;
-    for (const char c : text) {
-        const int digit = text::hex_digit_value(c);
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + static_cast<unsigned>(digit);
-        if (value > 0xFF) return std::nullopt;
-    }
-    return static_cast<std::uint8_t>(value);
-}
 
 std::optional<Color> read_color_attrs(const ooxml::XmlElement& element,
                                       const ColorAttrNames& names) {
@@ -131,7 +114,7 @@ ColorAttrs write_color_attrs(const Color& color, const core::ColorScheme& scheme
         // NaN compares unequal to 0 but is no lightness at all.
         if (theme->tint != 0.0 && !std::isnan(theme->tint)) {
             const auto written = lightness_byte(theme->tint);
-            add(written.tint ? names.tint : names.shade, hex_byte(written.byte));
+            add(written.tint ? names.tint : names.shade, upper_hex(written.byte, 2));
         }
     }
     return attrs;
@@ -273,17 +256,6 @@ void write_shading(ooxml::XmlWriter& writer, const Color& fill, const core::Colo
     std::vector<ooxml::XmlAttributePair> attributes{{"w:val", "clear"}, {"w:color", "auto"}};
     prefix_color_attr_names(colors, attributes);
     ooxml::xml_write_empty(writer, "w:shd", attributes);
-}
-
-std::int32_t eighth_points_to_twips(std::uint32_t eighths) {
-    const std::uint64_t five = std::uint64_t{eighths} * 5;
-    return static_cast<std::int32_t>(std::min<std::uint64_t>(five - five / 2, 2147483647));
-}
-
-std::uint32_t twips_to_eighth_points(std::int32_t twips) {
-    if (twips <= 0) return 0;
-    return static_cast<std::uint32_t>((std::uint64_t{static_cast<std::uint32_t>(twips)} * 2 + 2) /
-                                      5);
 }
 
 } // namespace fennory::docx

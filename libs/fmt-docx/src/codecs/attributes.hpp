@@ -41,9 +41,6 @@ inline constexpr ColorAttrNames shading_color_attrs{"fill", "themeFill", "themeF
 std::optional<model::Color> read_color_attrs(const ooxml::XmlElement& element,
                                              const ColorAttrNames& names);
 
-// Trimmed, an optional "+", hex digits of at most FF.
-std::optional<std::uint8_t> parse_hex_byte(std::string_view text);
-
 // Up to three (local name, value) pairs, in writing order.
 struct ColorAttrs {
     std::array<std::string_view, 3> names{};
@@ -117,10 +114,5 @@ void write_borders(ooxml::XmlWriter& writer, std::string_view name,
 // One w:shd of the fill, or nothing for the automatic colour.
 void write_shading(ooxml::XmlWriter& writer, const model::Color& fill,
                    const core::ColorScheme& scheme);
-
-// ceil(n × 2.5), capped at the int32 maximum.
-std::int32_t eighth_points_to_twips(std::uint32_t eighths);
-// twips × 2 / 5 rounded; a negative width counts as 0. Never overflows.
-std::uint32_t twips_to_eighth_points(std::int32_t twips);
 
 } // namespace fennory::docx

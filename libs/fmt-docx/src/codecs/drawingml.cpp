@@ -1,6 +1,6 @@
 #include "codecs/drawingml.hpp"
 
-#include "codecs/flags.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 #include <cstdio>

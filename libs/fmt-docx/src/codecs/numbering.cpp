@@ -1,9 +1,9 @@
 #include "codecs/numbering.hpp"
 
-#include "codecs/flags.hpp"
 #include "codecs/namespaces.hpp"
 #include "codecs/paragraph_properties.hpp"
 #include "codecs/run_properties.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 #include <array>
@@ -127,6 +127,24 @@ void read_num(const XmlElement& element, std::string_view part, ImportWarnings& 
     read.start_overrides.push_back(std::move(record));
 }
 
+// The numId of every instance whose abstract definition cannot be found.
+std::vector<std::uint32_t> unresolved_numbering_ids(std::span<const model::NumberingDef> instances,
+                                                    const model::Numbering& numbering) {
+    std::vector<std::uint32_t> ids;
+    for (const auto& instance : instances)
+        if (!model::instance_effective_levels(numbering, instance)) ids.push_back(instance.id);
+    return ids;
+}
+
+// The instances a numbering part is written with: those whose numId is not 0.
+std::vector<const model::NumberingDef*>
+written_numbering_instances(std::span<const model::NumberingDef> instances) {
+    std::vector<const model::NumberingDef*> written;
+    for (const auto& instance : instances)
+        if (instance.id != 0) written.push_back(&instance);
+    return written;
+}
+
 } // namespace
 
 NumberFormat parse_number_format_warn(std::string_view name, ImportWarnings& warnings) {
@@ -208,7 +226,7 @@ Level read_numbering_level(std::span<const ooxml::XmlNode> children, ImportWarni
             const auto value = ooxml::xml_val_attribute(*child);
             level.style = value ? std::optional<std::string>(*value) : std::nullopt;
         } else if (name == "isLgl") {
-            level.legal = read_toggle(*child);
+            level.legal = read_on_off_val(*child);
         } else if (name == "suff") {
             const auto value = ooxml::xml_val_attribute(*child);
             level.suffix = value == "space"     ? model::LevelSuffix::space
@@ -266,8 +284,14 @@ std::expected<NumberingRead, DocxError> read_numbering_part(std::span<const std:
             read_num(*child, part, warnings, read);
         }
     }
+    // The unresolved ids come in the order of the instances.
+    const std::vector<std::uint32_t> unresolved =
+        unresolved_numbering_ids(read.numbering.defs, read.numbering);
+    std::size_t next_unresolved = 0;
     std::erase_if(read.numbering.defs, [&](const model::NumberingDef& def) {
-        if (model::instance_effective_levels(read.numbering, def)) return false;
+        if (next_unresolved == unresolved.size() || unresolved[next_unresolved] != def.id)
+            return false;
+        ++next_unresolved;
         add_import_warning(
             warnings, codes::numbering_missing_abstract,
             {{"part", part}, {"id", def.id}, {"abstract", def.abstractId.value_or(0)}});
@@ -316,9 +340,8 @@ void write_numbering_level(ooxml::XmlWriter& writer, std::uint8_t index, const L
 
 std::optional<std::vector<std::uint8_t>> write_numbering_part(const model::Numbering& numbering,
                                                               const core::Theme& theme) {
-    std::vector<const model::NumberingDef*> instances;
-    for (const model::NumberingDef& def : numbering.defs)
-        if (def.id != 0) instances.push_back(&def);
+    const std::vector<const model::NumberingDef*> instances =
+        written_numbering_instances(numbering.defs);
     if (instances.empty()) return std::nullopt;
 
     // Abstracts made here for instances whose levels their abstract no

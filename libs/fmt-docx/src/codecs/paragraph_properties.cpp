@@ -1,9 +1,8 @@
 #include "codecs/paragraph_properties.hpp"
 
 #include "codecs/attributes.hpp"
-#include "codecs/flags.hpp"
 #include "codecs/run_properties.hpp"
-#include "fennory/docx/reader.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +15,6 @@ using model::ParagraphProperties;
 using ooxml::XmlElement;
 
 namespace {
-
-std::optional<std::int32_t> twips_attribute(const XmlElement& element, std::string_view name) {
-    const auto value = ooxml::xml_attribute(element, name);
-    return value ? parse_twips_measure(*value) : std::nullopt;
-}
 
 std::optional<ParagraphAlignment> read_alignment(const XmlElement& element, std::string_view ctx,
                                                  ImportWarnings& warnings) {
@@ -198,17 +192,17 @@ ParagraphProperties read_paragraph_properties(const XmlElement& element, std::st
             const auto value = ooxml::xml_val_attribute(*child);
             props.style = value ? std::optional<std::string>(*value) : std::nullopt;
         } else if (name == "keepNext") {
-            props.keepNext = read_toggle(*child);
+            props.keepNext = read_on_off_val(*child);
         } else if (name == "keepLines") {
-            props.keepLines = read_toggle(*child);
+            props.keepLines = read_on_off_val(*child);
         } else if (name == "widowControl") {
-            props.widowControl = read_toggle(*child);
+            props.widowControl = read_on_off_val(*child);
         } else if (name == "suppressLineNumbers") {
-            props.suppressLineNumbers = read_toggle(*child);
+            props.suppressLineNumbers = read_on_off_val(*child);
         } else if (name == "pageBreakBefore") {
-            props.pageBreakBefore = read_toggle(*child);
+            props.pageBreakBefore = read_on_off_val(*child);
         } else if (name == "contextualSpacing") {
-            props.contextualSpacing = read_toggle(*child);
+            props.contextualSpacing = read_on_off_val(*child);
         } else if (name == "suppressAutoHyphens") {
             props.suppressAutoHyphens = read_flag(*child);
         } else if (name == "jc") {
@@ -238,7 +232,7 @@ ParagraphProperties read_paragraph_properties(const XmlElement& element, std::st
             props.runDefaults.reset();
             if (!model::run_properties_is_empty(run)) props.runDefaults = std::move(run);
         } else if (name == "bidi") {
-            if (read_toggle(*child)) {
+            if (read_on_off_val(*child)) {
                 add_import_warning(warnings, codes::paragraph_rtl, {{"ctx", ctx}});
                 right_to_left = true;
             }

@@ -1,8 +1,7 @@
 #include "codecs/run_properties.hpp"
 
 #include "codecs/attributes.hpp"
-#include "codecs/flags.hpp"
-#include "fennory/docx/reader.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 #include <fennory/text.hpp>
@@ -109,21 +108,21 @@ RunProperties read_run_properties(const XmlElement& element, std::string_view ct
         if (child == nullptr) continue;
         const std::string_view name = child->name;
         if (name == "b") {
-            props.bold = read_toggle(*child);
+            props.bold = read_on_off_val(*child);
         } else if (name == "i") {
-            props.italic = read_toggle(*child);
+            props.italic = read_on_off_val(*child);
         } else if (name == "caps") {
-            props.allCaps = read_toggle(*child);
+            props.allCaps = read_on_off_val(*child);
         } else if (name == "smallCaps") {
-            props.smallCaps = read_toggle(*child);
+            props.smallCaps = read_on_off_val(*child);
         } else if (name == "strike") {
-            props.strike = read_toggle(*child);
+            props.strike = read_on_off_val(*child);
         } else if (name == "dstrike") {
-            props.doubleStrike = read_toggle(*child);
+            props.doubleStrike = read_on_off_val(*child);
         } else if (name == "outline") {
-            props.outline = read_toggle(*child);
+            props.outline = read_on_off_val(*child);
         } else if (name == "rtl") {
-            props.rtl = read_toggle(*child);
+            props.rtl = read_on_off_val(*child);
         } else if (name == "shadow") {
             props.shadow = read_flag(*child);
         } else if (name == "emboss") {
@@ -167,7 +166,7 @@ RunProperties read_run_properties(const XmlElement& element, std::string_view ct
         } else if (name == "shd") {
             shading_highlight = read_shading_highlight(*child, ctx, warnings);
         } else if (name == "cs") {
-            if (read_toggle(*child))
+            if (read_on_off_val(*child))
                 add_import_warning(warnings, codes::run_complex_script, {{"ctx", ctx}});
         } else if (name == "bCs" || name == "iCs" || name == "szCs" || name == "lang" ||
                    name == "noProof" || name == "webHidden" || name == "snapToGrid" ||

@@ -1,8 +1,7 @@
 #include "codecs/sections.hpp"
 
-#include "codecs/flags.hpp"
 #include "codecs/numbering.hpp"
-#include "fennory/docx/reader.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 
@@ -16,32 +15,25 @@ namespace {
 constexpr std::string_view xml_declaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
+// Leaves the target as it is when the value is missing or bad.
 void read_twips(const XmlElement& element, std::string_view name, std::int32_t& target) {
-    const auto value = ooxml::xml_attribute(element, name);
-    if (const auto twips = value ? parse_twips_measure(*value) : std::nullopt) target = *twips;
-}
-
-std::optional<bool> on_off_attribute(const XmlElement& element, std::string_view name) {
-    const auto value = ooxml::xml_attribute(element, name);
-    return value ? ooxml::parse_on_off(*value) : std::nullopt;
+    if (const auto twips = twips_attribute(element, name)) target = *twips;
 }
 
 // One (width, space) per w:col child, 0 where a value is missing or bad.
-std::vector<model::ColumnWidth> read_column_widths(const XmlElement& element) {
-    std::vector<model::ColumnWidth> widths;
-    for (const ooxml::XmlNode& node : element.children) {
-        const XmlElement* column = node.element();
-        if (column == nullptr || column->name != "col") continue;
-        model::ColumnWidth width;
-        read_twips(*column, "w", width.width);
-        read_twips(*column, "space", width.space);
-        widths.push_back(width);
+std::vector<model::ColumnWidth> read_column(std::span<const ooxml::XmlNode> children) {
+    std::vector<model::ColumnWidth> columns;
+    for (const auto& node : children) {
+        const auto* child = node.element();
+        if (child == nullptr || child->name != "col") continue;
+        columns.push_back({.width = twips_attribute(*child, "w").value_or(0),
+                           .space = twips_attribute(*child, "space").value_or(0)});
     }
-    return widths;
+    return columns;
 }
 
 model::Columns read_columns(const XmlElement& element) {
-    std::vector<model::ColumnWidth> widths = read_column_widths(element);
+    std::vector<model::ColumnWidth> widths = read_column(element.children);
     const std::size_t n = widths.size();
     model::Columns columns;
     columns.equal = on_off_attribute(element, "equalWidth").value_or(n == 0);
@@ -54,8 +46,7 @@ model::Columns read_columns(const XmlElement& element) {
         count = std::min<std::size_t>(n, 45);
     }
     columns.count = static_cast<std::uint8_t>(count);
-    const auto space = ooxml::xml_attribute(element, "space");
-    columns.spacing = space ? parse_twips_measure(*space) : std::nullopt;
+    columns.spacing = twips_attribute(element, "space");
     if (columns.equal || count != n) {
         columns.equal = true;
     } else {
@@ -174,7 +165,7 @@ SectionRead read_section_properties(const XmlElement& element, std::uint32_t id,
         } else if (name == "cols") {
             section.columns = read_columns(*child);
         } else if (name == "titlePg") {
-            section.titlePage = read_toggle(*child);
+            section.titlePage = read_on_off_val(*child);
         } else if (name == "pgNumType") {
             const auto start = ooxml::xml_attribute(*child, "start");
             section.pageNumberStart = start ? ooxml::parse_decimal_u32(*start) : std::nullopt;

@@ -1,11 +1,10 @@
 #include "codecs/styles.hpp"
 
-#include "codecs/flags.hpp"
 #include "codecs/namespaces.hpp"
 #include "codecs/paragraph_properties.hpp"
 #include "codecs/run_properties.hpp"
-#include "reader/table_reader.hpp"
-#include "writer/table_properties_writer.hpp"
+#include "codecs/table_properties.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 
@@ -17,24 +16,10 @@ using ooxml::XmlElement;
 
 namespace {
 
-std::optional<bool> latent_flag(const XmlElement& element, std::string_view name) {
-    const auto value = ooxml::xml_attribute(element, name);
-    return value ? ooxml::parse_on_off(*value) : std::nullopt;
-}
-
-std::optional<std::uint32_t> latent_number(const XmlElement& element, std::string_view name) {
-    const auto value = ooxml::xml_attribute(element, name);
-    return value ? ooxml::parse_decimal_u32(*value) : std::nullopt;
-}
-
-bool attribute_on(const XmlElement& element, std::string_view name) {
-    return latent_flag(element, name) == true;
-}
-
 // Absent is false; present is on unless its w:val reads as off.
 bool flag_element(const XmlElement& style, std::string_view name) {
     const XmlElement* child = ooxml::xml_find_child(style, name);
-    return child != nullptr && read_toggle(*child);
+    return child != nullptr && read_on_off_val(*child);
 }
 
 std::optional<std::string> child_val(const XmlElement& style, std::string_view name) {
@@ -141,8 +126,8 @@ void read_style(const XmlElement& element, std::string_view part, ImportWarnings
     style.basedOn = child_val(element, "basedOn");
     style.next = child_val(element, "next");
     style.link = child_val(element, "link");
-    style.isDefault = attribute_on(element, "default");
-    style.custom = attribute_on(element, "customStyle");
+    style.isDefault = on_off_attribute(element, "default").value_or(false);
+    style.custom = on_off_attribute(element, "customStyle").value_or(false);
     style.quickFormat = flag_element(element, "qFormat");
     style.hidden = flag_element(element, "hidden");
     style.semiHidden = flag_element(element, "semiHidden");
@@ -208,11 +193,11 @@ std::optional<model::LatentException> read_latent_exception(const XmlElement& el
     if (!name) return std::nullopt;
     model::LatentException exception;
     exception.name = std::string(*name);
-    exception.locked = latent_flag(element, "locked");
-    exception.uiPriority = latent_number(element, "uiPriority");
-    exception.semiHidden = latent_flag(element, "semiHidden");
-    exception.unhideWhenUsed = latent_flag(element, "unhideWhenUsed");
-    exception.qFormat = latent_flag(element, "qFormat");
+    exception.locked = on_off_attribute(element, "locked");
+    exception.uiPriority = unsigned_attribute(element, "uiPriority");
+    exception.semiHidden = on_off_attribute(element, "semiHidden");
+    exception.unhideWhenUsed = on_off_attribute(element, "unhideWhenUsed");
+    exception.qFormat = on_off_attribute(element, "qFormat");
     return exception;
 }
 
@@ -250,12 +235,12 @@ std::expected<model::StyleSheet, DocxError> read_styles_part(std::span<const std
             }
         } else if (name == "latentStyles") {
             model::LatentStyles latent;
-            latent.defLockedState = latent_flag(*child, "defLockedState");
-            latent.defUiPriority = latent_number(*child, "defUIPriority");
-            latent.defSemiHidden = latent_flag(*child, "defSemiHidden");
-            latent.defUnhideWhenUsed = latent_flag(*child, "defUnhideWhenUsed");
-            latent.defQFormat = latent_flag(*child, "defQFormat");
-            latent.count = latent_number(*child, "count");
+            latent.defLockedState = on_off_attribute(*child, "defLockedState");
+            latent.defUiPriority = unsigned_attribute(*child, "defUIPriority");
+            latent.defSemiHidden = on_off_attribute(*child, "defSemiHidden");
+            latent.defUnhideWhenUsed = on_off_attribute(*child, "defUnhideWhenUsed");
+            latent.defQFormat = on_off_attribute(*child, "defQFormat");
+            latent.count = unsigned_attribute(*child, "count");
             latent.exceptions = collect_latent_exceptions(*child);
             sheet.latent = std::move(latent);
         } else if (name == "style") {

@@ -1,8 +1,7 @@
 #include "codecs/table_properties.hpp"
 
 #include "codecs/attributes.hpp"
-#include "codecs/flags.hpp"
-#include "fennory/docx/reader.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +14,7 @@ using ooxml::XmlElement;
 namespace {
 
 std::int32_t twips_or_zero(const XmlElement& element, std::string_view name) {
-    const auto value = ooxml::xml_attribute(element, name);
-    return value ? parse_twips_measure(*value).value_or(0) : 0;
+    return twips_attribute(element, name).value_or(0);
 }
 
 std::optional<model::TableAnchor> read_anchor(const XmlElement& element, std::string_view name) {
@@ -37,20 +35,6 @@ std::optional<model::PositionSpec> read_spec(const XmlElement& element, std::str
     if (value == "inside") return PositionSpec::inside;
     if (value == "outside") return PositionSpec::outside;
     return std::nullopt;
-}
-
-std::optional<std::uint32_t> parse_hex_u32(std::string_view text) {
-    text = text::trim_white_space(text);
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        const int digit = text::hex_digit_value(c);
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-        if (value > 0xFFFFFFFFu) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
 }
 
 constexpr std::uint32_t look_first_row = 0x0020;
@@ -212,9 +196,8 @@ model::TableLook read_table_look(const XmlElement& element) {
         {"noHBand", look_no_h_band},        {"noVBand", look_no_v_band},
     };
     for (const auto& [name, bit] : overrides) {
-        const auto text = ooxml::xml_attribute(element, name);
-        const auto on = text ? ooxml::parse_on_off(*text) : std::nullopt;
-        if (on) bits = *on ? (bits | bit) : (bits & ~bit);
+        if (const auto on = on_off_attribute(element, name))
+            bits = *on ? (bits | bit) : (bits & ~bit);
     }
     return model::TableLook{
         .firstRow = (bits & look_first_row) != 0,
@@ -231,18 +214,217 @@ void write_table_look(ooxml::XmlWriter& writer, const model::TableLook& look) {
         (look.firstRow ? look_first_row : 0) | (look.lastRow ? look_last_row : 0) |
         (look.firstCol ? look_first_column : 0) | (look.lastCol ? look_last_column : 0) |
         (look.bandedRows ? 0 : look_no_h_band) | (look.bandedCols ? 0 : look_no_v_band);
-    constexpr char digits[] = "0123456789ABCDEF";
-    const char hex[4] = {digits[(bits >> 12) & 0xF], digits[(bits >> 8) & 0xF],
-                         digits[(bits >> 4) & 0xF], digits[bits & 0xF]};
+    const std::string hex = upper_hex(bits, 4);
     auto flag = [](bool on) { return on ? std::string_view("1") : std::string_view("0"); };
     ooxml::xml_write_empty(writer, "w:tblLook",
-                           {{"w:val", std::string_view(hex, 4)},
+                           {{"w:val", hex},
                             {"w:firstRow", flag(look.firstRow)},
                             {"w:lastRow", flag(look.lastRow)},
                             {"w:firstColumn", flag(look.firstCol)},
                             {"w:lastColumn", flag(look.lastCol)},
                             {"w:noHBand", flag(!look.bandedRows)},
                             {"w:noVBand", flag(!look.bandedCols)}});
+}
+
+model::TableProperties read_table_properties(const ooxml::XmlElement& properties,
+                                             std::string_view label, ImportWarnings& warnings) {
+    model::TableProperties props;
+    bool overlap = true;
+    for (const auto& node : properties.children) {
+        const auto* child = node.element();
+        if (child == nullptr) continue;
+        const std::string_view name = child->name;
+        if (name == "tblStyle") {
+            const auto val = ooxml::xml_val_attribute(*child);
+            props.style = val ? std::optional<std::string>(std::string(*val)) : std::nullopt;
+        } else if (name == "tblW") {
+            props.width = read_table_width(*child);
+        } else if (name == "jc") {
+            const auto val = ooxml::xml_val_attribute(*child);
+            if (val == "left" || val == "start") {
+                props.alignment = model::TableAlignment::left;
+            } else if (val == "center") {
+                props.alignment = model::TableAlignment::center;
+            } else if (val == "right" || val == "end") {
+                props.alignment = model::TableAlignment::right;
+            } else {
+                props.alignment.reset();
+                add_import_warning(warnings, codes::table_alignment_dropped, {{"ctx", label}});
+            }
+        } else if (name == "tblInd") {
+            const auto width = read_table_width(*child);
+            const auto* twips = width ? std::get_if<model::TwipsWidth>(&*width) : nullptr;
+            props.indent =
+                twips != nullptr ? std::optional<std::int32_t>(twips->value) : std::nullopt;
+        } else if (name == "tblpPr") {
+            props.floating = read_table_position(*child);
+        } else if (name == "tblOverlap") {
+            overlap = ooxml::xml_val_attribute(*child) != "never";
+        } else if (name == "tblLook") {
+            props.look = read_table_look(*child);
+        } else if (name == "tblLayout") {
+            props.layout = ooxml::xml_attribute(*child, "type") == "fixed"
+                               ? model::TableLayout::fixed
+                               : model::TableLayout::autofit;
+        } else if (name == "tblBorders") {
+            props.borders = read_table_borders(*child, label, warnings);
+        } else if (name == "tblCellMar") {
+            props.cellMargins = read_cell_margins(*child);
+        } else if (name == "tblPrChange" || name == "tblStyleRowBandSize" ||
+                   name == "tblStyleColBandSize") {
+            // Tracked changes and banding sizes: of no use to the model.
+        } else {
+            const std::string qualified = ooxml::xml_qualified_name(*child);
+            add_import_warning(warnings, codes::table_property_dropped,
+                               {{"ctx", label}, {"name", qualified}});
+        }
+    }
+    if (props.floating) props.floating->overlap = overlap;
+    return props;
+}
+
+void write_table_properties(ooxml::XmlWriter& writer, const model::TableProperties& props,
+                            const core::Theme& theme, std::optional<std::uint8_t> row_band_size,
+                            std::optional<std::uint8_t> col_band_size) {
+    ooxml::xml_write_start(writer, "w:tblPr");
+    if (props.style) ooxml::xml_write_empty(writer, "w:tblStyle", {{"w:val", *props.style}});
+    if (props.floating) write_table_position(writer, *props.floating);
+    if (row_band_size)
+        write_number(writer, "w:tblStyleRowBandSize", std::optional<unsigned>{*row_band_size});
+    if (col_band_size)
+        write_number(writer, "w:tblStyleColBandSize", std::optional<unsigned>{*col_band_size});
+    if (props.width) write_table_width(writer, "w:tblW", *props.width);
+    if (props.alignment) {
+        constexpr std::string_view names[] = {"left", "center", "right"};
+        ooxml::xml_write_empty(writer, "w:jc",
+                               {{"w:val", names[static_cast<std::size_t>(*props.alignment)]}});
+    }
+    if (props.indent) write_table_width(writer, "w:tblInd", model::TwipsWidth{*props.indent});
+    if (props.borders) write_table_borders(writer, "w:tblBorders", *props.borders, theme.colors);
+    if (props.layout)
+        ooxml::xml_write_empty(
+            writer, "w:tblLayout",
+            {{"w:type", *props.layout == model::TableLayout::fixed ? "fixed" : "autofit"}});
+    if (props.cellMargins) write_cell_margins(writer, "w:tblCellMar", *props.cellMargins);
+    if (props.look) write_table_look(writer, *props.look);
+    ooxml::xml_write_end(writer, "w:tblPr");
+}
+
+model::RowProperties read_row_properties(const XmlElement& properties, ImportWarnings& warnings) {
+    model::RowProperties row;
+    for (const auto& node : properties.children) {
+        const auto* child = node.element();
+        if (child == nullptr) continue;
+        const std::string_view name = child->name;
+        if (name == "tblHeader") {
+            row.header = read_on_off_val(*child);
+        } else if (name == "cantSplit") {
+            row.cantSplit = read_on_off_val(*child);
+        } else if (name == "gridBefore" || name == "gridAfter") {
+            const auto val = ooxml::xml_val_attribute(*child);
+            const auto columns = val ? ooxml::parse_decimal_u32(*val) : std::nullopt;
+            (name == "gridBefore" ? row.gridBefore : row.gridAfter) = static_cast<std::uint16_t>(
+                std::min<std::uint32_t>(columns.value_or(0), max_grid_span));
+        } else if (name == "trHeight") {
+            const auto val = ooxml::xml_val_attribute(*child);
+            const std::int32_t value = val ? parse_twips_measure(*val).value_or(0) : 0;
+            const auto rule = ooxml::xml_attribute(*child, "hRule");
+            if (rule == "auto")
+                row.height.reset();
+            else
+                row.height = model::RowHeight{.value = value,
+                                              .rule = rule == "exact" ? model::HeightRule::exact
+                                                                      : model::HeightRule::atLeast};
+        } else if (name == "cnfStyle" || name == "trPrChange") {
+            // Conditional-format hints and tracked changes: of no use to the model.
+        } else {
+            const std::string qualified = ooxml::xml_qualified_name(*child);
+            add_import_warning(warnings, codes::table_row_property_dropped, {{"name", qualified}});
+        }
+    }
+    return row;
+}
+
+void write_row_properties(ooxml::XmlWriter& writer, const model::RowProperties& props) {
+    if (model::row_properties_is_empty(props)) return;
+    ooxml::xml_write_start(writer, "w:trPr");
+    if (props.gridBefore > 0)
+        ooxml::xml_write_empty(writer, "w:gridBefore",
+                               {{"w:val", NumberText(props.gridBefore).view()}});
+    if (props.gridAfter > 0)
+        ooxml::xml_write_empty(writer, "w:gridAfter",
+                               {{"w:val", NumberText(props.gridAfter).view()}});
+    if (props.cantSplit) ooxml::xml_write_empty(writer, "w:cantSplit");
+    if (props.height) {
+        ooxml::xml_write_empty(
+            writer, "w:trHeight",
+            {{"w:val", NumberText(props.height->value).view()},
+             {"w:hRule", props.height->rule == model::HeightRule::exact ? "exact" : "atLeast"}});
+    }
+    if (props.header) ooxml::xml_write_empty(writer, "w:tblHeader");
+    ooxml::xml_write_end(writer, "w:trPr");
+}
+
+model::CellProperties read_cell_properties(const ooxml::XmlElement& properties,
+                                           std::string_view label, ImportWarnings& warnings) {
+    model::CellProperties props;
+    for (const auto& node : properties.children) {
+        const auto* child = node.element();
+        if (child == nullptr) continue;
+        const std::string_view name = child->name;
+        if (name == "tcW") {
+            props.width = read_table_width(*child);
+        } else if (name == "shd") {
+            auto color = read_color_attrs(*child, shading_color_attrs);
+            if (color && std::holds_alternative<model::AutoColor>(*color)) color.reset();
+            props.shading = std::move(color);
+        } else if (name == "tcBorders") {
+            props.borders = read_table_borders(*child, label, warnings);
+        } else if (name == "tcMar") {
+            props.margins = read_cell_margins(*child);
+        } else if (name == "vAlign") {
+            const auto val = ooxml::xml_val_attribute(*child);
+            if (val == "top")
+                props.verticalAlign = model::CellVerticalAlign::top;
+            else if (val == "center" || val == "both")
+                props.verticalAlign = model::CellVerticalAlign::center;
+            else if (val == "bottom")
+                props.verticalAlign = model::CellVerticalAlign::bottom;
+            else
+                props.verticalAlign.reset();
+        } else if (name == "vMerge" || name == "hMerge" || name == "gridSpan" ||
+                   name == "cnfStyle" || name == "hideMark" || name == "tcPrChange") {
+            // Merges and spans are the cell's own; the rest is of no use to the model.
+        } else {
+            const std::string qualified = ooxml::xml_qualified_name(*child);
+            add_import_warning(warnings, codes::table_cell_property_dropped,
+                               {{"ctx", label}, {"name", qualified}});
+        }
+    }
+    return props;
+}
+
+void write_cell_properties(ooxml::XmlWriter& writer, const model::CellProperties& props,
+                           std::uint16_t grid_span, std::optional<model::VerticalMerge> merge,
+                           const core::Theme& theme) {
+    if (!merge && grid_span <= 1 && model::cell_properties_is_empty(props)) return;
+    ooxml::xml_write_start(writer, "w:tcPr");
+    if (props.width) write_table_width(writer, "w:tcW", *props.width);
+    if (grid_span > 1) write_number(writer, "w:gridSpan", std::optional<unsigned>{grid_span});
+    if (merge == model::VerticalMerge::restart) {
+        ooxml::xml_write_empty(writer, "w:vMerge", {{"w:val", "restart"}});
+    } else if (merge == model::VerticalMerge::continue_) {
+        ooxml::xml_write_empty(writer, "w:vMerge");
+    }
+    if (props.borders) write_table_borders(writer, "w:tcBorders", *props.borders, theme.colors);
+    if (props.shading) write_shading(writer, *props.shading, theme.colors);
+    if (props.margins) write_cell_margins(writer, "w:tcMar", *props.margins);
+    if (props.verticalAlign) {
+        constexpr std::string_view names[] = {"top", "center", "bottom"};
+        ooxml::xml_write_empty(writer, "w:vAlign",
+                               {{"w:val", names[static_cast<std::size_t>(*props.verticalAlign)]}});
+    }
+    ooxml::xml_write_end(writer, "w:tcPr");
 }
 
 } // namespace fennory::docx

@@ -18,12 +18,6 @@ std::int64_t read_integer(std::optional<std::string_view> text) {
         text::read_decimal_integer<std::int64_t>(text::trim_white_space(*text)).value_or(0));
 }
 
-bool read_flag(const ooxml::XmlElement& element, std::string_view name, bool absent) {
-    const auto text = ooxml::xml_attribute(element, name);
-    if (!text) return absent;
-    return ooxml::parse_on_off(*text).value_or(absent);
-}
-
 std::optional<std::string> non_empty_attribute(const ooxml::XmlElement& element,
                                                std::string_view name) {
     const auto text = ooxml::xml_attribute(element, name);
@@ -119,8 +113,7 @@ bool read_decorative(const ooxml::XmlElement* properties) {
     if (properties == nullptr) return false;
     const auto* decorative = ooxml::xml_find_descendant(*properties, "decorative");
     if (decorative == nullptr) return false;
-    const auto val = ooxml::xml_val_attribute(*decorative);
-    return !val || ooxml::parse_on_off(*val) != false;
+    return read_on_off_val(*decorative);
 }
 
 struct Frame {
@@ -171,7 +164,7 @@ std::optional<model::Inline> read_picture(ReadContext& context, const ooxml::Xml
     if (basics.properties != nullptr) {
         image.alt = non_empty_attribute(*basics.properties, "descr");
         image.name = non_empty_attribute(*basics.properties, "name");
-        image.hidden = read_flag(*basics.properties, "hidden", false);
+        image.hidden = on_off_attribute(*basics.properties, "hidden").value_or(false);
     }
     if (floating) image.anchor = read_anchor(frame, context.warnings());
     image.decorative = read_decorative(basics.properties);
@@ -230,7 +223,7 @@ void read_drawing_frame(ReadContext& context, const ooxml::XmlElement& frame,
                                                  : drawing.kind == Kind::canvas ? "Canvas "
                                                                                 : "Shape ");
         drawing.alt = non_empty_attribute(*basics.properties, "descr");
-        drawing.hidden = read_flag(*basics.properties, "hidden", false);
+        drawing.hidden = on_off_attribute(*basics.properties, "hidden").value_or(false);
     }
     drawing.anchor.reset();
     if (floating) drawing.anchor = read_anchor(frame, context.warnings());
@@ -251,9 +244,9 @@ model::Anchor read_anchor(const ooxml::XmlElement& element, ImportWarnings& warn
                        .bottom = distance("distB"),
                        .left = distance("distL"),
                        .right = distance("distR")};
-    anchor.allowOverlap = read_flag(element, "allowOverlap", false);
-    anchor.locked = read_flag(element, "locked", false);
-    anchor.layoutInCell = read_flag(element, "layoutInCell", true);
+    anchor.allowOverlap = on_off_attribute(element, "allowOverlap").value_or(false);
+    anchor.locked = on_off_attribute(element, "locked").value_or(false);
+    anchor.layoutInCell = on_off_attribute(element, "layoutInCell").value_or(true);
     if (const auto z = ooxml::xml_attribute(element, "relativeHeight")) {
         // The number reader rounds decimals; a z-order is written in digits only.
         const auto text = text::trim_white_space(*z);
@@ -261,7 +254,7 @@ model::Anchor read_anchor(const ooxml::XmlElement& element, ImportWarnings& warn
             anchor.z = ooxml::parse_decimal_u32(text).value_or(0);
     }
 
-    if (read_flag(element, "simplePos", false)) {
+    if (on_off_attribute(element, "simplePos").value_or(false)) {
         add_import_warning(warnings, codes::float_simple_position);
         std::int64_t x = 0;
         std::int64_t y = 0;
@@ -302,7 +295,7 @@ model::Anchor read_anchor(const ooxml::XmlElement& element, ImportWarnings& warn
         }
     }
 
-    const bool behind = read_flag(element, "behindDoc", false);
+    const bool behind = on_off_attribute(element, "behindDoc").value_or(false);
     anchor.wrap = behind ? model::TextWrap::behind : model::TextWrap::inFront;
     for (const auto& node : element.children) {
         const auto* child = node.element();

@@ -10,8 +10,8 @@
 #include "codecs/styles.hpp"
 #include "codecs/theme.hpp"
 #include "reader/kept_parts.hpp"
-#include "reader/notes_reader.hpp"
 #include "reader/read_context.hpp"
+#include "reader/story_parts.hpp"
 
 #include <algorithm>
 #include <fennory/text/decimal.hpp>

@@ -12,9 +12,9 @@
 // are bounded, and whatever lies deeper is dropped with a warning, so the
 // reader's recursion and the model's own recursive copies stay shallow.
 
+#include "codecs/values.hpp"
 #include "fennory/docx/import_warning.hpp"
 #include "fennory/docx/reader.hpp"
-#include "reader/table_reader.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -124,11 +124,6 @@ void read_break(ReadContext& context, const ooxml::XmlElement& element,
         out.emplace_back(model::BreakKind::line);
 }
 
-std::optional<std::uint32_t> id_attribute(const ooxml::XmlElement& element) {
-    const auto text = ooxml::xml_attribute(element, "id");
-    return text ? ooxml::parse_decimal_u32(*text) : std::nullopt;
-}
-
 } // namespace
 
 void flush_run_text(std::string& text, const model::RunProperties& props,
@@ -178,7 +173,7 @@ void read_run_content(ReadContext& context, const ooxml::XmlElement& run,
                     if (const auto* piece = text_node.text())
                         context.open_fields.back().instruction += *piece;
         } else if (name == "footnoteReference" || name == "endnoteReference") {
-            if (const auto id = id_attribute(*child)) {
+            if (const auto id = unsigned_attribute(*child, "id")) {
                 flush_run_text(text, props, out);
                 const bool foot = name == "footnoteReference";
                 model::RunProperties mark = props;
@@ -197,7 +192,7 @@ void read_run_content(ReadContext& context, const ooxml::XmlElement& run,
                     .customMark = custom && ooxml::parse_on_off(*custom).value_or(false)});
             }
         } else if (name == "commentReference") {
-            if (const auto id = id_attribute(*child)) {
+            if (const auto id = unsigned_attribute(*child, "id")) {
                 flush_run_text(text, props, out);
                 out.emplace_back(model::CommentStart{.id = *id});
                 out.emplace_back(model::CommentEnd{.id = *id});

@@ -26,23 +26,12 @@ std::optional<std::int64_t> read_integer(const ooxml::XmlElement& element, std::
     return clamp_emu(*value);
 }
 
-bool read_flag(const ooxml::XmlElement& element, std::string_view name) {
-    const auto text = ooxml::xml_attribute(element, name);
-    return text && ooxml::parse_on_off(*text).value_or(false);
-}
-
 std::optional<std::string> non_empty_attribute(const ooxml::XmlElement* element,
                                                std::string_view name) {
     if (element == nullptr) return std::nullopt;
     const auto text = ooxml::xml_attribute(*element, name);
     if (!text || text->empty()) return std::nullopt;
     return std::string(*text);
-}
-
-std::optional<std::uint32_t> read_unsigned(const ooxml::XmlElement& element,
-                                           std::string_view name) {
-    const auto text = ooxml::xml_attribute(element, name);
-    return text ? ooxml::parse_decimal_u32(*text) : std::nullopt;
 }
 
 // Removes the drawings (not the pictures) of the text-box story, tables at
@@ -67,10 +56,11 @@ void read_text_body(ReadContext& context, const ooxml::XmlElement& shape, model:
     const auto* linked = first_child(shape, "linkedTxbx");
     const auto* content = box != nullptr ? first_child(*box, "txbxContent") : nullptr;
     if (box != nullptr)
-        if (const auto id = read_unsigned(*box, "id")) drawing.chain = model::TextChain{.id = *id};
+        if (const auto id = unsigned_attribute(*box, "id"))
+            drawing.chain = model::TextChain{.id = *id};
     if (linked != nullptr) {
-        const auto id = read_unsigned(*linked, "id");
-        const auto seq = read_unsigned(*linked, "seq");
+        const auto id = unsigned_attribute(*linked, "id");
+        const auto seq = unsigned_attribute(*linked, "seq");
         if (id && seq) drawing.chain = model::TextChain{.id = *id, .seq = *seq};
     }
     if (linked == nullptr && content == nullptr && drawing.kind != model::DrawingKind::textBox)
@@ -262,7 +252,8 @@ void apply_line(model::ShapeLine& line, const LineRead& read, std::int64_t fallb
 
 model::Drawing read_shape(ReadContext& context, const ooxml::XmlElement& shape) {
     const auto* non_visual = first_child(shape, "cNvSpPr");
-    const bool text_box = non_visual != nullptr && read_flag(*non_visual, "txBox");
+    const bool text_box =
+        non_visual != nullptr && on_off_attribute(*non_visual, "txBox").value_or(false);
     model::Drawing drawing = model::new_shape_drawing(context.take_id(), "rect", 0, 0);
     if (text_box) drawing.kind = model::DrawingKind::textBox;
     const auto* style = first_child(shape, "style");
@@ -277,8 +268,8 @@ model::Drawing read_shape(ReadContext& context, const ooxml::XmlElement& shape) 
         if (const auto* xfrm = first_child(*properties, "xfrm")) {
             if (const auto rot = read_integer(*xfrm, "rot", false))
                 drawing.rotation = static_cast<double>(*rot) / 60000.0;
-            drawing.flipH = read_flag(*xfrm, "flipH");
-            drawing.flipV = read_flag(*xfrm, "flipV");
+            drawing.flipH = on_off_attribute(*xfrm, "flipH").value_or(false);
+            drawing.flipV = on_off_attribute(*xfrm, "flipV").value_or(false);
         }
         if (first_child(*properties, "prstGeom") != nullptr) {
             auto geometry = read_preset_geometry(*properties);

@@ -4,8 +4,8 @@
 // undo can always rebuild it: rows without cells are dropped, and a table
 // left without rows is dropped with a warning.
 
-#include "codecs/attributes.hpp"
 #include "codecs/table_properties.hpp"
+#include "codecs/values.hpp"
 #include "reader/read_context.hpp"
 
 #include <algorithm>
@@ -15,39 +15,16 @@ namespace fennory::docx {
 
 namespace {
 
-constexpr std::uint32_t max_grid_span = 63;
-
-void read_row_properties(ReadContext& context, const ooxml::XmlElement& properties,
-                         model::RowProperties& row) {
-    for (const auto& node : properties.children) {
+// The w:w of each w:gridCol, in order; 0 when absent, unparsable or negative.
+std::vector<std::int32_t> read_grid_columns(std::span<const ooxml::XmlNode> children) {
+    std::vector<std::int32_t> widths;
+    for (const auto& node : children) {
         const auto* child = node.element();
-        if (child == nullptr) continue;
-        const std::string_view name = child->name;
-        if (name == "tblHeader") {
-            row.header = read_on_off_val(*child);
-        } else if (name == "cantSplit") {
-            row.cantSplit = read_on_off_val(*child);
-        } else if (name == "gridBefore" || name == "gridAfter") {
-            const auto val = ooxml::xml_val_attribute(*child);
-            const auto columns = val ? ooxml::parse_decimal_u32(*val) : std::nullopt;
-            (name == "gridBefore" ? row.gridBefore : row.gridAfter) = static_cast<std::uint16_t>(
-                std::min<std::uint32_t>(columns.value_or(0), max_grid_span));
-        } else if (name == "trHeight") {
-            const auto val = ooxml::xml_val_attribute(*child);
-            const std::int32_t value = val ? parse_twips_measure(*val).value_or(0) : 0;
-            const auto rule = ooxml::xml_attribute(*child, "hRule");
-            if (rule == "auto")
-                row.height.reset();
-            else
-                row.height = model::RowHeight{.value = value,
-                                              .rule = rule == "exact" ? model::HeightRule::exact
-                                                                      : model::HeightRule::atLeast};
-        } else if (name == "cnfStyle" || name == "trPrChange") {
-            // Conditional-format hints and tracked changes: of no use to the model.
-        } else {
-            warn_element(context.warnings(), codes::table_row_property_dropped, *child);
-        }
+        if (child == nullptr || child->name != "gridCol") continue;
+        const auto width = twips_attribute(*child, "w");
+        widths.push_back(width && *width > 0 ? *width : 0);
     }
+    return widths;
 }
 
 std::uint16_t read_grid_span(const ooxml::XmlElement& element) {
@@ -111,7 +88,7 @@ void read_table_rows(ReadContext& context, const ooxml::XmlElement& container,
             model::TableRow row;
             row.id = context.take_id();
             if (const auto* properties = first_child(*child, "trPr"))
-                read_row_properties(context, *properties, row.props);
+                row.props = read_row_properties(*properties, context.warnings());
             read_table_cells(context, *child, row.cells);
             if (!row.cells.empty()) rows.push_back(std::move(row));
         } else if (const auto* content = wrapped_content(*child)) {
@@ -163,102 +140,6 @@ std::optional<model::Table> read_table(ReadContext& context, const ooxml::XmlEle
     }
     if (!table.props.colWidths.empty()) drop_grid_widths(table);
     return table;
-}
-
-model::TableProperties read_table_properties(const ooxml::XmlElement& properties,
-                                             std::string_view label, ImportWarnings& warnings) {
-    model::TableProperties props;
-    bool overlap = true;
-    for (const auto& node : properties.children) {
-        const auto* child = node.element();
-        if (child == nullptr) continue;
-        const std::string_view name = child->name;
-        if (name == "tblStyle") {
-            const auto val = ooxml::xml_val_attribute(*child);
-            props.style = val ? std::optional<std::string>(std::string(*val)) : std::nullopt;
-        } else if (name == "tblW") {
-            props.width = read_table_width(*child);
-        } else if (name == "jc") {
-            const auto val = ooxml::xml_val_attribute(*child);
-            if (val == "left" || val == "start") {
-                props.alignment = model::TableAlignment::left;
-            } else if (val == "center") {
-                props.alignment = model::TableAlignment::center;
-            } else if (val == "right" || val == "end") {
-                props.alignment = model::TableAlignment::right;
-            } else {
-                props.alignment.reset();
-                add_import_warning(warnings, codes::table_alignment_dropped, {{"ctx", label}});
-            }
-        } else if (name == "tblInd") {
-            const auto width = read_table_width(*child);
-            const auto* twips = width ? std::get_if<model::TwipsWidth>(&*width) : nullptr;
-            props.indent =
-                twips != nullptr ? std::optional<std::int32_t>(twips->value) : std::nullopt;
-        } else if (name == "tblpPr") {
-            props.floating = read_table_position(*child);
-        } else if (name == "tblOverlap") {
-            overlap = ooxml::xml_val_attribute(*child) != "never";
-        } else if (name == "tblLook") {
-            props.look = read_table_look(*child);
-        } else if (name == "tblLayout") {
-            props.layout = ooxml::xml_attribute(*child, "type") == "fixed"
-                               ? model::TableLayout::fixed
-                               : model::TableLayout::autofit;
-        } else if (name == "tblBorders") {
-            props.borders = read_table_borders(*child, label, warnings);
-        } else if (name == "tblCellMar") {
-            props.cellMargins = read_cell_margins(*child);
-        } else if (name == "tblPrChange" || name == "tblStyleRowBandSize" ||
-                   name == "tblStyleColBandSize") {
-            // Tracked changes and banding sizes: of no use to the model.
-        } else {
-            const std::string qualified = ooxml::xml_qualified_name(*child);
-            add_import_warning(warnings, codes::table_property_dropped,
-                               {{"ctx", label}, {"name", qualified}});
-        }
-    }
-    if (props.floating) props.floating->overlap = overlap;
-    return props;
-}
-
-model::CellProperties read_cell_properties(const ooxml::XmlElement& properties,
-                                           std::string_view label, ImportWarnings& warnings) {
-    model::CellProperties props;
-    for (const auto& node : properties.children) {
-        const auto* child = node.element();
-        if (child == nullptr) continue;
-        const std::string_view name = child->name;
-        if (name == "tcW") {
-            props.width = read_table_width(*child);
-        } else if (name == "shd") {
-            auto color = read_color_attrs(*child, shading_color_attrs);
-            if (color && std::holds_alternative<model::AutoColor>(*color)) color.reset();
-            props.shading = std::move(color);
-        } else if (name == "tcBorders") {
-            props.borders = read_table_borders(*child, label, warnings);
-        } else if (name == "tcMar") {
-            props.margins = read_cell_margins(*child);
-        } else if (name == "vAlign") {
-            const auto val = ooxml::xml_val_attribute(*child);
-            if (val == "top")
-                props.verticalAlign = model::CellVerticalAlign::top;
-            else if (val == "center" || val == "both")
-                props.verticalAlign = model::CellVerticalAlign::center;
-            else if (val == "bottom")
-                props.verticalAlign = model::CellVerticalAlign::bottom;
-            else
-                props.verticalAlign.reset();
-        } else if (name == "vMerge" || name == "hMerge" || name == "gridSpan" ||
-                   name == "cnfStyle" || name == "hideMark" || name == "tcPrChange") {
-            // Merges and spans are the cell's own; the rest is of no use to the model.
-        } else {
-            const std::string qualified = ooxml::xml_qualified_name(*child);
-            add_import_warning(warnings, codes::table_cell_property_dropped,
-                               {{"ctx", label}, {"name", qualified}});
-        }
-    }
-    return props;
 }
 
 } // namespace fennory::docx

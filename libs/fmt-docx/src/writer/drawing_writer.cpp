@@ -6,8 +6,8 @@
 // arithmetic and negative extents are written as 0.
 
 #include "codecs/drawingml.hpp"
-#include "codecs/flags.hpp"
 #include "codecs/namespaces.hpp"
+#include "codecs/values.hpp"
 #include "writer/story_writer.hpp"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "codecs/sections.hpp"
 #include "codecs/styles.hpp"
 #include "codecs/theme.hpp"
+#include "codecs/values.hpp"
 #include "writer/settings_writer.hpp"
 #include "writer/story_parts.hpp"
 
@@ -222,7 +223,7 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
     shared.note_ids = assign_note_ids(document, reserved);
     for (std::size_t i = 0; i < document.comments.size(); ++i)
         shared.comment_para_ids[document.comments[i].id] =
-            hex8(static_cast<std::uint32_t>(0x10000000U + i));
+            upper_hex(static_cast<std::uint32_t>(0x10000000U + i), 8);
     const std::int32_t width = text_width(document.page);
 
     std::vector<PendingPart> pending;

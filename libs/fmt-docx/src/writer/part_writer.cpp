@@ -47,14 +47,4 @@ ooxml::XmlAttributeList story_root_attributes() {
     return ooxml::XmlAttributeList(std::span<const ooxml::XmlAttributePair>(attributes));
 }
 
-std::string hex8(std::uint32_t value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text(8, '0');
-    for (int i = 7; i >= 0; --i) {
-        text[static_cast<std::size_t>(i)] = digits[value & 0xF];
-        value >>= 4;
-    }
-    return text;
-}
-
 } // namespace fennory::docx

@@ -85,9 +85,6 @@ FinishedPart finish_part_writer(PartWriter&& writer);
 // w:endnotes, in their fixed order.
 ooxml::XmlAttributeList story_root_attributes();
 
-// Eight upper-case hexadecimal digits.
-std::string hex8(std::uint32_t value);
-
 namespace rel {
 inline constexpr std::string_view office =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";

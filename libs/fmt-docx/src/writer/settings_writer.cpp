@@ -1,10 +1,10 @@
 #include "writer/settings_writer.hpp"
 
 #include "codecs/namespaces.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 #include <array>
-#include <fennory/docx/reader.hpp>
 #include <string>
 
 namespace fennory::docx {

@@ -1,6 +1,7 @@
 #include "writer/story_parts.hpp"
 
 #include "codecs/namespaces.hpp"
+#include "codecs/values.hpp"
 
 #include <algorithm>
 #include <fennory/text/ascii.hpp>
@@ -29,7 +30,7 @@ void write_separator(PartWriter& writer, std::string_view element, std::string_v
 }
 
 std::string durable_id(std::size_t index) {
-    return hex8(static_cast<std::uint32_t>(0x30000000U + index));
+    return upper_hex(static_cast<std::uint32_t>(0x30000000U + index), 8);
 }
 
 std::size_t digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -181,7 +182,7 @@ std::vector<std::uint8_t> write_comments_ids_part(const model::Document& documen
     for (std::size_t i = 0; i < document.comments.size(); ++i)
         ooxml::xml_write_empty(
             writer, "w16cid:commentId",
-            {{"w16cid:paraId", hex8(static_cast<std::uint32_t>(0x10000000U + i))},
+            {{"w16cid:paraId", upper_hex(static_cast<std::uint32_t>(0x10000000U + i), 8)},
              {"w16cid:durableId", durable_id(i)}});
     ooxml::xml_write_end(writer, "w16cid:commentsIds");
     return ooxml::xml_writer_into_bytes(std::move(writer));

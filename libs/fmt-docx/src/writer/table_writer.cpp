@@ -1,15 +1,39 @@
 // w:tbl: the grid, rows and cells, with nested tables written in place.
 
-#include "codecs/flags.hpp"
 #include "codecs/table_properties.hpp"
+#include "codecs/values.hpp"
 #include "writer/story_writer.hpp"
-#include "writer/table_properties_writer.hpp"
 
 #include <algorithm>
-#include <fennory/docx/reader.hpp>
 
 namespace fennory::docx {
 namespace {
+
+// The rows a table is written with: those that have a cell.
+std::vector<const model::TableRow*> rows_with_cells(std::span<const model::TableRow> rows) {
+    std::vector<const model::TableRow*> written;
+    for (const auto& row : rows)
+        if (!row.cells.empty()) written.push_back(&row);
+    return written;
+}
+
+// The twips widths of a row's cells (negative ones as 0). At the first cell
+// without a twips width `not_twips` is raised and the walk stops; the
+// caller then discards the list.
+std::vector<std::int32_t> collect_cell_dxa_widths(std::span<const model::TableCell> cells,
+                                                  bool& not_twips) {
+    std::vector<std::int32_t> widths;
+    for (const auto& cell : cells) {
+        const auto* twips =
+            cell.props.width ? std::get_if<model::TwipsWidth>(&*cell.props.width) : nullptr;
+        if (twips == nullptr) {
+            not_twips = true;
+            break;
+        }
+        widths.push_back(twips->value < 0 ? 0 : twips->value);
+    }
+    return widths;
+}
 
 std::vector<std::int32_t> grid_widths(const model::Table& table, std::int32_t text_width) {
     std::vector<std::int32_t> grid;
@@ -33,26 +57,6 @@ std::vector<std::int32_t> grid_widths(const model::Table& table, std::int32_t te
     return grid;
 }
 
-void write_row_properties(PartWriter& writer, const model::RowProperties& props) {
-    if (model::row_properties_is_empty(props)) return;
-    ooxml::xml_write_start(writer.xml, "w:trPr");
-    if (props.gridBefore > 0)
-        ooxml::xml_write_empty(writer.xml, "w:gridBefore",
-                               {{"w:val", NumberText(props.gridBefore).view()}});
-    if (props.gridAfter > 0)
-        ooxml::xml_write_empty(writer.xml, "w:gridAfter",
-                               {{"w:val", NumberText(props.gridAfter).view()}});
-    if (props.cantSplit) ooxml::xml_write_empty(writer.xml, "w:cantSplit");
-    if (props.height) {
-        ooxml::xml_write_empty(
-            writer.xml, "w:trHeight",
-            {{"w:val", NumberText(props.height->value).view()},
-             {"w:hRule", props.height->rule == model::HeightRule::exact ? "exact" : "atLeast"}});
-    }
-    if (props.header) ooxml::xml_write_empty(writer.xml, "w:tblHeader");
-    ooxml::xml_write_end(writer.xml, "w:trPr");
-}
-
 } // namespace
 
 WriteResult write_table(PartWriter& writer, const model::Table& table) {
@@ -67,7 +71,7 @@ WriteResult write_table(PartWriter& writer, const model::Table& table) {
     ooxml::xml_write_end(writer.xml, "w:tblGrid");
     for (const model::TableRow* row : rows) {
         ooxml::xml_write_start(writer.xml, "w:tr");
-        write_row_properties(writer, row->props);
+        write_row_properties(writer.xml, row->props);
         std::size_t column = 0;
         for (const model::TableCell& cell : row->cells) {
             const std::size_t span = model::cell_grid_span(cell);

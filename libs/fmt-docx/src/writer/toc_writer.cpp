@@ -1,7 +1,7 @@
 // A table of contents as a content control holding a TOC field and its
 // current result, each entry linked to the hidden bookmark of its heading.
 
-#include "codecs/flags.hpp"
+#include "codecs/values.hpp"
 #include "writer/story_writer.hpp"
 
 #include <algorithm>

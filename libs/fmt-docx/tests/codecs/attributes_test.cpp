@@ -47,19 +47,6 @@ TEST(ColorAttrs, ReadThemeColourBeforeValue) {
         EXPECT_EQ(read_color_attrs(parse_fragment(c.xml), run_color_attrs), c.color) << c.xml;
 }
 
-TEST(ColorAttrs, HexBytes) {
-    const struct {
-        std::string_view text;
-        std::optional<std::uint8_t> byte;
-    } cases[] = {
-        {"99", 0x99},          {" +0ff ", 0xFF},    {"0", 0},
-        {"100", std::nullopt}, {"+", std::nullopt}, {"", std::nullopt},
-        {"-1", std::nullopt},  {"g", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(parse_hex_byte(c.text), c.byte) << c.text;
-}
-
 std::string color_element(const Color& color, const ColorAttrNames& names) {
     return written([&](ooxml::XmlWriter& writer) {
         std::vector<ooxml::XmlAttributePair> attributes;
@@ -165,19 +152,6 @@ TEST(BorderSide, ReadStyleWidthColourSpace) {
         EXPECT_EQ(read_border(parse_fragment(c.xml), "cell", warnings), c.side) << c.xml;
         EXPECT_EQ(warning_texts(warnings), c.warnings) << c.xml;
     }
-}
-
-TEST(BorderSide, EighthPointsAndTwips) {
-    EXPECT_EQ(eighth_points_to_twips(4), 10);
-    EXPECT_EQ(eighth_points_to_twips(1), 3);
-    EXPECT_EQ(eighth_points_to_twips(3), 8);
-    EXPECT_EQ(eighth_points_to_twips(4294967295u), 2147483647);
-    EXPECT_EQ(twips_to_eighth_points(10), 4u);
-    EXPECT_EQ(twips_to_eighth_points(13), 5u);
-    EXPECT_EQ(twips_to_eighth_points(-5), 0u);
-    EXPECT_EQ(twips_to_eighth_points(2147483647), 858993459u);
-    for (std::uint32_t n = 0; n < 2000; ++n)
-        EXPECT_EQ(twips_to_eighth_points(eighth_points_to_twips(n)), n);
 }
 
 TEST(BorderSide, WriteSetSidesInOrder) {

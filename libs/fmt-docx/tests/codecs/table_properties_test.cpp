@@ -155,5 +155,67 @@ TEST(TableLookCodec, LegacyBitsAndOverrides) {
         R"(<w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/>)");
 }
 
+// The property sets as one codec: what is written reads back equal.
+TEST(PropertySetsCodec, WrittenSetsReadBackEqual) {
+    const core::Theme theme = core::default_theme();
+    const model::TableProperties tables[] = {
+        {},
+        {.width = model::PctWidth{5000},
+         .borders = model::TableBorders{.insideH = model::BorderSide{.width = 10}},
+         .cellMargins = model::CellMargins{.left = 108},
+         .style = "TableGrid",
+         .look = model::TableLook{.firstRow = true, .bandedRows = true},
+         .alignment = model::TableAlignment::center,
+         .indent = -120,
+         .layout = model::TableLayout::fixed,
+         .floating =
+             model::TablePosition{.x = 1440, .ySpec = model::PositionSpec::end, .overlap = false}},
+    };
+    for (const auto& props : tables) {
+        const auto xml =
+            written([&](ooxml::XmlWriter& w) { write_table_properties(w, props, theme); });
+        ImportWarnings warnings;
+        EXPECT_EQ(read_table_properties(parse_fragment(xml), "table", warnings), props) << xml;
+        EXPECT_TRUE(warnings.list().empty()) << xml;
+    }
+    const model::RowProperties rows[] = {
+        {.header = true},
+        {.height = model::RowHeight{.value = 400, .rule = model::HeightRule::exact},
+         .cantSplit = true,
+         .gridBefore = 2,
+         .gridAfter = 63},
+    };
+    for (const auto& props : rows) {
+        const auto xml = written([&](ooxml::XmlWriter& w) { write_row_properties(w, props); });
+        ImportWarnings warnings;
+        EXPECT_EQ(read_row_properties(parse_fragment(xml), warnings), props) << xml;
+        EXPECT_TRUE(warnings.list().empty()) << xml;
+    }
+    const model::CellProperties cells[] = {
+        {.width = model::TwipsWidth{2000}},
+        {.shading = model::Rgb{0x12, 0x34, 0x56},
+         .borders = model::TableBorders{.top = model::BorderSide{.width = 10}},
+         .verticalAlign = model::CellVerticalAlign::bottom,
+         .margins = model::CellMargins{.top = 0, .right = 60}},
+    };
+    for (const auto& props : cells) {
+        const auto xml = written(
+            [&](ooxml::XmlWriter& w) { write_cell_properties(w, props, 1, std::nullopt, theme); });
+        ImportWarnings warnings;
+        EXPECT_EQ(read_cell_properties(parse_fragment(xml), "table cell", warnings), props) << xml;
+        EXPECT_TRUE(warnings.list().empty()) << xml;
+    }
+}
+
+TEST(PropertySetsCodec, RowSpansAreCappedAndUnknownRowPropertiesWarn) {
+    ImportWarnings warnings;
+    const auto row = read_row_properties(
+        parse_fragment(R"(<w:trPr><w:gridBefore w:val="500"/><w:trHeight w:val="300" )"
+                       R"(w:hRule="auto"/><w:jc w:val="center"/></w:trPr>)"),
+        warnings);
+    EXPECT_EQ(row, (model::RowProperties{.gridBefore = 63}));
+    EXPECT_EQ(warning_texts(warnings), std::vector<std::string>{"table row property w:jc dropped"});
+}
+
 } // namespace
 } // namespace fennory::docx

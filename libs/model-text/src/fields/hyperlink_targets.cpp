@@ -8,18 +8,13 @@
 namespace fennory::model {
 
 using fennory::text::equals_ignoring_ascii_case;
-using fennory::text::hex_digit_value;
+using fennory::text::percent_decode;
+using fennory::text::percent_encode;
 using fennory::text::trim_white_space;
-using fennory::text::utf8_lossy;
 
 namespace {
 
 constexpr std::string_view mailto = "mailto:";
-
-bool unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
 
 // The arguments of a HYPERLINK tail; quoted ones may be empty.
 std::vector<std::string> hyperlink_arguments(std::string_view tail) {
@@ -40,40 +35,6 @@ std::vector<std::string> hyperlink_arguments(std::string_view tail) {
 }
 
 } // namespace
-
-std::string percent_decode(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hex_digit_value(text[i + 1]);
-            const int lo = hex_digit_value(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                bytes.push_back(static_cast<char>(hi << 4 | lo));
-                i += 2;
-                continue;
-            }
-        }
-        bytes.push_back(text[i]);
-    }
-    return utf8_lossy(bytes);
-}
-
-std::string percent_encode(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (unreserved(byte)) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
-    }
-    return out;
-}
 
 LinkTarget parse_link_target(std::string_view text) {
     if (text.size() < mailto.size() ||

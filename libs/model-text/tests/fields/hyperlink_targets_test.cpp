@@ -1,9 +1,6 @@
 #include "fennory/model/fields/hyperlink_targets.hpp"
 
-#include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <memory>
 #include <random>
 
 namespace fennory::model {
@@ -22,26 +19,6 @@ Hyperlink link(LinkTarget target, std::optional<std::string> tooltip = std::null
     result.tooltip = std::move(tooltip);
     result.field = true;
     return result;
-}
-
-TEST(PercentDecode, DecodesPairsAndKeepsTheRest) {
-    struct Case {
-        std::string_view in;
-        std::string_view out;
-    };
-    const Case cases[] = {
-        {"a%20b", "a b"},
-        {"%e2%82%AC", "\xe2\x82\xac"},
-        {"100%", "100%"},
-        {"%4", "%4"},
-        {"%zz%41", "%zzA"},
-        {"a+b", "a+b"},
-        {"%ff", "\xef\xbf\xbd"},
-        {"%e2%82", "\xef\xbf\xbd"},
-        {"%C3%28", "\xef\xbf\xbd("},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(percent_decode(c.in), c.out) << c.in;
 }
 
 TEST(LinkTargets, ParsesTexts) {
@@ -73,41 +50,6 @@ TEST(LinkTargets, WritesTexts) {
               "mailto:a?subject=%C3%84%20%26%20%C3%96");
     EXPECT_EQ(link_target_text(BookmarkTarget{"x"}), "#x");
     EXPECT_EQ(link_target_text(UrlTarget{"u v"}), "u v");
-}
-
-// The encoding of Python's urllib.parse.quote with no safe characters.
-std::optional<std::string> python_quote(const std::string& text) {
-    std::string hex;
-    for (const unsigned char c : text) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", c);
-        hex += pair;
-    }
-    const std::string command =
-        "python3 -c 'import sys, urllib.parse; "
-        "sys.stdout.write(urllib.parse.quote(bytes.fromhex(sys.argv[1]), safe=\"\"))' " +
-        hex + " 2>/dev/null";
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return std::nullopt;
-    std::string out;
-    std::array<char, 256> buffer;
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        out.append(buffer.data(), n);
-    return out.empty() ? std::nullopt : std::optional(out);
-}
-
-TEST(LinkTargets, PercentEncodingMatchesPython) {
-    if (std::system("python3 -c 'import urllib.parse' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "python3 with urllib.parse is not available";
-    std::string every_byte;
-    for (int c = 1; c < 256; ++c)
-        every_byte += static_cast<char>(c);
-    for (const std::string& text : {std::string("two words & more ~-._"),
-                                    std::string("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"), every_byte}) {
-        const auto expected = python_quote(text);
-        ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(percent_encode(text), *expected);
-    }
 }
 
 TEST(HyperlinkInstructions, Parses) {

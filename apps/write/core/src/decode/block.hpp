@@ -2,6 +2,7 @@
 
 // JSON tables of the new blocks and the block commands.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/block.hpp>
@@ -68,10 +69,18 @@ constexpr auto json_record(json::tag<InsertBlocks>) {
                                       member<&InsertBlocks::blocks>("blocks"));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertBlocks>) {
+    return {.list_labels = true, .anchors = Anchors::carried};
+}
+
 constexpr auto json_record(json::tag<DeleteBlocks>) {
     using json::member, decode::Id, decode::ListOf;
     return json::record<DeleteBlocks>("deleteBlocks",
                                       member<&DeleteBlocks::ids, ListOf<Id>>("ids"));
+}
+
+constexpr KindTraits kind_traits(json::tag<DeleteBlocks>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<ReplaceBlocks>) {
@@ -79,6 +88,10 @@ constexpr auto json_record(json::tag<ReplaceBlocks>) {
     return json::record<ReplaceBlocks>("replaceBlocks",
                                        member<&ReplaceBlocks::ids, ListOf<Id>>("ids"),
                                        member<&ReplaceBlocks::blocks>("blocks"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ReplaceBlocks>) {
+    return {.list_labels = true, .anchors = Anchors::carried};
 }
 
 } // namespace fennory::write

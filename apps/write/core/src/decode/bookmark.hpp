@@ -3,6 +3,7 @@
 // JSON tables of the bookmark commands.
 
 #include "decode/comment.hpp"
+#include "decode/kind_traits.hpp"
 
 #include <fennory/write/commands/bookmark.hpp>
 
@@ -15,9 +16,17 @@ constexpr auto json_record(json::tag<AddBookmark>) {
                                      member<&AddBookmark::end>("end"));
 }
 
+constexpr KindTraits kind_traits(json::tag<AddBookmark>) {
+    return {.anchors = Anchors::add};
+}
+
 constexpr auto json_record(json::tag<DeleteBookmark>) {
     using json::member;
     return json::record<DeleteBookmark>("deleteBookmark", member<&DeleteBookmark::name>("name"));
+}
+
+constexpr KindTraits kind_traits(json::tag<DeleteBookmark>) {
+    return {.anchors = Anchors::move};
 }
 
 } // namespace fennory::write

@@ -2,6 +2,7 @@
 
 // JSON tables of the caption and cross-reference commands.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/caption.hpp>
@@ -32,6 +33,10 @@ constexpr auto json_record(json::tag<InsertCrossReference>) {
         member<&InsertCrossReference::page>("page", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertCrossReference>) {
+    return {.anchors = Anchors::add};
+}
+
 constexpr auto json_record(json::tag<InsertCaption>) {
     using json::member, decode::Id;
     using enum json::Presence;
@@ -40,6 +45,10 @@ constexpr auto json_record(json::tag<InsertCaption>) {
         member<&InsertCaption::below>("below"), member<&InsertCaption::label>("label"),
         member<&InsertCaption::text>("text", defaulted),
         member<&InsertCaption::newId, Id>("newId", defaulted));
+}
+
+constexpr KindTraits kind_traits(json::tag<InsertCaption>) {
+    return {.list_labels = true, .anchors = Anchors::add};
 }
 
 } // namespace fennory::write

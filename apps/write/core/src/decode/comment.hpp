@@ -3,6 +3,7 @@
 // JSON tables of the comment commands and of comment points.
 
 #include "decode/block.hpp"
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/comment.hpp>
@@ -26,6 +27,10 @@ constexpr auto json_record(json::tag<AddComment>) {
         member<&AddComment::date>("date", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<AddComment>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<ReplyComment>) {
     using json::member;
     using enum json::Presence;
@@ -37,6 +42,10 @@ constexpr auto json_record(json::tag<ReplyComment>) {
                                       member<&ReplyComment::date>("date", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<ReplyComment>) {
+    return {.anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<EditComment>) {
     using json::member;
     using enum json::Presence;
@@ -45,9 +54,17 @@ constexpr auto json_record(json::tag<EditComment>) {
                                      member<&EditComment::content>("content", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<EditComment>) {
+    return {.anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<DeleteComment>) {
     using json::member;
     return json::record<DeleteComment>("deleteComment", member<&DeleteComment::id>("id"));
+}
+
+constexpr KindTraits kind_traits(json::tag<DeleteComment>) {
+    return {.anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<DeleteAllComments>) {
@@ -57,14 +74,26 @@ constexpr auto json_record(json::tag<DeleteAllComments>) {
         "deleteAllComments", member<&DeleteAllComments::resolvedOnly>("resolvedOnly", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<DeleteAllComments>) {
+    return {.anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<ResolveComment>) {
     using json::member;
     return json::record<ResolveComment>("resolveComment", member<&ResolveComment::id>("id"));
 }
 
+constexpr KindTraits kind_traits(json::tag<ResolveComment>) {
+    return {.anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<ReopenComment>) {
     using json::member;
     return json::record<ReopenComment>("reopenComment", member<&ReopenComment::id>("id"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ReopenComment>) {
+    return {.anchors = Anchors::move};
 }
 
 } // namespace fennory::write

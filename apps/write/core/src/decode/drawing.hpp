@@ -3,6 +3,7 @@
 // JSON tables of the drawing commands.
 
 #include "decode/block.hpp"
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/drawing.hpp>
@@ -22,12 +23,20 @@ constexpr auto json_record(json::tag<InsertDrawing>) {
                                        member<&InsertDrawing::text>("text", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertDrawing>) {
+    return {.list_labels = true};
+}
+
 constexpr auto json_record(json::tag<SetDrawingProps>) {
     using json::member, decode::Id, decode::Model;
     return json::record<SetDrawingProps>("setDrawingProps",
                                          member<&SetDrawingProps::block, Id>("block"),
                                          member<&SetDrawingProps::offset>("offset"),
                                          member<&SetDrawingProps::drawing, Model>("drawing"));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetDrawingProps>) {
+    return {.list_labels = true};
 }
 
 // `blocks` may be left out of the object but not of the array form.
@@ -38,6 +47,10 @@ constexpr auto json_record(json::tag<SetDrawingText>) {
                                         member<&SetDrawingText::block, Id>("block"),
                                         member<&SetDrawingText::offset>("offset"),
                                         member<&SetDrawingText::blocks>("blocks", optional));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetDrawingText>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 } // namespace fennory::write

@@ -2,6 +2,7 @@
 
 // JSON tables of the field and table-of-contents commands.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/field.hpp>
@@ -28,6 +29,10 @@ constexpr auto json_record(json::tag<InsertField>) {
                                      member<&InsertField::cached>("cached", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertField>) {
+    return {.snapshot = {.copies = Copies::text}};
+}
+
 constexpr auto json_record(json::tag<UpdateFields>) {
     using json::member, decode::Id, decode::ListOf, decode::Plain, decode::TupleOf;
     using enum json::Presence;
@@ -36,12 +41,20 @@ constexpr auto json_record(json::tag<UpdateFields>) {
         member<&UpdateFields::refresh>("refresh", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<UpdateFields>) {
+    return {};
+}
+
 constexpr auto json_record(json::tag<LockFields>) {
     using json::member, decode::Id, decode::ListOf;
     using enum json::Presence;
     return json::record<LockFields>("lockFields",
                                     member<&LockFields::blocks, ListOf<Id>>("blocks", defaulted),
                                     member<&LockFields::locked>("locked"));
+}
+
+constexpr KindTraits kind_traits(json::tag<LockFields>) {
+    return {};
 }
 
 constexpr auto json_record(json::tag<InsertToc>) {
@@ -55,11 +68,19 @@ constexpr auto json_record(json::tag<InsertToc>) {
                                    member<&InsertToc::caption>("caption", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertToc>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<UpdateToc>) {
     using json::member, decode::Id;
     using enum json::Presence;
     return json::record<UpdateToc>("updateToc", member<&UpdateToc::id, Id>("id"),
                                    member<&UpdateToc::pages, PagePairs>("pages", defaulted));
+}
+
+constexpr KindTraits kind_traits(json::tag<UpdateToc>) {
+    return {};
 }
 
 } // namespace fennory::write

@@ -2,6 +2,7 @@
 
 // JSON tables of find and replace.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/find.hpp>
@@ -36,6 +37,12 @@ constexpr auto json_record(json::tag<FindReplace>) {
         member<&FindReplace::all>("all"), member<&FindReplace::wildcards>("wildcards", defaulted),
         member<&FindReplace::format>("format", defaulted),
         member<&FindReplace::replaceFormat>("replaceFormat", defaulted));
+}
+
+// Replacing copies nothing: it checks every target before its first change
+// and touches body paragraphs only, never a section break.
+constexpr KindTraits kind_traits(json::tag<FindReplace>) {
+    return {.snapshot = {.copies = Copies::nothing}, .anchors = Anchors::move};
 }
 
 } // namespace fennory::write

@@ -2,6 +2,7 @@
 
 // JSON tables of the picture commands.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/image.hpp>
@@ -18,12 +19,20 @@ constexpr auto json_record(json::tag<InsertImage>) {
         member<&InsertImage::height>("height"), member<&InsertImage::alt>("alt", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertImage>) {
+    return {.snapshot = {.copies = Copies::text, .parts = Part::media}};
+}
+
 constexpr auto json_record(json::tag<SetImageSize>) {
     using json::member, decode::Id;
     return json::record<SetImageSize>("setImageSize", member<&SetImageSize::block, Id>("block"),
                                       member<&SetImageSize::offset>("offset"),
                                       member<&SetImageSize::width>("width"),
                                       member<&SetImageSize::height>("height"));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetImageSize>) {
+    return {.snapshot = {.copies = Copies::text}};
 }
 
 constexpr auto json_record(json::tag<SetImageAlt>) {
@@ -35,6 +44,10 @@ constexpr auto json_record(json::tag<SetImageAlt>) {
                                      member<&SetImageAlt::decorative>("decorative", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<SetImageAlt>) {
+    return {.snapshot = {.copies = Copies::text}};
+}
+
 constexpr auto json_record(json::tag<SetImageMeta>) {
     using json::member, decode::Id;
     using enum json::Presence;
@@ -42,6 +55,10 @@ constexpr auto json_record(json::tag<SetImageMeta>) {
                                       member<&SetImageMeta::offset>("offset"),
                                       member<&SetImageMeta::name>("name", defaulted),
                                       member<&SetImageMeta::hidden>("hidden", defaulted));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetImageMeta>) {
+    return {.snapshot = {.copies = Copies::text}};
 }
 
 constexpr auto json_record(json::tag<SetImageAnchor>) {
@@ -53,11 +70,19 @@ constexpr auto json_record(json::tag<SetImageAnchor>) {
         member<&SetImageAnchor::anchor, Model>("anchor", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<SetImageAnchor>) {
+    return {.snapshot = {.copies = Copies::text}};
+}
+
 constexpr auto json_record(json::tag<SetImageWrap>) {
     using json::member, decode::Id, decode::Model;
     return json::record<SetImageWrap>("setImageWrap", member<&SetImageWrap::block, Id>("block"),
                                       member<&SetImageWrap::offset>("offset"),
                                       member<&SetImageWrap::wrap, Model>("wrap"));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetImageWrap>) {
+    return {.snapshot = {.copies = Copies::text}};
 }
 
 constexpr auto json_record(json::tag<SetImageFormat>) {
@@ -68,12 +93,20 @@ constexpr auto json_record(json::tag<SetImageFormat>) {
                                         member<&SetImageFormat::format, Model>("format"));
 }
 
+constexpr KindTraits kind_traits(json::tag<SetImageFormat>) {
+    return {.snapshot = {.copies = Copies::text}};
+}
+
 constexpr auto json_record(json::tag<SetImageLink>) {
     using json::member, decode::Id, decode::Model;
     using enum json::Presence;
     return json::record<SetImageLink>("setImageLink", member<&SetImageLink::block, Id>("block"),
                                       member<&SetImageLink::offset>("offset"),
                                       member<&SetImageLink::link, Model>("link", defaulted));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetImageLink>) {
+    return {.snapshot = {.copies = Copies::text}};
 }
 
 constexpr auto json_record(json::tag<ShapePathQuery>) {

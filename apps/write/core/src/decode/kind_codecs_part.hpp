@@ -3,16 +3,13 @@
 // The definitions behind kind_codecs.hpp, for the units that instantiate
 // one part each.
 
+#include "decode/all_kinds.hpp"
 #include "decode/kind_codecs.hpp"
-#include "decode/tables.hpp"
 
 #include <array>
 #include <utility>
 
 namespace fennory::write {
-
-template <std::size_t I>
-using KindAt = std::variant_alternative_t<I, WriteCommandVariant>;
 
 template <std::size_t I>
 json::Status read_kind(const json::Value& in, WriteCommand& out) {

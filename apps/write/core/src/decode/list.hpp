@@ -2,6 +2,7 @@
 
 // JSON tables of the list commands.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/list.hpp>
@@ -18,15 +19,27 @@ constexpr auto json_record(json::tag<ApplyList>) {
                                    member<&ApplyList::kind>("kind"));
 }
 
+constexpr KindTraits kind_traits(json::tag<ApplyList>) {
+    return {.list_labels = true};
+}
+
 constexpr auto json_record(json::tag<ListBackspace>) {
     using json::member, decode::Id;
     return json::record<ListBackspace>("listBackspace", member<&ListBackspace::block, Id>("block"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ListBackspace>) {
+    return {.snapshot = {.copies = Copies::paragraphs}, .list_labels = true};
 }
 
 constexpr auto json_record(json::tag<IndentList>) {
     using json::member, decode::Id, decode::ListOf;
     return json::record<IndentList>("indentList", member<&IndentList::blocks, ListOf<Id>>("blocks"),
                                     member<&IndentList::delta>("delta"));
+}
+
+constexpr KindTraits kind_traits(json::tag<IndentList>) {
+    return {.snapshot = {.copies = Copies::paragraphs}, .list_labels = true};
 }
 
 constexpr auto json_record(json::tag<RestartList>) {
@@ -36,9 +49,17 @@ constexpr auto json_record(json::tag<RestartList>) {
                                      member<&RestartList::start>("start", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<RestartList>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<ContinueList>) {
     using json::member, decode::Id;
     return json::record<ContinueList>("continueList", member<&ContinueList::block, Id>("block"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ContinueList>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<ApplyNumbering>) {
@@ -49,6 +70,10 @@ constexpr auto json_record(json::tag<ApplyNumbering>) {
         member<&ApplyNumbering::preset, Model>("preset", defaulted),
         member<&ApplyNumbering::format, Model>("format", defaulted),
         member<&ApplyNumbering::items, ListOf<TupleOf<Id, Plain>>>("items"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ApplyNumbering>) {
+    return {.list_labels = true};
 }
 
 } // namespace fennory::write

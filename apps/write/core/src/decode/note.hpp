@@ -3,6 +3,7 @@
 // JSON tables of the note commands.
 
 #include "decode/block.hpp"
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/note.hpp>
@@ -18,15 +19,27 @@ constexpr auto json_record(json::tag<InsertFootnote>) {
         member<&InsertFootnote::kind, Model>("kind", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertFootnote>) {
+    return {.anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<DeleteFootnote>) {
     using json::member;
     return json::record<DeleteFootnote>("deleteFootnote", member<&DeleteFootnote::id>("id"));
+}
+
+constexpr KindTraits kind_traits(json::tag<DeleteFootnote>) {
+    return {.anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<ReplaceNote>) {
     using json::member;
     return json::record<ReplaceNote>("replaceNote", member<&ReplaceNote::id>("id"),
                                      member<&ReplaceNote::blocks>("blocks"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ReplaceNote>) {
+    return {.anchors = Anchors::carried};
 }
 
 constexpr auto json_record(json::tag<ConvertNotes>) {
@@ -36,10 +49,18 @@ constexpr auto json_record(json::tag<ConvertNotes>) {
                                       member<&ConvertNotes::to, Model>("to"));
 }
 
+constexpr KindTraits kind_traits(json::tag<ConvertNotes>) {
+    return {};
+}
+
 constexpr auto json_record(json::tag<SetNoteSeparators>) {
     using json::member, decode::Model;
     return json::record<SetNoteSeparators>(
         "setNoteSeparators", member<&SetNoteSeparators::separators, Model>("separators"));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetNoteSeparators>) {
+    return {.snapshot = {.copies = Copies::nothing, .parts = Part::separators}};
 }
 
 } // namespace fennory::write

@@ -3,6 +3,7 @@
 // JSON tables of the section and page setup commands and their patches.
 
 #include "decode/block.hpp"
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/section.hpp>
@@ -55,11 +56,20 @@ constexpr auto json_record(json::tag<SetPage>) {
     return json::record<SetPage>("setPage", member<&SetPage::patch>("patch"));
 }
 
+// Its header and footer texts replace stories that may hold comment marks.
+constexpr KindTraits kind_traits(json::tag<SetPage>) {
+    return {.anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<InsertSectionBreak>) {
     using json::member, decode::Id, decode::Model;
     return json::record<InsertSectionBreak>("insertSectionBreak",
                                             member<&InsertSectionBreak::block, Id>("block"),
                                             member<&InsertSectionBreak::kind, Model>("kind"));
+}
+
+constexpr KindTraits kind_traits(json::tag<InsertSectionBreak>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<RemoveSectionBreak>) {
@@ -68,10 +78,18 @@ constexpr auto json_record(json::tag<RemoveSectionBreak>) {
                                             member<&RemoveSectionBreak::section>("section"));
 }
 
+constexpr KindTraits kind_traits(json::tag<RemoveSectionBreak>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<SetSection>) {
     using json::member;
     return json::record<SetSection>("setSection", member<&SetSection::section>("section"),
                                     member<&SetSection::patch>("patch"));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetSection>) {
+    return {.anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<SetHeaderFooter>) {
@@ -81,6 +99,10 @@ constexpr auto json_record(json::tag<SetHeaderFooter>) {
         "setHeaderFooter", member<&SetHeaderFooter::section>("section"),
         member<&SetHeaderFooter::footer>("footer"), member<&SetHeaderFooter::slot>("slot"),
         member<&SetHeaderFooter::blocks>("blocks", defaulted));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetHeaderFooter>) {
+    return {.anchors = Anchors::carried};
 }
 
 } // namespace fennory::write

@@ -2,6 +2,7 @@
 
 // JSON tables of the style commands.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/style.hpp>
@@ -14,6 +15,10 @@ constexpr auto json_record(json::tag<SetStyle>) {
                                   member<&SetStyle::style>("style"));
 }
 
+constexpr KindTraits kind_traits(json::tag<SetStyle>) {
+    return {.snapshot = {.copies = Copies::paragraphs, .parts = Part::styles}, .list_labels = true};
+}
+
 constexpr auto json_record(json::tag<ApplyCharacterStyle>) {
     using json::member, decode::Id;
     using enum json::Presence;
@@ -23,9 +28,17 @@ constexpr auto json_record(json::tag<ApplyCharacterStyle>) {
         member<&ApplyCharacterStyle::style>("style", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<ApplyCharacterStyle>) {
+    return {.snapshot = {.copies = Copies::text}};
+}
+
 constexpr auto json_record(json::tag<AddStyle>) {
     using json::member, decode::Model;
     return json::record<AddStyle>("addStyle", member<&AddStyle::style, Model>("style"));
+}
+
+constexpr KindTraits kind_traits(json::tag<AddStyle>) {
+    return {.snapshot = {.copies = Copies::nothing, .parts = Part::styles}, .list_labels = true};
 }
 
 constexpr auto json_record(json::tag<UpdateStyle>) {
@@ -34,10 +47,18 @@ constexpr auto json_record(json::tag<UpdateStyle>) {
                                      member<&UpdateStyle::patch, Model>("patch"));
 }
 
+constexpr KindTraits kind_traits(json::tag<UpdateStyle>) {
+    return {.snapshot = {.copies = Copies::nothing, .parts = Part::styles}, .list_labels = true};
+}
+
 constexpr auto json_record(json::tag<RenameStyle>) {
     using json::member;
     return json::record<RenameStyle>("renameStyle", member<&RenameStyle::id>("id"),
                                      member<&RenameStyle::name>("name"));
+}
+
+constexpr KindTraits kind_traits(json::tag<RenameStyle>) {
+    return {.snapshot = {.copies = Copies::nothing, .parts = Part::styles}};
 }
 
 constexpr auto json_record(json::tag<DeleteStyle>) {
@@ -47,11 +68,19 @@ constexpr auto json_record(json::tag<DeleteStyle>) {
                                      member<&DeleteStyle::replacement>("replacement", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<DeleteStyle>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<SetDefaultStyle>) {
     using json::member, decode::Model;
     return json::record<SetDefaultStyle>("setDefaultStyle",
                                          member<&SetDefaultStyle::kind, Model>("kind"),
                                          member<&SetDefaultStyle::id>("id"));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetDefaultStyle>) {
+    return {.snapshot = {.copies = Copies::nothing, .parts = Part::styles}, .list_labels = true};
 }
 
 constexpr auto json_record(json::tag<SetStyleDefaults>) {
@@ -62,9 +91,17 @@ constexpr auto json_record(json::tag<SetStyleDefaults>) {
         member<&SetStyleDefaults::paragraph, Model>("paragraph", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<SetStyleDefaults>) {
+    return {.snapshot = {.copies = Copies::nothing, .parts = Part::styles}, .list_labels = true};
+}
+
 constexpr auto json_record(json::tag<ApplyStyleSet>) {
     using json::member, decode::Model;
     return json::record<ApplyStyleSet>("applyStyleSet", member<&ApplyStyleSet::set, Model>("set"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ApplyStyleSet>) {
+    return {.snapshot = {.copies = Copies::nothing, .parts = Part::styles}, .list_labels = true};
 }
 
 constexpr auto json_record(json::tag<UpdateStyleFromSelection>) {
@@ -73,6 +110,10 @@ constexpr auto json_record(json::tag<UpdateStyleFromSelection>) {
         "updateStyleFromSelection", member<&UpdateStyleFromSelection::id>("id"),
         member<&UpdateStyleFromSelection::block, Id>("block"),
         member<&UpdateStyleFromSelection::offset>("offset"));
+}
+
+constexpr KindTraits kind_traits(json::tag<UpdateStyleFromSelection>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 } // namespace fennory::write

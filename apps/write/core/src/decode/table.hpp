@@ -2,6 +2,7 @@
 
 // JSON tables of the table commands and their separators.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/table.hpp>
@@ -18,6 +19,10 @@ constexpr auto json_record(json::tag<InsertTable>) {
         member<&InsertTable::newIds, ListOf<Id>>("newIds", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertTable>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<InsertTableRow>) {
     using json::member, decode::Id, decode::ListOf;
     using enum json::Presence;
@@ -27,11 +32,19 @@ constexpr auto json_record(json::tag<InsertTableRow>) {
         member<&InsertTableRow::newIds, ListOf<Id>>("newIds", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertTableRow>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<DeleteTableRow>) {
     using json::member, decode::Id;
     return json::record<DeleteTableRow>("deleteTableRow",
                                         member<&DeleteTableRow::table, Id>("table"),
                                         member<&DeleteTableRow::at>("at"));
+}
+
+constexpr KindTraits kind_traits(json::tag<DeleteTableRow>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<InsertTableCol>) {
@@ -43,11 +56,19 @@ constexpr auto json_record(json::tag<InsertTableCol>) {
         member<&InsertTableCol::newIds, ListOf<Id>>("newIds", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertTableCol>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<DeleteTableCol>) {
     using json::member, decode::Id;
     return json::record<DeleteTableCol>("deleteTableCol",
                                         member<&DeleteTableCol::table, Id>("table"),
                                         member<&DeleteTableCol::at>("at"));
+}
+
+constexpr KindTraits kind_traits(json::tag<DeleteTableCol>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<SetCellProps>) {
@@ -57,10 +78,18 @@ constexpr auto json_record(json::tag<SetCellProps>) {
                                       member<&SetCellProps::patch, Model>("patch"));
 }
 
+constexpr KindTraits kind_traits(json::tag<SetCellProps>) {
+    return {};
+}
+
 constexpr auto json_record(json::tag<SetTableProps>) {
     using json::member, decode::Id, decode::Model;
     return json::record<SetTableProps>("setTableProps", member<&SetTableProps::table, Id>("table"),
                                        member<&SetTableProps::patch, Model>("patch"));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetTableProps>) {
+    return {};
 }
 
 constexpr auto json_record(json::tag<SetRowProps>) {
@@ -73,12 +102,20 @@ constexpr auto json_record(json::tag<SetRowProps>) {
                                      member<&SetRowProps::cantSplit>("cantSplit", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<SetRowProps>) {
+    return {};
+}
+
 constexpr auto json_record(json::tag<MergeCells>) {
     using json::member, decode::Id;
     return json::record<MergeCells>(
         "mergeCells", member<&MergeCells::table, Id>("table"), member<&MergeCells::top>("top"),
         member<&MergeCells::left>("left"), member<&MergeCells::bottom>("bottom"),
         member<&MergeCells::right>("right"));
+}
+
+constexpr KindTraits kind_traits(json::tag<MergeCells>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<SplitCell>) {
@@ -89,6 +126,10 @@ constexpr auto json_record(json::tag<SplitCell>) {
                                    member<&SplitCell::cols>("cols"));
 }
 
+constexpr KindTraits kind_traits(json::tag<SplitCell>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<SplitTable>) {
     using json::member, decode::Id, decode::ListOf;
     using enum json::Presence;
@@ -97,10 +138,18 @@ constexpr auto json_record(json::tag<SplitTable>) {
                                     member<&SplitTable::newIds, ListOf<Id>>("newIds", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<SplitTable>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<MergeTables>) {
     using json::member, decode::Id;
     return json::record<MergeTables>("mergeTables",
                                      member<&MergeTables::paragraph, Id>("paragraph"));
+}
+
+constexpr KindTraits kind_traits(json::tag<MergeTables>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_tagged(json::tag<TextSeparator>) {
@@ -119,11 +168,19 @@ constexpr auto json_record(json::tag<ConvertTextToTable>) {
         member<&ConvertTextToTable::cols>("cols", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<ConvertTextToTable>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<ConvertTableToText>) {
     using json::member, decode::Id;
     return json::record<ConvertTableToText>("convertTableToText",
                                             member<&ConvertTableToText::table, Id>("table"),
                                             member<&ConvertTableToText::separator>("separator"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ConvertTableToText>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_names(json::tag<AutoFitMode>) {
@@ -138,12 +195,20 @@ constexpr auto json_record(json::tag<AutoFitTable>) {
                                       member<&AutoFitTable::colWidths>("colWidths", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<AutoFitTable>) {
+    return {.list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<SetTableWrap>) {
     using json::member, decode::Id, decode::Model;
     using enum json::Presence;
     return json::record<SetTableWrap>(
         "setTableWrap", member<&SetTableWrap::table, Id>("table"),
         member<&SetTableWrap::floating, Model>("floating", defaulted));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetTableWrap>) {
+    return {.list_labels = true, .anchors = Anchors::move};
 }
 
 } // namespace fennory::write

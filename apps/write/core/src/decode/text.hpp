@@ -2,6 +2,7 @@
 
 // JSON tables of the text commands.
 
+#include "decode/kind_traits.hpp"
 #include "decode/values.hpp"
 
 #include <fennory/write/commands/text.hpp>
@@ -23,11 +24,19 @@ constexpr auto json_record(json::tag<InsertText>) {
                                     member<&InsertText::link, Model>("link", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<InsertText>) {
+    return {.snapshot = {.copies = Copies::text}};
+}
+
 constexpr auto json_record(json::tag<DeleteText>) {
     using json::member, decode::Id;
     return json::record<DeleteText>("deleteText", member<&DeleteText::block, Id>("block"),
                                     member<&DeleteText::from>("from"),
                                     member<&DeleteText::to>("to"));
+}
+
+constexpr KindTraits kind_traits(json::tag<DeleteText>) {
+    return {.snapshot = {.copies = Copies::text}, .anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<ReplaceText>) {
@@ -37,11 +46,19 @@ constexpr auto json_record(json::tag<ReplaceText>) {
         member<&ReplaceText::to>("to"), member<&ReplaceText::text>("text"));
 }
 
+constexpr KindTraits kind_traits(json::tag<ReplaceText>) {
+    return {.snapshot = {.copies = Copies::text}, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<SetRunProps>) {
     using json::member, decode::Id, decode::Model;
     return json::record<SetRunProps>(
         "setRunProps", member<&SetRunProps::block, Id>("block"), member<&SetRunProps::from>("from"),
         member<&SetRunProps::to>("to"), member<&SetRunProps::patch, Model>("patch"));
+}
+
+constexpr KindTraits kind_traits(json::tag<SetRunProps>) {
+    return {.snapshot = {.copies = Copies::text}};
 }
 
 constexpr auto json_record(json::tag<ClearFormatting>) {
@@ -54,11 +71,19 @@ constexpr auto json_record(json::tag<ClearFormatting>) {
         member<&ClearFormatting::keepStyle>("keepStyle", defaulted));
 }
 
+constexpr KindTraits kind_traits(json::tag<ClearFormatting>) {
+    return {.snapshot = {.copies = Copies::text}, .list_labels = true, .anchors = Anchors::move};
+}
+
 constexpr auto json_record(json::tag<ChangeCase>) {
     using json::member, decode::Id;
     return json::record<ChangeCase>(
         "changeCase", member<&ChangeCase::block, Id>("block"), member<&ChangeCase::from>("from"),
         member<&ChangeCase::to>("to"), member<&ChangeCase::case_>("case"));
+}
+
+constexpr KindTraits kind_traits(json::tag<ChangeCase>) {
+    return {.snapshot = {.copies = Copies::text}, .anchors = Anchors::move};
 }
 
 } // namespace fennory::write

@@ -2,8 +2,8 @@
 // is read by its own member table; the table's name is the kind's "type" tag.
 // The kinds' readers and writers are instantiated in parts (kind_codecs.hpp).
 
+#include "decode/all_kinds.hpp"
 #include "decode/kind_codecs.hpp"
-#include "decode/tables.hpp"
 
 #include <array>
 #include <fennory/write/write_command.hpp>

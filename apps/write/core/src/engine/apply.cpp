@@ -1,11 +1,11 @@
-#include "engine/block_tree.hpp"
-#include "engine/inline_range.hpp"
 #include "engine/patch_assembly.hpp"
 #include "engine/run_command.hpp"
 #include "engine/snapshot.hpp"
-#include "engine/text_primitives.hpp"
 #include "fennory/model/anchors/anchor_repair.hpp"
 #include "fennory/write/engine.hpp"
+#include "primitives/block_tree.hpp"
+#include "primitives/inline_range.hpp"
+#include "primitives/text_primitives.hpp"
 
 #include <algorithm>
 #include <ranges>

@@ -6,7 +6,7 @@
 // removed from a container, mark a block changed, map a temporary id, set
 // the info text, set a part flag. Flags are never reset within a step.
 
-#include "engine/block_tree.hpp"
+#include "primitives/block_tree.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "fennory/write/documents.hpp"
 
-#include "handlers/comments.hpp"
+#include "primitives/initials.hpp"
 
 #include <fennory/text/ascii.hpp>
 #include <fennory/text/white_space.hpp>

@@ -1,39 +1,15 @@
-#include "engine/kinds.hpp"
-#include "engine/text_primitives.hpp"
+#include "decode/all_kinds.hpp"
 #include "fennory/write/engine.hpp"
+#include "primitives/text_primitives.hpp"
 
 #include <algorithm>
 
 namespace fennory::write {
 namespace {
 
-constexpr KindSet list_label_kinds =
-    kind_set<SplitParagraph, JoinWithPrevious, SetParagraphProps, SetStyle, AddStyle, UpdateStyle,
-             DeleteStyle, SetDefaultStyle, SetStyleDefaults, ApplyStyleSet,
-             UpdateStyleFromSelection, ApplyList, ListBackspace, IndentList, InsertBlocks,
-             DeleteBlocks, ReplaceBlocks, InsertTable, InsertTableRow, DeleteTableRow,
-             InsertTableCol, DeleteTableCol, MergeCells, SplitCell, SplitTable, MergeTables,
-             ConvertTextToTable, ConvertTableToText, AutoFitTable, SetTableWrap, ClearFormatting,
-             InsertToc, RestartList, ContinueList, InsertSectionBreak, RemoveSectionBreak,
-             InsertCaption, AddComment, InsertDrawing, SetDrawingProps, SetDrawingText,
-             ApplyNumbering, RestoreParagraphProps, RestoreNumbering, RestoreStyles>();
-
-// SetPage belongs here: its header and footer texts replace stories that
-// may hold comment marks.
-constexpr KindSet anchor_moving_kinds =
-    kind_set<DeleteText, ReplaceText, DeleteStyle, UpdateStyleFromSelection, InsertBlocks,
-             DeleteBlocks, ReplaceBlocks, InsertTable, InsertTableRow, DeleteTableRow,
-             InsertTableCol, DeleteTableCol, MergeCells, SplitCell, SplitTable, MergeTables,
-             ConvertTextToTable, ConvertTableToText, AutoFitTable, SetTableWrap, ClearFormatting,
-             FindReplace, InsertFootnote, DeleteFootnote, ReplaceNote, InsertToc, RestartList,
-             ContinueList, InsertSectionBreak, RemoveSectionBreak, SetPage, SetSection,
-             SetHeaderFooter, SetHyperlink, AddBookmark, DeleteBookmark, InsertCrossReference,
-             InsertCaption, AddComment, ReplyComment, EditComment, DeleteComment, DeleteAllComments,
-             ResolveComment, ReopenComment, SetDrawingText, ChangeCase, RestoreInlines,
-             RestoreNotes, RestoreComments, RestoreSections>();
-
-constexpr KindSet anchor_adding_kinds =
-    kind_set<AddBookmark, InsertCrossReference, InsertCaption, RestoreNotes, RestoreSections>();
+const KindTraits& traits_of(const WriteCommand& command) {
+    return kind_traits_table[command.index()];
+}
 
 // The predicates of a compound hold when one of its members' does.
 bool any_member(const WriteCommand& command, bool (*predicate)(const WriteCommand&)) {
@@ -45,31 +21,47 @@ bool holds_marks(const std::vector<model::Inline>& inlines) {
     return std::ranges::any_of(inlines, is_anchor_mark);
 }
 
+// Whether the content a kind carries in holds marks, for the kinds whose
+// anchors are carried.
+struct CarriesMarks {
+    bool operator()(const InsertBlocks& c) const { return blocks_hold_anchor_marks(c.blocks); }
+    bool operator()(const ReplaceBlocks& c) const { return blocks_hold_anchor_marks(c.blocks); }
+    bool operator()(const ReplaceNote& c) const { return blocks_hold_anchor_marks(c.blocks); }
+    bool operator()(const SetHeaderFooter& c) const {
+        return c.blocks && blocks_hold_anchor_marks(*c.blocks);
+    }
+    bool operator()(const RestoreInlines& c) const { return holds_marks(c.inlines); }
+    template <class Other>
+    bool operator()(const Other&) const {
+        static_assert(kind_traits(json::tag<Other>{}).anchors != Anchors::carried,
+                      "a kind whose anchors are carried says where its content is");
+        return false;
+    }
+};
+
 } // namespace
 
 bool changes_list_labels(const WriteCommand& command) {
     if (std::holds_alternative<Compound>(command)) return any_member(command, changes_list_labels);
-    return in_kind_set(list_label_kinds, command);
+    return traits_of(command).list_labels;
 }
 
 bool may_move_anchors(const WriteCommand& command) {
     if (std::holds_alternative<Compound>(command)) return any_member(command, may_move_anchors);
-    return in_kind_set(anchor_moving_kinds, command);
+    return traits_of(command).anchors != Anchors::stay;
 }
 
 bool may_add_anchors(const WriteCommand& command) {
     if (std::holds_alternative<Compound>(command)) return any_member(command, may_add_anchors);
-    if (in_kind_set(anchor_adding_kinds, command)) return true;
-    if (const auto* insert = std::get_if<InsertBlocks>(&command))
-        return blocks_hold_anchor_marks(insert->blocks);
-    if (const auto* replace = std::get_if<ReplaceBlocks>(&command))
-        return blocks_hold_anchor_marks(replace->blocks);
-    if (const auto* note = std::get_if<ReplaceNote>(&command))
-        return blocks_hold_anchor_marks(note->blocks);
-    if (const auto* story = std::get_if<SetHeaderFooter>(&command))
-        return story->blocks && blocks_hold_anchor_marks(*story->blocks);
-    if (const auto* restore = std::get_if<RestoreInlines>(&command))
-        return holds_marks(restore->inlines);
+    switch (traits_of(command).anchors) {
+    case Anchors::add:
+        return true;
+    case Anchors::carried:
+        return std::visit(CarriesMarks{}, static_cast<const WriteCommandVariant&>(command));
+    case Anchors::stay:
+    case Anchors::move:
+        return false;
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/snapshot.hpp"
 
-#include "engine/block_tree.hpp"
+#include "decode/all_kinds.hpp"
+#include "primitives/block_tree.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -16,19 +17,28 @@ struct Scope {
     std::vector<std::uint64_t> paragraphs;
     std::vector<std::uint64_t> top_blocks;
     bool body_order = false;
-    bool styles = false;
-    bool numbering = false;
-    bool sections = false;
-    bool notes = false;
-    bool comments = false;
-    bool properties = false;
-    bool settings = false;
-    bool separators = false;
-    bool media = false;
+    Part parts = Part::none;
     // Text commands whose paragraphs all lie outside header and footer
     // stories leave the sections as they are.
     bool text_only = true;
 };
+
+// The nodes a command names: its `blocks`, its `block` or `table`, or the
+// ids its `items` are keyed by.
+template <class Kind, class Visit>
+void for_named_ids(const Kind& command, Visit&& visit) {
+    if constexpr (requires { command.blocks; }) {
+        for (const auto id : command.blocks)
+            visit(id);
+    } else if constexpr (requires { command.block; }) {
+        visit(command.block);
+    } else if constexpr (requires { command.table; }) {
+        visit(command.table);
+    } else {
+        for (const auto& item : command.items)
+            visit(item.first);
+    }
+}
 
 // The top-level body block holding the node, or none outside the body.
 std::optional<std::uint64_t> body_owner(DocState& state, std::uint64_t id) {
@@ -57,98 +67,39 @@ struct ScopeOf {
             scope.everything = true;
     }
 
-    void operator()(const InsertText& c) { text(c.block); }
-    void operator()(const DeleteText& c) { text(c.block); }
-    void operator()(const ReplaceText& c) { text(c.block); }
-    void operator()(const SetRunProps& c) { text(c.block); }
-    void operator()(const ApplyCharacterStyle& c) { text(c.block); }
-    void operator()(const ClearFormatting& c) { text(c.block); }
-    void operator()(const InsertField& c) { text(c.block); }
-    void operator()(const RestoreInlines& c) { text(c.block); }
-    void operator()(const ChangeCase& c) { text(c.block); }
-    void operator()(const SetImageSize& c) { text(c.block); }
-    void operator()(const SetImageAlt& c) { text(c.block); }
-    void operator()(const SetImageMeta& c) { text(c.block); }
-    void operator()(const SetImageAnchor& c) { text(c.block); }
-    void operator()(const SetImageWrap& c) { text(c.block); }
-    void operator()(const SetImageFormat& c) { text(c.block); }
-    void operator()(const SetImageLink& c) { text(c.block); }
-    void operator()(const InsertImage& c) {
-        text(c.block);
-        scope.media = true;
-    }
-    void operator()(const SetHyperlink& c) {
-        text(c.block);
-        scope.styles = true;
-    }
-    void operator()(const RemoveHyperlink& c) {
-        text(c.block);
-        scope.styles = true;
-    }
-    // Replacing checks every target before its first change and touches
-    // body paragraphs only, never a section break.
-    void operator()(const FindReplace&) {}
-    void operator()(const SetParagraphProps& c) {
-        for (const auto id : c.blocks)
-            props(id);
-    }
-    void operator()(const SetStyle& c) {
-        for (const auto id : c.blocks)
-            props(id);
-        scope.styles = true;
-    }
-    void operator()(const IndentList& c) {
-        for (const auto id : c.blocks)
-            props(id);
-    }
-    void operator()(const ListBackspace& c) { props(c.block); }
-    void operator()(const RestoreParagraphProps& c) {
-        for (const auto& item : c.items)
-            props(item.first);
-    }
-    void operator()(const SplitParagraph& c) {
-        top(c.block);
-        if (body_owner(state, c.block) == c.block) scope.body_order = true;
-    }
-    void operator()(const JoinWithPrevious& c) {
-        top(c.block);
-        const auto place = find_top_place(state, c.block);
+    void join(std::uint64_t block) {
+        top(block);
+        const auto place = find_top_place(state, block);
         if (!place || place->ordinal != 0 ||
-            model::block_id((*place->story)[place->position]) != c.block)
+            model::block_id((*place->story)[place->position]) != block)
             return;
         scope.body_order = true;
         if (place->position > 0)
             scope.top_blocks.push_back(model::block_id((*place->story)[place->position - 1]));
     }
-    void operator()(const RestoreTableProps& c) { top(c.table); }
-    void operator()(const RestoreCellProps& c) {
-        for (const auto& item : c.items)
-            top(item.first);
-    }
-    void operator()(const RestoreStyles&) { scope.styles = true; }
-    void operator()(const AddStyle&) { scope.styles = true; }
-    void operator()(const UpdateStyle&) { scope.styles = true; }
-    void operator()(const RenameStyle&) { scope.styles = true; }
-    void operator()(const SetDefaultStyle&) { scope.styles = true; }
-    void operator()(const SetStyleDefaults&) { scope.styles = true; }
-    void operator()(const ApplyStyleSet&) { scope.styles = true; }
-    void operator()(const RestoreNumbering&) { scope.numbering = true; }
-    void operator()(const RestoreNotes&) { scope.notes = true; }
-    void operator()(const RestoreComments&) { scope.comments = true; }
-    void operator()(const RestoreSections&) { scope.sections = true; }
-    void operator()(const RestoreProperties&) { scope.properties = true; }
-    void operator()(const SetProperties&) { scope.properties = true; }
-    void operator()(const SetSettings&) { scope.settings = true; }
-    void operator()(const SetNoteSeparators&) { scope.separators = true; }
-    void operator()(const RemoveMedia&) { scope.media = true; }
-    void operator()(const RestoreMedia&) { scope.media = true; }
-    void operator()(const Compound& c) {
-        for (const auto& member : c.commands)
-            std::visit(*this, static_cast<const WriteCommandVariant&>(member));
-    }
-    template <class Other>
-    void operator()(const Other&) {
-        scope.everything = true;
+
+    template <class Kind>
+    void operator()(const Kind& c) {
+        constexpr SnapshotScope wanted = kind_traits(json::tag<Kind>{}).snapshot;
+        using enum Copies;
+        if constexpr (wanted.copies == everything) {
+            scope.everything = true;
+        } else if constexpr (wanted.copies == text) {
+            this->text(c.block);
+        } else if constexpr (wanted.copies == paragraphs) {
+            for_named_ids(c, [&](std::uint64_t id) { props(id); });
+        } else if constexpr (wanted.copies == top_blocks) {
+            for_named_ids(c, [&](std::uint64_t id) { top(id); });
+        } else if constexpr (wanted.copies == split) {
+            top(c.block);
+            if (body_owner(state, c.block) == c.block) scope.body_order = true;
+        } else if constexpr (wanted.copies == join) {
+            this->join(c.block);
+        } else if constexpr (wanted.copies == members) {
+            for (const auto& member : c.commands)
+                std::visit(*this, static_cast<const WriteCommandVariant&>(member));
+        }
+        scope.parts = scope.parts | wanted.parts;
     }
 };
 
@@ -172,7 +123,7 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
     Snapshot snapshot;
     snapshot.next_block_id = document.nextBlockId;
     snapshot.check_sections = !(scope.text_only && !scope.everything && scope.top_blocks.empty() &&
-                                !scope.body_order && !scope.sections);
+                                !scope.body_order && !holds(scope.parts, Part::sections));
     if (scope.everything) {
         snapshot.body = document.body;
         snapshot.styles = document.styles;
@@ -183,7 +134,7 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
         snapshot.properties = document.properties;
         snapshot.settings = document.settings;
         snapshot.separators = document.separators;
-        scope.sections = true;
+        scope.parts = scope.parts | Part::sections;
     } else {
         dedupe(scope.paragraphs);
         dedupe(scope.top_blocks);
@@ -198,19 +149,19 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
             for (const Block& block : document.body)
                 snapshot.body_order->push_back(model::block_id(block));
         }
-        if (scope.styles) snapshot.styles = document.styles;
-        if (scope.numbering) snapshot.numbering = document.numbering;
-        if (scope.notes) snapshot.notes = document.notes;
-        if (scope.comments) snapshot.comments = document.comments;
-        if (scope.properties) snapshot.properties = document.properties;
-        if (scope.settings) snapshot.settings = document.settings;
-        if (scope.separators) snapshot.separators = document.separators;
+        if (holds(scope.parts, Part::styles)) snapshot.styles = document.styles;
+        if (holds(scope.parts, Part::numbering)) snapshot.numbering = document.numbering;
+        if (holds(scope.parts, Part::notes)) snapshot.notes = document.notes;
+        if (holds(scope.parts, Part::comments)) snapshot.comments = document.comments;
+        if (holds(scope.parts, Part::properties)) snapshot.properties = document.properties;
+        if (holds(scope.parts, Part::settings)) snapshot.settings = document.settings;
+        if (holds(scope.parts, Part::separators)) snapshot.separators = document.separators;
     }
-    if (scope.sections || snapshot.check_sections) {
+    if (holds(scope.parts, Part::sections) || snapshot.check_sections) {
         snapshot.sections = document.sections;
         snapshot.page = document.page;
     }
-    if (scope.media) snapshot.media = document.media;
+    if (holds(scope.parts, Part::media)) snapshot.media = document.media;
     return snapshot;
 }
 

@@ -6,6 +6,7 @@
 // top-level blocks and the order of the body for a split or join, one
 // document-wide part for its restore. Kinds without a narrower scope copy
 // every story and part (media only for the commands that change media).
+// Each kind's scope is among its traits, beside its member table.
 //
 // The same copy serves the section check after a command: its sections and
 // page are the "restoreSections" that undoes a change normalising makes.

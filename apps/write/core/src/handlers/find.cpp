@@ -1,10 +1,10 @@
 #include "handlers/find.hpp"
 
-#include "engine/inline_range.hpp"
-#include "engine/text_primitives.hpp"
-#include "handlers/case.hpp"
-#include "handlers/paragraphs.hpp"
-#include "handlers/shared.hpp"
+#include "handlers/handler.hpp"
+#include "handlers/paragraph.hpp"
+#include "handlers/text/case.hpp"
+#include "primitives/inline_range.hpp"
+#include "primitives/text_primitives.hpp"
 
 #include <algorithm>
 #include <charconv>

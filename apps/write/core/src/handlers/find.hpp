@@ -5,7 +5,7 @@
 // with an empty replacement and a replacement format, is only formatted.
 // Comment and bookmark marks with a partner outside a match survive it.
 
-#include "engine/run_command.hpp"
+#include "handlers/handler.hpp"
 
 #include <fennory/write/find.hpp>
 

@@ -1,8 +1,8 @@
 #include "handlers/restore.hpp"
 
-#include "engine/ids.hpp"
-#include "engine/inline_range.hpp"
-#include "engine/text_primitives.hpp"
+#include "primitives/ids.hpp"
+#include "primitives/inline_range.hpp"
+#include "primitives/text_primitives.hpp"
 
 #include <algorithm>
 #include <fennory/core.hpp>
@@ -102,10 +102,6 @@ std::optional<EngineError> check_stories(const DocState& state, StoryFamily fami
         }
     if (ids.empty()) return std::nullopt;
     return repeated_or_used(ids, ids_outside(state.document, family));
-}
-
-HandlerResult refused(EngineError error) {
-    return std::unexpected(std::move(error));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 // id repeated in the payload or a picture whose media the store lacks is
 // refused and nothing changes.
 
-#include "engine/run_command.hpp"
+#include "handlers/handler.hpp"
 
 namespace fennory::write {
 

@@ -9,7 +9,7 @@
 // build is not generated (`kind_ready`); it joins as soon as the model's
 // table exists.
 
-#include "decode/tables.hpp"
+#include "decode/all_kinds.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // from the decoding tests: the member tables of every kind at once are a
 // large part of a unit's compile memory.
 
-#include "decode/tables.hpp"
+#include "decode/all_kinds.hpp"
 
 #include <array>
 #include <gtest/gtest.h>

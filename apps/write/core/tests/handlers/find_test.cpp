@@ -1,6 +1,6 @@
-#include "engine/text_primitives.hpp"
 #include "fennory/write/engine.hpp"
 #include "handlers/find.hpp"
+#include "primitives/text_primitives.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 

@@ -3,8 +3,8 @@
 // fields, notes, comments and styles meet the handlers as written by other
 // programs, which random documents do not reach.
 
-#include "engine/text_primitives.hpp"
 #include "fennory/write/documents.hpp"
+#include "primitives/text_primitives.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 #include "support/random_block_commands.hpp"

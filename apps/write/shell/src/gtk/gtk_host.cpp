@@ -378,9 +378,8 @@ GtkWidget* GtkHost::build_menu(Window& window) {
     return bar;
 }
 
-std::expected<void, std::string> GtkHost::create_window(const WindowSpec& spec) {
-    if (find(spec.label))
-        return std::unexpected("a window labelled " + spec.label + " already exists");
+std::expected<void, HostError> GtkHost::create_window(const WindowSpec& spec) {
+    if (find(spec.label)) return std::unexpected(HostError{HostError::WindowExists{spec.label}});
     auto owned = std::make_unique<Window>();
     Window& window = *owned;
     window.label = spec.label;
@@ -401,7 +400,7 @@ std::expected<void, std::string> GtkHost::create_window(const WindowSpec& spec) 
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, "fennory",
                                                                                 nullptr)) {
         g_object_unref(content);
-        return std::unexpected(std::string("the web view refused the message handler"));
+        return std::unexpected(HostError{HostError::MessageHandlerRefused{}});
     }
     window.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
                                                "user-content-manager", content, nullptr));
@@ -501,8 +500,9 @@ void GtkHost::bring_forward(std::string_view label) {
     }
 }
 
-std::expected<void, std::string> GtkHost::request_close(std::string_view label) {
-    if (!find(label)) return std::unexpected("window not found: " + std::string(label));
+std::expected<void, HostError> GtkHost::request_close(std::string_view label) {
+    if (!find(label))
+        return std::unexpected(HostError{HostError::WindowNotFound{std::string(label)}});
     const std::string l(label);
     shell_->on_close_requested(l, [this, l] { destroy(l); });
     return {};
@@ -518,19 +518,19 @@ void GtkHost::emit(std::string_view label, std::string_view event) {
     (void)evaluate_script(label, script);
 }
 
-std::expected<void, std::string> GtkHost::evaluate_script(std::string_view label,
-                                                          std::string_view script) {
+std::expected<void, HostError> GtkHost::evaluate_script(std::string_view label,
+                                                        std::string_view script) {
     Window* window = find(label);
-    if (!window) return std::unexpected("window not found: " + std::string(label));
+    if (!window) return std::unexpected(HostError{HostError::WindowNotFound{std::string(label)}});
     webkit_web_view_evaluate_javascript(window->view, script.data(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
     return {};
 }
 
-std::expected<void, std::string> GtkHost::print(std::string_view label) {
+std::expected<void, HostError> GtkHost::print(std::string_view label) {
     Window* window = find(label);
-    if (!window) return std::unexpected("window not found: " + std::string(label));
+    if (!window) return std::unexpected(HostError{HostError::WindowNotFound{std::string(label)}});
     // The dialog is modal and runs here, on the main thread, so the command
     // answers once it has closed: the page keeps its print root from then
     // on, while the web view draws the pages that were chosen.

@@ -33,19 +33,19 @@ public:
     const Shell* shell() const { return shell_; }
     int exit_status() const { return exit_status_; }
 
-    std::expected<void, std::string> create_window(const WindowSpec& spec) override;
+    [[nodiscard]] std::expected<void, HostError> create_window(const WindowSpec& spec) override;
     std::vector<std::string> windows() const override;
     bool has_window(std::string_view label) const override;
     std::optional<std::string> title(std::string_view label) const override;
     void set_title(std::string_view label, std::string_view title) override;
     std::optional<WindowGeometry> geometry(std::string_view label) const override;
     void bring_forward(std::string_view label) override;
-    std::expected<void, std::string> request_close(std::string_view label) override;
+    [[nodiscard]] std::expected<void, HostError> request_close(std::string_view label) override;
     void destroy(std::string_view label) override;
     void emit(std::string_view label, std::string_view event) override;
-    std::expected<void, std::string> evaluate_script(std::string_view label,
-                                                     std::string_view script) override;
-    std::expected<void, std::string> print(std::string_view label) override;
+    [[nodiscard]] std::expected<void, HostError> evaluate_script(std::string_view label,
+                                                                 std::string_view script) override;
+    [[nodiscard]] std::expected<void, HostError> print(std::string_view label) override;
     void exit(int status) override;
     void post(std::function<void()> task) override;
     std::optional<std::string> open_dialog(const FileDialog& dialog) override;

@@ -44,7 +44,8 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
                                                              .core = desktop_editing_core()});
     program->host->attach(*program->shell);
     if (auto made = program->host->create_window(Shell::window_spec("main")); !made) {
-        std::fprintf(stderr, "error while building Fennory Write: %s\n", made.error().c_str());
+        std::fprintf(stderr, "error while building Fennory Write: %s\n",
+                     made.error().text().c_str());
         std::exit(101);
     }
     program->shell->ready();

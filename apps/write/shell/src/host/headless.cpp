@@ -120,12 +120,12 @@ std::vector<WindowSpec> HeadlessHost::created() const {
     return created_;
 }
 
-std::expected<void, std::string> HeadlessHost::create_window(const WindowSpec& spec) {
+std::expected<void, HostError> HeadlessHost::create_window(const WindowSpec& spec) {
     {
         std::lock_guard lock(mutex_);
         if (std::any_of(windows_.begin(), windows_.end(),
                         [&](const auto& w) { return w.first == spec.label; }))
-            return std::unexpected("a window labelled " + spec.label + " already exists");
+            return std::unexpected(HostError{HostError::WindowExists{spec.label}});
         windows_.emplace_back(
             spec.label,
             Window{.spec = spec, .title = spec.title, .geometry = std::nullopt, .events = {}});
@@ -173,8 +173,9 @@ void HeadlessHost::bring_forward(std::string_view label) {
     if (has_window(label)) shell_->on_focused(std::string(label));
 }
 
-std::expected<void, std::string> HeadlessHost::request_close(std::string_view label) {
-    if (!has_window(label)) return std::unexpected("window not found: " + std::string(label));
+std::expected<void, HostError> HeadlessHost::request_close(std::string_view label) {
+    if (!has_window(label))
+        return std::unexpected(HostError{HostError::WindowNotFound{std::string(label)}});
     const std::string l(label);
     shell_->on_close_requested(l, [this, l] { destroy(l); });
     return {};
@@ -212,9 +213,10 @@ void HeadlessHost::emit(std::string_view label, std::string_view event) {
     }
 }
 
-std::expected<void, std::string> HeadlessHost::evaluate_script(std::string_view label,
-                                                               std::string_view script) {
-    if (!has_window(label)) return std::unexpected("window not found: " + std::string(label));
+std::expected<void, HostError> HeadlessHost::evaluate_script(std::string_view label,
+                                                             std::string_view script) {
+    if (!has_window(label))
+        return std::unexpected(HostError{HostError::WindowNotFound{std::string(label)}});
     if (script != smoke_script) return {};
     const std::string l(label);
     page_thread([this, l] {
@@ -232,8 +234,9 @@ std::expected<void, std::string> HeadlessHost::evaluate_script(std::string_view 
     return {};
 }
 
-std::expected<void, std::string> HeadlessHost::print(std::string_view label) {
-    if (!has_window(label)) return std::unexpected("window not found: " + std::string(label));
+std::expected<void, HostError> HeadlessHost::print(std::string_view label) {
+    if (!has_window(label))
+        return std::unexpected(HostError{HostError::WindowNotFound{std::string(label)}});
     return {};
 }
 

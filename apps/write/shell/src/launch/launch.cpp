@@ -1,43 +1,12 @@
 #include "fennory/shell/lib/shell.hpp"
 
 #include <cstdlib>
+#include <fennory/text.hpp>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace fennory::shell {
-namespace {
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80         ? 1
-                              : (c >> 5) == 6  ? 2
-                              : (c >> 4) == 14 ? 3
-                              : (c >> 3) == 30 ? 4
-                                               : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        const auto c1 = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
-        if ((n == 2 && c < 0xC2) || (n == 3 && c == 0xE0 && c1 < 0xA0) ||
-            (n == 3 && c == 0xED && c1 >= 0xA0) || (n == 4 && c == 0xF0 && c1 < 0x90) ||
-            (n == 4 && (c > 0xF4 || (c == 0xF4 && c1 >= 0x90))))
-            return false;
-        i += n;
-    }
-    return true;
-}
-
-} // namespace
 
 std::optional<fs::path> file_url_to_path(std::string_view text) {
     if (text.size() < 7 || !(text.starts_with("file://") || text.starts_with("FILE://")))
@@ -49,21 +18,9 @@ std::optional<fs::path> file_url_to_path(std::string_view text) {
         if (rest.empty()) return std::nullopt;
     }
     if (!rest.starts_with('/')) return std::nullopt;
-    std::string decoded;
-    decoded.reserve(rest.size());
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] != '%') {
-            decoded.push_back(rest[i]);
-            continue;
-        }
-        const int high = i + 1 < rest.size() ? hex_digit(rest[i + 1]) : -1;
-        const int low = i + 2 < rest.size() ? hex_digit(rest[i + 2]) : -1;
-        if (high < 0 || low < 0) return std::nullopt;
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    if (!valid_utf8(decoded)) return std::nullopt;
-    return fs::path(decoded);
+    const std::optional<std::string> decoded = fennory::text::percent_decode_strict(rest);
+    if (!decoded || !fennory::text::is_valid_utf8(*decoded)) return std::nullopt;
+    return fs::path(*decoded);
 }
 
 std::optional<fs::path> launch_arg_filter(const fs::path& base, std::string_view argument) {

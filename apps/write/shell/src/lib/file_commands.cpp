@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fennory/core.hpp>
+#include <fennory/text.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,7 +88,7 @@ namespace {
 
 // A link is followed to the file it finally names, so that the save
 // replaces that file's content and the link stays a link.
-std::expected<fs::path, CommandError> link_target(const fs::path& path) {
+[[nodiscard]] std::expected<fs::path, CommandError> link_target(const fs::path& path) {
     constexpr int max_links = 40; // the system's own limit on a chain of links
     fs::path current = path;
     for (int followed = 0; followed <= max_links; ++followed) {
@@ -254,33 +255,11 @@ Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntr
 }
 
 std::string pdf_file_name(std::string_view suggested) {
-    // Unicode white space at both ends: ASCII and the common wide spaces.
-    auto is_space_at = [&](std::string_view s, bool front) -> std::size_t {
-        static constexpr std::string_view wide[] = {
-            "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
-            "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
-            "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
-            "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-        if (s.empty()) return 0;
-        const char c = front ? s.front() : s.back();
-        if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-        for (std::string_view w : wide)
-            if (front ? s.starts_with(w) : s.ends_with(w)) return w.size();
-        return 0;
-    };
-    while (std::size_t n = is_space_at(suggested, true))
-        suggested.remove_prefix(n);
-    while (std::size_t n = is_space_at(suggested, false))
-        suggested.remove_suffix(n);
-    std::string name(suggested);
+    std::string name(text::trim_white_space(suggested));
     for (char& c : name)
         if (c == '/' || c == '\\') c = '_';
     if (name.empty()) name = "document";
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    const bool has_pdf = name.size() >= 4 && name[name.size() - 4] == '.' &&
-                         lower(name[name.size() - 3]) == 'p' &&
-                         lower(name[name.size() - 2]) == 'd' && lower(name[name.size() - 1]) == 'f';
-    return has_pdf ? name : name + ".pdf";
+    return text::ends_with_ignoring_ascii_case(name, ".pdf") ? name : name + ".pdf";
 }
 
 std::string plain_number(double value) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace fennory::shell {
@@ -87,23 +88,48 @@ inline Answer ok_null() {
     return {true, "null"};
 }
 
-// Arguments of one call, read in the command table's order; every failure
-// is the router's "invalid args" text.
+// Why a call's arguments were refused; text() is the router's "invalid
+// args" text the page receives.
+struct ArgError {
+    struct Missing {
+        bool operator==(const Missing&) const = default;
+    };
+    // A record given as an array with elements beyond its members.
+    struct TooLong {
+        std::size_t length;
+        bool operator==(const TooLong&) const = default;
+    };
+    // The JSON reader's own message.
+    struct Unreadable {
+        std::string message;
+        bool operator==(const Unreadable&) const = default;
+    };
+    using Kind = std::variant<Missing, TooLong, Unreadable>;
+
+    std::string command;
+    std::string key;
+    Kind kind;
+
+    std::string text() const;
+    bool operator==(const ArgError&) const = default;
+};
+
+Answer reject(const ArgError& error);
+
+// Arguments of one call, read in the command table's order.
 class Args {
 public:
     Args(const ArgTree& tree, std::string_view command) : tree_(tree), command_(command) {}
 
     template <typename T>
-    std::expected<T, std::string> required(std::string_view key) const {
+    [[nodiscard]] std::expected<T, ArgError> required(std::string_view key) const {
         const json::Value* value = tree_.find(key);
-        if (!value)
-            return std::unexpected(invalid(key, "command " + std::string(command_) +
-                                                    " missing required key " + std::string(key)));
+        if (!value) return std::unexpected(invalid(key, ArgError::Missing{}));
         return read<T>(key, *value);
     }
 
     template <typename T>
-    std::expected<std::optional<T>, std::string> optional(std::string_view key) const {
+    [[nodiscard]] std::expected<std::optional<T>, ArgError> optional(std::string_view key) const {
         const json::Value* value = tree_.find(key);
         if (!value || value->is_null()) return std::optional<T>{};
         auto read_one = read<T>(key, *value);
@@ -113,22 +139,21 @@ public:
 
     const json::Value* raw(std::string_view key) const { return tree_.find(key); }
 
-    // A record given as an array with elements beyond its members names the
-    // surplus the way every IPC argument reports it.
     template <typename T>
-    std::expected<T, std::string> read(std::string_view key, const json::Value& value) const {
+    [[nodiscard]] std::expected<T, ArgError> read(std::string_view key,
+                                                  const json::Value& value) const {
         if constexpr (json::HasRecordTable<T>) {
             const std::size_t members = json::record_keys<T>.size();
             if (value.kind() == json::Kind::array && value.items().size() > members)
-                return std::unexpected(invalid(key, "invalid length " +
-                                                        std::to_string(value.items().size()) +
-                                                        ", expected fewer elements in array"));
+                return std::unexpected(invalid(key, ArgError::TooLong{value.items().size()}));
         }
         auto read = json::read_value<T>(value);
-        if (!read) return std::unexpected(invalid(key, read.error().message));
+        if (!read) return std::unexpected(invalid(key, ArgError::Unreadable{read.error().message}));
         return std::move(*read);
     }
-    std::string invalid(std::string_view key, std::string_view message) const;
+    ArgError invalid(std::string_view key, ArgError::Kind kind) const {
+        return {std::string(command_), std::string(key), std::move(kind)};
+    }
 
 private:
     const ArgTree& tree_;
@@ -155,19 +180,19 @@ struct Shell::Impl {
     Answer plugin(const Call& call, const ArgTree& tree);
 
     // File commands.
-    std::expected<std::optional<OpenedFile>, CommandError>
+    [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError>
     open_file_dialog(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                      const std::optional<DialogText>& dialog);
-    std::expected<std::optional<SavedFile>, CommandError>
+    [[nodiscard]] std::expected<std::optional<SavedFile>, CommandError>
     save_file(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
               const std::string& suggested_name, const std::string& bytes_base64, bool save_as,
               const std::optional<DialogText>& dialog);
-    std::expected<std::optional<OpenedFile>, CommandError>
+    [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError>
     recent_open(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                 const std::string& path);
-    std::expected<LaunchResult, CommandError>
+    [[nodiscard]] std::expected<LaunchResult, CommandError>
     take_launch_documents(bool open, const std::shared_ptr<DocumentEntry>& entry);
-    std::expected<std::vector<app::RecentEntry>, app::SessionError>
+    [[nodiscard]] std::expected<std::vector<app::RecentEntry>, app::SessionError>
     remember_opened_file(const fs::path& path);
     // True when the calling window is to load the file itself (workers only).
     bool open_for_command(const std::string& label, const fs::path& path);
@@ -184,25 +209,26 @@ struct Shell::Impl {
                       const std::shared_ptr<DocumentEntry>& entry);
     [[noreturn]] void finish_smoke(const std::string& title, const Report& report);
     [[noreturn]] void fail_smoke(int status, const std::string& message);
-    std::expected<std::string, std::string> check_document_windows();
-    std::expected<std::string, std::string> window_for_document(const fs::path& path);
+    [[nodiscard]] std::expected<std::string, std::string> check_document_windows();
+    [[nodiscard]] std::expected<std::string, std::string> window_for_document(const fs::path& path);
     std::vector<std::string> document_windows(); // workers: asks the main thread
     void sleep_step();
 };
 
 // Decoders shared by several commands.
-std::expected<std::vector<std::uint8_t>, CommandError> decode_base64(std::string_view text);
-std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, CommandError>
+decode_base64(std::string_view text);
+[[nodiscard]] std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path);
 SavedFile saved_file_info(const fs::path& path);
-std::expected<fs::path, CommandError> dialog_result_path(const std::string& answer);
+[[nodiscard]] std::expected<fs::path, CommandError> dialog_result_path(const std::string& answer);
 FileDialog build_file_dialog(const std::string& owner, const std::optional<DialogText>& dialog);
 // Writes through a temporary file in the target's folder and a rename.
-std::expected<void, CommandError> write_file_atomically(const fs::path& target,
-                                                        std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<void, CommandError>
+write_file_atomically(const fs::path& target, std::span<const std::uint8_t> bytes);
 
 // Mobile host and PDF output: no host on this platform.
 std::string pdf_file_name(std::string_view suggested);
-std::expected<Paper, CommandError> check_paper(const Paper& paper);
+[[nodiscard]] std::expected<Paper, CommandError> check_paper(const Paper& paper);
 std::string plain_number(double value);
 
 // The IPC bridge and self-test scripts the host injects.

@@ -123,9 +123,24 @@ Answer reject(std::string_view text) {
     return {false, json_string(text)};
 }
 
-std::string Args::invalid(std::string_view key, std::string_view message) const {
-    return "invalid args `" + std::string(key) + "` for command `" + std::string(command_) +
-           "`: " + std::string(message);
+std::string ArgError::text() const {
+    struct Detail {
+        const ArgError& error;
+        std::string operator()(const Missing&) const {
+            return "command " + error.command + " missing required key " + error.key;
+        }
+        std::string operator()(const TooLong& too_long) const {
+            return "invalid length " + std::to_string(too_long.length) +
+                   ", expected fewer elements in array";
+        }
+        std::string operator()(const Unreadable& unreadable) const { return unreadable.message; }
+    };
+    return "invalid args `" + key + "` for command `" + command +
+           "`: " + std::visit(Detail{*this}, kind);
+}
+
+Answer reject(const ArgError& error) {
+    return reject(error.text());
 }
 
 void Shell::Impl::route(Call call) {
@@ -192,7 +207,7 @@ Answer Shell::Impl::plugin(const Call& call, const ArgTree& tree) {
         if (!app::is_document_label(target) || !shell.host_.has_window(target))
             return reject("window not found");
         auto closed = shell.host_.request_close(target);
-        return closed ? ok_null() : reject(closed.error());
+        return closed ? ok_null() : reject(closed.error().text());
     }
     return reject(key + " is not available in this shell");
 }
@@ -255,7 +270,7 @@ Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call
         return ok_null();
     case Command::print_webview: {
         auto printed = shell.host_.print(call.label);
-        return printed ? ok_null() : reject(printed.error());
+        return printed ? ok_null() : reject(printed.error().text());
     }
     case Command::menu_texts: {
         auto texts = args.required<MenuTexts>("texts");
@@ -318,7 +333,7 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
     }
     case Command::window_new: {
         auto made = shell.on_main([&] { return shell.create_document_window({}); });
-        return made ? ok_null() : reject(made.error());
+        return made ? ok_null() : reject(made.error().text());
     }
     case Command::smoke_report: {
         auto entry = docs.get_or_insert_entry(call.label);

@@ -119,7 +119,7 @@ void Shell::second_instance(const std::vector<std::string>& args,
     }
 }
 
-std::expected<std::string, std::string>
+std::expected<std::string, HostError>
 Shell::create_document_window(const std::vector<fs::path>& paths) {
     std::optional<WindowGeometry> anchor;
     if (auto recent = docs_.most_recent_label(); recent && host_.has_window(*recent))
@@ -163,7 +163,7 @@ void Shell::spawn_window_creation(std::vector<std::vector<fs::path>> lists) {
         for (const auto& paths : lists) {
             if (auto made = create_document_window(paths); !made)
                 std::fprintf(stderr, "fennory-write: could not open a window: %s\n",
-                             made.error().c_str());
+                             made.error().text().c_str());
         }
     });
 }

@@ -13,12 +13,12 @@ namespace {
 
 // No host on this platform: what the operation was given is dropped.
 template <typename T>
-std::expected<T, CommandError> no_host() {
+[[nodiscard]] std::expected<T, CommandError> no_host() {
     return std::unexpected(CommandError{CommandError::Unsupported{}});
 }
 
-std::expected<void, CommandError> pdf_on_host(const std::string& suggested_name,
-                                              const Paper& paper) {
+[[nodiscard]] std::expected<void, CommandError> pdf_on_host(const std::string& suggested_name,
+                                                            const Paper& paper) {
     (void)pdf_file_name(suggested_name);
     if (auto checked = check_paper(paper); !checked) return std::unexpected(checked.error());
     return no_host<void>();

@@ -48,25 +48,25 @@ struct HostSave {
 // The state of the "fennory-mobile" plugin, one per application.
 class FennoryMobile {
 public:
-    std::expected<std::optional<OpenedFile>, CommandError> take_launch_document();
-    std::expected<std::optional<OpenedFile>, CommandError>
+    [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError> take_launch_document();
+    [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError>
     open_document(const DocumentTypes& types);
     // `current_path`: the document's file, only for a plain save of a
     // document that has one.
-    std::expected<std::optional<HostSave>, CommandError>
+    [[nodiscard]] std::expected<std::optional<HostSave>, CommandError>
     save_document(const std::string& suggested_name, const std::string& bytes_base64,
                   const std::optional<std::string>& current_path, const DocumentTypes& types);
-    std::expected<void, CommandError> share_document(const std::string& suggested_name,
-                                                     const std::string& bytes_base64,
-                                                     const DocumentTypes& types);
-    std::expected<std::optional<std::string>, CommandError>
+    [[nodiscard]] std::expected<void, CommandError>
+    share_document(const std::string& suggested_name, const std::string& bytes_base64,
+                   const DocumentTypes& types);
+    [[nodiscard]] std::expected<std::optional<std::string>, CommandError>
     export_document(const std::string& suggested_name, const std::string& bytes_base64,
                     const DocumentTypes& types);
     // Both check the paper first, so a bad paper is named on every platform.
-    std::expected<void, CommandError> share_pdf(const std::string& suggested_name,
-                                                const Paper& paper);
-    std::expected<void, CommandError> print_pdf(const std::string& suggested_name,
-                                                const Paper& paper);
+    [[nodiscard]] std::expected<void, CommandError> share_pdf(const std::string& suggested_name,
+                                                              const Paper& paper);
+    [[nodiscard]] std::expected<void, CommandError> print_pdf(const std::string& suggested_name,
+                                                              const Paper& paper);
 };
 
 // An opened document from the host: remembered under the host's name and

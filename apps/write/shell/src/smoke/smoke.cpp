@@ -208,7 +208,7 @@ std::expected<std::string, std::string> Shell::Impl::check_document_windows() {
     entry->close_guard.store(true);
     auto asked = shell.on_main([&]() -> std::expected<bool, std::string> {
         auto closed = shell.host_.request_close(*w2);
-        if (!closed) return std::unexpected(closed.error());
+        if (!closed) return std::unexpected(closed.error().text());
         return shell.host_.has_window(*w2);
     });
     if (!asked) return std::unexpected(asked.error());

@@ -27,6 +27,7 @@ std::string base64_encode(std::span<const std::uint8_t> bytes);
 
 // Strict: length a multiple of 4, padding only at the end of the last group,
 // no white space. Leftover low bits of the last symbol are ignored.
-std::expected<std::vector<std::uint8_t>, Base64Error> base64_decode(std::string_view text);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, Base64Error>
+base64_decode(std::string_view text);
 
 } // namespace fennory::core

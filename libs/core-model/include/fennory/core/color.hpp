@@ -82,7 +82,7 @@ std::string display_hex_color_error(const HexColorError& error);
 
 // "#"? followed by six hex digits (RGB) or eight (alpha ignored, then RGB);
 // upper and lower case alike, nothing trimmed.
-std::expected<Rgb, HexColorError> parse_hex_color(std::string_view text);
+[[nodiscard]] std::expected<Rgb, HexColorError> parse_hex_color(std::string_view text);
 
 // Six upper-case hex digits, red first, no "#".
 std::string rgb_hex(Rgb rgb);

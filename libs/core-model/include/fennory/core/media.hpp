@@ -80,8 +80,8 @@ std::uint64_t media_content_hash(std::string_view content_type, std::span<const 
 // De-duplicating insert: equal content (same type text, same bytes) returns
 // the id it is stored under. Fails rather than overwrite a live entry once the
 // id space is exhausted.
-std::expected<MediaId, MediaError> media_insert(MediaStore& store, std::string content_type,
-                                                std::vector<std::uint8_t> data);
+[[nodiscard]] std::expected<MediaId, MediaError>
+media_insert(MediaStore& store, std::string content_type, std::vector<std::uint8_t> data);
 
 // The entry under `id`, or null; valid until the store changes.
 const MediaContent* media_get(const MediaStore& store, MediaId id);

@@ -13,7 +13,7 @@
 namespace fennory::core {
 
 // Standard base64 text to bytes; the error is the decoder's message.
-std::expected<std::vector<std::uint8_t>, std::string>
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string>
 base64_bytes_from_text(const std::string& text);
 
 // {"id", "contentType", "data"} (data in base64), or the array of the three.
@@ -30,18 +30,18 @@ void serialize_media(std::string& out, const MediaStore& store);
 
 // Reads such an array and rebuilds the store from it; nothing is kept on
 // failure.
-json::Status deserialize_media(json::TextReader& in, MediaStore& out);
-json::Status deserialize_media(const json::Value& in, MediaStore& out);
+[[nodiscard]] json::Status deserialize_media(json::TextReader& in, MediaStore& out);
+[[nodiscard]] json::Status deserialize_media(const json::Value& in, MediaStore& out);
 
 } // namespace fennory::core
 
 // A record member of type MediaStore reads as the media array.
 template <>
 struct fennory::json::Reader<fennory::core::MediaStore> {
-    static Status read(TextReader& in, core::MediaStore& out) {
+    [[nodiscard]] static Status read(TextReader& in, core::MediaStore& out) {
         return core::deserialize_media(in, out);
     }
-    static Status read(const Value& in, core::MediaStore& out) {
+    [[nodiscard]] static Status read(const Value& in, core::MediaStore& out) {
         return core::deserialize_media(in, out);
     }
 };

@@ -35,7 +35,8 @@ struct ContentTypes {
 };
 
 // Errors name the part "[Content_Types].xml".
-std::expected<ContentTypes, PackageError> read_content_types(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<ContentTypes, PackageError>
+read_content_types(std::span<const std::uint8_t> bytes);
 // The Override for the name, else the Default for its extension.
 std::optional<std::string_view> content_type_of(const ContentTypes& content_types,
                                                 const PartName& name);

@@ -48,9 +48,10 @@ struct PackageLimits {
     std::uint64_t max_total_size = 2ULL << 30;
 };
 
-std::expected<Package, PackageError> read_package(std::span<const std::uint8_t> bytes,
-                                                  const PackageLimits& limits = {});
-std::expected<std::vector<std::uint8_t>, PackageError> write_package(const Package& package);
+[[nodiscard]] std::expected<Package, PackageError> read_package(std::span<const std::uint8_t> bytes,
+                                                                const PackageLimits& limits = {});
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, PackageError>
+write_package(const Package& package);
 
 const Part* find_part(const Package& package, const PartName& name);
 // Replaces the content type and data of an equal-named part (which keeps its

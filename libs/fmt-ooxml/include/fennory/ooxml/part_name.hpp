@@ -30,8 +30,8 @@ private:
     std::string text_;
 };
 
-std::expected<PartName, PackageError> part_name_from_string(std::string text);
-std::expected<PartName, PackageError> part_name_from_str(std::string_view text);
+[[nodiscard]] std::expected<PartName, PackageError> part_name_from_string(std::string text);
+[[nodiscard]] std::expected<PartName, PackageError> part_name_from_str(std::string_view text);
 
 bool part_name_eq(const PartName& a, const PartName& b);
 std::weak_ordering part_name_cmp(const PartName& a, const PartName& b);
@@ -60,10 +60,10 @@ using RelsSource = std::variant<NotRelationshipsPart, PackageRelationshipsPart, 
 RelsSource rels_source_part(const PartName& name);
 
 // Resolves a relationship target against a base directory ending in "/".
-std::expected<PartName, PackageError> resolve_target(std::string_view base,
-                                                     std::string_view target);
+[[nodiscard]] std::expected<PartName, PackageError> resolve_target(std::string_view base,
+                                                                   std::string_view target);
 // Resolves against the directory of the source part.
-std::expected<PartName, PackageError> resolve_part_target(const PartName& source,
-                                                          std::string_view target);
+[[nodiscard]] std::expected<PartName, PackageError> resolve_part_target(const PartName& source,
+                                                                        std::string_view target);
 
 } // namespace fennory::ooxml

@@ -24,8 +24,8 @@ struct Relationship {
 using Relationships = std::vector<Relationship>;
 
 // `part_name` is the relationships part's own name, used in errors.
-std::expected<Relationships, PackageError> read_relationships(std::span<const std::uint8_t> bytes,
-                                                              std::string_view part_name);
+[[nodiscard]] std::expected<Relationships, PackageError>
+read_relationships(std::span<const std::uint8_t> bytes, std::string_view part_name);
 std::vector<std::uint8_t> write_relationships(const Relationships& relationships);
 
 const Relationship* find_relationship(const Relationships& relationships, std::string_view id);

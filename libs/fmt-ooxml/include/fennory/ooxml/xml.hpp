@@ -75,13 +75,13 @@ private:
 };
 
 // Parses one part into its root element. `part_name` appears only in errors.
-std::expected<XmlElement, PackageError> parse_xml_part(std::span<const std::uint8_t> bytes,
-                                                       std::string_view part_name);
-std::expected<XmlElement, PackageError> parse_xml_part(std::string_view bytes,
-                                                       std::string_view part_name);
+[[nodiscard]] std::expected<XmlElement, PackageError>
+parse_xml_part(std::span<const std::uint8_t> bytes, std::string_view part_name);
+[[nodiscard]] std::expected<XmlElement, PackageError> parse_xml_part(std::string_view bytes,
+                                                                     std::string_view part_name);
 // The same, keeping `bytes` in the tree instead of a copy of them.
-std::expected<XmlElement, PackageError> parse_xml_part(std::vector<std::uint8_t>&& bytes,
-                                                       std::string_view part_name);
+[[nodiscard]] std::expected<XmlElement, PackageError>
+parse_xml_part(std::vector<std::uint8_t>&& bytes, std::string_view part_name);
 
 // Navigation matches local names exactly (case-sensitive); prefixes play no part.
 const XmlElement* xml_find_child(const XmlElement& element, std::string_view name);

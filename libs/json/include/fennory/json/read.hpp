@@ -37,18 +37,18 @@ template <typename T>
 struct Reader;
 
 template <typename T>
-Status read(TextReader& in, T& out) {
+[[nodiscard]] Status read(TextReader& in, T& out) {
     return Reader<T>::read(in, out);
 }
 
 template <typename T>
-Status read(const Value& in, T& out) {
+[[nodiscard]] Status read(const Value& in, T& out) {
     return Reader<T>::read(in, out);
 }
 
 // Reads a whole text holding one T and nothing but white space after it.
 template <typename T>
-std::expected<T, Error> read_json(std::string_view text) {
+[[nodiscard]] std::expected<T, Error> read_json(std::string_view text) {
     TextReader in(text);
     T out{};
     if (auto result = read(in, out); !result)
@@ -59,7 +59,7 @@ std::expected<T, Error> read_json(std::string_view text) {
 
 // Reads a T from a buffered value; errors carry no position.
 template <typename T>
-std::expected<T, Error> read_value(const Value& in) {
+[[nodiscard]] std::expected<T, Error> read_value(const Value& in) {
     T out{};
     if (auto result = read(in, out); !result) return std::unexpected(std::move(result.error()));
     return out;
@@ -86,10 +86,10 @@ constexpr std::string_view integer_name() {
 }
 
 // The number at the cursor, or the error for whatever else stands there.
-Status read_number_or_fail(TextReader& in, Number& out, std::string_view expected);
+[[nodiscard]] Status read_number_or_fail(TextReader& in, Number& out, std::string_view expected);
 
 template <typename T>
-Status integer_from(const Number& number, T& out, std::string_view expected) {
+[[nodiscard]] Status integer_from(const Number& number, T& out, std::string_view expected) {
     switch (number.kind) {
     case Number::Kind::unsigned_integer:
         if (number.unsigned_integer <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
@@ -116,7 +116,7 @@ Status integer_from(const Number& number, T& out, std::string_view expected) {
     return std::unexpected(invalid_type(Unexpected::of_double(number.floating), expected));
 }
 
-std::expected<Number, Error> number_of(const Value& in, std::string_view expected);
+[[nodiscard]] std::expected<Number, Error> number_of(const Value& in, std::string_view expected);
 
 } // namespace detail
 
@@ -124,7 +124,7 @@ template <std::integral T>
     requires(!std::same_as<T, bool>)
 struct Reader<T> {
     static constexpr std::string_view expected = detail::integer_name<T>();
-    static Status read(TextReader& in, T& out) {
+    [[nodiscard]] static Status read(TextReader& in, T& out) {
         Number number; // an unsigned integer unless read_number says otherwise
         const int c = in.peek();
         if (!(c >= '0' && c <= '9' && in.read_plain_unsigned(number.unsigned_integer))) {
@@ -135,7 +135,7 @@ struct Reader<T> {
             return std::unexpected(in.positioned(std::move(result.error())));
         return {};
     }
-    static Status read(const Value& in, T& out) {
+    [[nodiscard]] static Status read(const Value& in, T& out) {
         auto number = detail::number_of(in, expected);
         if (!number) return std::unexpected(std::move(number.error()));
         return detail::integer_from(*number, out, expected);
@@ -144,13 +144,13 @@ struct Reader<T> {
 
 template <>
 struct Reader<double> {
-    static Status read(TextReader& in, double& out);
-    static Status read(const Value& in, double& out);
+    [[nodiscard]] static Status read(TextReader& in, double& out);
+    [[nodiscard]] static Status read(const Value& in, double& out);
 };
 
 template <>
 struct Reader<bool> {
-    static Status read(TextReader& in, bool& out) {
+    [[nodiscard]] static Status read(TextReader& in, bool& out) {
         const int c = in.peek();
         if (c == 't' || c == 'f') {
             out = c == 't';
@@ -158,7 +158,7 @@ struct Reader<bool> {
         }
         return std::unexpected(not_a_boolean(in));
     }
-    static Status read(const Value& in, bool& out);
+    [[nodiscard]] static Status read(const Value& in, bool& out);
 
 private:
     static Error not_a_boolean(TextReader& in);
@@ -166,15 +166,15 @@ private:
 
 template <>
 struct Reader<std::string> {
-    static Status read(TextReader& in, std::string& out);
-    static Status read(const Value& in, std::string& out);
+    [[nodiscard]] static Status read(TextReader& in, std::string& out);
+    [[nodiscard]] static Status read(const Value& in, std::string& out);
 };
 
 namespace detail {
 
 // null reads as absent; anything else is read by Inner.
 template <typename Inner, typename In, typename T>
-Status read_nullable(In& in, std::optional<T>& out) {
+[[nodiscard]] Status read_nullable(In& in, std::optional<T>& out) {
     if constexpr (from_text<In>) {
         if (in.peek() == 'n') {
             out.reset();
@@ -191,10 +191,10 @@ Status read_nullable(In& in, std::optional<T>& out) {
 
 template <typename T>
 struct Reader<std::optional<T>> {
-    static Status read(TextReader& in, std::optional<T>& out) {
+    [[nodiscard]] static Status read(TextReader& in, std::optional<T>& out) {
         return detail::read_nullable<Reader<T>>(in, out);
     }
-    static Status read(const Value& in, std::optional<T>& out) {
+    [[nodiscard]] static Status read(const Value& in, std::optional<T>& out) {
         return detail::read_nullable<Reader<T>>(in, out);
     }
 };
@@ -235,7 +235,7 @@ void move_into(std::vector<T>& from, std::vector<T>& to, std::size_t capacity) {
 template <typename T>
 struct Reader<std::vector<T>> {
     static constexpr std::string_view expected = "a sequence";
-    static Status read(TextReader& in, std::vector<T>& out) {
+    [[nodiscard]] static Status read(TextReader& in, std::vector<T>& out) {
         const int c = in.peek();
         if (c != '[') return std::unexpected(in.invalid_type_here(expected));
         return read_container(in, c, [&]() -> Status {
@@ -252,7 +252,7 @@ struct Reader<std::vector<T>> {
             return read_elements(in, out, true);
         });
     }
-    static Status read(const Value& in, std::vector<T>& out) {
+    [[nodiscard]] static Status read(const Value& in, std::vector<T>& out) {
         if (in.kind() != Kind::array)
             return std::unexpected(invalid_type(in.unexpected(), expected));
         out.reserve(in.items().size());
@@ -263,7 +263,7 @@ struct Reader<std::vector<T>> {
     }
 
 private:
-    static Status read_elements(TextReader& in, std::vector<T>& out, bool first) {
+    [[nodiscard]] static Status read_elements(TextReader& in, std::vector<T>& out, bool first) {
         for (;;) {
             auto more = in.next_element(first);
             if (!more) return std::unexpected(std::move(more.error()));
@@ -272,7 +272,8 @@ private:
         }
     }
 
-    static Status read_gathered(TextReader& in, std::vector<T>& out, std::vector<T>& scratch) {
+    [[nodiscard]] static Status read_gathered(TextReader& in, std::vector<T>& out,
+                                              std::vector<T>& scratch) {
         bool first = true;
         for (;;) {
             auto more = in.next_element(first);
@@ -296,7 +297,7 @@ struct TupleReader {
     static constexpr std::size_t size = std::tuple_size_v<Tuple>;
     static std::string expected() { return "a tuple of size " + std::to_string(size); }
 
-    static Status read(TextReader& in, Tuple& out) {
+    [[nodiscard]] static Status read(TextReader& in, Tuple& out) {
         const int c = in.peek();
         if (c != '[') return std::unexpected(in.invalid_type_here(expected()));
         bool first = true;
@@ -304,7 +305,7 @@ struct TupleReader {
             in, c, [&] { return elements(in, out, first, std::make_index_sequence<size>{}); });
     }
 
-    static Status read(const Value& in, Tuple& out) {
+    [[nodiscard]] static Status read(const Value& in, Tuple& out) {
         if (in.kind() != Kind::array)
             return std::unexpected(invalid_type(in.unexpected(), expected()));
         const auto items = in.items();
@@ -316,20 +317,22 @@ struct TupleReader {
 
 private:
     template <std::size_t... I>
-    static Status elements(TextReader& in, Tuple& out, bool& first, std::index_sequence<I...>) {
+    [[nodiscard]] static Status elements(TextReader& in, Tuple& out, bool& first,
+                                         std::index_sequence<I...>) {
         Status result;
         ((result = element<I>(in, out, first)) && ...);
         return result;
     }
     template <std::size_t I>
-    static Status element(TextReader& in, Tuple& out, bool& first) {
+    [[nodiscard]] static Status element(TextReader& in, Tuple& out, bool& first) {
         auto more = in.next_element(first);
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) return std::unexpected(invalid_length(I, expected()));
         return json::read(in, std::get<I>(out));
     }
     template <std::size_t... I>
-    static Status elements(std::span<const Value> items, Tuple& out, std::index_sequence<I...>) {
+    [[nodiscard]] static Status elements(std::span<const Value> items, Tuple& out,
+                                         std::index_sequence<I...>) {
         Status result;
         ((result = I < items.size() ? json::read(items[I], std::get<I>(out))
                                     : Status(std::unexpected(invalid_length(I, expected())))) &&
@@ -351,7 +354,7 @@ struct Reader<std::tuple<Ts...>> : TupleReader<std::tuple<Ts...>> {};
 template <typename Raw, auto Convert>
 struct Converted {
     template <typename T, typename In>
-    static Status read(In& in, T& out) {
+    [[nodiscard]] static Status read(In& in, T& out) {
         Raw raw{};
         if (auto result = json::read(in, raw); !result) return result;
         auto converted = Convert(raw);

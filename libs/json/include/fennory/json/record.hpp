@@ -254,7 +254,7 @@ bool starts_value_initialised() {
 // initialiser put there (a list is not appended to), so `reset` is needed
 // unless the member is known to be value-initialised.
 template <typename Custom, bool null_refused, typename In, typename M>
-Status read_member(In& in, M& member, bool reset) {
+[[nodiscard]] Status read_member(In& in, M& member, bool reset) {
     if constexpr (is_optional<M>::value) {
         using Inner = reader_for<Custom, typename M::value_type>;
         if constexpr (null_refused) {
@@ -317,7 +317,7 @@ class RecordEngine {
     static constexpr auto presence = presence_of(std::make_index_sequence<size>{});
 
     template <std::size_t I, typename In>
-    static Status read_one(In& in, T& out) {
+    [[nodiscard]] static Status read_one(In& in, T& out) {
         using S = spec<I>;
         return read_member<typename S::reader, std::get<I>(table.members).null == Null::refused>(
             in, out.*S::pointer, !starts_value_initialised<S::pointer>());
@@ -331,7 +331,7 @@ class RecordEngine {
 
     // After the array ended before member `from`: the first member without
     // a default fails the read.
-    static Status rest_defaulted(std::size_t from, const RecordNaming& naming) {
+    [[nodiscard]] static Status rest_defaulted(std::size_t from, const RecordNaming& naming) {
         for (std::size_t i = from; i < size; ++i) {
             if (presence[i] != Presence::defaulted)
                 return std::unexpected(invalid_length(i, array_text(naming, size)));
@@ -342,7 +342,7 @@ class RecordEngine {
     static constexpr bool any_required =
         std::find(presence.begin(), presence.end(), Presence::required) != presence.end();
 
-    static Status missing_members(const std::array<bool, size>& seen) {
+    [[nodiscard]] static Status missing_members(const std::array<bool, size>& seen) {
         if constexpr (any_required) {
             for (std::size_t i = 0; i < size; ++i) {
                 if (!seen[i] && presence[i] == Presence::required)
@@ -352,7 +352,7 @@ class RecordEngine {
         return {};
     }
 
-    static Status read_map(TextReader& in, T& out) {
+    [[nodiscard]] static Status read_map(TextReader& in, T& out) {
         std::array<bool, size> seen{};
         bool first = true;
         for (;;) {
@@ -380,7 +380,7 @@ class RecordEngine {
         return missing_members(seen);
     }
 
-    static Status read_seq(TextReader& in, T& out, const RecordNaming& naming) {
+    [[nodiscard]] static Status read_seq(TextReader& in, T& out, const RecordNaming& naming) {
         bool first = true;
         for (std::size_t i = 0; i < size; ++i) {
             auto more = in.next_element(first);
@@ -392,7 +392,7 @@ class RecordEngine {
     }
 
 public:
-    static Status read(TextReader& in, T& out, const RecordNaming& naming) {
+    [[nodiscard]] static Status read(TextReader& in, T& out, const RecordNaming& naming) {
         const int c = in.peek();
         if (c == '{') return read_container(in, c, [&] { return read_map(in, out); });
         if (c == '[' && naming.array_form)
@@ -400,7 +400,7 @@ public:
         return std::unexpected(in.invalid_type_here(expected_text(naming)));
     }
 
-    static Status read(const Value& in, T& out, const RecordNaming& naming) {
+    [[nodiscard]] static Status read(const Value& in, T& out, const RecordNaming& naming) {
         if (in.kind() == Kind::object) {
             std::array<bool, size> seen{};
             for (const Member& member : in.members()) {
@@ -485,22 +485,22 @@ private:
 // Reads T by its record table under other names, for example the members
 // of a "type"-tagged command: {"struct variant", "WriteCommand", "insertText", true}.
 template <HasRecordTable T>
-Status read_record(TextReader& in, T& out, const RecordNaming& naming) {
+[[nodiscard]] Status read_record(TextReader& in, T& out, const RecordNaming& naming) {
     return detail::RecordEngine<T>::read(in, out, naming);
 }
 
 template <HasRecordTable T>
-Status read_record(const Value& in, T& out, const RecordNaming& naming) {
+[[nodiscard]] Status read_record(const Value& in, T& out, const RecordNaming& naming) {
     return detail::RecordEngine<T>::read(in, out, naming);
 }
 
 template <HasRecordTable T>
 struct Reader<T> {
     static constexpr RecordNaming naming{"struct", record_table<T>.name, {}, true};
-    static Status read(TextReader& in, T& out) {
+    [[nodiscard]] static Status read(TextReader& in, T& out) {
         return detail::RecordEngine<T>::read(in, out, naming);
     }
-    static Status read(const Value& in, T& out) {
+    [[nodiscard]] static Status read(const Value& in, T& out) {
         return detail::RecordEngine<T>::read(in, out, naming);
     }
 };

@@ -75,13 +75,13 @@ std::size_t find_name(std::string_view name) {
 }
 
 // The name given as a string, or as a one-member object whose value is null.
-std::expected<std::size_t, Error>
+[[nodiscard]] std::expected<std::size_t, Error>
 read_name_text(TextReader& in, std::span<const std::string_view> names, NameFinder find);
 // The same from a buffered value, where the member's value may also be {}.
-std::expected<std::size_t, Error> read_name_value(const Value& in,
-                                                  std::span<const std::string_view> names);
+[[nodiscard]] std::expected<std::size_t, Error>
+read_name_value(const Value& in, std::span<const std::string_view> names);
 // Without `find`, the names are compared in order.
-std::expected<std::size_t, Error>
+[[nodiscard]] std::expected<std::size_t, Error>
 identify(std::string_view name, std::span<const std::string_view> names, NameFinder find = nullptr);
 
 } // namespace detail
@@ -91,7 +91,7 @@ namespace detail {
 // The name at the cursor: a string is looked up here, other forms and
 // faults are left to read_name_text.
 template <const auto& Names>
-std::expected<std::size_t, Error> read_known_name(TextReader& in) {
+[[nodiscard]] std::expected<std::size_t, Error> read_known_name(TextReader& in) {
     if (in.peek() != '"') return read_name_text(in, Names, &find_name<Names>);
     if (ShortText text; in.peek_short_string(text)) {
         if (const std::size_t index = key_index<Names>.find_short(text); index < Names.size()) {
@@ -110,13 +110,13 @@ std::expected<std::size_t, Error> read_known_name(TextReader& in) {
 
 template <HasNames E>
 struct Reader<E> {
-    static Status read(TextReader& in, E& out) {
+    [[nodiscard]] static Status read(TextReader& in, E& out) {
         auto index = detail::read_known_name<names_of<E>>(in);
         if (!index) return std::unexpected(std::move(index.error()));
         out = static_cast<E>(*index);
         return {};
     }
-    static Status read(const Value& in, E& out) {
+    [[nodiscard]] static Status read(const Value& in, E& out) {
         auto index = detail::read_name_value(in, names_of<E>);
         if (!index) return std::unexpected(std::move(index.error()));
         out = static_cast<E>(*index);
@@ -142,10 +142,10 @@ struct Writer<E> {
 // A kind named by the first element of an array form or by a "type" key,
 // as the index of `names`. From text only a string names it; a buffered
 // value may also give the index ("variant index 0 <= i < N" when too large).
-std::expected<std::size_t, Error> read_identifier(TextReader& in,
-                                                  std::span<const std::string_view> names);
-std::expected<std::size_t, Error> read_identifier(const Value& in,
-                                                  std::span<const std::string_view> names);
+[[nodiscard]] std::expected<std::size_t, Error>
+read_identifier(TextReader& in, std::span<const std::string_view> names);
+[[nodiscard]] std::expected<std::size_t, Error>
+read_identifier(const Value& in, std::span<const std::string_view> names);
 
 template <typename Alt>
 struct UnitKind {
@@ -260,7 +260,7 @@ class TaggedEngine {
     }
 
     template <std::size_t I, typename In>
-    static Status read_payload(In& in, T& out) {
+    [[nodiscard]] static Status read_payload(In& in, T& out) {
         using K = kind<I>;
         using Alt = typename K::alternative;
         if constexpr (is_unit_kind<K>::value) {
@@ -296,7 +296,7 @@ class TaggedEngine {
 
     // Reads the payload of kind I into a value-initialised alternative.
     template <std::size_t I, typename In, typename Alt>
-    static Status read_alternative(In& in, Alt& alternative) {
+    [[nodiscard]] static Status read_alternative(In& in, Alt& alternative) {
         using K = kind<I>;
         if constexpr (std::is_same_v<K, StructKind<Alt>>) {
             const RecordNaming naming{"struct variant", table.name, std::get<I>(table.kinds).name,
@@ -328,7 +328,8 @@ class TaggedEngine {
     static constexpr auto unit_setters = unit_setters_of(std::make_index_sequence<size>{});
 
     // The end of the object form: "kind" is needed, and "value" unless the kind has no payload.
-    static Status complete(const std::optional<std::size_t>& kind_index, bool value_seen, T& out) {
+    [[nodiscard]] static Status complete(const std::optional<std::size_t>& kind_index,
+                                         bool value_seen, T& out) {
         if (!kind_index) return std::unexpected(missing_field("kind"));
         if (!value_seen) {
             if (!units[*kind_index]) return std::unexpected(missing_field("value"));
@@ -341,7 +342,7 @@ class TaggedEngine {
         return key.size() == name.size() && same_bytes(key, name);
     }
 
-    static Status read_map(TextReader& in, T& out) {
+    [[nodiscard]] static Status read_map(TextReader& in, T& out) {
         std::optional<std::size_t> kind_index;
         bool value_seen = false;
         std::optional<BufferedJson> held; // a "value" met before its "kind"
@@ -391,7 +392,7 @@ class TaggedEngine {
         return complete(kind_index, value_seen, out);
     }
 
-    static Status read_seq(TextReader& in, T& out) {
+    [[nodiscard]] static Status read_seq(TextReader& in, T& out) {
         bool first = true;
         auto more = in.next_element(first);
         if (!more) return std::unexpected(std::move(more.error()));
@@ -405,14 +406,14 @@ class TaggedEngine {
     }
 
 public:
-    static Status read(TextReader& in, T& out) {
+    [[nodiscard]] static Status read(TextReader& in, T& out) {
         const int c = in.peek();
         if (c == '{') return read_container(in, c, [&] { return read_map(in, out); });
         if (c == '[') return read_container(in, c, [&] { return read_seq(in, out); });
         return std::unexpected(in.invalid_type_here(enum_text()));
     }
 
-    static Status read(const Value& in, T& out) {
+    [[nodiscard]] static Status read(const Value& in, T& out) {
         if (in.kind() == Kind::object) {
             std::optional<std::size_t> kind_index;
             bool value_seen = false;
@@ -508,8 +509,12 @@ private:
 
 template <HasTaggedTable T>
 struct Reader<T> {
-    static Status read(TextReader& in, T& out) { return detail::TaggedEngine<T>::read(in, out); }
-    static Status read(const Value& in, T& out) { return detail::TaggedEngine<T>::read(in, out); }
+    [[nodiscard]] static Status read(TextReader& in, T& out) {
+        return detail::TaggedEngine<T>::read(in, out);
+    }
+    [[nodiscard]] static Status read(const Value& in, T& out) {
+        return detail::TaggedEngine<T>::read(in, out);
+    }
 };
 
 } // namespace fennory::json

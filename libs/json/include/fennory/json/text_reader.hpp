@@ -62,34 +62,34 @@ public:
     Error positioned(Error error) const;
 
     // Standing at "[" or "{": opens one nesting level and consumes the bracket.
-    Status enter();
+    [[nodiscard]] Status enter();
     void leave() { ++depth_left_; }
     // The levels open now (0 to max_depth - 1).
     int depth() const { return max_depth - depth_left_; }
 
     // Standing at '"': reads the string. The view lives until the next read.
-    Status read_string(std::string_view& out);
+    [[nodiscard]] Status read_string(std::string_view& out);
     // Standing at '"': reads the string into `out`, replacing its content.
-    Status read_string(std::string& out);
+    [[nodiscard]] Status read_string(std::string& out);
     // Standing at '-' or a digit: reads a number.
-    Status read_number(Number& out);
+    [[nodiscard]] Status read_number(Number& out);
     // Standing at a digit: reads an integer of at most 19 digits, without
     // sign, fraction or exponent; leaves anything else (and the cursor) to
     // read_number and returns false.
     bool read_plain_unsigned(std::uint64_t& out);
     // Standing at 'n', 't' or 'f': reads the literal `word` ("null", "true" or "false").
-    Status read_literal(std::string_view word);
+    [[nodiscard]] Status read_literal(std::string_view word);
     // Reads over one well-formed value without recursion (numbers are
     // checked for their grammar, not their range); its brackets count
     // against the depth limit as read ones do.
-    Status skip_value();
+    [[nodiscard]] Status skip_value();
 
     // Inside an array (after "[" or an element): whether an element follows;
     // consumes the separating comma.
-    std::expected<bool, Error> next_element(bool& first);
+    [[nodiscard]] std::expected<bool, Error> next_element(bool& first);
     // Inside an object: whether a member follows; if so reads its key and
     // stops after the key's closing quotation mark.
-    std::expected<bool, Error> next_key(bool& first, std::string_view& key);
+    [[nodiscard]] std::expected<bool, Error> next_key(bool& first, std::string_view& key);
     // Standing at '"': when the string closes within 15 bytes, its bytes
     // as they stand (escapes not decoded) and their count. Nothing is
     // consumed: only a text the caller knows (which has no escapes) is
@@ -100,10 +100,10 @@ public:
     // closing quotation mark a colon follows; take_short_key consumes it.
     bool peek_short_key(bool first, ShortText& out) const;
     void take_short_key(bool& first, const ShortText& key);
-    Status read_colon();
+    [[nodiscard]] Status read_colon();
     // After the last element or member: the closing bracket.
-    Status end_array();
-    Status end_object();
+    [[nodiscard]] Status end_array();
+    [[nodiscard]] Status end_object();
     // Leaving a container on an error: passes white space and `close`.
     void settle(char close);
 
@@ -113,11 +113,11 @@ public:
     Error invalid_type_here(std::string_view expected);
 
     // Requires only white space to remain.
-    Status finish();
+    [[nodiscard]] Status finish();
 
 private:
     struct NumberScan;
-    Status scan_number(NumberScan& scan);
+    [[nodiscard]] Status scan_number(NumberScan& scan);
     // peek_short_string for the string whose opening quotation mark is at `quote`.
     bool short_string_at(std::size_t quote, ShortText& out) const;
     // Where the string at the cursor ends when the words scanned hold
@@ -126,20 +126,22 @@ private:
     std::size_t plain_string_end(bool& closed) const;
     // The bytes from the opening quotation mark to `at` need no look; the
     // unescaped text is built in `buffer`, and `out` views it or the text.
-    Status read_string_general(std::size_t at, std::string_view& out, std::string& buffer);
+    [[nodiscard]] Status read_string_general(std::size_t at, std::string_view& out,
+                                             std::string& buffer);
     // The same byte by byte, finding the first fault and its position.
-    Status read_string_exact(std::size_t at, std::string_view& out, std::string& buffer);
-    Status enter_general();
-    std::expected<bool, Error> next_element_general(bool& first);
-    std::expected<bool, Error> next_key_general(bool& first, std::string_view& key);
-    static std::expected<bool, Error> key_fault(Status&& failed);
-    Status read_colon_general();
-    Status read_literal_general(std::string_view word);
-    Status end_array_general();
-    Status end_object_general();
+    [[nodiscard]] Status read_string_exact(std::size_t at, std::string_view& out,
+                                           std::string& buffer);
+    [[nodiscard]] Status enter_general();
+    [[nodiscard]] std::expected<bool, Error> next_element_general(bool& first);
+    [[nodiscard]] std::expected<bool, Error> next_key_general(bool& first, std::string_view& key);
+    [[nodiscard]] static std::expected<bool, Error> key_fault(Status&& failed);
+    [[nodiscard]] Status read_colon_general();
+    [[nodiscard]] Status read_literal_general(std::string_view word);
+    [[nodiscard]] Status end_array_general();
+    [[nodiscard]] Status end_object_general();
     // Decodes the escape after a backslash into `buffer`.
-    Status read_escape(std::string& buffer);
-    Status read_hex4(std::uint32_t& out);
+    [[nodiscard]] Status read_escape(std::string& buffer);
+    [[nodiscard]] Status read_hex4(std::uint32_t& out);
     // Passes the ill-formed sequence utf8_sequence measured as `length`.
     Error ill_formed_utf8(int length);
 
@@ -341,7 +343,7 @@ inline Status TextReader::end_object() {
 // raises itself (no position yet) is positioned where the container is left:
 // after white space and the closing bracket when it comes next.
 template <typename Inside>
-Status read_container(TextReader& in, int open, Inside&& inside) {
+[[nodiscard]] Status read_container(TextReader& in, int open, Inside&& inside) {
     if (auto entered = in.enter(); !entered) return entered;
     if (auto result = inside(); !result) {
         in.settle(open == '{' ? '}' : ']');

@@ -97,7 +97,7 @@ public:
 
     // Parses the value at the reader's position (white space before it
     // allowed), counting its nesting against the reader's depth limit.
-    static std::expected<BufferedJson, Error> parse(TextReader& in);
+    [[nodiscard]] static std::expected<BufferedJson, Error> parse(TextReader& in);
 
 private:
     struct Arena;
@@ -106,6 +106,6 @@ private:
 };
 
 // Parses a whole text holding one JSON value and nothing but white space after it.
-std::expected<BufferedJson, Error> parse_buffered(std::string_view text);
+[[nodiscard]] std::expected<BufferedJson, Error> parse_buffered(std::string_view text);
 
 } // namespace fennory::json

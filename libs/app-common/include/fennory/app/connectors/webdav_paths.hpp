@@ -37,9 +37,6 @@ struct WebDavBase {
 [[nodiscard]] std::expected<std::string, ConnectorError> normalize_path(std::string_view text);
 [[nodiscard]] std::string encode_segment(std::string_view text);
 [[nodiscard]] std::string encode_path(std::string_view text);
-// Never fails: a "%" without two hexadecimal digits stays, and invalid UTF-8
-// in the result becomes U+FFFD.
-[[nodiscard]] std::string percent_decode(std::string_view text);
 
 [[nodiscard]] std::expected<WebDavBase, ConnectorError> webdav_base(const ConnectorTarget& target);
 // Collection form (a trailing "/") lists and creates folders; every other

@@ -18,15 +18,6 @@ LinkTarget parse_link_target(std::string_view text);
 
 std::string link_target_text(const LinkTarget& target);
 
-// A subject's UTF-8 bytes with everything but ASCII letters, digits and
-// "-._~" written as "%XX".
-std::string percent_encode(std::string_view text);
-
-// Replaces every "%" followed by two hex digits with the byte they encode,
-// leaves everything else (a lone "%", "+") as it is, then mends the result
-// into UTF-8 with U+FFFD for each invalid sequence.
-std::string percent_decode(std::string_view text);
-
 // The hyperlink of a HYPERLINK instruction (marked as a field); none for
 // another instruction or one that names no target.
 std::optional<Hyperlink> parse_hyperlink_instruction(std::string_view instruction);

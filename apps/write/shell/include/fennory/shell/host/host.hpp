@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace fennory::shell {
@@ -60,12 +61,34 @@ struct FileDialog {
 // else the filter's first. Without a filter the path stays as chosen.
 std::string with_dialog_extension(std::string chosen, const FileDialog& dialog);
 
+// Why the host could not do what the shell asked of a window; text() is
+// the message the shell logs or gives the page.
+struct HostError {
+    struct WindowExists {
+        std::string label;
+        bool operator==(const WindowExists&) const = default;
+    };
+    struct WindowNotFound {
+        std::string label;
+        bool operator==(const WindowNotFound&) const = default;
+    };
+    // The web view would not take the page's message handler.
+    struct MessageHandlerRefused {
+        bool operator==(const MessageHandlerRefused&) const = default;
+    };
+    using Kind = std::variant<WindowExists, WindowNotFound, MessageHandlerRefused>;
+
+    Kind kind;
+
+    std::string text() const;
+    bool operator==(const HostError&) const = default;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
 
-    [[nodiscard]] virtual std::expected<void, std::string>
-    create_window(const WindowSpec& spec) = 0;
+    [[nodiscard]] virtual std::expected<void, HostError> create_window(const WindowSpec& spec) = 0;
     // The open windows' labels, in the window system's order.
     virtual std::vector<std::string> windows() const = 0;
     virtual bool has_window(std::string_view label) const = 0;
@@ -75,16 +98,15 @@ public:
     // Un-minimise, show, focus; failures are ignored.
     virtual void bring_forward(std::string_view label) = 0;
     // As the user's click on the close button: the shell's close guard applies.
-    [[nodiscard]] virtual std::expected<void, std::string>
-    request_close(std::string_view label) = 0;
+    [[nodiscard]] virtual std::expected<void, HostError> request_close(std::string_view label) = 0;
     // Closes without asking (the shell has decided).
     virtual void destroy(std::string_view label) = 0;
     // Sends an application event (payload null) to the page of `label`.
     virtual void emit(std::string_view label, std::string_view event) = 0;
-    [[nodiscard]] virtual std::expected<void, std::string>
+    [[nodiscard]] virtual std::expected<void, HostError>
     evaluate_script(std::string_view label, std::string_view script) = 0;
     // The web view's own print dialog for the page as shown.
-    [[nodiscard]] virtual std::expected<void, std::string> print(std::string_view label) = 0;
+    [[nodiscard]] virtual std::expected<void, HostError> print(std::string_view label) = 0;
     // Ends the process with `status`, from the event loop.
     virtual void exit(int status) = 0;
 

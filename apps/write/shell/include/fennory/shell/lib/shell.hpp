@@ -88,7 +88,7 @@ public:
     void second_instance(const std::vector<std::string>& args, const fs::path& working_directory);
 
     // Windows (main thread unless noted).
-    [[nodiscard]] std::expected<std::string, std::string>
+    [[nodiscard]] std::expected<std::string, HostError>
     create_document_window(const std::vector<fs::path>& paths);
     void spawn_window_creation(std::vector<std::vector<fs::path>> lists); // any thread
     std::vector<app::OpenStep> open_paths(std::vector<fs::path> paths,

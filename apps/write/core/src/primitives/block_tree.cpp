@@ -1,0 +1,407 @@
+#include "primitives/block_tree.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace fennory::write {
+namespace {
+
+using model::Block;
+using model::Drawing;
+using model::Paragraph;
+using model::Table;
+using model::TableCell;
+
+const Drawing* drawing_of(const model::Inline& item) {
+    const auto* boxed = std::get_if<model::Box<Drawing>>(&item);
+    return boxed ? boxed->get() : nullptr;
+}
+Drawing* drawing_of(model::Inline& item) {
+    auto* boxed = std::get_if<model::Box<Drawing>>(&item);
+    return boxed ? boxed->get() : nullptr;
+}
+
+// The recursive step of locate_in_blocks: the nodes inside one block.
+std::optional<BlockLocation> locate_inside(const Block& block, std::uint64_t id) {
+    if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+        for (const auto& item : paragraph->inlines) {
+            const Drawing* drawing = drawing_of(item);
+            if (!drawing || !drawing->text) continue;
+            if (auto hit = locate_in_blocks(drawing->text->blocks, drawing->id, id)) return hit;
+        }
+    } else if (const auto* table = std::get_if<Table>(&block)) {
+        for (const auto& row : table->rows)
+            for (const auto& cell : row.cells)
+                if (auto hit = locate_in_blocks(cell.blocks, cell.id, id)) return hit;
+    }
+    return std::nullopt;
+}
+
+template <class BlockT, class CellT>
+CellT* find_cell_in(std::span<BlockT> blocks, std::uint64_t id) {
+    for (auto& block : blocks) {
+        auto* table = std::get_if<Table>(&block);
+        if (!table) continue;
+        for (auto& row : table->rows)
+            for (auto& cell : row.cells) {
+                if (cell.id == id) return &cell;
+                if (auto* hit = find_cell_in<BlockT, CellT>(std::span<BlockT>(cell.blocks), id))
+                    return hit;
+            }
+    }
+    return nullptr;
+}
+
+bool path_in(std::span<const Block> blocks, std::uint64_t id, std::vector<std::uint64_t>& path) {
+    for (const auto& block : blocks) {
+        if (model::block_id(block) == id) return true;
+        const auto* table = std::get_if<Table>(&block);
+        if (!table) continue;
+        path.push_back(table->id);
+        for (const auto& row : table->rows) {
+            if (row.id == id) return true;
+            path.push_back(row.id);
+            for (const auto& cell : row.cells) {
+                if (cell.id == id) return true;
+                path.push_back(cell.id);
+                if (path_in(cell.blocks, id, path)) return true;
+                path.pop_back();
+            }
+            path.pop_back();
+        }
+        path.pop_back();
+    }
+    return false;
+}
+
+void push_drawing_ids(const Drawing& drawing, std::vector<std::uint64_t>& out) {
+    out.push_back(drawing.id);
+    if (drawing.text)
+        for (const auto& block : drawing.text->blocks)
+            push_block_ids(block, out);
+    for (const auto& child : drawing.children)
+        push_drawing_ids(child, out);
+}
+
+// Whether the node (block, row, cell or drawing) lies in the block's tree.
+bool holds_node(const Block& block, std::uint64_t id) {
+    if (model::block_id(block) == id) return true;
+    std::vector<std::uint64_t> ids;
+    push_block_ids(block, ids);
+    return std::ranges::find(ids, id) != ids.end();
+}
+
+template <class F>
+void for_each_paragraph_with_boxes(Block& block, F&& f) {
+    if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+        f(*paragraph);
+        for (auto& item : paragraph->inlines)
+            if (Drawing* drawing = drawing_of(item); drawing && drawing->text)
+                for (auto& inner : drawing->text->blocks)
+                    for_each_paragraph_with_boxes(inner, f);
+    } else if (auto* table = std::get_if<Table>(&block)) {
+        for (auto& row : table->rows)
+            for (auto& cell : row.cells)
+                for (auto& inner : cell.blocks)
+                    for_each_paragraph_with_boxes(inner, f);
+    }
+}
+
+bool is_bookmark_mark(const model::Inline& item) {
+    return std::holds_alternative<model::BookmarkStart>(item) ||
+           std::holds_alternative<model::BookmarkEnd>(item);
+}
+
+std::vector<Block>* story_at(model::Document& document, std::uint32_t ordinal) {
+    for (auto& story : model::stories_mut(document))
+        if (ordinal-- == 0) return &story;
+    return nullptr;
+}
+
+} // namespace
+
+void rebuild_index(DocState& state) {
+    BlockIndex& index = state.index;
+    index.owner.clear();
+    index.top.clear();
+    std::uint32_t ordinal = 0;
+    std::vector<std::uint64_t> ids;
+    for (const auto& story : model::stories(state.document)) {
+        for (std::size_t i = 0; i < story.size(); ++i) {
+            const std::uint64_t top = model::block_id(story[i]);
+            index.top[top] = {.story = ordinal, .position = static_cast<std::uint32_t>(i)};
+            ids.clear();
+            push_block_ids(story[i], ids);
+            for (const std::uint64_t id : ids)
+                index.owner.try_emplace(id, top);
+        }
+        ++ordinal;
+    }
+    index.built = true;
+}
+
+namespace {
+
+std::optional<TopPlace> checked_place(DocState& state, std::uint64_t id) {
+    const BlockIndex& index = state.index;
+    const auto owner = index.owner.find(id);
+    if (owner == index.owner.end()) return std::nullopt;
+    const auto top = index.top.find(owner->second);
+    if (top == index.top.end()) return std::nullopt;
+    std::vector<Block>* story = story_at(state.document, top->second.story);
+    if (!story || top->second.position >= story->size()) return std::nullopt;
+    const Block& block = (*story)[top->second.position];
+    if (model::block_id(block) != owner->second) return std::nullopt;
+    if (id != owner->second && !holds_node(block, id)) return std::nullopt;
+    return TopPlace{.story = story, .position = top->second.position, .ordinal = top->second.story};
+}
+
+// The drawing inline with that id in the paragraphs of the block and its
+// cells; text boxes and group members are not searched.
+Drawing* drawing_in(Block& block, std::uint64_t id) {
+    model::BlockCursor<Block> cursor(std::span<Block>(&block, 1), model::TextBoxes::skip);
+    while (Block* current = cursor.next()) {
+        auto* paragraph = std::get_if<Paragraph>(current);
+        if (!paragraph) continue;
+        for (auto& item : paragraph->inlines)
+            if (Drawing* drawing = drawing_of(item); drawing && drawing->id == id) return drawing;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<BlockLocation> locate_in_blocks(const std::vector<Block>& blocks,
+                                              ContainerRef container, std::uint64_t id) {
+    for (std::size_t n = 0; n < blocks.size(); ++n) {
+        if (model::block_id(blocks[n]) == id)
+            return BlockLocation{.container = container, .index = n};
+        if (auto hit = locate_inside(blocks[n], id)) return hit;
+    }
+    return std::nullopt;
+}
+
+std::optional<BlockLocation> locate_block(DocState& state, std::uint64_t id) {
+    const auto place = find_top_place(state, id);
+    if (!place) return std::nullopt;
+    Block& top = (*place->story)[place->position];
+    if (place->ordinal == 0) {
+        if (model::block_id(top) == id)
+            return BlockLocation{.container = std::nullopt, .index = place->position};
+        return locate_inside(top, id);
+    }
+    // Outside the body only the text boxes of drawing inlines count.
+    model::BlockCursor<Block> cursor(std::span<Block>(&top, 1), model::TextBoxes::skip);
+    while (Block* current = cursor.next()) {
+        auto* paragraph = std::get_if<Paragraph>(current);
+        if (!paragraph) continue;
+        for (auto& item : paragraph->inlines) {
+            const Drawing* drawing = drawing_of(item);
+            if (!drawing || !drawing->text ||
+                !model::blocks_contain_block(drawing->text->blocks, id))
+                continue;
+            return locate_in_blocks(drawing->text->blocks, drawing->id, id);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Block>* container_blocks_mut(DocState& state, ContainerRef container) {
+    if (!container) return &state.document.body;
+    if (TableCell* cell = find_body_cell(state, *container)) return &cell->blocks;
+    const auto place = find_top_place(state, *container);
+    if (!place) return nullptr;
+    Drawing* drawing = drawing_in((*place->story)[place->position], *container);
+    if (!drawing || !drawing->text) return nullptr;
+    return &drawing->text->blocks;
+}
+
+TableCell* find_cell(std::vector<Block>& blocks, std::uint64_t id) {
+    return find_cell_in<Block, TableCell>(std::span<Block>(blocks), id);
+}
+const TableCell* find_cell(const std::vector<Block>& blocks, std::uint64_t id) {
+    return find_cell_in<const Block, const TableCell>(std::span<const Block>(blocks), id);
+}
+
+TableCell* find_body_cell(DocState& state, std::uint64_t id) {
+    const auto place = find_top_place(state, id);
+    if (!place || place->ordinal != 0) return nullptr;
+    return find_cell_in<Block, TableCell>(std::span<Block>(&(*place->story)[place->position], 1),
+                                          id);
+}
+
+bool block_path(const std::vector<Block>& blocks, std::uint64_t id,
+                std::vector<std::uint64_t>& path) {
+    return path_in(blocks, id, path);
+}
+
+bool body_block_path(DocState& state, std::uint64_t id, std::vector<std::uint64_t>& path) {
+    path.clear();
+    const auto place = find_top_place(state, id);
+    if (!place || place->ordinal != 0) return false;
+    if (path_in(std::span<const Block>(&(*place->story)[place->position], 1), id, path))
+        return true;
+    path.clear();
+    return false;
+}
+
+std::optional<std::uint64_t> top_level_owner(DocState& state, std::uint64_t id) {
+    std::vector<std::uint64_t> path;
+    if (!body_block_path(state, id, path) || path.empty()) return std::nullopt;
+    return path[3 * ((path.size() - 1) / 3)];
+}
+
+void push_block_ids(const Block& block, std::vector<std::uint64_t>& out) {
+    out.push_back(model::block_id(block));
+    if (const auto* table = std::get_if<Table>(&block)) {
+        for (const auto& row : table->rows) {
+            out.push_back(row.id);
+            for (const auto& cell : row.cells) {
+                out.push_back(cell.id);
+                for (const auto& inner : cell.blocks)
+                    push_block_ids(inner, out);
+            }
+        }
+    } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+        for (const auto& item : paragraph->inlines)
+            if (const Drawing* drawing = drawing_of(item)) push_drawing_ids(*drawing, out);
+    }
+}
+
+void push_inline_ids(std::span<const model::Inline> inlines, std::vector<std::uint64_t>& out) {
+    for (const auto& item : inlines)
+        if (const Drawing* drawing = drawing_of(item)) push_drawing_ids(*drawing, out);
+}
+
+std::unordered_set<std::uint64_t> collect_all_ids(const model::Document& document) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& story : model::stories(document))
+        for (const auto& block : story)
+            push_block_ids(block, ids);
+    return {ids.begin(), ids.end()};
+}
+
+std::span<const Block> drawing_text_blocks(const Drawing& drawing) {
+    if (!drawing.text) return {};
+    return drawing.text->blocks;
+}
+
+void normalize_block_runs(Block& block) {
+    for_each_paragraph_with_boxes(
+        block, [](Paragraph& paragraph) { model::normalize_runs(paragraph.inlines); });
+}
+
+void visit_block_drawings(Block& block) {
+    if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+        std::erase_if(paragraph->inlines, [](const model::Inline& item) {
+            return std::holds_alternative<model::Box<Drawing>>(item);
+        });
+    } else if (auto* table = std::get_if<Table>(&block)) {
+        for (auto& row : table->rows)
+            for (auto& cell : row.cells)
+                for (auto& inner : cell.blocks)
+                    visit_block_drawings(inner);
+    }
+}
+
+void apply_list_labels(Block& block, const std::unordered_map<std::uint64_t, std::string>& labels) {
+    for_each_paragraph_with_boxes(block, [&](Paragraph& paragraph) {
+        const auto label = labels.find(paragraph.id);
+        if (label == labels.end())
+            paragraph.listLabel.reset();
+        else
+            paragraph.listLabel = label->second;
+    });
+}
+
+bool has_bookmark_marks(const model::Document& document) {
+    for (const auto& story : model::stories(document))
+        for (const Paragraph& paragraph : model::paragraphs_in(story))
+            if (std::ranges::any_of(paragraph.inlines, is_bookmark_mark)) return true;
+    return false;
+}
+
+const Paragraph* paragraph_with_bookmark(const model::Document& document, std::uint32_t bookmark) {
+    for (const auto& story : model::stories(document))
+        for (const Paragraph& paragraph : model::paragraphs_in(story))
+            for (const auto& item : paragraph.inlines) {
+                if (const auto* start = std::get_if<model::BookmarkStart>(&item);
+                    start && start->id == bookmark)
+                    return &paragraph;
+                if (const auto* end = std::get_if<model::BookmarkEnd>(&item);
+                    end && end->id == bookmark)
+                    return &paragraph;
+            }
+    return nullptr;
+}
+
+Drawing new_picture_drawing(std::uint64_t id, std::uint32_t media, std::int64_t width,
+                            std::int64_t height) {
+    Drawing drawing;
+    drawing.id = id;
+    drawing.kind = model::DrawingKind::picture;
+    drawing.width = width;
+    drawing.height = height;
+    drawing.preset = "rect";
+    drawing.picture = model::DrawingPicture{.media = media, .format = {}};
+    drawing.line.width = 9525;
+    return drawing;
+}
+
+Block* find_block(DocState& state, std::uint64_t id) {
+    const auto place = find_top_place(state, id);
+    if (!place) return nullptr;
+    Block& top = (*place->story)[place->position];
+    if (model::block_id(top) == id) return &top;
+    model::BlockCursor<Block> cursor(std::span<Block>(&top, 1), model::TextBoxes::enter);
+    while (Block* current = cursor.next())
+        if (model::block_id(*current) == id) return current;
+    return nullptr;
+}
+
+Paragraph* find_paragraph(DocState& state, std::uint64_t id) {
+    Block* block = find_block(state, id);
+    return block ? std::get_if<Paragraph>(block) : nullptr;
+}
+
+std::optional<TopPlace> find_top_place(DocState& state, std::uint64_t id) {
+    if (state.index.built)
+        if (auto place = checked_place(state, id)) return place;
+    rebuild_index(state);
+    return checked_place(state, id);
+}
+
+StoryFamily story_family(const model::Document& document, std::uint32_t ordinal) {
+    if (ordinal == 0) return StoryFamily::body;
+    std::size_t rest = ordinal - 1;
+    if (rest < document.notes.size()) return StoryFamily::note;
+    rest -= document.notes.size();
+    std::size_t stories = 0;
+    for (const auto& section : document.sections)
+        for (const auto* set : {&section.headers, &section.footers})
+            stories += set->default_.has_value() + set->first.has_value() + set->even.has_value();
+    return rest < stories ? StoryFamily::header_footer : StoryFamily::comment;
+}
+
+void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids, bool positions) {
+    BlockIndex& index = state.index;
+    if (!index.built) return;
+    const auto& body = state.document.body;
+    if (positions)
+        for (std::size_t i = 0; i < body.size(); ++i)
+            index.top[model::block_id(body[i])] = {.story = 0,
+                                                   .position = static_cast<std::uint32_t>(i)};
+    std::vector<std::uint64_t> ids;
+    for (const std::uint64_t top : top_ids) {
+        const auto place = index.top.find(top);
+        if (place == index.top.end() || place->second.story != 0 ||
+            place->second.position >= body.size())
+            continue;
+        ids.clear();
+        push_block_ids(body[place->second.position], ids);
+        for (const std::uint64_t id : ids)
+            index.owner[id] = top;
+    }
+}
+
+} // namespace fennory::write

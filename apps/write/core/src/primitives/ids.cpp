@@ -1,0 +1,73 @@
+#include "primitives/ids.hpp"
+
+#include <string>
+
+namespace fennory::write {
+
+IdAllocator new_id_allocator(std::span<const std::uint64_t> released) {
+    return {.released = {released.begin(), released.end()},
+            .in_use = std::nullopt,
+            .handed_out = {},
+            .temporary = {}};
+}
+
+const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids,
+                                                    const model::Document& document) {
+    if (!ids.in_use) {
+        ids.in_use = collect_all_ids(document);
+        for (const std::uint64_t released : ids.released)
+            ids.in_use->erase(released);
+    }
+    return *ids.in_use;
+}
+
+std::expected<std::uint64_t, EngineError> take_fresh_id(model::Document& document) {
+    // The page holds ids as doubles: one at or past 2^53 would reach it
+    // rounded, so the counter stops there.
+    if (document.nextBlockId < max_node_id)
+        if (auto id = model::take_block_id(document)) return *id;
+    return std::unexpected(invalid_command("no block ids left"));
+}
+
+std::expected<std::uint64_t, EngineError> assign_node_id(IdAllocator& ids,
+                                                         model::Document& document,
+                                                         ChangeSet& changes,
+                                                         std::optional<std::int64_t> requested) {
+    std::uint64_t id = 0;
+    if (!requested) {
+        auto fresh = take_fresh_id(document);
+        if (!fresh) return fresh;
+        id = *fresh;
+    } else if (*requested < 0) {
+        if (ids.temporary.contains(*requested))
+            return std::unexpected(
+                invalid_command("temporary id " + std::to_string(*requested) + " used twice"));
+        auto fresh = take_fresh_id(document);
+        if (!fresh) return fresh;
+        id = *fresh;
+        ids.temporary.emplace(*requested, id);
+        changes.id_map.emplace_back(*requested, id);
+    } else if (static_cast<std::uint64_t>(*requested) >= max_kept_id) {
+        auto fresh = take_fresh_id(document);
+        if (!fresh) return fresh;
+        id = *fresh;
+    } else {
+        id = static_cast<std::uint64_t>(*requested);
+        if (ids_in_use(ids, document).contains(id) || ids.handed_out.contains(id))
+            return std::unexpected(
+                invalid_command("id " + std::to_string(id) + " is already in use"));
+        model::reserve_block_id(document, id);
+    }
+    ids.handed_out.insert(id);
+    return id;
+}
+
+void raise_next_id(model::Document& document, std::span<const model::Block> blocks) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& block : blocks)
+        push_block_ids(block, ids);
+    for (const std::uint64_t id : ids)
+        model::reserve_block_id(document, id);
+}
+
+} // namespace fennory::write

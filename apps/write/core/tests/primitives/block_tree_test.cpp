@@ -1,0 +1,120 @@
+#include "primitives/block_tree.hpp"
+#include "support/fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace fennory::write {
+namespace {
+
+using namespace fixtures;
+
+TEST(BlockLocations, FoundInCellsAndTextBoxesButNotDirectlyInStories) {
+    DocState state = load(rich_document());
+    struct Case {
+        std::uint64_t id;
+        std::optional<BlockLocation> location;
+    };
+    const Case cases[] = {
+        {1, BlockLocation{.container = std::nullopt, .index = 0}},
+        {10, BlockLocation{.container = std::nullopt, .index = 1}},
+        {13, BlockLocation{.container = 12, .index = 0}},
+        {21, BlockLocation{.container = 20, .index = 0}},
+        {40, std::nullopt}, // directly in a note
+        {50, std::nullopt}, // directly in a header
+        {999, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(locate_block(state, c.id), c.location);
+    }
+}
+
+TEST(BlockLocations, TextBoxInAHeaderIsItsOwnContainer) {
+    model::Document document = rich_document();
+    document.sections.back().headers.default_ = std::vector<model::Block>{
+        paragraph(50, {text_box(60, {text_paragraph(61, "Boxed header")})})};
+    DocState state = load(std::move(document));
+    EXPECT_EQ(locate_block(state, 61), (BlockLocation{.container = 60, .index = 0}));
+    ASSERT_TRUE(container_blocks_mut(state, 60));
+    EXPECT_EQ(container_blocks_mut(state, 60)->size(), 1u);
+}
+
+TEST(BlockLocations, NestedTablesAndOwners) {
+    model::Document document = document_with({
+        table(1, {row(2, {cell(3, {table(4, {row(5, {cell(6, {text_paragraph(7, "deep")})})}),
+                                   text_paragraph(8, "")})})}),
+        text_paragraph(9, "top"),
+    });
+    DocState state = load(std::move(document));
+    EXPECT_EQ(locate_block(state, 4), (BlockLocation{.container = 3, .index = 0}));
+    ASSERT_TRUE(find_body_cell(state, 6));
+    EXPECT_EQ(find_body_cell(state, 6)->id, 6u);
+    EXPECT_EQ(top_level_owner(state, 8), 1u);
+    EXPECT_EQ(top_level_owner(state, 7), 4u);
+    EXPECT_EQ(top_level_owner(state, 9), std::nullopt);
+    std::vector<std::uint64_t> path;
+    EXPECT_TRUE(body_block_path(state, 7, path));
+    EXPECT_EQ(path, (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(body_block_path(state, 5, path));
+    EXPECT_EQ(path, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+}
+
+TEST(BlockLocations, CellsOfTablesInTextBoxesAreNotBodyCells) {
+    DocState state = load(document_with(
+        {paragraph(1, {text_box(2, {table(3, {row(4, {cell(5, {text_paragraph(6, "")})})})})})}));
+    EXPECT_EQ(find_body_cell(state, 5), nullptr);
+    EXPECT_EQ(find_cell(state.document.body, 5), nullptr);
+}
+
+TEST(BlockIds, PreOrderWithRowsCellsAndGroupMembers) {
+    std::vector<std::uint64_t> ids;
+    push_block_ids(table(1, {row(2, {cell(3, {}), cell(4, {})})}), ids);
+    EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+
+    model::Drawing member1 = model::new_text_box_drawing(11, 10, 10, {text_paragraph(12, "a")});
+    model::Drawing member2 = model::new_text_box_drawing(13, 10, 10, {text_paragraph(14, "b")});
+    model::Drawing group = model::new_group_drawing(10, 20, 20, {member1, member2});
+    ids.clear();
+    push_block_ids(paragraph(9, {model::Box<model::Drawing>(group)}), ids);
+    EXPECT_EQ(ids, (std::vector<std::uint64_t>{9, 10, 11, 12, 13, 14}));
+}
+
+TEST(BlockIndex, StaysCorrectWhenTheDocumentChangesBehindIt) {
+    DocState state = load(long_document(50));
+    ASSERT_TRUE(find_paragraph(state, 30));
+    auto& body = state.document.body;
+    body.erase(body.begin());
+    body.insert(body.begin() + 10, text_paragraph(500, "new"));
+    ASSERT_TRUE(find_paragraph(state, 30));
+    EXPECT_EQ(find_paragraph(state, 30)->id, 30u);
+    ASSERT_TRUE(find_paragraph(state, 500));
+    EXPECT_EQ(find_paragraph(state, 1), nullptr);
+    EXPECT_EQ(locate_block(state, 500), (BlockLocation{.container = std::nullopt, .index = 10}));
+}
+
+TEST(BookmarkScan, IgnoresTextBoxes) {
+    DocState in_box = load(document_with(
+        {paragraph(1, {text_box(2, {paragraph(3, {model::BookmarkStart{.id = 1, .name = "b"},
+                                                  model::BookmarkEnd{.id = 1}})})})}));
+    EXPECT_FALSE(has_bookmark_marks(in_box.document));
+    DocState in_cell = load(document_with(
+        {table(1, {row(2, {cell(3, {paragraph(4, {model::BookmarkStart{.id = 5, .name = "c"},
+                                                  model::BookmarkEnd{.id = 5}})})})})}));
+    EXPECT_TRUE(has_bookmark_marks(in_cell.document));
+}
+
+TEST(LabelWalk, SetsAndClearsLabelsThroughCellsAndTextBoxes) {
+    model::Paragraph labelled = text_paragraph(1, "x");
+    labelled.listLabel = "old";
+    model::Block block = table(
+        5, {row(6, {cell(7, {labelled, paragraph(2, {text_box(3, {text_paragraph(4, "")})})})})});
+    apply_list_labels(block, {{4, "a)"}});
+    const auto& cell_blocks = std::get<model::Table>(block).rows[0].cells[0].blocks;
+    EXPECT_EQ(std::get<model::Paragraph>(cell_blocks[0]).listLabel, std::nullopt);
+    const auto& holder = std::get<model::Paragraph>(cell_blocks[1]);
+    const auto& box = *std::get<model::Box<model::Drawing>>(holder.inlines[0]);
+    EXPECT_EQ(std::get<model::Paragraph>(box.text->blocks[0]).listLabel, "a)");
+}
+
+} // namespace
+} // namespace fennory::write
