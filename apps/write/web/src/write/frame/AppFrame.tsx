@@ -79,7 +79,11 @@ function useDocumentState(controller: SyncController) {
     (cb) => controller.subscribe(cb),
     () => controller.getState().canRedo,
   );
-  return { dirty, name, canUndo, canRedo };
+  const ready = useSyncExternalStore(
+    (cb) => controller.subscribe(cb),
+    () => controller.getState().ready,
+  );
+  return { dirty, name, canUndo, canRedo, ready };
 }
 
 export function AppFrame({
@@ -168,9 +172,12 @@ export function AppFrame({
     reportController.attach(platform);
     reportController.setDocStats(() => (editor ? { blocks: editor.state.doc.childCount } : null));
   }, [platform, editor]);
+  // Named once its first document is in: a window titled while it still
+  // opens would be taken for one ready for keys, which the opening drops.
   useEffect(() => {
+    if (!doc.ready) return;
     platform.setTitle(windowTitle(doc.name, doc.dirty, t('doc.untitled'))).catch(() => undefined);
-  }, [platform, doc.name, doc.dirty, language, t]);
+  }, [platform, doc.ready, doc.name, doc.dirty, language, t]);
   const tabs =
     editor && snapshot
       ? (() => {
