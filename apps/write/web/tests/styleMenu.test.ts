@@ -3,7 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { describe, expect, it, vi } from 'vitest';
 import type { Editor } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
-import { styleApplication } from '../src/write/styleDialogs/applyStyle';
+import { applyStyle, styleApplication } from '../src/write/styleDialogs/applyStyle';
 import { instanceSelection, selectAllInstances } from '../src/write/styleDialogs/selectInstances';
 import { styleMenu } from '../src/write/styleDialogs/styleMenu';
 import { fontItems, paragraphItems, sectionItems } from '../src/write/panes/revealFormatting';
@@ -188,6 +188,31 @@ describe('selecting all instances', () => {
     expect(editor.state.selection.from).toBe(at(editor, 3));
     ui.set({ styleInstances: null });
     await selectAllInstances(editor, reply([]), ui, 'Normal');
+    expect(ui.getState().styleInstances).toBeNull();
+  });
+
+  it('holds a style chosen before the engine answers until the instances are known', async () => {
+    Element.prototype.scrollIntoView = vi.fn();
+    const editor = editorWith(doc);
+    select(editor, at(editor, 2, 1));
+    const ui = new UiStore();
+    let answer!: (reply: { ids: number[] }) => void;
+    const controller = {
+      api: { blocksWithStyle: () => new Promise((resolve) => (answer = resolve)) } as never,
+      pushError: vi.fn(),
+      run: vi.fn(async () => {}),
+    };
+    const query = selectAllInstances(editor, controller, ui, 'Normal');
+    applyStyle({ editor, controller, ui, sheet }, 'Quote');
+    expect(controller.run).not.toHaveBeenCalled();
+    answer({ ids: [1, 3] });
+    await query;
+    await Promise.resolve();
+    expect(controller.run).toHaveBeenCalledExactlyOnceWith({
+      type: 'setStyle',
+      blocks: [1, 3],
+      style: 'Quote',
+    });
     expect(ui.getState().styleInstances).toBeNull();
   });
 

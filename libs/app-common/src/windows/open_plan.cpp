@@ -1,8 +1,7 @@
 #include "fennory/app/windows/open_plan.hpp"
 
 #include "fennory/app/windows/paths.hpp"
-
-#include <cstdio>
+#include "fennory/json/error.hpp"
 
 namespace fennory::app {
 
@@ -42,51 +41,15 @@ std::vector<OpenStep> plan_open(const std::vector<std::filesystem::path>& paths,
     return plan;
 }
 
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-                char buffer[12];
-                std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned char>(c));
-                out += buffer;
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-    out.push_back('"');
-    return out;
-}
-
 std::string describe_plan(const std::vector<OpenStep>& plan) {
     std::string out = "[";
     for (std::size_t i = 0; i < plan.size(); ++i) {
         if (i) out += ", ";
-        out += "(" + app::quoted(path_text(plan[i].path)) + ", ";
+        out += "(" + json::quoted(path_text(plan[i].path)) + ", ";
         if (const auto* in = std::get_if<OpenInWindow>(&plan[i].action)) {
-            out += "Window(" + app::quoted(in->label) + ")";
+            out += "Window(" + json::quoted(in->label) + ")";
         } else if (const auto* focus = std::get_if<FocusWindow>(&plan[i].action)) {
-            out += "Focus(" + app::quoted(focus->label) + ")";
+            out += "Focus(" + json::quoted(focus->label) + ")";
         } else {
             out += "New";
         }

@@ -159,7 +159,6 @@ TEST(OpenPlan, DescribedInTheSelfTestsForm) {
         describe_plan(plan),
         R"([("/d/a\".docx", Window("main")), ("/d/b.docx", Focus("doc-1")), ("/d/c.docx", New)])");
     EXPECT_EQ(describe_plan({}), "[]");
-    EXPECT_EQ(quoted("a\tb\x01"), R"("a\tb\u{1}")");
 }
 
 TEST(Quit, GuardedWindowsAreAskedMostRecentFirstAndUnguardedCloseAtOnce) {

@@ -1,48 +1,9 @@
 #include "fennory/write/engine_error.hpp"
 
-#include <cstdio>
-#include <string_view>
+#include "fennory/json/error.hpp"
 
 namespace fennory::write {
 namespace {
-
-// A style id is shown quoted and escaped, so that an id made of spaces or
-// control characters is still visible in the message.
-void append_quoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                char escaped[12];
-                std::snprintf(escaped, sizeof escaped, "\\u{%x}", static_cast<unsigned>(byte));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
 
 struct TextOf {
     std::string operator()(const EngineError::UnknownBlock& e) const {
@@ -54,9 +15,7 @@ struct TextOf {
                std::to_string(e.block);
     }
     std::string operator()(const EngineError::UnknownParagraphStyle& e) const {
-        std::string out = "unknown paragraph style ";
-        append_quoted(out, e.id);
-        return out;
+        return "unknown paragraph style " + json::quoted(e.id);
     }
     std::string operator()(const EngineError::UnknownMedia& e) const {
         return "unknown media " + std::to_string(e.id);

@@ -1,4 +1,5 @@
 #include "../lib/impl.hpp"
+#include "fennory/json/error.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -48,7 +49,7 @@ void write_smoke_out(const std::string& line) {
 }
 
 std::string optional_path_quoted(const std::optional<fs::path>& path) {
-    return path ? "Some(" + app::quoted(app::path_text(*path)) + ")" : "None";
+    return path ? "Some(" + json::quoted(app::path_text(*path)) + ")" : "None";
 }
 
 std::optional<std::string> check_opened_file(const fs::path& path, const std::string& title,
@@ -56,15 +57,16 @@ std::optional<std::string> check_opened_file(const fs::path& path, const std::st
                                              const std::vector<std::string>& recent) {
     const std::string name = app::file_name_text(path);
     if (title.find(name) == std::string::npos)
-        return "window title " + app::quoted(title) + " lacks the opened file " + app::quoted(name);
+        return "window title " + json::quoted(title) + " lacks the opened file " +
+               json::quoted(name);
     if (!bound || !app::same_path(*bound, path))
         return "document bound to " + optional_path_quoted(bound) + ", expected " +
-               app::quoted(app::path_text(path));
+               json::quoted(app::path_text(path));
     const std::string text = app::path_text(path);
     if (std::find(recent.begin(), recent.end(), text) == recent.end()) {
         std::string list = "[";
         for (std::size_t i = 0; i < recent.size(); ++i)
-            list += (i ? ", " : "") + app::quoted(recent[i]);
+            list += (i ? ", " : "") + json::quoted(recent[i]);
         return text + " is not on the recent list " + list + "]";
     }
     return std::nullopt;
@@ -113,8 +115,8 @@ void Shell::Impl::finish_smoke(const std::string& title, const Report& report) {
         if (!report.ping) return std::unexpected(std::string("no ping reply"));
         const std::string expected = std::string(product_name) + " " + std::string(product_version);
         if (*report.ping != expected)
-            return std::unexpected("ping answered " + app::quoted(*report.ping) + ", expected " +
-                                   app::quoted(expected));
+            return std::unexpected("ping answered " + json::quoted(*report.ping) + ", expected " +
+                                   json::quoted(expected));
         if (!report.reply) return std::unexpected(std::string("no dispatch reply"));
         auto tree = ArgTree::parse(*report.reply);
         if (!tree) return std::unexpected(tree.error().text());
@@ -135,8 +137,8 @@ void Shell::Impl::finish_smoke(const std::string& title, const Report& report) {
             return std::unexpected("unexpected documentState: " + state);
         }
         if (title.find(product_name) == std::string::npos)
-            return std::unexpected("window title " + app::quoted(title) + " lacks " +
-                                   app::quoted(std::string(product_name)));
+            return std::unexpected("window title " + json::quoted(title) + " lacks " +
+                                   json::quoted(std::string(product_name)));
         return *report.ping + " | " + title;
     };
     auto summary = evaluate();
@@ -155,8 +157,8 @@ std::expected<std::string, std::string> Shell::Impl::window_for_document(const f
         if (!label) return std::unexpected("no window holds " + app::path_text(path));
         const std::string title = shell.host_.title(*label).value_or("");
         if (title.find(name) == std::string::npos)
-            return std::unexpected("window " + *label + " has title " + app::quoted(title) +
-                                   ", expected " + app::quoted(name));
+            return std::unexpected("window " + *label + " has title " + json::quoted(title) +
+                                   ", expected " + json::quoted(name));
         return *label;
     });
 }

@@ -13,6 +13,7 @@ import type { UiStore } from '../features/uiState';
 import { pieces } from '../styles/directFormatting';
 import { isParagraphKind, styleById, type StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
+import { instancesInFlight } from './selectInstances';
 
 export type StyleApplication =
   { kind: 'command'; command: WriteCommand } | { kind: 'paragraph'; style: string } | null;
@@ -91,7 +92,13 @@ export interface StyleTarget {
 }
 
 /** Applies the style; any pending instance list is used up by it. */
-export function applyStyle({ editor, controller, ui, sheet }: StyleTarget, id: string): void {
+export function applyStyle(target: StyleTarget, id: string): void {
+  const waiting = instancesInFlight(target.editor);
+  if (waiting) {
+    void waiting.then(() => applyStyle(target, id));
+    return;
+  }
+  const { editor, controller, ui, sheet } = target;
   // Typing the browser has not handed to the editor yet belongs before the style.
   flush(editor.view);
   const { styleInstances, linkedDisabled } = ui.getState();

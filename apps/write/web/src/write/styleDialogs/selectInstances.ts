@@ -1,6 +1,8 @@
 // Select All Instances of a style: the engine names the blocks that use it.
 // Adjacent top-level blocks are simply selected; scattered ones become the
-// pending instance list that the next style applied is set on.
+// pending instance list that the next style applied is set on. A style
+// chosen while the engine has not yet answered waits for the answer, so it
+// lands on the instances rather than on the selection before them.
 import type { Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { TextSelection } from '@tiptap/pm/state';
@@ -33,7 +35,27 @@ export function instanceSelection(doc: PMNode, ids: readonly number[]): Instance
   return { kind: 'pending', ids: unique, first };
 }
 
-export async function selectAllInstances(
+const inFlight = new WeakMap<Editor, Promise<void>>();
+
+/** The instance query this editor waits for, if one is unanswered. */
+export function instancesInFlight(editor: Editor): Promise<void> | undefined {
+  return inFlight.get(editor);
+}
+
+export function selectAllInstances(
+  editor: Editor,
+  controller: Pick<SyncController, 'api' | 'pushError'>,
+  ui: UiStore,
+  styleId: string,
+): Promise<void> {
+  const query = selectWhenAnswered(editor, controller, ui, styleId).finally(() => {
+    if (inFlight.get(editor) === query) inFlight.delete(editor);
+  });
+  inFlight.set(editor, query);
+  return query;
+}
+
+async function selectWhenAnswered(
   editor: Editor,
   controller: Pick<SyncController, 'api' | 'pushError'>,
   ui: UiStore,

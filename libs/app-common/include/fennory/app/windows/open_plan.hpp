@@ -48,8 +48,4 @@ std::vector<OpenStep> plan_open(const std::vector<std::filesystem::path>& paths,
 // `[("a.docx", Window("main")), ("b.docx", New)]`: the form the self-test reports.
 std::string describe_plan(const std::vector<OpenStep>& plan);
 
-// A text in double quotes with backslash escapes for quotes, backslashes and
-// control characters, as failure messages show names and paths.
-std::string quoted(std::string_view text);
-
 } // namespace fennory::app
