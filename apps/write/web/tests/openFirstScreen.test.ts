@@ -3,8 +3,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { FIRST_SCREEN_BLOCKS, type SyncController } from '../src/write/sync/controller';
-import type { DocumentData } from '../src/write/model/types';
+import type { SyncController } from '../src/write/sync/controller';
+import { FIRST_SCREEN_BLOCKS, firstScreenBlocks } from '../src/write/sync/firstScreen';
+import type { Block, DocumentData } from '../src/write/model/types';
 import { connected, paragraphBlock, type ScriptedBackend } from './syncHarness';
 
 const documentOf = (blocks: number): DocumentData => ({
@@ -88,5 +89,36 @@ describe('opening a long document', () => {
     });
     expect(await controller.openDocx('UEsFBg==', 'short.docx')).toBe(true);
     expect(counts).toEqual([FIRST_SCREEN_BLOCKS]);
+  });
+});
+
+describe('the first screen of a document', () => {
+  const words = (chars: number) => paragraphBlock(1, 'x'.repeat(chars));
+  const table = (rows: number, cells: Block[][]): Block => ({
+    kind: 'table',
+    value: {
+      id: 9,
+      rows: Array.from({ length: rows }, (_, r) => ({
+        id: 10 + r,
+        cells: cells.map((blocks, c) => ({ id: 100 + r * 10 + c, blocks })),
+      })),
+    },
+  });
+  it.each([
+    ['one-line paragraphs up to the block limit', Array(200).fill(words(20)), FIRST_SCREEN_BLOCKS],
+    ['long paragraphs, four lines each, fill it sooner', Array(200).fill(words(300)), 15],
+    ['a short document whole', Array(5).fill(words(300)), 5],
+    [
+      'a table counts the tallest cell of each row',
+      [table(4, [[words(90)], [words(200)]]), ...Array(100).fill(words(20))],
+      41,
+    ],
+    [
+      'a table in a cell counts a line a row',
+      [table(10, [[table(5, [[words(900)]])]]), ...Array(100).fill(words(20))],
+      11,
+    ],
+  ] as [string, Block[], number][])('%s', (_, body, expected) => {
+    expect(firstScreenBlocks(body)).toBe(expected);
   });
 });

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Editor } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
 import type { Node as PMNode } from '@tiptap/pm/model';
@@ -76,6 +76,20 @@ describe('reply checks', () => {
     expect(parseReply('{"id":9007199254740991}')).toEqual({ id: 9007199254740991 });
     expect(() => parseReply('{"id":9007199254740993}')).toThrow(/beyond the page's exact range/);
     expect(parseReply('{"text":"12345678901234567890"}')).toEqual({ text: '12345678901234567890' });
+    expect(() => parseReply('[1, -9007199254740993]')).toThrow(/beyond the page's exact range/);
+    expect(() => parseReply('9007199254740993')).toThrow(/beyond the page's exact range/);
+  });
+
+  it('reads long fractions and digits in text without the checking pass', () => {
+    const parse = vi.spyOn(JSON, 'parse');
+    const text = '{"ratio":1.0833333333333333,"at":[0.30000000000000004],"t":"12345678901234567"}';
+    expect(parseReply(text)).toEqual({
+      ratio: 1.0833333333333333,
+      at: [0.30000000000000004],
+      t: '12345678901234567',
+    });
+    expect(parse).toHaveBeenCalledExactlyOnceWith(text);
+    parse.mockRestore();
   });
 
   it('turns a failed transport into a transport error', async () => {

@@ -417,6 +417,13 @@ class PaginationRun {
   /** The last pass that measured every block: an edit's pass takes over what did not change. */
   private complete: MeasurePass | null = null;
   private resize: ResizeObserver | null = null;
+  /**
+   * The editor's width when the last pass started: a resize to it needs no
+   * second pass (a new document sets its page width, then is laid out at once).
+   */
+  private width = 0;
+  /** When the scheduled run is due (performance.now()). */
+  private due = 0;
 
   constructor(
     private readonly view: EditorView,
@@ -427,13 +434,16 @@ class PaginationRun {
     this.probe.className = 'page-hf-probe';
     this.probe.setAttribute('aria-hidden', 'true');
     document.body.appendChild(this.probe);
-    let width = view.dom.offsetWidth;
+    this.width = view.dom.offsetWidth;
     if (typeof ResizeObserver !== 'undefined') {
       this.resize = new ResizeObserver(() => {
-        if (view.dom.offsetWidth === width) return;
-        width = view.dom.offsetWidth;
+        if (view.dom.offsetWidth === this.width) return;
+        this.width = view.dom.offsetWidth;
         this.dropAll();
-        this.schedule('full', 60);
+        // Resizes come a frame apart while the window is dragged: the run
+        // waits for them to stop, but never later than one already due.
+        const due = this.timer ? Math.max(0, this.due - performance.now()) : Infinity;
+        this.schedule('full', Math.min(60, due));
       });
       this.resize.observe(view.dom);
     }
@@ -476,6 +486,7 @@ class PaginationRun {
     if (reason !== 'continue') this.partial = null;
     if (this.timer) clearTimeout(this.timer);
     this.reason = reason;
+    this.due = performance.now() + delay;
     // Tells a watcher (tests, benches) whether the layout has caught up.
     this.view.dom.dataset.pagination = 'pending';
     this.timer = setTimeout(() => {
@@ -491,6 +502,7 @@ class PaginationRun {
     const reason = this.dropped ? 'full' : this.reason;
     const dropped = this.dropped;
     this.dropped = false;
+    this.width = view.dom.offsetWidth;
     this.measurer.measured = 0;
     const doc = view.state.doc;
     const walked = bodyBlocksFrom(doc, sectionCount, dropped ? undefined : this.walk);

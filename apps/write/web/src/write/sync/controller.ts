@@ -15,6 +15,7 @@ import { visitIds } from '../convert/toModel';
 import type { WriteCommand } from '../commands';
 import { mapDocument } from '../diff/document';
 import type { FollowUp, MapperOptions } from '../diff/options';
+import { firstScreenBlocks } from './firstScreen';
 import { reconcile, type Patch } from './reconcile';
 import { restoreSelection, saveSelection } from './selection';
 import { WriteApi, WriteApiError, type Backend, type Envelope, type Reply } from './writeApi';
@@ -58,12 +59,6 @@ function isTemplate(name: string): boolean {
 /** How long an error stays on screen. */
 const TOAST_MS = 6000;
 
-/**
- * A long document's first blocks go in on their own and are drawn before the
- * rest: the whole body takes seconds to build and lay out, its first screen
- * a few milliseconds.
- */
-export const FIRST_SCREEN_BLOCKS = 60;
 /** The longest wait for that first screen (a hidden page draws nothing). */
 const FIRST_SCREEN_WAIT_MS = 1000;
 
@@ -468,6 +463,9 @@ export class SyncController {
       if (keepSelection) restoreSelection(tr, saved);
       else tr.setSelection(TextSelection.near(tr.doc.resolve(Math.min(1, tr.doc.content.size))));
       this.dispatchRemote(tr);
+      // A new document is laid out at once, not after the pause that lets an
+      // edit's typing go on first.
+      view.dom.dispatchEvent(new Event('fennory-relayout'));
     }
     this.set({
       ready: true,
@@ -494,8 +492,10 @@ export class SyncController {
    */
   private async showFirstScreen(reply: Reply, name: string | null): Promise<void> {
     const doc = reply.doc as unknown as DocumentData;
-    if (!this.view || !Array.isArray(doc.body) || doc.body.length <= FIRST_SCREEN_BLOCKS) return;
-    const first = { ...doc, body: doc.body.slice(0, FIRST_SCREEN_BLOCKS) };
+    if (!this.view || !Array.isArray(doc.body)) return;
+    const blocks = firstScreenBlocks(doc.body);
+    if (blocks >= doc.body.length) return;
+    const first = { ...doc, body: doc.body.slice(0, blocks) };
     const drawn = firstScreenDrawn(this.view.dom);
     this.install({ ...reply, doc: first as unknown as JsonObject }, name);
     await drawn;
