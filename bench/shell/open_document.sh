@@ -29,9 +29,11 @@ fennory_once() {
         trap "kill $running 2>/dev/null || true" EXIT
         for _ in $(seq 3000); do
             if xwininfo -root -tree 2>/dev/null | grep -qF "$name – Fennory Write"; then
-                import -window root "$work/screen.png" 2>/dev/null
-                dark=$(convert "$work/screen.png" -crop 560x160+300+560 -colorspace Gray \
-                    -threshold 50% -negate -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0)
+                # Only the region looked at is grabbed: a whole screen costs
+                # twice the time, which the clock would count against the program.
+                dark=$(import -window root -crop 560x160+300+560 miff:- 2>/dev/null |
+                    convert miff:- -colorspace Gray -threshold 50% -negate \
+                        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0)
                 [[ $dark -gt 1500 ]] && break
             fi
             sleep 0.02
