@@ -52,20 +52,9 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
     return 0;
 }
 
-// Without a GPU the web view's GPU painting runs on a software GL, whose
-// start alone holds back the first frame by over half a second. Set before
-// any thread or web process starts, and never over the user's own choice.
-void paint_on_cpu_without_gpu() {
-    std::error_code error;
-    for (const auto& node : fs::directory_iterator("/dev/dri", error))
-        if (node.path().filename().string().starts_with("renderD")) return;
-    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    paint_on_cpu_without_gpu();
     std::vector<std::string> args(argv, argv + argc);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(
