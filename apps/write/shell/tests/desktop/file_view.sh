@@ -19,7 +19,7 @@ done
 source_file=$HOME/opened-copy.docx
 saved=$HOME/saved-under-new-name.docx
 cp "$document" "$source_file"
-rm -f "$folder/recent.png"
+rm -f "$folder/look.txt"
 dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1400x1000x24 bash -c '
 set -euo pipefail
 program=$1 source_file=$2 saved=$3 folder=$4
@@ -31,14 +31,19 @@ titled() {  # titled <window title> <seconds>: waits for a window of that title
     echo "no window titled \"$1\"; windows: $(xwininfo -root -tree | grep -o "\"[^\"]*\"" | sort -u | tr "\n" " ")" >&2
     return 1
 }
+# Each look reads only the content of the File view, beside its commands,
+# where every awaited text appears: OCR of the whole screen takes seconds on a
+# loaded machine. The last look stays in look.png and look.txt.
 shows() {  # shows <text> <seconds>: waits for the text on screen (read by OCR)
     local deadline=$(( SECONDS + $2 ))
     while (( SECONDS < deadline )); do
-        import -window root "$folder/shows.png"
-        convert "$folder/shows.png" -colorspace Gray -resize 200% "$folder/shows-ocr.png"
-        tesseract "$folder/shows-ocr.png" - 2>/dev/null | grep -qF "$1" && return 0
+        import -window root -crop 800x240+240+100 "$folder/look.png"
+        convert "$folder/look.png" -colorspace Gray -resize 200% "$folder/look-ocr.png"
+        tesseract "$folder/look-ocr.png" "$folder/look" >/dev/null 2>&1
+        grep -qF "$1" "$folder/look.txt" && return 0
     done
-    echo "\"$1\" is not on screen" >&2
+    echo "\"$1\" is not on screen; the last look read:" >&2
+    cat "$folder/look.txt" >&2
     return 1
 }
 # The page is ready for keys once it has named the window; a click gives the web view the focus.
@@ -95,16 +100,13 @@ focus_page "Untitled – Fennory Write"
 open_file_view
 # The list is read in after the view opens; the check below says what was read.
 shows "saved-under-new-name" 30 || true
-import -window root "$folder/recent.png"
 ' _ "$program" "$source_file" "$saved" "$folder"
 
 grep -qF "$saved" "$XDG_DATA_HOME/fennory-write/recent.json" ||
     { echo "the recent-files list lacks $saved" >&2; exit 1; }
-convert "$folder/recent.png" -colorspace Gray -resize 200% "$folder/ocr.png"
-tesseract "$folder/ocr.png" "$folder/screen" >/dev/null 2>&1
-grep -q "saved-under-new-name" "$folder/screen.txt" || {
+grep -q "saved-under-new-name" "$folder/look.txt" || {
     echo "the Recent list on screen does not name the saved file; OCR read:" >&2
-    cat "$folder/screen.txt" >&2
+    cat "$folder/look.txt" >&2
     exit 1
 }
 echo "file view: opened, saved as $(basename "$saved"), listed as recent after a restart"

@@ -1,7 +1,9 @@
 # Sourced by the desktop tests: the program gets a home, data, config, cache
 # and runtime folder of its own (and each test runs it on a session bus of its
 # own), so a test neither sees nor disturbs a copy of the program that the
-# user has open, nor another test.
+# user has open, nor another test. The OCR that reads the screen runs on one
+# thread: its threads spin while they wait for each other, and with every core
+# busy one read took ten seconds instead of under one.
 #   own_session <folder>    (folder/home, folder/data, ... made anew)
 own_session() {
     local folder=$1 name
@@ -17,4 +19,5 @@ own_session() {
     export XDG_RUNTIME_DIR
     trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
     unset DBUS_SESSION_BUS_ADDRESS
+    export OMP_THREAD_LIMIT=1
 }
