@@ -43,6 +43,14 @@ inline char32_t fold(char32_t c) {
     return fold_beyond_ascii(c);
 }
 
+inline char fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool is_ascii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // --- the wildcard language --------------------------------------------------
 
 [[nodiscard]] std::optional<std::uint64_t> parse_count(std::string_view text) {
@@ -211,20 +219,50 @@ Ranges search_wildcards(const std::vector<Token>& tokens, const Searchable& text
     return hits;
 }
 
-Ranges search_plain(const std::u32string& query, const Searchable& text, bool match_case,
-                    bool whole_word) {
-    Ranges hits;
-    const std::u32string& chars = text.chars;
-    if (query.size() > chars.size() || query.empty()) return hits;
-    std::u32string folded_query = query;
-    std::u32string folded;
-    if (!match_case) {
-        std::ranges::transform(folded_query, folded_query.begin(), fold);
-        folded.resize(chars.size());
-        std::ranges::transform(chars, folded.begin(), fold);
+// A plain query as the search compares it: folded unless case matters, and
+// as bytes as well when every character is ASCII, so that a paragraph of
+// ASCII text, as most are, is searched without decoding it. A paragraph
+// with any other character takes the decoded road: some fold to ASCII.
+struct PlainQuery {
+    std::u32string chars;
+    std::optional<std::string> ascii;
+    bool match_case = false;
+    bool whole_word = false;
+};
+
+PlainQuery plain_query(std::string_view text, bool match_case, bool whole_word) {
+    PlainQuery query{
+        .chars = text::decode_scalars(text),
+        .ascii = {},
+        .match_case = match_case,
+        .whole_word = whole_word,
+    };
+    if (!match_case)
+        std::ranges::transform(query.chars, query.chars.begin(),
+                               [](char32_t c) { return fold(c); });
+    if (std::ranges::all_of(query.chars, [](char32_t c) { return c < 0x80; })) {
+        query.ascii.emplace();
+        for (const char32_t c : query.chars)
+            query.ascii->push_back(static_cast<char>(c));
     }
-    const std::u32string& haystack = match_case ? chars : folded;
-    const char32_t first = folded_query.front();
+    return query;
+}
+
+// `query` is `how`'s, in the characters of `chars`; `folded` is room the
+// search reuses from paragraph to paragraph.
+template <class Char>
+Ranges search_plain(std::basic_string_view<Char> query, std::basic_string_view<Char> chars,
+                    const std::vector<std::uint8_t>& allowed, const PlainQuery& how,
+                    std::basic_string<Char>& folded) {
+    Ranges hits;
+    if (query.size() > chars.size() || query.empty()) return hits;
+    std::basic_string_view<Char> haystack = chars;
+    if (!how.match_case) {
+        folded.resize(chars.size());
+        std::ranges::transform(chars, folded.begin(), [](Char c) { return fold(c); });
+        haystack = folded;
+    }
+    const Char first = query.front();
     const std::size_t last = chars.size() - query.size();
     std::size_t d = 0;
     while (d <= last) {
@@ -234,12 +272,12 @@ Ranges search_plain(const std::u32string& query, const Searchable& text, bool ma
             continue;
         }
         const std::size_t end = d + query.size();
-        bool hit = std::equal(folded_query.begin() + 1, folded_query.end(),
+        bool hit = std::equal(query.begin() + 1, query.end(),
                               haystack.begin() + static_cast<std::ptrdiff_t>(d + 1));
-        if (hit && whole_word)
-            hit = !(d > 0 && is_word_char(chars[d - 1])) &&
-                  !(end < chars.size() && is_word_char(chars[end]));
-        if (hit && all_allowed(text.allowed, d, end)) {
+        if (hit && how.whole_word)
+            hit = !(d > 0 && is_word_char(static_cast<char32_t>(chars[d - 1]))) &&
+                  !(end < chars.size() && is_word_char(static_cast<char32_t>(chars[end])));
+        if (hit && all_allowed(allowed, d, end)) {
             hits.emplace_back(d, end);
             d = end;
         } else {
@@ -335,10 +373,11 @@ struct Filter {
     bool run_conditions = false;
 };
 
+// `utf8` is the paragraph's text.
 Searchable searchable_text(const model::Document& document, const model::Paragraph& paragraph,
-                           const std::optional<Filter>& filter) {
+                           std::string_view utf8, const std::optional<Filter>& filter) {
     Searchable text;
-    std::u32string projection = text::decode_scalars(paragraph_text(paragraph));
+    std::u32string projection = text::decode_scalars(utf8);
     text.length = projection.size();
     if (!filter && std::ranges::none_of(paragraph.inlines, is_anchor_mark)) {
         text.chars = std::move(projection);
@@ -588,14 +627,29 @@ find_matches(const model::Document& document, const FindQuery& query, const Find
         filter->run_conditions = (format.run && !model::run_properties_is_empty(*format.run)) ||
                                  filter->character_style || format.highlight;
     }
-    const std::u32string plain = text::decode_scalars(query.text);
+    std::optional<PlainQuery> plain;
+    if (!tokens && !query.text.empty())
+        plain = plain_query(query.text, query.matchCase, query.wholeWord);
     std::vector<ParagraphMatches> found;
+    std::string utf8;
+    std::string folded_bytes;
+    std::u32string folded_chars;
     for (const model::Paragraph& paragraph : model::body_paragraphs(document)) {
-        const Searchable text = searchable_text(document, paragraph, filter);
-        const Ranges hits = tokens ? search_wildcards(*tokens, text, limits.wildcard_steps)
-                            : !plain.empty()
-                                ? search_plain(plain, text, query.matchCase, query.wholeWord)
-                                : search_format_runs(text);
+        utf8.clear();
+        model::append_paragraph_text(paragraph, utf8);
+        if (plain && plain->ascii && !filter && is_ascii(utf8) &&
+            std::ranges::none_of(paragraph.inlines, is_anchor_mark)) {
+            // Each character is a byte and stands for its own offset.
+            Ranges hits = search_plain<char>(*plain->ascii, utf8, {}, *plain, folded_bytes);
+            if (!hits.empty())
+                found.push_back(ParagraphMatches{.block = paragraph.id, .ranges = std::move(hits)});
+            continue;
+        }
+        const Searchable text = searchable_text(document, paragraph, utf8, filter);
+        const Ranges hits = tokens  ? search_wildcards(*tokens, text, limits.wildcard_steps)
+                            : plain ? search_plain<char32_t>(plain->chars, text.chars, text.allowed,
+                                                             *plain, folded_chars)
+                                    : search_format_runs(text);
         if (hits.empty()) continue;
         ParagraphMatches entry{.block = paragraph.id};
         entry.ranges.reserve(hits.size());

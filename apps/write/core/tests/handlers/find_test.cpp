@@ -140,6 +140,19 @@ TEST(FindPlain, FoldsOneCharacterAtATimeAndSeesThroughMarks) {
          FindQuery{.text = "cat", .wholeWord = true},
          {{10, 13}}},
         {"never overlapping", text_paragraph(1, "aaaa"), FindQuery{.text = "aa"}, {{0, 2}, {2, 4}}},
+        // ASCII text is searched as bytes, any other as characters.
+        {"a sign that folds to ASCII",
+         text_paragraph(1, "\u212A2 k2"),
+         FindQuery{.text = "K2"},
+         {{0, 2}, {3, 5}}},
+        {"offsets in characters after a two-byte one",
+         text_paragraph(1, "\u00e9 Cat"),
+         FindQuery{.text = "cat"},
+         {{2, 5}}},
+        {"a line break is one position",
+         paragraph(1, {run("a"), model::BreakKind::line, run("cat")}),
+         FindQuery{.text = "CAT", .wholeWord = true},
+         {{2, 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
