@@ -72,6 +72,15 @@ TEST(ScalarCount, CountsScalarValuesNotBytes) {
     EXPECT_EQ(scalar_offset(text, 2), 5u);
     EXPECT_EQ(scalar_offset(text, 3), text.size());
     EXPECT_EQ(scalar_offset(text, 99), text.size());
+    // Counted by words of eight bytes: characters straddling a word's edge,
+    // and a tail shorter than a word.
+    for (std::size_t lead = 0; lead < 10; ++lead) {
+        SCOPED_TRACE(lead);
+        std::string padded(lead, 'a');
+        for (int i = 0; i < 3; ++i)
+            padded += text;
+        EXPECT_EQ(scalar_count(padded), lead + 9);
+    }
 }
 
 TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEnds) {

@@ -40,7 +40,7 @@ std::expected<std::optional<PatchEnvelope>, EngineError> history_step(EditSessio
     if (from.empty()) return std::nullopt;
     WriteCommand entry = std::move(from.back());
     from.pop_back();
-    auto applied = write::apply_command(session.state, entry);
+    auto applied = write::apply_consuming(session.state, entry);
     if (!applied) {
         from.push_back(std::move(entry));
         return std::unexpected(std::move(applied.error()));
@@ -102,7 +102,7 @@ PatchEnvelope EditSession::envelope() const {
 }
 
 std::expected<PatchEnvelope, EngineError> apply_step(EditSession& session, WriteCommand command) {
-    auto applied = write::apply_command(session.state, command);
+    auto applied = write::apply_consuming(session.state, command);
     if (!applied) return std::unexpected(std::move(applied.error()));
     if (session.saved_marker && *session.saved_marker > session.undo_stack.size())
         session.saved_marker.reset();

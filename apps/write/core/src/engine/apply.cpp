@@ -8,6 +8,7 @@
 #include "primitives/text_primitives.hpp"
 
 #include <algorithm>
+#include <fennory/core.hpp>
 #include <ranges>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,12 +73,11 @@ bool anchor_marks_kept(DocState& state, const Snapshot& snapshot) {
 }
 
 // Comment and bookmark marks pair up again; on undo the marks come back
-// before the handler's own inverse runs.
-void repair_anchors(DocState& state, const Snapshot& snapshot, const WriteCommand& command,
-                    ChangeSet& changes, WriteCommand& inverse) {
+// before the handler's own inverse runs. Called once the step may have moved
+// marks the last repair left paired.
+void repair_anchors(DocState& state, const WriteCommand& command, ChangeSet& changes,
+                    WriteCommand& inverse) {
     model::Document& document = state.document;
-    if (!may_move_anchors(command)) return;
-    if (state.anchors_repaired && anchor_marks_kept(state, snapshot)) return;
     // Marks only a comment or a new mark would need stay until one comes,
     // and that step runs the whole repair.
     if (document.comments.empty() && !may_add_anchors(command) && !has_bookmark_marks(document)) {
@@ -114,6 +114,60 @@ void repair_anchors(DocState& state, const Snapshot& snapshot, const WriteComman
     inverse = compound_of(std::move(restores), std::move(inverse));
 }
 
+// Whether the marks a restore takes out of its paragraph are the ones its
+// payload puts back, in order: the paragraph then holds the marks it held.
+bool restore_keeps_marks(const model::Paragraph& paragraph, const RestoreInlines& restore) {
+    // Most paragraphs hold no mark: then no offset needs counting.
+    if (std::ranges::none_of(paragraph.inlines, is_anchor_mark))
+        return std::ranges::none_of(restore.inlines, is_anchor_mark);
+    auto kept = restore.inlines | std::views::filter(is_anchor_mark);
+    auto next = kept.begin();
+    std::uint64_t position = 0;
+    for (const model::Inline& item : paragraph.inlines) {
+        if (position >= restore.to) break;
+        if (position >= restore.from && is_anchor_mark(item)) {
+            if (next == kept.end() || *next != item) return false;
+            ++next;
+        }
+        position += model::inline_width(item);
+    }
+    return next == kept.end();
+}
+
+// A compound of text restores on distinct paragraphs outside header and
+// footer stories whose payloads bring no drawing and no unknown media: what
+// undoes a replace-all. Each member's checks pass before the first change,
+// so none can fail once one has run, and the step needs no copy to put back.
+struct TextRestores {
+    std::vector<std::pair<model::Paragraph*, RestoreInlines*>> members;
+    bool marks_kept = true;
+};
+
+std::optional<TextRestores> text_restores(DocState& state, WriteCommand& command) {
+    auto* compound = std::get_if<Compound>(&command);
+    if (!compound) return std::nullopt;
+    TextRestores found;
+    found.members.reserve(compound->commands.size());
+    std::unordered_set<std::uint64_t> blocks;
+    blocks.reserve(compound->commands.size());
+    for (WriteCommand& member : compound->commands) {
+        auto* restore = std::get_if<RestoreInlines>(&member);
+        if (!restore || !blocks.insert(restore->block).second) return std::nullopt;
+        const bool plain = std::ranges::none_of(restore->inlines, [&](const model::Inline& item) {
+            const model::InlineImage* image = model::image_in(item);
+            return std::holds_alternative<model::Box<model::Drawing>>(item) ||
+                   (image && !core::media_get(state.document.media, image->media));
+        });
+        if (!plain) return std::nullopt;
+        auto paragraph = check_text_range(state, restore->block, restore->from, restore->to);
+        if (!paragraph || in_header_footer_story(state, restore->block)) return std::nullopt;
+        found.marks_kept = found.marks_kept && !holds_drawing(**paragraph) &&
+                           restore_keeps_marks(**paragraph, *restore);
+        found.members.emplace_back(*paragraph, restore);
+    }
+    return found;
+}
+
 void refresh_list_labels(DocState& state, ChangeSet& changes) {
     std::unordered_map<std::uint64_t, std::string> labels;
     for (auto& entry : model::compute_list_labels(state.document))
@@ -147,7 +201,26 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
                               RestoreSections{.sections = std::move(*snapshot.sections),
                                               .page = std::move(*snapshot.page)});
     }
-    repair_anchors(state, snapshot, command, changes, inverse);
+    if (may_move_anchors(command) &&
+        !(state.anchors_repaired && anchor_marks_kept(state, snapshot)))
+        repair_anchors(state, command, changes, inverse);
+    if (changes_list_labels(command)) refresh_list_labels(state, changes);
+    return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};
+}
+
+std::expected<Applied, EngineError> apply_consuming(DocState& state, WriteCommand& command) {
+    auto restores = text_restores(state, command);
+    if (!restores) return apply_command(state, command);
+    ChangeSet changes;
+    Compound undo;
+    undo.commands.reserve(restores->members.size());
+    for (auto [paragraph, restore] : restores->members)
+        undo.commands.push_back(replace_checked_range(*paragraph, restore->from, restore->to,
+                                                      std::move(restore->inlines), false, changes));
+    std::ranges::reverse(undo.commands);
+    WriteCommand inverse = std::move(undo);
+    if (may_move_anchors(command) && !(state.anchors_repaired && restores->marks_kept))
+        repair_anchors(state, command, changes, inverse);
     if (changes_list_labels(command)) refresh_list_labels(state, changes);
     return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};
 }

@@ -75,15 +75,22 @@ replace_inline_range(DocState& state, std::uint64_t block, std::uint32_t from, s
         if (const auto* image = model::image_in(item);
             image && !core::media_get(state.document.media, image->media))
             return std::unexpected(EngineError{EngineError::UnknownMedia{image->media}});
+    return replace_checked_range(**paragraph, from, to, std::move(replacement), keep_anchors,
+                                 changes);
+}
+
+RestoreInlines replace_checked_range(model::Paragraph& paragraph, std::uint32_t from,
+                                     std::uint32_t to, std::vector<Inline> replacement,
+                                     bool keep_anchors, ChangeSet& changes) {
     const std::uint64_t width = inlines_width(replacement);
     KeptAnchors result;
     if (keep_anchors)
-        result = replace_inlines_keeping_anchors(**paragraph, from, to, std::move(replacement));
+        result = replace_inlines_keeping_anchors(paragraph, from, to, std::move(replacement));
     else
-        result.removed = splice_inlines(**paragraph, from, to, std::move(replacement));
-    changes.mark_changed(block);
+        result.removed = splice_inlines(paragraph, from, to, std::move(replacement));
+    changes.mark_changed(paragraph.id);
     return RestoreInlines{
-        .block = block,
+        .block = paragraph.id,
         .from = from,
         .to = cap_offset(std::uint64_t{from} + width + result.kept),
         .inlines = std::move(result.removed),

@@ -36,6 +36,11 @@ check_text_range(DocState& state, std::uint64_t id, std::uint32_t from, std::uin
 [[nodiscard]] std::expected<WriteCommand, EngineError>
 replace_inline_range(DocState& state, std::uint64_t block, std::uint32_t from, std::uint32_t to,
                      std::vector<model::Inline> replacement, bool keep_anchors, ChangeSet& changes);
+// The replacement alone, for a range already checked and images whose media
+// is stored: it cannot fail.
+RestoreInlines replace_checked_range(model::Paragraph& paragraph, std::uint32_t from,
+                                     std::uint32_t to, std::vector<model::Inline> replacement,
+                                     bool keep_anchors, ChangeSet& changes);
 
 struct KeptAnchors {
     std::vector<model::Inline> removed;

@@ -221,5 +221,61 @@ TEST(Compound, AFailingMemberLeavesTheDocumentAsBeforeTheCompound) {
         "unknown media 77");
 }
 
+// Sessions undo and redo with apply_consuming. Text restores of distinct
+// paragraphs, what undoes a replace-all, take their payloads in without a
+// copy to put back; anything else goes through apply_command. Either way the
+// result is apply_command's, marks repaired alike.
+TEST(ApplyConsuming, AgreesWithApplyCommandAndTakesOnlyTextRestores) {
+    const auto restore = [](std::uint64_t block, std::uint32_t from, std::uint32_t to,
+                            std::vector<model::Inline> inlines) {
+        return WriteCommand(
+            RestoreInlines{.block = block, .from = from, .to = to, .inlines = std::move(inlines)});
+    };
+    const model::Inline start = model::BookmarkStart{.id = 1, .name = "m"};
+    const model::Inline end = model::BookmarkEnd{.id = 1};
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"text of three paragraphs, one in a text box",
+         Compound{{restore(1, 0, 2, {run("Out")}),
+                   restore(13, 3, 9, {run("cell"), run("s", bold())}),
+                   restore(21, 0, 0, {run("Boxed: ")})}},
+         true},
+        {"the marks put back as they were", Compound{{restore(1, 2, 7, {start, run("TRO"), end})}},
+         true},
+        {"the marks dropped", Compound{{restore(1, 0, 7, {run("Intro")})}}, true},
+        {"new marks brought in",
+         Compound{{restore(
+             13, 0, 2,
+             {run("X"), model::BookmarkStart{.id = 2, .name = "n"}, model::BookmarkEnd{.id = 2}})}},
+         true},
+        {"one paragraph twice", Compound{{restore(13, 0, 2, {run("a")}), restore(13, 0, 1, {})}},
+         false},
+        {"a header paragraph", Compound{{restore(50, 0, 6, {run("Head")})}}, false},
+        {"a drawing brought in", Compound{{restore(1, 0, 0, {text_box(90, {paragraph(91)})})}},
+         false},
+        {"a member out of range", Compound{{restore(1, 0, 1, {run("A")}), restore(15, 4, 99, {})}},
+         false},
+        {"a picture without media",
+         Compound{
+             {restore(1, 0, 0, {model::Box<model::InlineImage>(model::InlineImage{.media = 99})})}},
+         false},
+    };
+    model::Document document = rich_document();
+    document.body[0] = paragraph(1, {run("In"), start, run("tro"), end});
+    const DocState loaded = load(document);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_consuming_agrees(loaded, c.command);
+        DocState state = loaded;
+        WriteCommand command = c.command;
+        (void)apply_consuming(state, command);
+        EXPECT_EQ(command != c.command, c.taken);
+    }
+}
+
 } // namespace
 } // namespace fennory::write

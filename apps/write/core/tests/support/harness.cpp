@@ -84,6 +84,7 @@ std::optional<Applied> expect_undoable(DocState& state, const WriteCommand& comm
     expect_patch_shows(state, applied->patch);
     const model::Document after = state.document;
 
+    expect_consuming_agrees(state, applied->inverse);
     auto undone = apply_command(state, applied->inverse);
     if (!undone) {
         ADD_FAILURE() << "inverse refused: " << undone.error().text();
@@ -92,6 +93,7 @@ std::optional<Applied> expect_undoable(DocState& state, const WriteCommand& comm
     EXPECT_TRUE(same_content(state.document, before)) << "after undo";
     expect_patch_shows(state, undone->patch);
 
+    expect_consuming_agrees(state, undone->inverse);
     auto redone = apply_command(state, undone->inverse);
     if (!redone) {
         ADD_FAILURE() << "inverse of the inverse refused: " << redone.error().text();
@@ -112,6 +114,26 @@ void expect_refused(DocState& state, const WriteCommand& command, std::string_vi
     EXPECT_TRUE(same_content(state.document, before.document)) << "after the refusal";
     EXPECT_EQ(state.document.nextBlockId, before.document.nextBlockId);
     EXPECT_EQ(state.list_labels, before.list_labels);
+}
+
+void expect_consuming_agrees(const DocState& state, const WriteCommand& command) {
+    DocState general_state = state;
+    const auto general = apply_command(general_state, command);
+    DocState consumed_state = state;
+    WriteCommand spent = command;
+    const auto consumed = apply_consuming(consumed_state, spent);
+    ASSERT_EQ(consumed.has_value(), general.has_value());
+    if (!consumed) {
+        EXPECT_EQ(consumed.error().text(), general.error().text());
+        EXPECT_EQ(spent, command) << "a refused command is left as it was";
+        EXPECT_TRUE(same_content(consumed_state.document, state.document)) << "after the refusal";
+        return;
+    }
+    EXPECT_EQ(consumed->patch, general->patch);
+    EXPECT_EQ(consumed->inverse, general->inverse);
+    EXPECT_TRUE(same_content(consumed_state.document, general_state.document));
+    EXPECT_EQ(consumed_state.list_labels, general_state.list_labels);
+    EXPECT_EQ(consumed_state.anchors_repaired, general_state.anchors_repaired);
 }
 
 void expect_json_round_trip(const WriteCommand& command) {

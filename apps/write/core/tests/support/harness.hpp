@@ -11,6 +11,8 @@
 //       checks (none, after a test failure, when the command failed).
 //   expect_refused(state, command, text)  requires the failure with that
 //       error text and a state equal to the one before.
+//   expect_consuming_agrees(state, command)  the session's way of applying
+//       an undo or redo entry gives what apply_command gives.
 //   same_content(a, b)  documents equal in every member except the id
 //       counters of blocks and media, which never go back.
 //   expect_json_round_trip(command)  the command written as JSON reads
@@ -34,6 +36,12 @@ namespace fennory::write::fixtures {
 std::optional<Applied> expect_undoable(DocState& state, const WriteCommand& command);
 
 void expect_refused(DocState& state, const WriteCommand& command, std::string_view text);
+
+// apply_consuming on a copy of `state` does what apply_command does on
+// another: the same error, patch, inverse and result, and a command it
+// refuses is left as it was. expect_undoable checks every inverse, and the
+// inverse of each inverse, this way.
+void expect_consuming_agrees(const DocState& state, const WriteCommand& command);
 
 void expect_json_round_trip(const WriteCommand& command);
 

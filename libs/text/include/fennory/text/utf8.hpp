@@ -154,9 +154,22 @@ constexpr bool is_utf8_continuation(char c) {
 
 // Number of scalar values in well-formed text: every byte that is not a
 // continuation byte starts one.
+// Run lengths are counted on every edit, so eight bytes are counted at once.
 inline std::size_t scalar_count(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(text, [](char c) { return !is_utf8_continuation(c); }));
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    std::size_t continuations = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        // A continuation byte has its high bit set and the next one clear;
+        // the multiply sums the eight flags into the top byte.
+        const std::uint64_t flags = (word & ~(word << 1) & high_bits) >> 7;
+        continuations += (flags * 0x0101010101010101) >> 56;
+    }
+    for (; at < text.size(); ++at)
+        continuations += is_utf8_continuation(text[at]) ? 1 : 0;
+    return text.size() - continuations;
 }
 
 // Byte offset of the scalar value at index `scalars` (the text's size when

@@ -34,6 +34,11 @@ struct Applied {
 
 [[nodiscard]] std::expected<Applied, EngineError> apply_command(DocState& state,
                                                                 const WriteCommand& command);
+// The same for a command the caller gives up, such as an undo entry: it may
+// move the command's content into the document, and then needs no copy to
+// put back. A refused command is left as it was.
+[[nodiscard]] std::expected<Applied, EngineError> apply_consuming(DocState& state,
+                                                                  WriteCommand& command);
 
 // Whether the command may change which paragraphs are numbered or how.
 bool changes_list_labels(const WriteCommand& command);
