@@ -1,10 +1,12 @@
 #include "fennory/ooxml/package.hpp"
 
 #include "content_type_index.hpp"
+#include "deflate.hpp"
 #include "fennory/ooxml/cp437.hpp"
 #include "fennory/text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -14,7 +16,6 @@
 #include <unordered_set>
 #include <utility>
 #include <zip.h>
-#include <zlib.h>
 
 namespace fennory::ooxml {
 namespace {
@@ -113,12 +114,24 @@ public:
         std::vector<std::uint8_t> data;
         data.reserve(static_cast<std::size_t>(entry.declared));
         constexpr std::size_t chunk = 64 * 1024;
+        std::array<std::uint8_t, 4096> probe;
         for (;;) {
+            // Reads stay within the declared size and the read that finds
+            // the end goes to a small buffer of its own, so that an honest
+            // header costs one buffer, filled once.
             const std::size_t old_size = data.size();
-            data.resize(old_size + chunk);
-            const zip_int64_t got = zip_fread(file.get(), data.data() + old_size, chunk);
+            const std::size_t room = data.capacity() - old_size;
+            zip_int64_t got = 0;
+            if (room != 0) {
+                const std::size_t step = std::min(room, chunk);
+                data.resize(old_size + step);
+                got = zip_fread(file.get(), data.data() + old_size, step);
+                data.resize(old_size + static_cast<std::size_t>(std::max<zip_int64_t>(got, 0)));
+            } else {
+                got = zip_fread(file.get(), probe.data(), probe.size());
+                if (got > 0) data.insert(data.end(), probe.begin(), probe.begin() + got);
+            }
             if (got < 0) return io_failure(zip_file_strerror(file.get()));
-            data.resize(old_size + static_cast<std::size_t>(got));
             if (got == 0) break;
             if (data.size() > limits_.max_entry_size) return entry_too_large(entry.name);
             if (data.size() > limits_.max_total_size - inflated_) return total_too_large();
@@ -147,13 +160,12 @@ private:
 // One entry of an archive being written, deflated ahead of the archive's
 // close so that the parts are compressed on several cores at once. The
 // archive is told its data is deflated already and copies it as it stands;
-// the stream has the settings of the archive's own deflate (raw, level 6,
-// the largest memory level), so the bytes come out the same.
+// the stream has the settings of the archive's own deflate, so the bytes
+// come out the same.
 struct DeflatedEntry {
     std::string name;
     std::span<const std::uint8_t> data;
-    std::vector<std::uint8_t> compressed;
-    std::uint32_t crc = 0;
+    DeflatedBytes compressed;
     bool deflated = false;
     std::size_t read = 0; // how much of `compressed` the archive has taken
     zip_error_t error;
@@ -167,42 +179,10 @@ struct DeflatedEntry {
     ~DeflatedEntry() { zip_error_fini(&error); }
 };
 
-constexpr int deflate_level = 6;
-
 bool deflate_entry(DeflatedEntry& entry) {
-    z_stream stream{};
-    if (deflateInit2(&stream, deflate_level, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    // The output grows as it fills rather than taking the worst case at
-    // once: parts shrink to a fraction, and the room would be zeroed.
-    const std::size_t bound = deflateBound(&stream, entry.data.size());
-    entry.compressed.resize(std::min<std::size_t>(bound, entry.data.size() / 8 + 4096));
-    // zlib counts in 32 bits per call: larger entries go in steps.
-    constexpr std::size_t step = std::size_t{1} << 30;
-    const std::uint8_t* in = entry.data.data();
-    std::size_t in_left = entry.data.size();
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (stream.total_out == entry.compressed.size())
-            entry.compressed.resize(std::min(bound, 2 * entry.compressed.size()));
-        if (stream.avail_in == 0) {
-            const std::size_t now = std::min(in_left, step);
-            stream.next_in = const_cast<Bytef*>(in);
-            stream.avail_in = static_cast<uInt>(now);
-            in += now;
-            in_left -= now;
-        }
-        stream.next_out = entry.compressed.data() + stream.total_out;
-        stream.avail_out =
-            static_cast<uInt>(std::min(entry.compressed.size() - stream.total_out, step));
-        status = deflate(&stream, in_left == 0 ? Z_FINISH : Z_NO_FLUSH);
-    }
-    entry.compressed.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END) return false;
-    entry.crc = static_cast<std::uint32_t>(
-        crc32_z(crc32_z(0, nullptr, 0), entry.data.data(), entry.data.size()));
+    detail::Deflate deflate;
+    if (!deflate.add(entry.data, true)) return false;
+    entry.compressed = deflate.take();
     return true;
 }
 
@@ -212,7 +192,7 @@ void deflate_entries(std::vector<std::unique_ptr<DeflatedEntry>>& entries) {
     std::vector<DeflatedEntry*> order;
     order.reserve(entries.size());
     for (const auto& entry : entries)
-        order.push_back(entry.get());
+        if (!entry->deflated) order.push_back(entry.get());
     std::ranges::stable_sort(order, std::greater<>{},
                              [](const DeflatedEntry* entry) { return entry->data.size(); });
     std::atomic<std::size_t> next{0};
@@ -243,8 +223,8 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
         return 0;
     case ZIP_SOURCE_READ: {
         const std::size_t count =
-            std::min<std::size_t>(length, entry.compressed.size() - entry.read);
-        if (count != 0) std::memcpy(data, entry.compressed.data() + entry.read, count);
+            std::min<std::size_t>(length, entry.compressed.bytes.size() - entry.read);
+        if (count != 0) std::memcpy(data, entry.compressed.bytes.data() + entry.read, count);
         entry.read += count;
         return static_cast<zip_int64_t>(count);
     }
@@ -256,8 +236,8 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
         if (stat == nullptr) return -1;
         zip_stat_init(stat);
         stat->size = entry.data.size();
-        stat->comp_size = entry.compressed.size();
-        stat->crc = entry.crc;
+        stat->comp_size = entry.compressed.bytes.size();
+        stat->crc = entry.compressed.crc;
         stat->comp_method = ZIP_CM_DEFLATE;
         stat->encryption_method = ZIP_EM_NONE;
         stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
@@ -287,7 +267,7 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
     constexpr zip_uint16_t dos_time = 0;      // 00:00:00
     constexpr zip_uint16_t dos_date = 0x0021; // 1980-01-01
     constexpr zip_uint32_t regular_file_0644 = 0100644;
-    if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, deflate_level) != 0 ||
+    if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, detail::deflate_level) != 0 ||
         zip_file_set_dostime(archive, i, dos_time, dos_date, 0) != 0 ||
         zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, regular_file_0644 << 16) !=
             0)
@@ -397,7 +377,12 @@ std::expected<std::vector<std::uint8_t>, PackageError> write_package(const Packa
     if (package.package_relationships)
         add_generated("_rels/.rels", write_relationships(*package.package_relationships));
     for (const Part& part : package.parts) {
-        entries.push_back(std::make_unique<DeflatedEntry>(zip_entry_name(part.name), part.data));
+        auto& entry = entries.emplace_back(
+            std::make_unique<DeflatedEntry>(zip_entry_name(part.name), part.data));
+        if (part.deflated && part.deflated->size == part.data.size()) {
+            entry->compressed = *part.deflated;
+            entry->deflated = true;
+        }
         if (const Relationships* relationships = part_relationships(package, part.name))
             add_rels(part.name, *relationships);
     }
@@ -441,6 +426,7 @@ std::optional<PartContent> put_part(Package& package, PartName name, std::string
         if (part.name == name) {
             PartContent old{std::exchange(part.content_type, std::move(content_type)),
                             std::exchange(part.data, std::move(data))};
+            part.deflated.reset();
             return old;
         }
     }

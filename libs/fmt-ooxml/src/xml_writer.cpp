@@ -1,6 +1,9 @@
 #include "fennory/ooxml/xml_writer.hpp"
 
+#include "fennory/ooxml/part_deflater.hpp"
 #include "xml_escape.hpp"
+
+#include <algorithm>
 
 namespace fennory::ooxml {
 namespace {
@@ -78,6 +81,12 @@ void xml_write_text_element(XmlWriter& writer, std::string_view name, XmlAttribu
 
 std::vector<std::uint8_t> xml_writer_into_bytes(XmlWriter&& writer) {
     return std::move(writer.buffer_);
+}
+
+void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least) {
+    const auto taken = static_cast<std::size_t>(deflater.appended());
+    if (writer.buffer_.size() - taken < std::max<std::size_t>(least, 1)) return;
+    deflater.append(std::span(writer.buffer_).subspan(taken));
 }
 
 } // namespace fennory::ooxml

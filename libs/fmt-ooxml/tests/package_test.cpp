@@ -123,6 +123,23 @@ void declare_size(std::vector<std::uint8_t>& zip, std::uint32_t size) {
     patch(0x02014b50, 24);
 }
 
+// Headers size the buffers an entry is read into; one that misstates the
+// size costs room, never bytes.
+TEST(ReadPackage, MisstatedSizesStillReadTheWholeEntry) {
+    std::string document;
+    for (std::uint32_t i = 0; document.size() < 70'000; ++i)
+        document += "<w:t>" + std::to_string(i * 2654435761u) + "</w:t>";
+    for (const std::uint32_t declared : {0u, 10u, 69'999u, 1u << 20}) {
+        auto zip = make_zip({{"[Content_Types].xml", std::string(content_types_xml)},
+                             {"word/document.xml", document}});
+        declare_size(zip, declared);
+        const auto package = read_package(zip);
+        ASSERT_TRUE(package.has_value()) << declared << ": " << package.error().text();
+        ASSERT_EQ(package->parts.size(), 1u);
+        EXPECT_EQ(package->parts[0].data, bytes(document)) << declared;
+    }
+}
+
 TEST(ReadPackage, UntrustedArchivesAreBounded) {
     const std::string types(content_types_xml);
     PackageLimits small;
@@ -283,6 +300,20 @@ TEST(WritePackage, DeflatesAsTheArchiveWould) {
     const auto written = write_package(package);
     ASSERT_TRUE(written.has_value()) << written.error().text();
     archives.push_back(*written);
+
+    // The large part deflated as it was written, in pieces cut anywhere.
+    PartDeflater deflater;
+    const std::span<const std::uint8_t> data = package.parts.back().data;
+    for (std::size_t at = 0, piece = 0; at < data.size(); at += piece) {
+        piece = std::min(data.size() - at, std::size_t{1} << (at % 19));
+        deflater.append(data.subspan(at, piece));
+        deflater.append({});
+    }
+    package.parts.back().deflated = deflater.finish();
+    ASSERT_TRUE(package.parts.back().deflated.has_value());
+    const auto streamed = write_package(package);
+    ASSERT_TRUE(streamed.has_value()) << streamed.error().text();
+    EXPECT_TRUE(*streamed == *written);
 
     for (const auto& archive : archives)
         EXPECT_TRUE(archive == rewritten_by_archive(archive));

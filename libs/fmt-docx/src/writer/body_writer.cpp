@@ -66,8 +66,13 @@ void write_text_chunk(PartWriter& writer, std::string_view chunk) {
 
 } // namespace
 
+// Large enough that handing a piece over costs little beside writing it,
+// small enough that deflating starts soon after the body does.
+constexpr std::size_t deflate_piece = 256 * 1024;
+
 WriteResult write_document_body(PartWriter& writer,
-                                const std::vector<std::vector<HeaderFooterRef>>& references) {
+                                const std::vector<std::vector<HeaderFooterRef>>& references,
+                                ooxml::PartDeflater& deflater) {
     const model::Document& document = *writer.document;
     ooxml::xml_write_start(writer.xml, "w:document", story_root_attributes());
     ooxml::xml_write_start(writer.xml, "w:body");
@@ -85,6 +90,7 @@ WriteResult write_document_body(PartWriter& writer,
             continue;
         }
         if (auto written = write_block(writer, block); !written) return written;
+        ooxml::xml_writer_feed(writer.xml, deflater, deflate_piece);
     }
     if (ends_without_paragraph(document.body)) ooxml::xml_write_empty(writer.xml, "w:p");
     if (sections > 0) {
@@ -94,6 +100,7 @@ WriteResult write_document_body(PartWriter& writer,
     }
     ooxml::xml_write_end(writer.xml, "w:body");
     ooxml::xml_write_end(writer.xml, "w:document");
+    ooxml::xml_writer_feed(writer.xml, deflater, 0);
     return {};
 }
 

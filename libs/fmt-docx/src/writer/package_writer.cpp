@@ -305,7 +305,10 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
 
     PartWriter main = new_part_writer(document, theme, shared, width);
     main.relationships = std::move(main_relationships);
-    if (auto written = write_document_body(main, references); !written)
+    // The body is by far the largest part: it is deflated while it is
+    // written rather than after.
+    ooxml::PartDeflater body_deflater;
+    if (auto written = write_document_body(main, references, body_deflater); !written)
         return std::unexpected(std::move(written.error()));
     FinishedPart body = finish_part_writer(std::move(main));
 
@@ -379,6 +382,12 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
     for (const KeptRelationship& relationship : remainder.kept_package_relationships)
         ooxml::add_relationship(package_relationships, relationship.type,
                                 kept_target(relationship, kept_names), relationship.external);
+    // Taken as late as can be, so that the deflating runs beside writing the
+    // other parts too.
+    const auto main_part = std::ranges::find_if(package.parts, [](const ooxml::Part& part) {
+        return part.name.str() == "/word/document.xml";
+    });
+    if (main_part != package.parts.end()) main_part->deflated = body_deflater.finish();
     auto bytes = ooxml::write_package(package);
     if (!bytes)
         return std::unexpected(DocxError{DocxError::Package{.error = std::move(bytes.error())}});

@@ -27,10 +27,11 @@ namespace fennory::docx {
 using WriteResult = std::expected<void, DocxError>;
 
 // w:document with its body; `references` holds each section's header and
-// footer references, one list per section.
+// footer references, one list per section. The body is handed to
+// `deflater` as it is written, the whole of it by the end.
 [[nodiscard]] WriteResult
-write_document_body(PartWriter& writer,
-                    const std::vector<std::vector<HeaderFooterRef>>& references);
+write_document_body(PartWriter& writer, const std::vector<std::vector<HeaderFooterRef>>& references,
+                    ooxml::PartDeflater& deflater);
 
 [[nodiscard]] WriteResult write_blocks(PartWriter& writer, const std::vector<model::Block>& blocks);
 

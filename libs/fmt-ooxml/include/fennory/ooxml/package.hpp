@@ -2,6 +2,7 @@
 
 #include "fennory/ooxml/content_types.hpp"
 #include "fennory/ooxml/package_error.hpp"
+#include "fennory/ooxml/part_deflater.hpp"
 #include "fennory/ooxml/part_name.hpp"
 #include "fennory/ooxml/relationships.hpp"
 
@@ -19,7 +20,14 @@ struct Part {
     PartName name;
     std::string content_type;
     std::vector<std::uint8_t> data;
-    bool operator==(const Part&) const = default;
+    // `data` as the archive stores it, when it was deflated as it was
+    // written (see PartDeflater); writing takes it as it stands. It is no
+    // part of the part's value: put_part drops it with the data it
+    // replaces, and whoever changes `data` in place drops it too.
+    std::optional<DeflatedBytes> deflated = std::nullopt;
+    bool operator==(const Part& other) const {
+        return name == other.name && content_type == other.content_type && data == other.data;
+    }
 };
 
 // A part's content type and data, as given back when a part is replaced.

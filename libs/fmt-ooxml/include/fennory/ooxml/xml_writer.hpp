@@ -11,6 +11,8 @@
 
 namespace fennory::ooxml {
 
+class PartDeflater;
+
 // One attribute to write: a name (written as given) and a plain value
 // (filtered and escaped by the writer).
 using XmlAttributePair = std::pair<std::string_view, std::string_view>;
@@ -75,6 +77,7 @@ private:
     friend void xml_write_end(XmlWriter& writer, std::string_view name);
     friend void xml_write_text(XmlWriter& writer, std::string_view text);
     friend std::vector<std::uint8_t> xml_writer_into_bytes(XmlWriter&& writer);
+    friend void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least);
     std::vector<std::uint8_t> buffer_;
 };
 
@@ -90,5 +93,8 @@ void xml_write_text(XmlWriter& writer, std::string_view text);
 void xml_write_text_element(XmlWriter& writer, std::string_view name, XmlAttributeList attributes,
                             std::string_view text);
 std::vector<std::uint8_t> xml_writer_into_bytes(XmlWriter&& writer);
+// Hands `deflater` what was written beyond what it has taken, once that is
+// at least `least` bytes; with 0, whatever there is.
+void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least);
 
 } // namespace fennory::ooxml
