@@ -7,7 +7,7 @@ import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
 import { openPage, useBrowser } from '../browser/harness';
-import { summary, timeKeystrokes } from './keystrokes';
+import { clickAtEnd, summary, timeKeystrokes } from './keystrokes';
 
 const SIZES = [2000, 20000];
 const KEYSTROKES = 30;
@@ -57,8 +57,7 @@ async function measure(paragraphs: number): Promise<Run> {
   for (let i = 0; i < 3; i++) reloads.push(await reinstall(page));
 
   const target = page.locator('p', { hasText: new RegExp(`^Paragraph ${paragraphs / 2} of`) });
-  await target.click();
-  await page.keyboard.press('End');
+  await clickAtEnd(target);
   const { toBridge, toApplied } = await timeKeystrokes(page, KEYSTROKES, WARMUP);
   await page.close();
   return { firstShown, reloads, toBridge, toApplied };

@@ -1,13 +1,31 @@
 // Typing timed in the page: each keystroke from the moment the browser took
 // it (the event's time stamp, so that a busy main thread counts) to its
 // command reaching the fake bridge and to the reply being applied.
-import type { Page } from 'playwright-core';
+import { errors, type Locator, type Page } from 'playwright-core';
 
 export function summary(values: number[]): string {
   const sorted = [...values].sort((a, b) => a - b);
   const at = (q: number) =>
     sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!.toFixed(1);
   return `median ${at(0.5)} ms, p90 ${at(0.9)} ms, max ${sorted[sorted.length - 1]!.toFixed(1)} ms`;
+}
+
+/**
+ * Puts the cursor at the end of `target` as a person does, scrolling to it
+ * first: the page does not render the text far from the view. A layout
+ * published meanwhile can move it away again, when it is scrolled to again.
+ */
+export async function clickAtEnd(target: Locator): Promise<void> {
+  for (let attempt = 1; ; attempt++) {
+    await target.evaluate((el) => el.closest('.fny-group')?.scrollIntoView({ block: 'center' }));
+    try {
+      await target.click({ timeout: 2000 });
+      break;
+    } catch (error) {
+      if (!(error instanceof errors.TimeoutError) || attempt === 10) throw error;
+    }
+  }
+  await target.page().keyboard.press('End');
 }
 
 /**

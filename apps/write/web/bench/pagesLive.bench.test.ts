@@ -9,7 +9,7 @@ import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
 import { installFakeBridge, type FakeBridgeConfig } from '../browser/fakeBridge';
 import { useBrowser } from '../browser/harness';
-import { summary, timeKeystrokes } from './keystrokes';
+import { clickAtEnd, summary, timeKeystrokes } from './keystrokes';
 
 const SIZES = [2000, 20000];
 const KEYSTROKES = 30;
@@ -94,8 +94,7 @@ it(`lays out ${SIZES.join(' and ')} paragraphs and types at a person's pace`, as
       };
     });
     const target = watched.locator('p', { hasText: new RegExp(`^Paragraph ${size / 2} of`) });
-    await target.click();
-    await watched.keyboard.press('End');
+    await clickAtEnd(target);
     await watched.evaluate(() => {
       const w = window as unknown as { __longTasks: number[] };
       w.__longTasks = [];

@@ -907,9 +907,9 @@ describe('endnotes at the end of the document', () => {
 });
 
 describe('groups of a long paged document out of view', () => {
-  it('are drawn, never skipped, and still stand in their pages after typing near the top', async () => {
+  it('are hidden far from the view, drawn again once scrolled to, and still stand in their pages', async () => {
     // Spacing before and after every paragraph: the margins at each group's
-    // edge collapse in the flow, which a skipped group must keep.
+    // edge collapse in the flow, which a hidden group must keep.
     const document: DocumentData = {
       body: Array.from({ length: 400 }, (_, k) =>
         para(k + 1, `Paragraph ${k + 1} of the long document, with some ordinary text in it.`, {
@@ -924,15 +924,31 @@ describe('groups of a long paged document out of view', () => {
       replies: { launch_pending: false },
     });
     await settled(page);
-    const far = page.locator('p', { hasText: 'Paragraph 380 of' });
-    const skipped = () =>
-      far.evaluate((p) => ({
-        style: getComputedStyle(p.closest('.fny-group')!).contentVisibility,
-        shown: p.checkVisibility({ contentVisibilityAuto: true }),
-      }));
-    // A web view that skips groups out of view need not draw them again
-    // when they come into view: they are never skipped.
-    await expect.poll(skipped).toEqual({ style: 'visible', shown: true });
+    const far = page.locator('p', { hasText: 'Paragraph 300 of' });
+    const hidden = () =>
+      far.evaluate((p) => getComputedStyle(p.closest('.fny-group')!).contentVisibility);
+    await expect.poll(hidden).toBe('hidden');
+    /**
+     * The paragraphs in the window not drawn two frames after the view jumped
+     * to the group of the one starting with `text`, as a fast drag of the
+     * scroll bar does.
+     */
+    const blankAfterJump = (text: string) =>
+      page.evaluate(async (start) => {
+        const area = window.document.querySelector<HTMLElement>('.write-scroll')!;
+        const paragraphs = [...window.document.querySelectorAll('[data-testid="editor"] p')];
+        const target = paragraphs.find((p) => p.textContent?.startsWith(start))!;
+        const box = area.getBoundingClientRect();
+        area.scrollTop += target.closest('.fny-group')!.getBoundingClientRect().top - box.top;
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        return paragraphs
+          .filter((p) => {
+            const r = p.getBoundingClientRect();
+            return r.bottom > box.top && r.top < box.bottom;
+          })
+          .filter((p) => !p.checkVisibility({ contentVisibilityAuto: true }))
+          .map((p) => p.textContent?.slice(0, 14));
+      }, text);
 
     await page.locator('p', { hasText: 'Paragraph 3 of' }).click();
     await page.keyboard.press('End');
@@ -941,8 +957,8 @@ describe('groups of a long paged document out of view', () => {
     );
     await settled(page);
 
-    await far.evaluate((p) => p.scrollIntoView({ block: 'center' }));
-    await expect.poll(async () => (await skipped()).shown).toBe(true);
+    expect(await blankAfterJump('Paragraph 300 of')).toEqual([]);
+    expect(await hidden()).toBe('visible');
     // Every line of the sheets now shown lies in its sheet's body, the first on its top.
     const misplaced = await page.evaluate(() => {
       const editor = window.document.querySelector('[data-testid="editor"]') as HTMLElement & {
@@ -974,6 +990,48 @@ describe('groups of a long paged document out of view', () => {
     });
     expect(misplaced.out).toEqual([]);
     expect(misplaced.sheets).toBeGreaterThan(0);
+    // Back where it was hidden meanwhile.
+    expect(await blankAfterJump('Paragraph 3 of')).toEqual([]);
+    await expect.poll(hidden).toBe('hidden');
+    await page.close();
+  });
+
+  it('take the caret the browser moves into them: Ctrl+End, Ctrl+Home, a line down from a group far off', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: longDocument(400),
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const cases: { from: string; away?: true; keys: string[]; lands: string }[] = [
+      { from: 'Paragraph 3 of', keys: ['Control+End'], lands: 'Paragraph 400 of' },
+      { from: 'Paragraph 3 of', keys: ['Control+End', 'Control+Home'], lands: 'Paragraph 1 of' },
+      // The view at the end, far from the caret and the next group.
+      {
+        from: 'Paragraph 50 of',
+        away: true,
+        keys: ['ArrowDown', 'Home'],
+        lands: 'Paragraph 51 of',
+      },
+    ];
+    for (const [i, c] of cases.entries()) {
+      await page.locator('p', { hasText: c.from }).click();
+      await page.keyboard.press('End');
+      if (c.away)
+        await page.evaluate(() => {
+          const area = window.document.querySelector<HTMLElement>('.write-scroll')!;
+          area.scrollTop = area.scrollHeight;
+        });
+      for (const key of c.keys) await page.keyboard.press(key);
+      const mark = `[mark ${i}]`;
+      await page.keyboard.type(mark);
+      const holder = page.locator('p', { hasText: mark });
+      await expect.poll(() => holder.count()).toBe(1);
+      expect(await holder.textContent(), c.keys.join(' ')).toContain(c.lands);
+      expect(await holder.evaluate((p) => p.checkVisibility({ contentVisibilityAuto: true }))).toBe(
+        true,
+      );
+    }
     await page.close();
   });
 });

@@ -24,6 +24,7 @@ import {
 } from './blocks';
 import { bodySpacers, endnoteGroups, endnoteNodes, placedEndnotes } from './endnotes';
 import { buildFlow, collapseMargins } from './flow';
+import { farGroupsPlugin } from './farGroups';
 import { buildLayout, pageAt, type PageLayout } from './layout';
 import { applyLineRatio, forgetLineRatios } from './lineRatio';
 import { PageMeasurer, SKIPPED_GROUP, type MeasureContext } from './measure';
@@ -669,6 +670,7 @@ class PaginationRun {
   }
 
   private finish(pass: MeasurePass): true {
+    delete this.view.dom.dataset.measuring;
     this.complete = pass;
     this.measurer.touched.clear();
     return true;
@@ -1082,6 +1084,7 @@ export function paginationPlugins(
           };
         },
       }),
+      farGroupsPlugin(layoutOf),
     ],
   };
 }

@@ -669,6 +669,8 @@ export function measureBlock(
 
 /** A display group that the layout contains, at the height the layout gives it. */
 export const SKIPPED_GROUP = 'page-skip';
+/** Such a group far from the view, which is not rendered (see farGroups). */
+export const FAR_GROUP = 'page-far';
 
 interface Cached {
   el: HTMLElement;
@@ -789,6 +791,9 @@ export class PageMeasurer implements RowCache {
   measure(node: PMNode, pos: number, el: HTMLElement, ctx: MeasureContext): BlockMeasure {
     const hit = this.cached(node, el);
     if (hit) return hit;
+    // Every group is shown for the rest of the pass: shown for one slice at
+    // a time, the far ones would be laid out again at each.
+    if (el.closest(`.${FAR_GROUP}`)) this.root.dataset.measuring = '';
     const style = el.getAttribute('style') ?? '';
     // The element's own style is not observed, and may set the table's width.
     const before = this.cache.get(node);
