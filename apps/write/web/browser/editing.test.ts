@@ -119,3 +119,40 @@ describe('a render beside the editor', () => {
     await page.close();
   });
 });
+
+describe('the cursor kept in view', () => {
+  const doc: DocumentData = {
+    body: Array.from({ length: 60 }, (_, i) => para(i + 1, `Paragraph ${i + 1}`)),
+  };
+  it('scrolls to the cursor as new lines move it below the view, in the frame after the key', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: doc,
+    });
+    await page.setViewportSize({ width: 1000, height: 600 });
+    // The last paragraph wholly in view: the new lines go below its edge.
+    const last = await page.evaluate(() => {
+      const area = document.querySelector('.write-scroll')!.getBoundingClientRect();
+      const shown = [...document.querySelectorAll('.tiptap p')].filter(
+        (p) => p.getBoundingClientRect().bottom < area.bottom,
+      );
+      return shown.at(-1)!.textContent!;
+    });
+    await caretIn(page, last, 'End');
+    const caretBelow = () =>
+      page.evaluate(() => {
+        const area = document.querySelector('.write-scroll')!.getBoundingClientRect();
+        // The line the cursor is on: an empty paragraph's collapsed range has no box.
+        const at = getSelection()!.focusNode!;
+        const line = (at instanceof Element ? at : at.parentElement!).getBoundingClientRect();
+        return line.bottom - area.bottom;
+      });
+    // Enter is the editor's own, which the browser does not scroll for.
+    for (let i = 0; i < 8; i++) await page.keyboard.press('Enter');
+    await expect.poll(caretBelow).toBeLessThanOrEqual(0);
+    expect(
+      await page.evaluate(() => document.querySelector('.write-scroll')!.scrollTop),
+    ).toBeGreaterThan(0);
+    await page.close();
+  });
+});

@@ -1016,6 +1016,9 @@ describe('groups of a long paged document out of view', () => {
     ];
     for (const [i, c] of cases.entries()) {
       await page.locator('p', { hasText: c.from }).click();
+      // The editor takes a caret at the very start within 200 ms of a focus
+      // for the browser's own reset on focus, and puts its own back.
+      await page.waitForTimeout(250);
       await page.keyboard.press('End');
       if (c.away)
         await page.evaluate(() => {

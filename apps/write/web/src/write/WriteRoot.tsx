@@ -16,6 +16,7 @@ import { schemaExtensions } from './schema/extensions';
 import { syncExtension } from './editor/syncExtension';
 import { listKeys } from './editor/listKeys';
 import { groupKeys } from './editor/groupKeys';
+import { scrollInFrame } from './editor/scrollInFrame';
 import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
 import { DropsPrompt } from './saveDrops';
 import { SaveDropsDialog } from './SaveDropsDialog';
@@ -254,6 +255,7 @@ function editorExtensions(controller: SyncController, features: WriteFeatures) {
     syncExtension(controller),
     listKeys(controller),
     groupKeys,
+    scrollInFrame,
     writeFeaturesExtension(features, {
       findHighlight: [findPlugin],
       unequalColumns: [unequalColumns],

@@ -11,6 +11,7 @@
 import type { Node as PMNode, ResolvedPos } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import { selectionRead } from '../editor/scrollInFrame';
 import { GROUP } from '../schema/extensions';
 import { FAR_GROUP, SKIPPED_GROUP } from './measure';
 
@@ -65,25 +66,6 @@ function span(groups: Group[], top: number, bottom: number): [number, number] {
     else hi = mid;
   }
   return [first, lo - 1];
-}
-
-/**
- * Whether the editor holds the selection the browser shows. Until it has
- * read a selection the browser moved (Ctrl+End, a line down), a dispatch
- * would put the old one back.
- */
-function selectionRead(view: EditorView): boolean {
-  const dom = view.dom.ownerDocument.getSelection();
-  if (!dom?.anchorNode || !dom.focusNode || !view.dom.contains(dom.anchorNode)) return true;
-  const { anchor, head } = view.state.selection;
-  try {
-    return (
-      view.posAtDOM(dom.anchorNode, dom.anchorOffset) === anchor &&
-      view.posAtDOM(dom.focusNode, dom.focusOffset) === head
-    );
-  } catch {
-    return false;
-  }
 }
 
 class FarGroups {
