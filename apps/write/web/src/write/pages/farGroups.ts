@@ -11,6 +11,7 @@
 import type { Node as PMNode, ResolvedPos } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import { publishedDecorations } from '../editor/publishedDecorations';
 import { selectionRead } from '../editor/scrollInFrame';
 import { GROUP } from '../schema/extensions';
 import { FAR_GROUP, SKIPPED_GROUP } from './measure';
@@ -166,14 +167,7 @@ function farOf(state: EditorState): DecorationSet {
 export function farGroupsPlugin(layoutOf: (state: EditorState) => unknown): Plugin<DecorationSet> {
   return new Plugin<DecorationSet>({
     key: farKey,
-    state: {
-      init: () => DecorationSet.empty,
-      apply(tr, set) {
-        const next = tr.getMeta(farKey) as DecorationSet | undefined;
-        if (next) return next;
-        return tr.docChanged ? set.map(tr.mapping, tr.doc) : set;
-      },
-    },
+    state: publishedDecorations(farKey),
     props: { decorations: farOf },
     view(view) {
       const far = new FarGroups(view);

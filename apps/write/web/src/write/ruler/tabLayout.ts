@@ -5,6 +5,7 @@
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { Node as PMNode } from '@tiptap/pm/model';
+import { publishedDecorations } from '../editor/publishedDecorations';
 import type { TabStop } from '../model/props';
 import type { StyleSheet } from '../styles/resolve';
 import { DEFAULT_TAB_TWIPS, effectiveTabs } from '../formatDialogs/tabStops';
@@ -116,11 +117,32 @@ function measureBlock(
   return { start: (x(tabs[0]!) - columnLeft) / zoom, after, column };
 }
 
+/**
+ * Whether a node holds a tab, kept per node: a node an edit left alone is the
+ * same object after it, so each layout after a keystroke looks only into the
+ * containers on the edited path, not at the text of every paragraph.
+ */
+const tabbed = new WeakMap<PMNode, boolean>();
+
+function holdsTab(node: PMNode): boolean {
+  let known = tabbed.get(node);
+  if (known === undefined) {
+    if (node.isTextblock) known = node.textContent.includes('\t');
+    else {
+      known = false;
+      // As deep as the document, whose nesting the core bounds.
+      for (let i = 0; i < node.childCount && !known; i++) known = holdsTab(node.child(i));
+    }
+    tabbed.set(node, known);
+  }
+  return known;
+}
+
 function compute(view: EditorView, sheet: StyleSheet | null, zoom: number): TabDecoration[] {
   const out: TabDecoration[] = [];
   view.state.doc.descendants((node, pos) => {
+    if (!holdsTab(node)) return false;
     if (!node.isTextblock) return true;
-    if (!node.textContent.includes('\t')) return false;
     let measure: TabMeasure | null = null;
     try {
       measure = measureBlock(view, node, pos, zoom);
@@ -203,13 +225,7 @@ function zoomOf(view: EditorView): number {
 export function tabLayoutPlugin(sheet: () => StyleSheet | null): Plugin<DecorationSet> {
   return new Plugin<DecorationSet>({
     key: tabLayoutKey,
-    state: {
-      init: () => DecorationSet.empty,
-      apply(tr, set) {
-        const next = tr.getMeta(tabLayoutKey) as DecorationSet | undefined;
-        return next ?? set.map(tr.mapping, tr.doc);
-      },
-    },
+    state: publishedDecorations(tabLayoutKey),
     props: { decorations: (state) => tabLayoutKey.getState(state) },
     view(view) {
       let frame = 0;
