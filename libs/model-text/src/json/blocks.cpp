@@ -1,5 +1,7 @@
 #include "fennory/model/json/blocks.hpp"
 
+#include "fennory/json/out_of_line.hpp"
+
 namespace fennory::model::block_json {
 
 using Levels = std::pair<std::uint8_t, std::uint8_t>;
@@ -39,3 +41,6 @@ void LevelPair::write(std::string& out, const Levels& pair) {
 }
 
 } // namespace fennory::model::block_json
+
+template struct fennory::json::OutOfLineReader<fennory::model::Block>;
+template struct fennory::json::OutOfLineWriter<fennory::model::Block>;

@@ -1,5 +1,7 @@
 #include "fennory/model/json/drawing.hpp"
 
+#include "fennory/json/out_of_line.hpp"
+
 namespace fennory::model::drawing_json {
 
 json::Status AdjustValues::read(json::TextReader& in, AdjustMap& out) {
@@ -41,3 +43,6 @@ void AdjustValues::write(std::string& out, const AdjustMap& values) {
 }
 
 } // namespace fennory::model::drawing_json
+
+template struct fennory::json::OutOfLineReader<fennory::model::Drawing>;
+template struct fennory::json::OutOfLineWriter<fennory::model::Drawing>;

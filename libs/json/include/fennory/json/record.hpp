@@ -441,12 +441,14 @@ void write_with(std::string& out, const M& value) {
 template <typename T>
 inline const T record_defaults{};
 
-} // namespace detail
+// How messages name a record read by its own table.
+template <HasRecordTable T>
+inline constexpr RecordNaming record_naming{"struct", record_table<T>.name, {}, true};
 
 // Writes the members in declaration order, leaving out absent optional
 // members and the members marked Write::unless_default that hold their default.
 template <HasRecordTable T>
-struct Writer<T> {
+struct RecordWriter {
     static void write(std::string& out, const T& value) {
         ObjectWriter object(out);
         write_members(
@@ -482,6 +484,11 @@ private:
     }
 };
 
+} // namespace detail
+
+template <HasRecordTable T>
+struct Writer<T> : detail::RecordWriter<T> {};
+
 // Reads T by its record table under other names, for example the members
 // of a "type"-tagged command: {"struct variant", "WriteCommand", "insertText", true}.
 template <HasRecordTable T>
@@ -496,12 +503,11 @@ template <HasRecordTable T>
 
 template <HasRecordTable T>
 struct Reader<T> {
-    static constexpr RecordNaming naming{"struct", record_table<T>.name, {}, true};
     [[nodiscard]] static Status read(TextReader& in, T& out) {
-        return detail::RecordEngine<T>::read(in, out, naming);
+        return detail::RecordEngine<T>::read(in, out, detail::record_naming<T>);
     }
     [[nodiscard]] static Status read(const Value& in, T& out) {
-        return detail::RecordEngine<T>::read(in, out, naming);
+        return detail::RecordEngine<T>::read(in, out, detail::record_naming<T>);
     }
 };
 

@@ -456,12 +456,10 @@ public:
     }
 };
 
-} // namespace detail
-
 // Writes "kind" first and "value" second; a kind without payload alone. The
 // enumeration is a std::variant whose alternatives follow the kinds' order.
 template <HasTaggedTable T>
-struct Writer<T> {
+struct TaggedWriter {
     static void write(std::string& out, const T& value) {
         static constexpr auto writers =
             writers_of(std::make_index_sequence<std::variant_size_v<T>>{});
@@ -507,6 +505,11 @@ private:
     }
 };
 
+} // namespace detail
+
+template <HasTaggedTable T>
+struct Writer<T> : detail::TaggedWriter<T> {};
+
 template <HasTaggedTable T>
 struct Reader<T> {
     [[nodiscard]] static Status read(TextReader& in, T& out) {
@@ -515,6 +518,28 @@ struct Reader<T> {
     [[nodiscard]] static Status read(const Value& in, T& out) {
         return detail::TaggedEngine<T>::read(in, out);
     }
+};
+
+// The reader and writer of a record or tagged variant compiled in one unit
+// only, for a type whose codec is large and read or written in many units.
+// The type specialises its codec next to its table, and declares the
+// instantiations so that no unit that sees the definitions makes its own:
+//   template <> struct json::Reader<Block> : json::OutOfLineReader<Block> {};
+//   template <> struct json::Writer<Block> : json::OutOfLineWriter<Block> {};
+//   extern template struct json::OutOfLineReader<Block>;
+//   extern template struct json::OutOfLineWriter<Block>;
+// and one source file includes out_of_line.hpp and instantiates both:
+//   template struct json::OutOfLineReader<Block>;
+//   template struct json::OutOfLineWriter<Block>;
+template <typename T>
+struct OutOfLineReader {
+    [[nodiscard]] static Status read(TextReader& in, T& out);
+    [[nodiscard]] static Status read(const Value& in, T& out);
+};
+
+template <typename T>
+struct OutOfLineWriter {
+    static void write(std::string& out, const T& value);
 };
 
 } // namespace fennory::json

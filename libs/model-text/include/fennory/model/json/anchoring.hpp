@@ -77,3 +77,13 @@ constexpr auto json_record(json::tag<Anchor>) {
 }
 
 } // namespace fennory::model
+
+// Read and written in many units, so compiled once (src/json/anchoring.cpp).
+template <>
+struct fennory::json::Reader<fennory::model::Anchor>
+    : fennory::json::OutOfLineReader<fennory::model::Anchor> {};
+template <>
+struct fennory::json::Writer<fennory::model::Anchor>
+    : fennory::json::OutOfLineWriter<fennory::model::Anchor> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::Anchor>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::Anchor>;

@@ -135,4 +135,14 @@ constexpr auto json_record(json::tag<Person>) {
 
 } // namespace fennory::model
 
+// Read and written in many units, so compiled once (src/json/blocks.cpp).
+template <>
+struct fennory::json::Reader<fennory::model::Block>
+    : fennory::json::OutOfLineReader<fennory::model::Block> {};
+template <>
+struct fennory::json::Writer<fennory::model::Block>
+    : fennory::json::OutOfLineWriter<fennory::model::Block> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::Block>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::Block>;
+
 #include "fennory/model/json/drawing.hpp"

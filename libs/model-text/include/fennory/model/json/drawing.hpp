@@ -87,3 +87,13 @@ constexpr auto json_record(json::tag<Drawing>) {
 }
 
 } // namespace fennory::model
+
+// Read and written in many units, so compiled once (src/json/drawing.cpp).
+template <>
+struct fennory::json::Reader<fennory::model::Drawing>
+    : fennory::json::OutOfLineReader<fennory::model::Drawing> {};
+template <>
+struct fennory::json::Writer<fennory::model::Drawing>
+    : fennory::json::OutOfLineWriter<fennory::model::Drawing> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::Drawing>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::Drawing>;

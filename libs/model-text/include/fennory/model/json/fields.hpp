@@ -105,3 +105,13 @@ constexpr auto json_record(json::tag<Field>) {
 }
 
 } // namespace fennory::model
+
+// Read and written in many units, so compiled once (src/json/fields.cpp).
+template <>
+struct fennory::json::Reader<fennory::model::FieldKind>
+    : fennory::json::OutOfLineReader<fennory::model::FieldKind> {};
+template <>
+struct fennory::json::Writer<fennory::model::FieldKind>
+    : fennory::json::OutOfLineWriter<fennory::model::FieldKind> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::FieldKind>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::FieldKind>;

@@ -120,4 +120,14 @@ constexpr auto json_tagged(json::tag<Inline>) {
 
 } // namespace fennory::model
 
+// Read and written in many units, so compiled once (src/json/inlines.cpp).
+template <>
+struct fennory::json::Reader<fennory::model::Inline>
+    : fennory::json::OutOfLineReader<fennory::model::Inline> {};
+template <>
+struct fennory::json::Writer<fennory::model::Inline>
+    : fennory::json::OutOfLineWriter<fennory::model::Inline> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::Inline>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::Inline>;
+
 #include "fennory/model/json/blocks.hpp"

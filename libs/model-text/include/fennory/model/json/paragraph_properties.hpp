@@ -100,3 +100,13 @@ constexpr auto json_record(json::tag<ParagraphProperties>) {
 }
 
 } // namespace fennory::model
+
+// Read and written in many units, so compiled once (src/json/properties.cpp).
+template <>
+struct fennory::json::Reader<fennory::model::ParagraphProperties>
+    : fennory::json::OutOfLineReader<fennory::model::ParagraphProperties> {};
+template <>
+struct fennory::json::Writer<fennory::model::ParagraphProperties>
+    : fennory::json::OutOfLineWriter<fennory::model::ParagraphProperties> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::ParagraphProperties>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::ParagraphProperties>;

@@ -37,3 +37,13 @@ constexpr auto json_record(json::tag<RunProperties>) {
 }
 
 } // namespace fennory::model
+
+// Read and written in many units, so compiled once (src/json/properties.cpp).
+template <>
+struct fennory::json::Reader<fennory::model::RunProperties>
+    : fennory::json::OutOfLineReader<fennory::model::RunProperties> {};
+template <>
+struct fennory::json::Writer<fennory::model::RunProperties>
+    : fennory::json::OutOfLineWriter<fennory::model::RunProperties> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::RunProperties>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::RunProperties>;

@@ -128,3 +128,29 @@ constexpr auto json_record(json::tag<CellProperties>) {
 }
 
 } // namespace fennory::model
+
+// Read and written in many units, so compiled once (src/json/table_properties.cpp).
+template <>
+struct fennory::json::Reader<fennory::model::TableProperties>
+    : fennory::json::OutOfLineReader<fennory::model::TableProperties> {};
+template <>
+struct fennory::json::Writer<fennory::model::TableProperties>
+    : fennory::json::OutOfLineWriter<fennory::model::TableProperties> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::TableProperties>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::TableProperties>;
+template <>
+struct fennory::json::Reader<fennory::model::RowProperties>
+    : fennory::json::OutOfLineReader<fennory::model::RowProperties> {};
+template <>
+struct fennory::json::Writer<fennory::model::RowProperties>
+    : fennory::json::OutOfLineWriter<fennory::model::RowProperties> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::RowProperties>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::RowProperties>;
+template <>
+struct fennory::json::Reader<fennory::model::CellProperties>
+    : fennory::json::OutOfLineReader<fennory::model::CellProperties> {};
+template <>
+struct fennory::json::Writer<fennory::model::CellProperties>
+    : fennory::json::OutOfLineWriter<fennory::model::CellProperties> {};
+extern template struct fennory::json::OutOfLineReader<fennory::model::CellProperties>;
+extern template struct fennory::json::OutOfLineWriter<fennory::model::CellProperties>;
