@@ -44,8 +44,10 @@ import {
   captionPreview,
   insertCrossReferenceCommand,
   tocInsertionPoint,
+  updateAllTocs,
   xrefTargets,
 } from '../src/write/refs/toc';
+import type { SyncController } from '../src/write/sync/controller';
 import {
   charName,
   readRecent,
@@ -745,6 +747,33 @@ describe('the page numbers of a table of contents', () => {
     expect(pages(e)).toEqual(['ii', 'ii', '5']);
     expect(e.view.dom.querySelectorAll('.toc').length).toBe(1);
     expect(e.view.dom.querySelector('.toc')?.getAttribute('data-toc')).toBe('9');
+  });
+});
+
+describe('updating a table of contents', () => {
+  it('waits for a layout still due and sends the pages that layout gives', async () => {
+    const e = open({
+      body: [
+        { kind: 'toc', value: { id: 9, fromLevel: 1, toLevel: 3, entries: [] } } as never,
+        para(1, [run('Heading')]),
+      ],
+    });
+    let page = 1;
+    const pageAt = () => ({ section: 0, first: false, value: page, number: String(page) });
+    const sent: unknown[] = [];
+    const controller = {
+      idle: async () => undefined,
+      run: async (command: unknown) => void sent.push(command),
+    } as unknown as SyncController;
+    e.view.dom.dataset.pagination = 'pending';
+    const done = updateAllTocs(e.view, controller, () => context({ pageAt }));
+    await new Promise((r) => setTimeout(r, 20));
+    expect(sent).toEqual([]);
+    // The layout of the last edit moves the heading on to the next page.
+    page = 2;
+    e.view.dom.dataset.pagination = 'done';
+    expect(await done).toBe(1);
+    expect(sent).toEqual([{ type: 'updateToc', id: 9, pages: [[1, 2]] }]);
   });
 });
 

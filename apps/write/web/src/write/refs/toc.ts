@@ -17,7 +17,7 @@ import { inNotes, noteReferences, simpleLabels } from './notes';
 
 export const DEFAULT_LABELS = ['Figure', 'Table', 'Equation'] as const;
 
-/** How long a new table waits for the layout that gives it page numbers. */
+/** How long a table waits for the layout that gives it page numbers. */
 const LAYOUT_WAIT_MS = 1500;
 
 /** The identifier a label's SEQ fields carry. */
@@ -79,6 +79,28 @@ function waitForLayout(view: EditorView): Promise<void> {
   });
 }
 
+/**
+ * Resolves once no layout is due: page numbers taken while one is would be
+ * those of the document before the last edits (a heading typed after a page
+ * break would keep the page before it).
+ */
+function layoutCaughtUp(view: EditorView): Promise<void> {
+  const { dom } = view;
+  if (dom.dataset.pagination !== 'pending') return Promise.resolve();
+  return new Promise((resolve) => {
+    const watch = new MutationObserver(() => {
+      if (dom.dataset.pagination !== 'pending') finish();
+    });
+    const timer = setTimeout(finish, LAYOUT_WAIT_MS);
+    function finish() {
+      clearTimeout(timer);
+      watch.disconnect();
+      resolve();
+    }
+    watch.observe(dom, { attributes: true, attributeFilter: ['data-pagination'] });
+  });
+}
+
 /** Runs one updateToc per table of contents; the number of tables updated. */
 export async function updateAllTocs(
   view: EditorView,
@@ -86,6 +108,7 @@ export async function updateAllTocs(
   context: () => FieldContext,
 ): Promise<number> {
   await controller.idle();
+  await layoutCaughtUp(view);
   const ids: number[] = [];
   view.state.doc.forEach((node) => {
     if (node.type.name === 'toc' && typeof node.attrs.id === 'number' && node.attrs.id > 0)
