@@ -11,6 +11,14 @@ const chromium = useBrowser();
 const item = (id: number, text: string) =>
   para(id, text, { style: 'ListParagraph', numbering: { numId: 5, level: 0 } }, { listLabel: '•' });
 
+const open = (document: DocumentData): Promise<Page> =>
+  openPage(chromium.browser(), chromium.url(), { label: 'main', document });
+
+/** A body of `count` paragraphs, "Paragraph 1" on. */
+const paragraphs = (count: number): DocumentData => ({
+  body: Array.from({ length: count }, (_, i) => para(i + 1, `Paragraph ${i + 1}`)),
+});
+
 async function caretIn(page: Page, text: string, where: 'Home' | 'End'): Promise<void> {
   const target = page.locator('p', { hasText: new RegExp(`^${text}$`) });
   await expect.poll(() => target.count()).toBe(1);
@@ -33,10 +41,7 @@ describe('keys at the edges of a list', () => {
     ['Delete at the end of the last item', 'Two', 'End', 'Delete'],
   ];
   it.each(cases)('%s joins the paragraph to the item', async (_name, text, where, key) => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: doc,
-    });
+    const page = await open(doc);
     await caretIn(page, text, where);
     await page.keyboard.press(key);
     expect(await lastCommand(page, 1)).toEqual({ type: 'joinWithPrevious', block: 4 });
@@ -45,14 +50,9 @@ describe('keys at the edges of a list', () => {
 });
 
 describe('keys at the edges of display groups', () => {
-  const doc: DocumentData = {
-    body: Array.from({ length: 120 }, (_, i) => para(i + 1, `Paragraph ${i + 1}`)),
-  };
+  const doc = paragraphs(120);
   it('joins across a group boundary with Backspace and Delete, and splits with Enter', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: doc,
-    });
+    const page = await open(doc);
     // A long document is installed after its first screen: wait for all of it.
     await expect.poll(() => page.locator('.fny-group').count()).toBe(3);
     await caretIn(page, 'Paragraph 51', 'Home');
@@ -84,14 +84,9 @@ describe('keys at the edges of display groups', () => {
 });
 
 describe('a render beside the editor', () => {
-  const doc: DocumentData = {
-    body: Array.from({ length: 300 }, (_, i) => para(i + 1, `Paragraph ${i + 1}`)),
-  };
+  const doc = paragraphs(300);
   it('leaves the text of the focused editor unread', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: doc,
-    });
+    const page = await open(doc);
     await caretIn(page, 'Paragraph 150', 'End');
     // A toast renders through React; its commit used to walk every text node of the editor.
     await page.evaluate(() => {
@@ -121,14 +116,9 @@ describe('a render beside the editor', () => {
 });
 
 describe('the cursor kept in view', () => {
-  const doc: DocumentData = {
-    body: Array.from({ length: 60 }, (_, i) => para(i + 1, `Paragraph ${i + 1}`)),
-  };
+  const doc = paragraphs(60);
   it('scrolls to the cursor as new lines move it below the view, in the frame after the key', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: doc,
-    });
+    const page = await open(doc);
     await page.setViewportSize({ width: 1000, height: 600 });
     // The last paragraph wholly in view: the new lines go below its edge.
     const last = await page.evaluate(() => {
