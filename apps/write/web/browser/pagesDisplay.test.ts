@@ -485,7 +485,12 @@ describe('typing in a long paged document', () => {
         () =>
           (
             document.querySelector('[data-testid="editor"]') as HTMLElement & {
-              fennoryPaginationLog: { measured: number; resumedFrom: number }[];
+              fennoryPaginationLog: {
+                measured: number;
+                taken: number;
+                resumedFrom: number;
+                reason: string;
+              }[];
             }
           ).fennoryPaginationLog,
       );
@@ -511,6 +516,20 @@ describe('typing in a long paged document', () => {
       expect(r.measured).toBeLessThanOrEqual(1);
       expect(r.resumedFrom).toBeGreaterThan(0);
     }
+    // A letter that changes no line: one run, and no follow-up that would
+    // find the same pages again.
+    const clear = () =>
+      page.evaluate(() => {
+        (
+          document.querySelector('[data-testid="editor"]') as HTMLElement & {
+            fennoryPaginationLog: unknown[];
+          }
+        ).fennoryPaginationLog = [];
+      });
+    await clear();
+    await page.keyboard.type('s');
+    await settled(page);
+    expect((await log()).map((r) => r.reason)).toEqual(['dom']);
     const spacers = () =>
       page.evaluate(() =>
         [...document.querySelectorAll<HTMLElement>('.page-spacer')].map(
@@ -544,9 +563,14 @@ describe('typing in a long paged document', () => {
     // was split in two, which moves every later node.
     const resumed = { spacers: await spacers(), record: await record() };
     expect(await remeasured()).toEqual(resumed);
+    await clear();
     await page.keyboard.press('Enter');
     await page.keyboard.type('A new paragraph.');
     await settled(page);
+    // Splitting the paragraph took the other blocks' measures over unseen.
+    const splitRuns = await log();
+    expect(splitRuns.length).toBeGreaterThan(0);
+    for (const r of splitRuns) expect(r.taken).toBeGreaterThan(390);
     const split = { spacers: await spacers(), record: await record() };
     expect(await remeasured()).toEqual(split);
     // Every page still begins on its body top.

@@ -39,9 +39,15 @@ describe('body blocks walked again after an edit', () => {
     let previous: BodyWalk | undefined;
     let walked = 0;
     for (let edit = 0; edit < 80; edit++) {
+      const before = previous?.blocks.map((b) => b.node) ?? [];
       const result = bodyBlocksFrom(doc, sectionCount, previous);
       expect(plain(doc, sectionCount, result.walk.blocks)).toEqual(plain(doc, sectionCount));
-      if (result.change) walked += result.change.added;
+      if (result.change) {
+        const { at, removed, was } = result.change;
+        // The entries given way, for matching what stayed the same.
+        expect(was.map((b) => b.node)).toEqual(before.slice(at, at + removed));
+        walked += result.change.added;
+      }
       previous = result.walk;
       const i = Math.floor(rnd() * children.length);
       const r = rnd();

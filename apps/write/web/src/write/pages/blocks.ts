@@ -23,6 +23,8 @@ export interface BodyChange {
   at: number;
   removed: number;
   added: number;
+  /** The removed entries, as they were. */
+  was: BodyBlock[];
 }
 
 function endsSection(node: PMNode): boolean {
@@ -148,7 +150,12 @@ export function bodyBlocksFrom(
   if (to < blocks.length && blocks[to]!.section !== end) {
     // A section end came or went: the sections of the rest follow.
     walk(doc, sectionCount, n - tail, n, doc.content.size - tailSize, end, added);
-    const change = { at: from, removed: blocks.length - from, added: added.length };
+    const change = {
+      at: from,
+      removed: blocks.length - from,
+      added: added.length,
+      was: blocks.slice(from),
+    };
     return {
       walk: { doc, sectionCount, blocks: replaceRange(blocks, from, change.removed, added) },
       change,
@@ -156,7 +163,7 @@ export function bodyBlocksFrom(
   }
   const d = doc.content.size - old.content.size;
   if (d !== 0) for (let i = to; i < blocks.length; i++) blocks[i]!.pos += d;
-  const change = { at: from, removed: to - from, added: added.length };
+  const change = { at: from, removed: to - from, added: added.length, was: blocks.slice(from, to) };
   return {
     walk: { doc, sectionCount, blocks: replaceRange(blocks, from, change.removed, added) },
     change,

@@ -15,13 +15,7 @@ import { numberLabels } from '../refs/notes';
 import { TWIPS_PER_PX } from '../schema/css';
 import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
-import {
-  bodyBlocksFrom,
-  replaceRange,
-  type BodyBlock,
-  type BodyChange,
-  type BodyWalk,
-} from './blocks';
+import { bodyBlocksFrom, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
 import { bodySpacers, endnoteGroups, endnoteNodes, placedEndnotes } from './endnotes';
 import { buildFlow, collapseMargins } from './flow';
 import { farGroupsPlugin } from './farGroups';
@@ -71,6 +65,8 @@ interface MeasurePass {
   doc: PMNode;
   reason: Reason;
   dropped: boolean;
+  /** Passes count up: each walks the document from the last pass's walk. */
+  serial: number;
   blocks: BodyBlock[];
   elements: (HTMLElement | null)[];
   /** The first block the next slice measures. */
@@ -84,6 +80,13 @@ interface MeasurePass {
   /** Time the earlier slices took. */
   busy: number;
   slices: number;
+}
+
+/** The blocks an edit changed, `from` to `to` in the new list, and how the count changed. */
+interface Edit {
+  from: number;
+  to: number;
+  shift: number;
 }
 
 interface PaginationState {
@@ -375,21 +378,43 @@ const onGrid = (v: number) => Math.round(v * LAYOUT_GRID) / LAYOUT_GRID;
 const NOTE_ROW_REACH = 12;
 const r2 = (v: number) => Math.round(v * 100) / 100;
 
+/**
+ * What the published decorations and sheets show. A spacer's place counts
+ * from the start of its block: an edit in another block moves the
+ * published spacers with the text, so a layout that differs from the last
+ * only there needs no publishing.
+ */
 function signature(layout: PageLayout): string {
-  const parts: string[] = [String(layout.hide)];
-  for (const s of layout.result.spacers)
-    parts.push(
-      `${s.kind}@${s.at.kind === 'cells' ? s.at.cells.join(',') : s.at.pos}:${Math.round(s.height * 100)}`,
-    );
+  const { flow } = layout;
+  const parts: string[] = [String(layout.hide), layout.firstHeader, layout.lastFooter];
+  for (const s of layout.result.spacers) {
+    const unit = flow.units[s.unit];
+    const base = unit ? (flow.inputs[unit.block]?.pos ?? 0) : 0;
+    const at = s.at.kind === 'cells' ? s.at.cells.map((c) => c - base).join(',') : s.at.pos - base;
+    parts.push(`${s.kind}@${at}:${Math.round(s.height * 100)}`);
+  }
   for (const sh of layout.sheets)
     parts.push(
       `${Math.round(sh.top)}/${Math.round(sh.bodyTop)}/${Math.round(sh.contentEnd)}|${sh.header}|${sh.footer}|` +
-        sh.notes.map((n) => `${n.id}=${n.n}:${n.from}-${n.to}`).join(','),
+        sh.notes.map((n) => `${n.id}=${n.n}:${n.from}-${n.to}`).join(',') +
+        // A repeated header row is drawn from its place in the document.
+        (sh.repeat ? `|${sh.repeat.pos}:${Math.round(sh.repeat.height)}` : '') +
+        (sh.styleRefs ? `|${JSON.stringify(sh.styleRefs)}` : ''),
     );
   parts.push(layout.pages.map((p) => p.number).join(','));
   // The groups' heights follow the blocks even where no spacer moves.
   parts.push(String(Math.round(layout.flow.end * 100)));
   return parts.join(';');
+}
+
+/** What a run lays out besides the measures. */
+interface RunInputs {
+  doc: PMNode;
+  sections: readonly Section[];
+  page: unknown;
+  hide: boolean;
+  gap: number;
+  pageCount: number;
 }
 
 class PaginationRun {
@@ -400,6 +425,8 @@ class PaginationRun {
   private result: PaginateResult | undefined;
   private inputKey = '';
   private published = '';
+  /** How many decorations the published layout gave. */
+  private shown = 0;
   private layout: PageLayout | null = null;
   /** The last layout built, published or not: the next one is built from it. */
   private built: PageLayout | null = null;
@@ -417,6 +444,7 @@ class PaginationRun {
   private partial: MeasurePass | null = null;
   /** The last pass that measured every block: an edit's pass takes over what did not change. */
   private complete: MeasurePass | null = null;
+  private passes = 0;
   private resize: ResizeObserver | null = null;
   /**
    * The editor's width when the last pass started: a resize to it needs no
@@ -425,6 +453,8 @@ class PaginationRun {
   private width = 0;
   /** When the scheduled run is due (performance.now()). */
   private due = 0;
+  /** What the last laid-out run laid out. */
+  private ran: RunInputs | null = null;
 
   constructor(
     private readonly view: EditorView,
@@ -513,21 +543,44 @@ class PaginationRun {
       const el = view.nodeDOM(pos);
       return el instanceof HTMLElement ? el : null;
     };
-    // Unchanged nodes keep their elements while the view keeps them: only
-    // the changed ones are looked up.
     const { change } = walked;
+    const replaced = this.measurer.takeReplaced();
     let elements = this.elements;
+    let edit: Edit | undefined;
     if (change && elements.length + change.added - change.removed === blocks.length) {
-      const added = blocks.slice(change.at, change.at + change.added).map(elementOf);
-      elements = replaceRange(elements, change.at, change.removed, added);
-      for (let i = 0; i < blocks.length; i++)
-        if (!elements[i]?.isConnected) elements[i] = elementOf(blocks[i]!);
+      // The walk's change spans whole groups: the nodes at either end of it
+      // that stayed the same keep their elements, as do the unchanged nodes
+      // outside it, until the view draws some block or group anew.
+      const { at, was } = change;
+      let from = at;
+      let to = at + change.added;
+      let oldTo = at + change.removed;
+      while (from < to && from < oldTo && blocks[from]!.node === was[from - at]!.node) from++;
+      while (to > from && oldTo > from && blocks[to - 1]!.node === was[oldTo - 1 - at]!.node) {
+        to--;
+        oldTo--;
+      }
+      const added = blocks.slice(at, at + change.added).map((block, k) => {
+        const i = at + k;
+        const kept = i < from ? elements[i] : i >= to ? elements[i - to + oldTo] : null;
+        return kept?.isConnected ? kept : elementOf(block);
+      });
+      elements = replaceRange(elements, at, change.removed, added);
+      if (replaced)
+        for (let i = 0; i < blocks.length; i++)
+          if (!elements[i]?.isConnected) {
+            elements[i] = elementOf(blocks[i]!);
+            // Drawn afresh: measured again.
+            if (elements[i]) this.measurer.touched.add(elements[i]!);
+          }
+      edit = { from, to, shift: change.added - change.removed };
     } else elements = blocks.map(elementOf);
     this.elements = elements;
     const pass: MeasurePass = {
       doc,
       reason,
       dropped,
+      serial: ++this.passes,
       blocks,
       elements,
       next: 0,
@@ -537,7 +590,7 @@ class PaginationRun {
       busy: 0,
       slices: 0,
     };
-    const redo = dropped || !change ? undefined : this.changedBlocks(pass, change);
+    const redo = dropped || !edit ? undefined : this.changedBlocks(pass, edit);
     if (redo) {
       pass.redo = redo;
       pass.next = blocks.length;
@@ -548,29 +601,21 @@ class PaginationRun {
   /**
    * Takes the last complete pass's inputs over for the blocks that neither
    * changed nor were touched since, and lists the blocks left to measure;
-   * none when the edit is not one such a pass can follow.
+   * none when the edit is not one such a pass can follow: the last pass
+   * must have measured the walk this edit changed.
    */
-  private changedBlocks(pass: MeasurePass, change: BodyChange): number[] | undefined {
+  private changedBlocks(pass: MeasurePass, edit: Edit): number[] | undefined {
     const prev = this.complete;
     const { blocks, elements } = pass;
     if (
       !prev ||
+      prev.serial !== pass.serial - 1 ||
       prev.inputs.length === 0 ||
       prev.regionKeys.length > 0 ||
-      prev.inputs.length !== prev.blocks.length ||
-      prev.blocks.length + change.added - change.removed !== blocks.length
+      prev.inputs.length + edit.shift !== blocks.length
     )
       return undefined;
-    // The walk's change spans whole groups: the nodes at either end of it
-    // that stayed the same are left out.
-    let from = change.at;
-    let to = change.at + change.added;
-    let oldTo = change.at + change.removed;
-    while (from < to && from < oldTo && blocks[from]!.node === prev.blocks[from]!.node) from++;
-    while (to > from && oldTo > from && blocks[to - 1]!.node === prev.blocks[oldTo - 1]!.node) {
-      to--;
-      oldTo--;
-    }
+    const { from, to, shift } = edit;
     const redo = new Set<number>();
     for (let i = from; i < to; i++) redo.add(i);
     for (const el of this.measurer.touched) {
@@ -579,27 +624,29 @@ class PaginationRun {
       if (i >= 0) redo.add(i);
     }
     if (redo.size > INCREMENTAL_LIMIT) return undefined;
-    const shift = change.added - change.removed;
+    const list = [...redo].sort((a, b) => a - b);
+    const placeholder = prev.inputs[0]!.measure;
     const taken: FlowBlockInput[] = [];
-    for (let i = 0; i < blocks.length; i++) {
+    const positions: number[] = [];
+    for (let i = 0, next = 0; i < blocks.length; i++) {
       const { pos, section } = blocks[i]!;
-      const was = i < to ? i : i - shift;
-      // A node drawn afresh (its group was) is measured again.
-      if (!redo.has(i) && elements[i] !== prev.elements[was]) redo.add(i);
-      if (redo.size > INCREMENTAL_LIMIT) return undefined;
-      const old = redo.has(i) ? undefined : prev.inputs[was]!;
-      // A placeholder until measured: the slice fills it in.
+      positions.push(pos);
+      if (list[next] === i) {
+        next++;
+        // A placeholder until measured: the slice fills it in.
+        taken.push({ measure: placeholder, pos, section, region: false });
+        continue;
+      }
+      const old = prev.inputs[i < to ? i : i - shift]!;
       taken.push(
-        !old
-          ? { measure: prev.inputs[0]!.measure, pos, section, region: false }
-          : old.pos === pos && old.section === section
-            ? old
-            : { ...old, pos, section },
+        old.pos === pos && old.section === section
+          ? old
+          : { measure: old.measure, pos, section, region: old.region },
       );
     }
     pass.inputs = taken;
-    pass.positions = blocks.map((b) => b.pos);
-    return [...redo].sort((a, b) => a - b);
+    pass.positions = positions;
+    return list;
   }
 
   /** Measures the pass's blocks until `deadline`; true once every block is measured. */
@@ -725,6 +772,7 @@ class PaginationRun {
       }
       this.flow = undefined;
       this.result = undefined;
+      this.ran = null;
       this.published = '';
       this.layout = null;
       this.built = null;
@@ -751,6 +799,18 @@ class PaginationRun {
       flow: options.flow,
       endnotesAtSectionEnd: atSectionEnd,
     };
+    const pageCount = this.result?.pages.length ?? 1;
+    const given: RunInputs = { doc: view.state.doc, sections, page, hide, gap, pageCount };
+    // A follow-up run that finds nothing new would lay out the same pages.
+    if (
+      this.reason === 'check' &&
+      !this.dropped &&
+      !this.measurer.maybeReplaced &&
+      this.measurer.touched.size === 0 &&
+      this.ran &&
+      (Object.keys(given) as (keyof RunInputs)[]).every((k) => this.ran![k] === given[k])
+    )
+      return;
     const pass =
       this.partial?.doc === view.state.doc ? this.partial : this.startPass(sections.length);
     this.partial = null;
@@ -785,7 +845,6 @@ class PaginationRun {
 
     // Pages.
     const width = view.dom.offsetWidth || PROBE_WIDTH;
-    const pageCount = this.result?.pages.length ?? 1;
     const numberStart = (s: number) => {
       const v = sections[s]?.pageNumberStart;
       return typeof v === 'number' ? v : undefined;
@@ -833,6 +892,7 @@ class PaginationRun {
     this.flow = flow;
     this.result = result;
     this.inputKey = inputKey;
+    this.ran = given;
 
     const doc = view.state.doc;
     const layout = buildLayout(
@@ -859,12 +919,24 @@ class PaginationRun {
     this.built = layout;
     const t4 = performance.now();
     const sig = signature(layout);
-    const changed = sig !== this.published || reason === 'full' || !this.layout;
+    const changed =
+      sig !== this.published ||
+      reason === 'full' ||
+      !this.layout ||
+      // The place of a published spacer was deleted, which drops it.
+      (paginationKey.getState(view.state)?.decorations.find().length ?? 0) !== this.shown;
     if (!changed && this.layout) {
       // The run took the previous flow and result over: the published record
       // follows them, though nothing it shows changed.
-      const { flow: f, result: r, positions: p, nodePage, pageStarts } = layout;
-      Object.assign(this.layout, { flow: f, result: r, positions: p, nodePage, pageStarts });
+      const { flow: f, result: r, positions: p, nodePage, pageStarts, sheets } = layout;
+      Object.assign(this.layout, {
+        flow: f,
+        result: r,
+        positions: p,
+        nodePage,
+        pageStarts,
+        sheets,
+      });
     }
     if (changed) {
       this.published = sig;
@@ -877,6 +949,7 @@ class PaginationRun {
       view.dispatch(
         view.state.tr.setMeta(paginationKey, { layout }).setMeta('addToHistory', false),
       );
+      this.shown = paginationKey.getState(view.state)?.decorations.find().length ?? 0;
       this.measurer.flush();
       if (anchor) keepCaretInPlace(view, anchor);
       view.dom.fennoryLayout = layout;
@@ -899,6 +972,8 @@ class PaginationRun {
       total: pass.busy + performance.now() - t0,
       slices: pass.slices,
       measured: this.measurer.measured,
+      // Blocks whose measures were taken over from the last pass unseen.
+      taken: pass.redo ? pass.blocks.length - pass.redo.length : 0,
       resumedFrom: resume ? resume.firstChanged : -1,
       reason,
     };

@@ -667,6 +667,9 @@ export function measureBlock(
   return flowMeasure(node, pos, el, ctx);
 }
 
+/** The widgets pagination puts between blocks, which measures leave out. */
+const isWidget = (n: Node) => n instanceof HTMLElement && n.matches('.page-spacer, .page-colbreak');
+
 /** A display group that the layout contains, at the height the layout gives it. */
 export const SKIPPED_GROUP = 'page-skip';
 /** Such a group far from the view, which is not rendered (see farGroups). */
@@ -694,6 +697,12 @@ export class PageMeasurer implements RowCache {
    * changed nodes.
    */
   readonly touched = new Set<Element>();
+  /**
+   * Whether a block or a display group may have left the editor since the
+   * last pass began: only then can a node that did not change have been
+   * given a new element.
+   */
+  private replaced = true;
   private observer: MutationObserver;
   private key = '';
   /** Blocks measured afresh in the last pass. */
@@ -717,8 +726,7 @@ export class PageMeasurer implements RowCache {
   }
 
   private mark(r: MutationRecord): boolean {
-    const isWidget = (n: Node) =>
-      n instanceof HTMLElement && n.matches('.page-spacer, .page-colbreak');
+    this.noteRemoval(r);
     if (r.type === 'childList' && [...r.addedNodes, ...r.removedNodes].every(isWidget))
       return false;
     if (r.type === 'attributes') {
@@ -749,6 +757,33 @@ export class PageMeasurer implements RowCache {
     }
     if (outer) this.touched.add(outer);
     return any;
+  }
+
+  private noteRemoval(r: MutationRecord) {
+    if (this.replaced || r.type !== 'childList' || r.removedNodes.length === 0) return;
+    const parent = r.target;
+    if (
+      parent !== this.root &&
+      !(parent instanceof Element && parent.classList.contains('fny-group'))
+    )
+      return;
+    for (const n of r.removedNodes)
+      if (n instanceof Element && !isWidget(n)) {
+        this.replaced = true;
+        return;
+      }
+  }
+
+  /** Whether a block or group may have been replaced since the last call. */
+  takeReplaced(): boolean {
+    const replaced = this.replaced;
+    this.replaced = false;
+    return replaced;
+  }
+
+  /** Whether a block or group may have been replaced since the last pass began. */
+  get maybeReplaced(): boolean {
+    return this.replaced;
   }
 
   /** Drops every measure when the width, zoom or key changes; true when it did. */
@@ -805,9 +840,12 @@ export class PageMeasurer implements RowCache {
     return measure;
   }
 
-  /** Discards the observations made so far (the run's own changes). */
+  /**
+   * Discards the observations made so far (the run's own changes), but for
+   * blocks the view drew anew, whose elements the next pass must look up.
+   */
   flush() {
-    this.observer.takeRecords();
+    for (const r of this.observer.takeRecords()) this.noteRemoval(r);
   }
 
   destroy() {
