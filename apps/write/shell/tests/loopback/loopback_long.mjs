@@ -153,8 +153,12 @@ await withLoopback({ server, modules, args: [document] }, async (context, url) =
     const lines = await sheetText(page, i);
     if (lines.length === 0) blank.push(i + 1);
     if (i === 0 || i === sheets.length - 1)
+      // The caret is left as it is: hiding it sets a style on every
+      // editable element, which the display takes for a change to measure
+      // again, and the sheets probed after would be those of a new layout.
       await page.screenshot({
         path: join(artifacts, `long-sheet-${i + 1}.png`),
+        caret: 'initial',
       });
   }
   assert.deepEqual(blank, [], `sheets without text: ${blank.join(', ')}`);
