@@ -24,7 +24,7 @@ public:
     char* allocate_bytes(std::size_t size, std::size_t alignment) {
         std::size_t skip = padding(alignment);
         if (skip + size > left_) {
-            add_block(size + alignment);
+            make_room(size + alignment);
             skip = padding(alignment);
         }
         char* const result = next_ + skip;
@@ -69,7 +69,28 @@ private:
     }
 
     // Out of line, so that the common path of allocate_bytes inlines.
-    [[gnu::noinline]] void add_block(std::size_t least) {
+    // `left_` ends where the block's pages are known to be present: a page
+    // touched for the first time costs a fault, and asking the kernel for
+    // a run of them at once costs about half as much a page. The run ahead
+    // is short, so a tree that stops early leaves little unused.
+    [[gnu::noinline]] void make_room(std::size_t least) {
+        if (static_cast<std::size_t>(end_ - next_) < least) add_block(least);
+        const std::size_t ready = std::min(static_cast<std::size_t>(end_ - next_),
+                                           std::max(least, left_ + populate_step));
+        populate(next_ + left_, next_ + ready);
+        left_ = ready;
+    }
+
+    // Whole pages inside the range only; a kernel without the advice
+    // leaves the pages to fault as they are touched.
+    static void populate(char* from, char* to) {
+        const auto first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+        const auto last = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
+
+    void add_block(std::size_t least) {
         std::size_t size = std::max(least, block_size_);
         char* block = nullptr;
         if (size >= huge_block) {
@@ -86,10 +107,14 @@ private:
         if (block == nullptr) throw std::bad_alloc();
         blocks_.emplace_back(block);
         next_ = block;
-        left_ = size;
+        // Huge pages fault a few times for the whole block.
+        left_ = size >= huge_block ? size : 0;
+        end_ = block + size;
         block_size_ = std::min(block_size_ * 2, largest_block);
     }
 
+    static constexpr std::uintptr_t page = 4096;
+    static constexpr std::size_t populate_step = std::size_t{64} << 10;
     static constexpr std::size_t huge_page = std::size_t{2} << 20;
     static constexpr std::size_t huge_block = std::size_t{4} << 20;
     static constexpr std::size_t largest_block = std::size_t{8} << 20;
@@ -97,6 +122,7 @@ private:
     std::vector<std::unique_ptr<char, Free>> blocks_;
     std::vector<std::uint8_t> adopted_;
     char* next_ = nullptr;
+    char* end_ = nullptr;
     std::size_t left_ = 0;
     std::size_t block_size_ = 4096;
 };
