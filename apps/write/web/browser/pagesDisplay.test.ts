@@ -739,25 +739,29 @@ describe('a long table', () => {
 });
 
 describe('footnotes on pages', () => {
-  it('stand in the notes area at the bottom of the page of their reference', async () => {
+  /** `count` paragraphs with a footnote on every `every`-th, whose paragraph has `props`. */
+  const footnoted = (count: number, every: number, props?: Record<string, unknown>) => {
     const body: Block[] = [];
     const notes: unknown[] = [];
-    for (let i = 1; i <= 60; i++) {
+    for (let i = 1; i <= count; i++) {
       const block = para(i, `Paragraph ${i} with some text in it that is long enough.`);
-      if (i % 5 === 0) {
+      if (i % every === 0) {
         (block.value as { inlines: unknown[] }).inlines.push({
           kind: 'noteRef',
           value: { id: 500 + i, kind: 'foot' },
         });
-        notes.push({ id: 500 + i, kind: 'foot', blocks: [para(900 + i, `Footnote ${i}.`)] });
+        notes.push({ id: 500 + i, kind: 'foot', blocks: [para(900 + i, `Footnote ${i}.`, props)] });
       }
       body.push(block);
     }
-    const page = await openPage(chromium.browser(), chromium.url(), {
+    return openPage(chromium.browser(), chromium.url(), {
       label: 'main',
       document: { body, numbering: { defs: [] }, notes: notes as never },
       replies: { launch_pending: false },
     });
+  };
+  it('stand in the notes area at the bottom of the page of their reference', async () => {
+    const page = await footnoted(60, 5);
     await settled(page);
     const placed = await page.evaluate(() => {
       const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
@@ -784,6 +788,37 @@ describe('footnotes on pages', () => {
     expect(placed).toHaveLength(12);
     for (const [i, p] of placed.entries())
       expect(p, `note ${i}`).toEqual({ paged: true, sameSheet: true, inArea: true });
+    await page.close();
+  });
+  it('measure the same in the flow as on their sheets', async () => {
+    // The first layout measures the notes where they stand in the flow, a
+    // later one on their sheets, where a note would keep its last
+    // paragraph's space after inside it.
+    const page = await footnoted(40, 1, { spacing: { after: 200 } });
+    await settled(page);
+    const measured = () =>
+      page.evaluate(() => {
+        const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryLayout: {
+            sheets: unknown[];
+            flow: { footnotes: Map<number, { height: number }> };
+          };
+        };
+        const { sheets, flow } = editor.fennoryLayout;
+        return {
+          sheets: sheets.length,
+          heights: [...flow.footnotes.values()].map((n) => Math.round(n.height)),
+        };
+      });
+    const first = await measured();
+    expect(first.heights).toHaveLength(40);
+    await page.evaluate(() =>
+      document
+        .querySelector('[data-testid="editor"]')!
+        .dispatchEvent(new Event('fennory-remeasure')),
+    );
+    await settled(page);
+    expect(await measured()).toEqual(first);
     await page.close();
   });
   it('keep to their sheet when the first paragraph has space before it', async () => {

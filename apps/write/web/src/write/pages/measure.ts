@@ -575,8 +575,14 @@ function noteLines(note: HTMLElement, base: number, ctx: MeasureContext) {
       });
     });
   }
-  let height = r.height / z;
-  for (const s of spacers) height -= s.height;
+  const shift = spacers.reduce((sum, s) => sum + s.height, 0);
+  let height = r.height / z - shift;
+  // A last paragraph's bottom margin collapses out of a note in the flow
+  // and stays inside a paged one: left out alike, so that a note measures
+  // the same before and after its sheet is drawn.
+  const last = note.lastElementChild;
+  if (last?.matches('p, h1, h2, h3, h4, h5, h6'))
+    height = Math.min(height, (last.getBoundingClientRect().bottom - r.top) / z - shift);
   return { lines, height };
 }
 
