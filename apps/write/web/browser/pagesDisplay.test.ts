@@ -1113,7 +1113,23 @@ describe('a long document', () => {
     await target.click();
     await page.keyboard.press('End');
     await page.keyboard.type(' Words typed while the document is measured, enough to wrap.');
+    // Laid out or not yet, the text far from the view is not rendered:
+    // the browser's editing walks only the groups near it.
+    const far = page.locator('p', { hasText: /^Paragraph 4000 of/ });
+    await far.waitFor({ state: 'attached', timeout: 60000 });
+    expect(await far.evaluate((p) => p.checkVisibility({ contentVisibilityAuto: true }))).toBe(
+      false,
+    );
     await settled(page);
+    // A group of blocks that came to hold groups as the document came in says so.
+    const unmarked = await page.evaluate(
+      (sel) =>
+        [...document.querySelectorAll(`${sel} .fny-group`)].filter(
+          (g) => g.querySelector(':scope > .fny-group') && !g.classList.contains('fny-groups'),
+        ).length,
+      editor,
+    );
+    expect(unmarked).toBe(0);
     const first = await page.evaluate(
       (sel) =>
         (

@@ -2,7 +2,8 @@
 // "probe"), then closes its window so the program ends as a user's would:
 //   first run:  nothing stored yet; the network only to our own scheme;
 //               frames get no command; a frame of the page's own markup
-//               shows it; after csp_allow_origins and a reload, the
+//               shows it; text the view skips out of sight measures as
+//               text in sight; after csp_allow_origins and a reload, the
 //               allowed origin is reachable
 //   second run: the stored setting and the allowed origin are still there
 // The test server's address comes as the name of the first recent file.
@@ -24,6 +25,32 @@
       img.onerror = () => resolve(false);
       img.src = src;
     });
+  // Pagination measures the groups of a long document before they come
+  // into view, while the view still skips them.
+  const skippedMeasures = async () => {
+    const box = document.createElement('div');
+    box.style.cssText = 'height: 200px; width: 300px; overflow: auto';
+    const paragraphs = [];
+    for (let i = 0; i < 30; i++) {
+      const group = document.createElement('div');
+      group.style.cssText = 'content-visibility: auto; contain-intrinsic-size: auto 1200px';
+      const p = document.createElement('p');
+      p.textContent = 'word '.repeat(60);
+      group.append(p);
+      box.append(group);
+      paragraphs.push(p);
+    }
+    document.body.append(box);
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const measure = (p) => {
+      const range = document.createRange();
+      range.selectNodeContents(p);
+      return `${Math.round(p.getBoundingClientRect().height)} px, ${range.getClientRects().length} lines`;
+    };
+    const result = { far: measure(paragraphs[25]), near: measure(paragraphs[0]) };
+    box.remove();
+    return result;
+  };
   const finish = async (phase) => {
     const report = JSON.stringify({ phase, failures });
     await bridge.invoke('recovery_put', {
@@ -71,6 +98,8 @@
         document.body.append(frame);
       });
       check(shown, 'a frame of the page\'s own markup stays empty');
+      const skipped = await skippedMeasures();
+      check(skipped.far === skipped.near, 'text skipped out of sight measures ' + JSON.stringify(skipped));
       let refused = '';
       try {
         await bridge.invoke('csp_allow_origins', { origins: [server + '/v1'] });

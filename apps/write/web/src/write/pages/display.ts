@@ -768,6 +768,7 @@ class PaginationRun {
         options.onLayout(null);
         view.dom.fennoryLayout = null;
         delete view.dom.dataset.paged;
+        delete view.dom.dataset.regions;
         delete view.dom.dataset.endnotes;
       }
       this.flow = undefined;
@@ -943,6 +944,9 @@ class PaginationRun {
       this.layout = layout;
       this.measurer.flush();
       view.dom.dataset.paged = '';
+      // Its groups are never sized: the browser must not skip them (pages.css).
+      if (flow.inputs.some((i) => i.region)) view.dom.dataset.regions = '';
+      else delete view.dom.dataset.regions;
       if (atSectionEnd) view.dom.dataset.endnotes = 'section';
       else delete view.dom.dataset.endnotes;
       const anchor = caretInView(view);

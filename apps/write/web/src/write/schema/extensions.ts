@@ -1,7 +1,7 @@
 // The editor's document schema: the framework's starter set, restricted,
 // plus the node and mark types that mirror the native model.
 import { Extension, Mark, Node, getSchema, mergeAttributes, type AnyExtension } from '@tiptap/core';
-import type { Schema } from '@tiptap/pm/model';
+import type { Node as PMNode, Schema } from '@tiptap/pm/model';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { fixTablesKey } from '@tiptap/pm/tables';
 import { gridBefore } from '../table/context';
@@ -135,6 +135,8 @@ const Doc = Node.create({
   content: '(block | blockGroup)+ notes?',
 });
 
+const nestsGroups = (node: PMNode) => node.firstChild?.type.name === GROUP;
+
 /**
  * A group of body blocks, for display only: the model has no such thing. A
  * long body is nested in groups of groups so that the browser and the editor
@@ -143,13 +145,32 @@ const Doc = Node.create({
  * pasted HTML.
  */
 const BlockGroup = Node.create({
-  name: 'blockGroup',
+  name: GROUP,
   content: 'block+ | blockGroup+',
   renderHTML: ({ node }) => [
     'div',
-    { class: node.firstChild?.type.name === 'blockGroup' ? 'fny-group fny-groups' : 'fny-group' },
+    { class: nestsGroups(node) ? 'fny-group fny-groups' : 'fny-group' },
     0,
   ],
+  // The editor keeps a group's element while its content changes, as when
+  // the rest of a long document comes in: a group of blocks that comes to
+  // hold groups must say so, for the style sheet.
+  addNodeView:
+    () =>
+    ({ node }) => {
+      const dom = document.createElement('div');
+      dom.className = 'fny-group';
+      dom.classList.toggle('fny-groups', nestsGroups(node));
+      return {
+        dom,
+        contentDOM: dom,
+        update: (next) => {
+          if (next.type !== node.type) return false;
+          dom.classList.toggle('fny-groups', nestsGroups(next));
+          return true;
+        },
+      };
+    },
 });
 
 const Title = Node.create({
