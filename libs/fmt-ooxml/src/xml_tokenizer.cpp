@@ -3,9 +3,13 @@
 #include "fennory/text.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fennory::ooxml::detail {
 namespace {
@@ -77,57 +81,137 @@ constexpr NameBytes attribute_name_bytes = name_bytes("= \t\n\r");
 // sends the tag to the careful reading.
 constexpr NameBytes attribute_name_in_tag_bytes = name_bytes("= \t\n\r<>/\"'");
 
-// Scans the name that starts at `p` and gives the position of the byte
+// Sixteen bytes of input tested at once: each test gives a mask with bit i
+// set when byte i passes, so that one step of a scan stands for sixteen
+// bytes and the first byte that matters is found without a branch per byte.
+class ByteBlock {
+public:
+    static constexpr std::size_t size = 16;
+
+    explicit ByteBlock(const char* at) { std::memcpy(&bytes_, at, size); }
+
+#if defined(__SSE2__)
+    unsigned equal(char c) const {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8(c))));
+    }
+    // Compared as signed bytes: every byte above ASCII is below any `c`.
+    unsigned below(char c) const {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes_, _mm_set1_epi8(c))));
+    }
+
+private:
+    __m128i bytes_;
+#else
+    unsigned equal(char c) const {
+        return mask([c](signed char b) { return b == static_cast<signed char>(c); });
+    }
+    unsigned below(char c) const {
+        return mask([c](signed char b) { return b < static_cast<signed char>(c); });
+    }
+
+private:
+    template <class Test>
+    unsigned mask(Test test) const {
+        unsigned bits = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            bits |= static_cast<unsigned>(test(bytes_[i])) << i;
+        return bits;
+    }
+    std::array<signed char, size> bytes_;
+#endif
+};
+
+// The bits of `mask` below its lowest set bit; all sixteen when none is set.
+unsigned bits_before_first(unsigned mask) {
+    return mask == 0 ? (1u << ByteBlock::size) - 1 : (mask & (0 - mask)) - 1;
+}
+
+// Scans the name that starts at `start` and gives the position of the byte
 // that ends it, or `size`.
-[[gnu::always_inline]] inline std::size_t scan_name(const char* data, std::size_t p,
+[[gnu::always_inline]] inline std::size_t scan_name(const char* data, std::size_t start,
                                                     std::size_t size, const NameBytes& bytes,
                                                     NameScan& scan) {
-    const std::size_t start = p;
-    const auto part = [&](std::size_t at) {
-        return bytes[static_cast<unsigned char>(data[at])] == name_part;
-    };
-    for (;;) {
-        // Four bytes a step while four are left: one bound check for them.
-        while (size - p >= 4 && part(p) && part(p + 1) && part(p + 2) && part(p + 3))
-            p += 4;
-        while (p < size && part(p))
-            ++p;
-        if (p >= size) return p;
+    std::size_t p = start;
+    while (size - p >= ByteBlock::size) {
+        // Every end byte of every name table lies below '0' or among
+        // "<=>", and so does every byte above ASCII: past the first such
+        // byte the table decides. Names seldom hold another.
+        const ByteBlock block(data + p);
+        const unsigned looks =
+            block.below('0') | block.equal('<') | block.equal('=') | block.equal('>');
+        const unsigned colons = block.equal(':') & bits_before_first(looks);
+        if (colons != 0)
+            scan.colon = static_cast<std::uint32_t>(p - start) + std::bit_width(colons);
+        if (looks == 0) {
+            p += ByteBlock::size;
+            continue;
+        }
+        p += static_cast<std::size_t>(std::countr_zero(looks));
+        const std::uint8_t kind = bytes[static_cast<unsigned char>(data[p])];
+        if (kind == name_end) return p;
+        if (kind == name_high) scan.ascii = false;
+        ++p;
+    }
+    // Near the end of the input, byte by byte.
+    for (; p < size; ++p) {
         const std::uint8_t kind = bytes[static_cast<unsigned char>(data[p])];
         if (kind == name_end) return p;
         if (kind == name_colon)
             scan.colon = static_cast<std::uint32_t>(p - start + 1);
-        else
+        else if (kind == name_high)
             scan.ascii = false;
+    }
+    return p;
+}
+
+// Scans an attribute value that starts at `p` for its closing `quote` and
+// gives its position, or `size`; `special` is set when the value needs
+// unescaping.
+std::size_t scan_value(const char* data, std::size_t p, std::size_t size, char quote,
+                       bool& special) {
+    while (size - p >= ByteBlock::size) {
+        // References, control characters and bytes above ASCII need a look;
+        // of the control characters only TAB, LF and CR need unescaping.
+        const ByteBlock block(data + p);
+        const unsigned looks = block.equal(quote) | block.equal('&') | block.below(' ');
+        if (looks == 0) {
+            p += ByteBlock::size;
+            continue;
+        }
+        p += static_cast<std::size_t>(std::countr_zero(looks));
+        if (data[p] == quote) return p;
+        if (needs_unescaping[static_cast<unsigned char>(data[p])]) {
+            special = true;
+            const void* close = std::memchr(data + p, quote, size - p);
+            return close == nullptr
+                       ? size
+                       : static_cast<std::size_t>(static_cast<const char*>(close) - data);
+        }
         ++p;
     }
+    for (; p < size && data[p] != quote; ++p)
+        special |= needs_unescaping[static_cast<unsigned char>(data[p])];
+    return p;
 }
 
-// Whether none of eight bytes ends character data or needs a look (a CR, a
-// byte above ASCII): such words are passed over whole. A byte equal to `c`
-// is found as a zero byte of the word XOR `c` in every byte.
-bool plain_text_word(std::uint64_t word) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    const auto has = [word](unsigned char c) {
-        const std::uint64_t x = word ^ (ones * c);
-        return (x - ones) & ~x & highs;
-    };
-    return ((word & highs) | has('<') | has('&') | has('\r')) == 0;
-}
-
-// Whether none of eight bytes of an attribute value is its closing quote or
-// needs unescaping: a reference, a byte above ASCII, or a control character
-// (TAB, LF and CR among them; the others are merely looked at once more).
-bool plain_value_word(std::uint64_t word, char quote) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    const auto has = [word](unsigned char c) {
-        const std::uint64_t x = word ^ (ones * c);
-        return (x - ones) & ~x & highs;
-    };
-    const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
-    return ((word & highs) | below_space | has(static_cast<unsigned char>(quote)) | has('&')) == 0;
+// Scans character data from `p` to the next "<" or "&" and gives where it
+// ends, or `end`; `seen` gathers the text_class bits of the bytes before.
+const char* scan_text(const char* p, const char* end, std::uint8_t& seen) {
+    while (end - p >= static_cast<std::ptrdiff_t>(ByteBlock::size)) {
+        const ByteBlock block(p);
+        const unsigned ends = block.equal('<') | block.equal('&');
+        const unsigned before = bits_before_first(ends);
+        if ((block.equal('\r') & before) != 0) seen |= text_cr;
+        if ((block.below(0) & before) != 0) seen |= text_high;
+        if (ends != 0) return p + std::countr_zero(ends);
+        p += ByteBlock::size;
+    }
+    for (; p < end; ++p) {
+        const std::uint8_t byte_class = text_class[static_cast<unsigned char>(*p)];
+        if (byte_class == text_end) break;
+        seen |= byte_class;
+    }
+    return p;
 }
 
 // Whether `a` and `b` hold the same `size` bytes. Names are short: a loop
@@ -204,22 +288,10 @@ XmlToken XmlTokenizer::next() {
             pos_ = p + 1;
             return {XmlTokenKind::Reference, name, {}};
         }
-        // Character data runs to the next "<" or "&". Between the tags of
-        // real parts it is mostly short (line breaks, indentation), where
-        // one table-driven pass beats two searches.
+        // Character data runs to the next "<" or "&".
         const char* const start = data + pos_;
-        const char* const end = data + size;
-        const char* p = start;
-        for (std::uint64_t word = 0; end - p >= 8; p += 8) {
-            std::memcpy(&word, p, 8);
-            if (!plain_text_word(word)) break;
-        }
         std::uint8_t seen = 0;
-        for (; p < end; ++p) {
-            const std::uint8_t byte_class = text_class[static_cast<unsigned char>(*p)];
-            if (byte_class == text_end) break;
-            seen |= byte_class;
-        }
+        const char* const p = scan_text(start, data + size, seen);
         const std::string_view text(start, static_cast<std::size_t>(p - start));
         if ((seen & text_high) != 0 && !is_valid_utf8(text)) return fail("invalid UTF-8 in text");
         pos_ += text.size();
@@ -380,12 +452,7 @@ bool XmlTokenizer::split_attributes(std::size_t& end) {
         const char quote = data[p];
         const std::size_t value_start = ++p;
         bool special = false;
-        for (std::uint64_t word = 0; size - p >= 8; p += 8) {
-            std::memcpy(&word, data + p, 8);
-            if (!plain_value_word(word, quote)) break;
-        }
-        while (p < size && data[p] != quote)
-            special |= needs_unescaping[static_cast<unsigned char>(data[p++])];
+        p = scan_value(data, p, size, quote, special);
         if (p >= size) return stop(false);
         const std::string_view name = input_.substr(name_start, name_end - name_start);
         attributes_.push_back({name, input_.substr(value_start, p - value_start),
