@@ -1,134 +1,18 @@
 #include "fennory/ooxml/xml.hpp"
 
 #include "fennory/text.hpp"
+#include "xml_storage.hpp"
 #include "xml_tokenizer.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <sys/mman.h>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace fennory::ooxml {
-namespace detail {
-
-// Bump allocation in blocks that never move and are released all at once,
-// so a tree of any size costs a few allocations and no walk to free it.
-// Nothing placed here is ever destroyed: elements in it own no storage.
-class XmlStorage {
-public:
-    // `alignment` is a power of two.
-    char* allocate_bytes(std::size_t size, std::size_t alignment) {
-        std::size_t skip = padding(alignment);
-        if (skip + size > left_) {
-            make_room(size + alignment);
-            skip = padding(alignment);
-        }
-        char* const result = next_ + skip;
-        next_ = result + size;
-        left_ -= skip + size;
-        return result;
-    }
-
-    // The size of the first blocks: a tree is about as large as its part,
-    // so a small part's tree fits in a block or two instead of a run of
-    // tiny ones. A large part's blocks still grow from a modest start.
-    void expect(std::size_t bytes) {
-        block_size_ = std::clamp(bytes, block_size_, largest_expected_block);
-    }
-
-    // Room for `count` objects, not yet constructed.
-    template <class T>
-    T* allocate(std::size_t count) {
-        return reinterpret_cast<T*>(allocate_bytes(count * sizeof(T), alignof(T)));
-    }
-
-    // Bytes the tree views in place, held until the tree goes.
-    char* adopt(std::vector<std::uint8_t>&& bytes) {
-        adopted_ = std::move(bytes);
-        return reinterpret_cast<char*>(adopted_.data());
-    }
-
-    std::string_view copy(std::string_view text) {
-        if (text.empty()) return {};
-        char* const bytes = allocate_bytes(text.size(), 1);
-        std::memcpy(bytes, text.data(), text.size());
-        return {bytes, text.size()};
-    }
-
-private:
-    struct Free {
-        void operator()(char* block) const { std::free(block); }
-    };
-
-    std::size_t padding(std::size_t alignment) const {
-        return (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
-    }
-
-    // Out of line, so that the common path of allocate_bytes inlines.
-    // `left_` ends where the block's pages are known to be present: a page
-    // touched for the first time costs a fault, and asking the kernel for
-    // a run of them at once costs about half as much a page. The run ahead
-    // is short, so a tree that stops early leaves little unused.
-    [[gnu::noinline]] void make_room(std::size_t least) {
-        if (static_cast<std::size_t>(end_ - next_) < least) add_block(least);
-        const std::size_t ready = std::min(static_cast<std::size_t>(end_ - next_),
-                                           std::max(least, left_ + populate_step));
-        populate(next_ + left_, next_ + ready);
-        left_ = ready;
-    }
-
-    // Whole pages inside the range only; a kernel without the advice
-    // leaves the pages to fault as they are touched.
-    static void populate(char* from, char* to) {
-        const auto first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
-        const auto last = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-    }
-
-    void add_block(std::size_t least) {
-        std::size_t size = std::max(least, block_size_);
-        char* block = nullptr;
-        if (size >= huge_block) {
-            // A large part's tree is tens of megabytes touched once: in huge
-            // pages it costs a few page faults instead of one per 4 KiB.
-            size = (size + huge_page - 1) / huge_page * huge_page;
-            block = static_cast<char*>(std::aligned_alloc(huge_page, size));
-#ifdef MADV_HUGEPAGE
-            if (block != nullptr) ::madvise(block, size, MADV_HUGEPAGE);
-#endif
-        } else {
-            block = static_cast<char*>(std::malloc(size));
-        }
-        if (block == nullptr) throw std::bad_alloc();
-        blocks_.emplace_back(block);
-        next_ = block;
-        // Huge pages fault a few times for the whole block.
-        left_ = size >= huge_block ? size : 0;
-        end_ = block + size;
-        block_size_ = std::min(block_size_ * 2, largest_block);
-    }
-
-    static constexpr std::uintptr_t page = 4096;
-    static constexpr std::size_t populate_step = std::size_t{64} << 10;
-    static constexpr std::size_t huge_page = std::size_t{2} << 20;
-    static constexpr std::size_t huge_block = std::size_t{4} << 20;
-    static constexpr std::size_t largest_block = std::size_t{8} << 20;
-    static constexpr std::size_t largest_expected_block = std::size_t{1} << 20;
-    std::vector<std::unique_ptr<char, Free>> blocks_;
-    std::vector<std::uint8_t> adopted_;
-    char* next_ = nullptr;
-    char* end_ = nullptr;
-    std::size_t left_ = 0;
-    std::size_t block_size_ = 4096;
-};
-
-} // namespace detail
-
 namespace {
 
 // Tag and attribute names keep their bytes; malformed UTF-8 becomes U+FFFD.
@@ -152,11 +36,12 @@ namespace {
     return storage.copy(out);
 }
 
-template <class T>
-std::span<const T> copy_list(std::span<const T> items, detail::XmlStorage& storage) {
+// A node is a pointer or a view: a list of them is copied as bytes.
+static_assert(std::is_trivially_copyable_v<XmlNode>);
+std::span<const XmlNode> copy_list(std::span<const XmlNode> items, detail::XmlStorage& storage) {
     if (items.empty()) return {};
-    T* const copy = storage.allocate<T>(items.size());
-    std::uninitialized_copy(items.begin(), items.end(), copy);
+    XmlNode* const copy = storage.allocate<XmlNode>(items.size());
+    std::memcpy(static_cast<void*>(copy), items.data(), items.size_bytes());
     return {copy, items.size()};
 }
 
@@ -181,9 +66,10 @@ namespace detail {
 // them, or the bytes themselves when they are handed over): names, plain
 // text and plain values are views into them, and what needs
 // unescaping is unescaped in place, which is safe because the result is
-// never longer than its source and lies behind the tokenizer. The children
-// of open elements gather on one stack and move into the storage as one
-// list when their element ends.
+// never longer than its source and lies behind the tokenizer. The tokenizer
+// writes each tag's attributes into the storage itself; the children of
+// open elements gather on one stack and move into the storage as one list
+// when their element ends.
 class XmlTreeBuilder {
 public:
     XmlTreeBuilder(std::string_view bytes, std::string_view part_name)
@@ -202,7 +88,7 @@ public:
     }
 
     [[nodiscard]] std::expected<XmlElement, PackageError> run() {
-        XmlTokenizer tokenizer({input_, size_});
+        XmlTokenizer tokenizer({input_, size_}, *storage_);
         for (;;) {
             const XmlToken token = tokenizer.next();
             switch (token.kind) {
@@ -210,7 +96,8 @@ public:
             case XmlTokenKind::Empty: {
                 if (open_.size() >= max_xml_depth) return too_deep();
                 XmlElement& element = new_element();
-                fill_element(element, token, tokenizer.attributes());
+                split_name(token.name, token.ascii_name, token.colon, element.prefix, element.name);
+                element.attributes = finish(tokenizer.attributes(), tokenizer.unfinished());
                 if (token.kind == XmlTokenKind::Start) open_.push_back({&element, pending_.size()});
                 break;
             }
@@ -275,25 +162,35 @@ private:
         return dropped_;
     }
 
-    void fill_element(XmlElement& element, const XmlToken& token,
-                      const std::vector<RawAttribute>& raw_attributes) {
-        split_name(token.name, token.ascii_name, token.colon, element.prefix, element.name);
-        if (raw_attributes.empty()) return;
-        // Room for all of them straight in the storage: the few that are
-        // faulty or cannot be unescaped waste a slot, not a second copy.
-        auto* const attributes = storage_->allocate<XmlAttribute>(raw_attributes.size());
-        std::size_t count = 0;
-        for (const RawAttribute& raw : raw_attributes) {
-            if (raw.faulty) continue;
-            char* const value = writable(raw.value.data());
-            const char* const end =
-                raw.plain ? value + raw.value.size() : unescape_attribute_value(raw.value, value);
-            if (end == nullptr) continue;
-            XmlAttribute& attribute = *new (attributes + count++) XmlAttribute();
-            split_name(raw.name, raw.ascii_name, raw.colon, attribute.prefix, attribute.name);
+    // The attributes as the tokenizer kept them, finished where it says:
+    // values unescaped in place, names mended of bad bytes. An attribute
+    // whose value cannot be unescaped is dropped.
+    std::span<const XmlAttribute> finish(std::span<XmlAttribute> attributes,
+                                         const std::vector<std::uint32_t>& unfinished) {
+        return unfinished.empty() ? attributes : finish_some(attributes, unfinished);
+    }
+
+    // Out of line, so that the common case above stays small.
+    [[gnu::noinline]] std::span<const XmlAttribute>
+    finish_some(std::span<XmlAttribute> attributes, const std::vector<std::uint32_t>& unfinished) {
+        bool dropped = false;
+        for (const std::uint32_t at : unfinished) {
+            XmlAttribute& attribute = attributes[at];
+            char* const value = writable(attribute.value.data());
+            const char* const end = unescape_attribute_value(attribute.value, value);
+            if (end == nullptr) {
+                attribute.name = {};
+                dropped = true;
+                continue;
+            }
             attribute.value = std::string_view(value, end);
+            split_name(qualified_name(attribute), false, 0, attribute.prefix, attribute.name);
         }
-        element.attributes = {attributes, count};
+        if (!dropped) return attributes;
+        const auto kept =
+            std::remove_if(attributes.begin(), attributes.end(),
+                           [](const XmlAttribute& a) { return a.name.data() == nullptr; });
+        return {attributes.begin(), kept};
     }
 
     // A qualified name split at its last ':'; `colon` is one past it (0
@@ -306,19 +203,14 @@ private:
             const std::size_t at = qualified.rfind(':');
             colon = at == std::string_view::npos ? 0 : static_cast<std::uint32_t>(at + 1);
         }
-        if (colon == 0) {
-            local = qualified;
-        } else {
-            prefix = qualified.substr(0, colon - 1);
-            local = qualified.substr(colon);
-        }
+        split_qualified(qualified, colon, prefix, local);
     }
 
     void close_element() {
         const OpenElement open = open_.back();
         open_.pop_back();
         const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(open.first_child);
-        open.element->children = copy_list<XmlNode>({first, pending_.end()}, *storage_);
+        open.element->children = copy_list({first, pending_.end()}, *storage_);
         pending_.erase(first, pending_.end());
     }
 

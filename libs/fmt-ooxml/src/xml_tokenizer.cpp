@@ -1,6 +1,7 @@
 #include "xml_tokenizer.hpp"
 
 #include "fennory/text.hpp"
+#include "xml_storage.hpp"
 
 #include <array>
 #include <bit>
@@ -17,10 +18,6 @@ namespace {
 using fennory::text::encode_utf8;
 using fennory::text::is_valid_utf8;
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 using ByteSet = std::array<bool, 256>;
 
 constexpr ByteSet byte_set(std::string_view bytes) {
@@ -28,6 +25,12 @@ constexpr ByteSet byte_set(std::string_view bytes) {
     for (const char c : bytes)
         set[static_cast<unsigned char>(c)] = true;
     return set;
+}
+
+constexpr ByteSet spaces = byte_set(" \t\n\r");
+
+bool is_space(char c) {
+    return spaces[static_cast<unsigned char>(c)];
 }
 
 // What character data's scan notes per byte: where it ends, a CR to
@@ -121,9 +124,9 @@ private:
 #endif
 };
 
-// The bits of `mask` below its lowest set bit; all sixteen when none is set.
+// The bits of `mask` below its lowest set bit; all of them when none is set.
 unsigned bits_before_first(unsigned mask) {
-    return mask == 0 ? (1u << ByteBlock::size) - 1 : (mask & (0 - mask)) - 1;
+    return (mask - 1) & ~mask;
 }
 
 // Scans the name that starts at `start` and gives the position of the byte
@@ -349,7 +352,7 @@ XmlToken XmlTokenizer::end_tag() {
             same_bytes(input_.data() + name_start, open.data(), open.size())) {
             open_.pop_back();
             pos_ = close + 1;
-            return {XmlTokenKind::End, input_.substr(name_start, open.size()), {}};
+            return {XmlTokenKind::End, {input_.data() + name_start, open.size()}, {}};
         }
     }
     while (p < size && input_[p] != '>' && !is_space(input_[p]))
@@ -377,7 +380,7 @@ XmlToken XmlTokenizer::start_tag() {
     NameScan scan;
     p = scan_name(data, p, size, tag_name_bytes, scan);
     if (p == name_start) return fail("invalid tag name");
-    const std::string_view name = input_.substr(name_start, p - name_start);
+    const std::string_view name(data + name_start, p - name_start);
     const auto tag = [&](std::string_view region, bool empty) {
         if (!empty) open_.push_back(name);
         return XmlToken{.kind = empty ? XmlTokenKind::Empty : XmlTokenKind::Start,
@@ -387,16 +390,19 @@ XmlToken XmlTokenizer::start_tag() {
                         .colon = scan.colon};
     };
     const std::size_t region_start = p;
-    attributes_.clear();
+    attribute_count_ = 0;
+    unfinished_.clear();
     many_names_.reset();
-    if (split_attributes(p)) {
+    if (storage_ != nullptr && split_attributes(p)) {
         const bool empty = data[p] == '/';
         pos_ = p + (empty ? 2 : 1);
-        return tag(input_.substr(region_start, p - region_start), empty);
+        return tag({data + region_start, p - region_start}, empty);
     }
     // Something unusual (a faulty attribute, an unclosed tag): find the end
-    // the careful way, then split what lies before it.
-    attributes_.clear();
+    // the careful way, then split what lies before it. What the quick way
+    // kept so far is left where it is.
+    attribute_count_ = 0;
+    unfinished_.clear();
     p = region_start;
     // Outside quotes only quotes, "<" and ">" matter; a quoted value is
     // skipped whole.
@@ -415,11 +421,44 @@ XmlToken XmlTokenizer::start_tag() {
     const std::size_t region_end = empty ? p - 1 : p;
     const std::string_view region = input_.substr(region_start, region_end - region_start);
     pos_ = p + 1;
-    AttributeCursor cursor(region);
-    RawAttribute attribute;
-    while (cursor.next(attribute))
-        attributes_.push_back(attribute);
+    if (storage_ != nullptr) {
+        AttributeCursor cursor(region);
+        RawAttribute attribute;
+        while (cursor.next(attribute))
+            if (!attribute.faulty) keep(attribute.name, attribute.colon, attribute.value, true);
+    }
     return tag(region, empty);
+}
+
+// Inlined: it runs for every attribute, and a call costs it half again.
+[[gnu::always_inline]] inline void XmlTokenizer::keep(std::string_view name, std::uint32_t colon,
+                                                      std::string_view value, bool unfinished) {
+    if (unfinished) unfinished_.push_back(static_cast<std::uint32_t>(attribute_count_));
+    XmlAttribute& attribute =
+        *new (storage_->append(attributes_, attribute_count_++)) XmlAttribute{{}, value};
+    split_qualified(name, colon, attribute.prefix, attribute.name);
+}
+
+[[gnu::always_inline]] inline bool XmlTokenizer::repeated_name(std::string_view name) {
+    // A tag may carry any number of attributes: past a few, a hash set keeps
+    // the repeat test linear.
+    constexpr std::size_t few = 16;
+    if (attribute_count_ >= few) return repeated_among_many(name);
+    for (std::size_t i = 0; i < attribute_count_; ++i) {
+        const std::string_view earlier = qualified_name(attributes_[i]);
+        if (earlier.size() == name.size() && same_bytes(earlier.data(), name.data(), name.size()))
+            return true;
+    }
+    return false;
+}
+
+bool XmlTokenizer::repeated_among_many(std::string_view name) {
+    if (!many_names_) {
+        many_names_.emplace();
+        for (const XmlAttribute& attribute : attributes())
+            many_names_->insert(qualified_name(attribute));
+    }
+    return !many_names_->insert(name).second;
 }
 
 bool XmlTokenizer::split_attributes(std::size_t& end) {
@@ -454,31 +493,11 @@ bool XmlTokenizer::split_attributes(std::size_t& end) {
         bool special = false;
         p = scan_value(data, p, size, quote, special);
         if (p >= size) return stop(false);
-        const std::string_view name = input_.substr(name_start, name_end - name_start);
-        attributes_.push_back({name, input_.substr(value_start, p - value_start),
-                               repeated_name(name), !special, scan.ascii, scan.colon});
+        const std::string_view name(data + name_start, name_end - name_start);
+        if (!repeated_name(name))
+            keep(name, scan.colon, {data + value_start, p - value_start}, special || !scan.ascii);
         ++p;
     }
-}
-
-bool XmlTokenizer::repeated_name(std::string_view name) {
-    // A tag may carry any number of attributes: past a few, a hash set keeps
-    // the repeat test linear.
-    constexpr std::size_t few = 16;
-    const std::size_t earlier = attributes_.size();
-    if (earlier < few) {
-        for (std::size_t i = 0; i < earlier; ++i)
-            if (attributes_[i].name.size() == name.size() &&
-                same_bytes(attributes_[i].name.data(), name.data(), name.size()))
-                return true;
-        return false;
-    }
-    if (!many_names_) {
-        many_names_.emplace();
-        for (const RawAttribute& attribute : attributes_)
-            many_names_->insert(attribute.name);
-    }
-    return !many_names_->insert(name).second;
 }
 
 bool AttributeCursor::next(RawAttribute& attribute) {
@@ -493,8 +512,7 @@ bool AttributeCursor::next(RawAttribute& attribute) {
     const std::size_t name_start = pos_;
     NameScan scan;
     pos_ = scan_name(data, pos_, size, attribute_name_bytes, scan);
-    attribute = {
-        region_.substr(name_start, pos_ - name_start), {}, false, false, scan.ascii, scan.colon};
+    attribute = {region_.substr(name_start, pos_ - name_start), {}, false, scan.ascii, scan.colon};
     skip_space();
     if (pos_ >= size || data[pos_] != '=') {
         attribute.faulty = true; // a name without a value

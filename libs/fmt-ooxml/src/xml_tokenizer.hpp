@@ -1,11 +1,13 @@
 #pragma once
 
 #include "fennory/ooxml/package_error.hpp"
+#include "fennory/ooxml/xml.hpp"
 
 #include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -35,6 +37,8 @@ struct XmlToken {
     std::uint32_t colon = 0;
 };
 
+class XmlStorage;
+
 // One attribute of a start tag as the tokenizer sees it. A faulty attribute
 // (a repeated name, no value, no quotes) is reported, not skipped, so that
 // readers decide.
@@ -42,9 +46,6 @@ struct RawAttribute {
     std::string_view name;
     std::string_view value; // between the quotes, nothing resolved yet
     bool faulty = false;
-    // The value holds no reference, no white space to normalise and no byte
-    // to check as UTF-8: it stands as it is.
-    bool plain = false;
     // Found while the name is scanned anyway: whether it is all ASCII, and
     // one past the position of its last ':' (0 without one).
     bool ascii_name = true;
@@ -56,16 +57,24 @@ struct RawAttribute {
 // declaration are skipped (a DTD is never read, so nothing is expanded or
 // fetched). It keeps only the names of the open elements.
 //
-// A start tag's attributes are split while its end is looked for, so that
-// the region is read once; attributes() holds them until the next token.
+// Given a storage, it also splits each start tag's attributes while the
+// tag's end is looked for, so that the region is read once, and writes
+// the sound ones straight into the storage, where a tree keeps them.
 class XmlTokenizer {
 public:
     explicit XmlTokenizer(std::string_view input) : input_(input) {}
+    XmlTokenizer(std::string_view input, XmlStorage& attributes)
+        : input_(input), storage_(&attributes) {}
 
     XmlToken next();
     const std::string& error() const { return error_; }
-    // The attributes of the start or empty-element tag just returned.
-    const std::vector<RawAttribute>& attributes() const { return attributes_; }
+    // The attributes of the start or empty-element tag just returned, in
+    // order, repeated names left out. Names are split as read; values stand
+    // as they are in the input, unescaped only where unfinished() says.
+    std::span<XmlAttribute> attributes() const { return {attributes_, attribute_count_}; }
+    // The attributes whose value may need unescaping or whose name holds
+    // bytes above ASCII to check, as positions in attributes().
+    const std::vector<std::uint32_t>& unfinished() const { return unfinished_; }
 
 private:
     XmlToken fail(std::string message);
@@ -74,13 +83,18 @@ private:
     XmlToken start_tag();
     bool split_attributes(std::size_t& end);
     bool repeated_name(std::string_view name);
+    bool repeated_among_many(std::string_view name);
+    void keep(std::string_view name, std::uint32_t colon, std::string_view value, bool unfinished);
     bool skip_past(std::string_view terminator);
     bool skip_doctype();
 
     std::string_view input_;
     std::size_t pos_ = 0;
     std::vector<std::string_view> open_;
-    std::vector<RawAttribute> attributes_;
+    XmlStorage* storage_ = nullptr;
+    XmlAttribute* attributes_ = nullptr;
+    std::size_t attribute_count_ = 0;
+    std::vector<std::uint32_t> unfinished_;
     std::optional<std::unordered_set<std::string_view>> many_names_; // made only when needed
     std::string error_;
 };
@@ -128,6 +142,20 @@ char* unescape_attribute_value(std::string_view raw, char* out);
 
 // The part of a qualified name after its last ':'.
 std::string_view local_name(std::string_view qualified);
+
+// `qualified` split where `colon`, one past its last ':' (0 without one)
+// and within it, says. The prefix starts where the name does even when empty, so that
+// the two give the name back whole.
+inline void split_qualified(std::string_view qualified, std::uint32_t colon,
+                            std::string_view& prefix, std::string_view& local) {
+    prefix = {qualified.data(), colon == 0 ? 0 : colon - 1};
+    local = {qualified.data() + colon, qualified.size() - colon};
+}
+
+// The name of an attribute as split_qualified had it.
+inline std::string_view qualified_name(const XmlAttribute& attribute) {
+    return {attribute.prefix.data(), attribute.name.data() + attribute.name.size()};
+}
 
 // The value of the first sound attribute of a start tag whose local name is
 // `name`, unescaped; none when absent or when its value cannot be unescaped.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fennory::ooxml {
@@ -150,6 +151,40 @@ TEST(ParseXmlPart, RepeatedNamesBeyondManyAttributesAreStillFound) {
     const XmlElement root = parse(xml);
     EXPECT_EQ(root.attributes.size(), 40u);
     EXPECT_EQ(xml_attribute(root, "n39"), "39");
+}
+
+TEST(ParseXmlPart, AttributeListsKeepEveryAttributeWhereverTheStorageRunsOut) {
+    // Each list grows in the tree's storage while its tag is read and moves
+    // whole when the storage runs out: lists of every length, many of them,
+    // with values to unescape and to drop among them, meet that at every
+    // point of a list.
+    std::string xml = "<r>";
+    for (int count = 1; count <= 300; count += 7) {
+        xml += "<e";
+        for (int i = 0; i < count; ++i) {
+            const std::string value = i % 5 == 1 ? "&amp;" : i % 5 == 3 ? "&bad;" : "v";
+            xml += " p:n" + std::to_string(i) + "='" + std::to_string(count) + value + "'";
+        }
+        xml += "/>";
+    }
+    const XmlElement root = parse(xml + "</r>");
+    int count = 1;
+    for (const XmlNode& node : root.children) {
+        const XmlElement& element = *node.element();
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (int i = 0; i < count; ++i) {
+            if (i % 5 != 3)
+                expected.emplace_back("n" + std::to_string(i),
+                                      std::to_string(count) + (i % 5 == 1 ? "&" : "v"));
+        }
+        ASSERT_EQ(element.attributes.size(), expected.size()) << count;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const auto& [name, value] = expected[i];
+            EXPECT_EQ(element.attributes[i], (XmlAttribute{name, value, "p"})) << count << " " << i;
+        }
+        count += 7;
+    }
+    EXPECT_EQ(count, 302);
 }
 
 TEST(ParseXmlPart, NamesWithInvalidUtf8AreMended) {
