@@ -30,11 +30,13 @@ public:
         return result;
     }
 
-    // The size of the first blocks: a tree is about as large as its part,
-    // so a small part's tree fits in a block or two instead of a run of
-    // tiny ones. A large part's blocks still grow from a modest start.
-    void expect(std::size_t bytes) {
-        block_size_ = std::clamp(bytes, block_size_, largest_expected_block);
+    // The size of the first blocks, from the part's: a small part's tree
+    // fits in one block instead of a run of growing ones, each a call for
+    // memory and a partly used end. Only the pages used are ever touched.
+    // A large part's blocks still grow from a modest start.
+    void expect(std::size_t part_bytes) {
+        block_size_ =
+            std::clamp(part_bytes * tree_bytes_per_part_byte, block_size_, largest_expected_block);
     }
 
     // Room for `count` objects, not yet constructed.
@@ -144,6 +146,9 @@ private:
     static constexpr std::size_t huge_block = std::size_t{4} << 20;
     static constexpr std::size_t largest_block = std::size_t{8} << 20;
     static constexpr std::size_t largest_expected_block = std::size_t{1} << 20;
+    // The part itself, and about four times its size for the tree of a real
+    // part: its elements, attributes and text nodes.
+    static constexpr std::size_t tree_bytes_per_part_byte = 5;
     std::vector<std::unique_ptr<char, Free>> blocks_;
     std::vector<std::uint8_t> adopted_;
     char* next_ = nullptr;
