@@ -1149,10 +1149,20 @@ describe('a long document', () => {
         return JSON.stringify({ pageStarts, nodePage, pages });
       }, editor);
     const kept = await record();
-    await page.evaluate(
-      (sel) => document.querySelector(sel)!.dispatchEvent(new Event('fennory-remeasure')),
-      editor,
-    );
+    // Measured again whole, the far groups stay hidden while the pass runs.
+    const shownWhileMeasured = await page.evaluate(async (sel) => {
+      const el = document.querySelector<HTMLElement>(sel)!;
+      el.dispatchEvent(new Event('fennory-remeasure'));
+      await new Promise((r) => setTimeout(r, 60));
+      const far = [...el.querySelectorAll('p')].find((p) =>
+        p.textContent?.startsWith('Paragraph 4000 of'),
+      )!;
+      return {
+        pending: el.dataset.pagination,
+        shown: far.checkVisibility({ contentVisibilityAuto: true }),
+      };
+    }, editor);
+    expect(shownWhileMeasured).toEqual({ pending: 'pending', shown: false });
     await settled(page);
     expect(await record()).toBe(kept);
     // The last sheet shows the last paragraph.

@@ -2,8 +2,8 @@
 // "probe"), then closes its window so the program ends as a user's would:
 //   first run:  nothing stored yet; the network only to our own scheme;
 //               frames get no command; a frame of the page's own markup
-//               shows it; text the view skips out of sight measures as
-//               text in sight; after csp_allow_origins and a reload, the
+//               shows it; text the view skips or hides measures as text
+//               in sight; after csp_allow_origins and a reload, the
 //               allowed origin is reachable
 //   second run: the stored setting and the allowed origin are still there
 // The test server's address comes as the name of the first recent file.
@@ -25,8 +25,8 @@
       img.onerror = () => resolve(false);
       img.src = src;
     });
-  // Pagination measures the groups of a long document before they come
-  // into view, while the view still skips them.
+  // Pagination measures the groups of a long document where the view
+  // skips them: out of sight before they are sized, and hidden far off.
   const skippedMeasures = async () => {
     const box = document.createElement('div');
     box.style.cssText = 'height: 200px; width: 300px; overflow: auto';
@@ -47,7 +47,13 @@
       range.selectNodeContents(p);
       return `${Math.round(p.getBoundingClientRect().height)} px, ${range.getClientRects().length} lines`;
     };
-    const result = { far: measure(paragraphs[25]), near: measure(paragraphs[0]) };
+    paragraphs[20].parentElement.style.contentVisibility = 'hidden';
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const result = {
+      far: measure(paragraphs[25]),
+      hidden: measure(paragraphs[20]),
+      near: measure(paragraphs[0]),
+    };
     box.remove();
     return result;
   };
@@ -99,7 +105,10 @@
       });
       check(shown, 'a frame of the page\'s own markup stays empty');
       const skipped = await skippedMeasures();
-      check(skipped.far === skipped.near, 'text skipped out of sight measures ' + JSON.stringify(skipped));
+      check(
+        skipped.far === skipped.near && skipped.hidden === skipped.near,
+        'text skipped out of sight measures ' + JSON.stringify(skipped),
+      );
       let refused = '';
       try {
         await bridge.invoke('csp_allow_origins', { origins: [server + '/v1'] });

@@ -717,7 +717,6 @@ class PaginationRun {
   }
 
   private finish(pass: MeasurePass): true {
-    delete this.view.dom.dataset.measuring;
     this.complete = pass;
     this.measurer.touched.clear();
     return true;

@@ -6,8 +6,7 @@
 // the desktop's web view did not draw again when a group came back into
 // view. The browser's editing finds no place in a group it does not render:
 // the groups holding the selection, those between and beside them, and the
-// first and last group (for Ctrl+Home and Ctrl+End) are always shown; a
-// pass that measures a far group shows them all.
+// first and last group (for Ctrl+Home and Ctrl+End) are always shown.
 import type { Node as PMNode, ResolvedPos } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';

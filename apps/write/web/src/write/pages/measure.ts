@@ -832,9 +832,6 @@ export class PageMeasurer implements RowCache {
   measure(node: PMNode, pos: number, el: HTMLElement, ctx: MeasureContext): BlockMeasure {
     const hit = this.cached(node, el);
     if (hit) return hit;
-    // Every group is shown for the rest of the pass: shown for one slice at
-    // a time, the far ones would be laid out again at each.
-    if (el.closest(`.${FAR_GROUP}`)) this.root.dataset.measuring = '';
     const style = el.getAttribute('style') ?? '';
     // The element's own style is not observed, and may set the table's width.
     const before = this.cache.get(node);
