@@ -8,6 +8,7 @@
 #include <fennory/write/engine.hpp>
 #include <fennory/write/find.hpp>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -85,6 +86,15 @@ constexpr std::string_view undo_request = R"({"type":"undo"})";
 
 enum class Step { find, replace, undo };
 
+// Pages the process faulted in so far: a round that reuses the heap it
+// freed faults none, one whose memory went back to the kernel faults its
+// fresh pages again.
+double minor_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 void expect_ok(const std::string& reply) {
     if (reply.starts_with(R"({"ok")")) return;
     std::fprintf(stderr, "%.300s\n", reply.c_str());
@@ -99,12 +109,14 @@ void frequent_word(benchmark::State& bench, const write::DocState& original, Ste
         hits += static_cast<double>(paragraph.ranges.size());
     bench.counters["hits"] = hits;
     std::vector<unsigned char> sweep(std::size_t{96} << 20);
+    double faults = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         dispatch::EditSession session;
         dispatch::replace_state(session, write::DocState(original));
         if (step == Step::undo) expect_ok(dispatch::handle_request(session, replace_request));
         evict_caches(sweep);
+        const double faults_before = minor_faults();
         bench.ResumeTiming();
         std::string reply =
             dispatch::handle_request(session, step == Step::find      ? find_request
@@ -112,10 +124,12 @@ void frequent_word(benchmark::State& bench, const write::DocState& original, Ste
                                                                       : undo_request);
         benchmark::DoNotOptimize(reply);
         bench.PauseTiming();
+        faults += minor_faults() - faults_before;
         expect_ok(reply);
         session = {};
         bench.ResumeTiming();
     }
+    bench.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FindAllRequest(benchmark::State& bench) {
