@@ -148,11 +148,12 @@ std::optional<TextRestores> text_restores(DocState& state, WriteCommand& command
     if (!compound) return std::nullopt;
     TextRestores found;
     found.members.reserve(compound->commands.size());
-    std::unordered_set<std::uint64_t> blocks;
+    std::vector<std::uint64_t> blocks;
     blocks.reserve(compound->commands.size());
     for (WriteCommand& member : compound->commands) {
         auto* restore = std::get_if<RestoreInlines>(&member);
-        if (!restore || !blocks.insert(restore->block).second) return std::nullopt;
+        if (!restore) return std::nullopt;
+        blocks.push_back(restore->block);
         const bool plain = std::ranges::none_of(restore->inlines, [&](const model::Inline& item) {
             const model::InlineImage* image = model::image_in(item);
             return std::holds_alternative<model::Box<model::Drawing>>(item) ||
@@ -165,6 +166,9 @@ std::optional<TextRestores> text_restores(DocState& state, WriteCommand& command
                            restore_keeps_marks(**paragraph, *restore);
         found.members.emplace_back(*paragraph, restore);
     }
+    // Sorted, repeats sit side by side: no node per paragraph.
+    std::ranges::sort(blocks);
+    if (std::ranges::adjacent_find(blocks) != blocks.end()) return std::nullopt;
     return found;
 }
 

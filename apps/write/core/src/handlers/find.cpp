@@ -14,6 +14,7 @@
 #include <fennory/text/white_space.hpp>
 #include <string>
 #include <unicode/uchar.h>
+#include <utility>
 
 namespace fennory::write {
 namespace {
@@ -442,16 +443,14 @@ Searchable searchable_text(const model::Document& document, const model::Paragra
     return text;
 }
 
-// Replaces every range when each lies inside one run, rebuilding each such
-// run's text in one pass and in the run's own look: what splicing the
-// ranges in one by one gives once the paragraph's runs are normalised for
-// the patch. False, changing nothing, when a range crosses an inline.
-bool replace_within_runs(model::Paragraph& paragraph, const Ranges& ranges,
-                         std::string_view replacement) {
-    auto& inlines = paragraph.inlines;
-    // For each range, the index of its run and the offset the run starts at.
-    std::vector<std::pair<std::size_t, std::uint64_t>> holders;
-    holders.reserve(ranges.size());
+// For each range, the index of the run holding it and the offset that run
+// starts at.
+using Holders = std::vector<std::pair<std::size_t, std::uint64_t>>;
+
+// Finds the run holding each range; false when a range crosses an inline.
+bool find_holding_runs(const std::vector<model::Inline>& inlines, const Ranges& ranges,
+                       Holders& holders) {
+    holders.clear();
     std::size_t at = 0;
     std::uint64_t start = 0;
     std::uint64_t width = inlines.empty() ? 0 : model::inline_width(inlines.front());
@@ -466,14 +465,31 @@ bool replace_within_runs(model::Paragraph& paragraph, const Ranges& ranges,
             return false;
         holders.emplace_back(at, start);
     }
-    std::string rebuilt;
-    for (std::size_t k = 0; k < holders.size();) {
-        const auto [index, run_start] = holders[k];
-        model::Run& run = std::get<model::Run>(inlines[index]);
+    return true;
+}
+
+// The inlines with every range replaced, each holding run's text rebuilt in
+// one pass and in the run's own look: what splicing the ranges in one by one
+// gives once the paragraph's runs are normalised for the patch. Built beside
+// the old inlines, which the inverse then takes whole instead of a copy;
+// `rebuilt` is room reused from paragraph to paragraph.
+std::vector<model::Inline> replaced_within_runs(const std::vector<model::Inline>& inlines,
+                                                const Ranges& ranges, const Holders& holders,
+                                                std::string_view replacement,
+                                                std::string& rebuilt) {
+    std::vector<model::Inline> out;
+    out.reserve(inlines.size());
+    std::size_t k = 0;
+    for (std::size_t index = 0; index < inlines.size(); ++index) {
+        if (k == holders.size() || holders[k].first != index) {
+            out.push_back(inlines[index]);
+            continue;
+        }
+        const model::Run& run = std::get<model::Run>(inlines[index]);
         const std::string_view old = run.text;
         rebuilt.clear();
         std::size_t byte = 0;
-        std::uint64_t offset = run_start;
+        std::uint64_t offset = holders[k].second;
         for (; k < holders.size() && holders[k].first == index; ++k) {
             const auto [from, to] = ranges[k];
             const std::size_t begin = byte + text::scalar_offset(old.substr(byte), from - offset);
@@ -484,9 +500,10 @@ bool replace_within_runs(model::Paragraph& paragraph, const Ranges& ranges,
             offset = to;
         }
         rebuilt.append(old.substr(byte));
-        run.text.swap(rebuilt);
+        out.push_back(
+            model::Run{.props = run.props, .text = rebuilt, .style = run.style, .link = run.link});
     }
-    return true;
+    return out;
 }
 
 } // namespace
@@ -718,16 +735,22 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         if (!target) return std::unexpected(std::move(target.error()));
         targets.push_back(*target);
     }
+    Holders holders;
+    std::string rebuilt;
     for (std::size_t at = 0; at < found->size(); ++at) {
         const ParagraphMatches& entry = (*found)[at];
         model::Paragraph& paragraph = *targets[at];
-        std::vector<model::Inline> old_inlines = paragraph.inlines;
+        std::vector<model::Inline> old_inlines;
         // Only a replacement format can change paragraph properties.
         std::optional<model::ParagraphProperties> old_props;
         if (formats) old_props = paragraph.props;
-        if (!formats && replace_within_runs(paragraph, entry.ranges, command.replace))
+        if (!formats && find_holding_runs(paragraph.inlines, entry.ranges, holders)) {
+            std::vector<model::Inline> rewritten = replaced_within_runs(
+                paragraph.inlines, entry.ranges, holders, command.replace, rebuilt);
+            old_inlines = std::exchange(paragraph.inlines, std::move(rewritten));
             count += entry.ranges.size();
-        else
+        } else {
+            old_inlines = paragraph.inlines;
             for (auto range = entry.ranges.rbegin(); range != entry.ranges.rend(); ++range) {
                 ++count;
                 auto [from, to] = *range;
@@ -745,6 +768,7 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
                 }
                 if (formats) format_run_range(paragraph, from, to, patch, character_style);
             }
+        }
         if (formats) {
             if (look->paragraph) {
                 model::ParagraphProperties merged = *look->paragraph;

@@ -78,6 +78,9 @@ std::vector<Inline> splice_inlines(Paragraph& paragraph, std::uint64_t start, st
     auto& inlines = paragraph.inlines;
     const std::size_t i = split_inlines_at(inlines, start);
     const std::size_t j = split_inlines_at(inlines, end);
+    // The whole list, as an undo of a replacement takes: the lists swap, and
+    // no inline moves into a list allocated for them.
+    if (i == 0 && j == inlines.size()) return std::exchange(inlines, std::move(replacement));
     const auto first = inlines.begin() + static_cast<std::ptrdiff_t>(i);
     const auto last = inlines.begin() + static_cast<std::ptrdiff_t>(j);
     std::vector<Inline> removed(std::make_move_iterator(first), std::make_move_iterator(last));
