@@ -1,5 +1,6 @@
 #include "fennory/write/dispatch/reply.hpp"
 
+#include <span>
 #include <utility>
 
 namespace fennory::dispatch {
@@ -224,9 +225,38 @@ void write_reply(std::string& out, const R& reply) {
     }
 }
 
+// The bytes a patch's blocks take in the reply, guessed from their text and
+// a few dozen bytes around each block and inline. Reserving them at once
+// spares a long reply growing by doubling, which copies all of it again at
+// each step into memory just faulted in; a low guess costs one more step.
+std::size_t blocks_reply_estimate(std::span<const model::Block> blocks) {
+    std::size_t bytes = 0;
+    model::BlockCursor<const model::Block> cursor(blocks, model::TextBoxes::enter);
+    while (const model::Block* block = cursor.next()) {
+        bytes += 64;
+        const auto* paragraph = std::get_if<model::Paragraph>(block);
+        if (!paragraph) continue;
+        for (const model::Inline& item : paragraph->inlines) {
+            bytes += 48;
+            if (const auto* run = std::get_if<model::Run>(&item)) bytes += run->text.size();
+        }
+    }
+    return bytes;
+}
+
+std::size_t patch_reply_estimate(const write::Patch& patch) {
+    std::size_t bytes = 256 + blocks_reply_estimate(patch.replaced);
+    for (const write::InsertedBlock& entry : patch.inserted)
+        bytes += 32 + blocks_reply_estimate(std::span(&entry.block, 1));
+    return bytes;
+}
+
 } // namespace
 
 void write_response(std::string& out, const Response& response) {
+    if (response)
+        if (const auto* patch = std::get_if<PatchReply>(&*response))
+            out.reserve(out.size() + patch_reply_estimate(patch->envelope.patch));
     json::ObjectWriter top(out);
     if (response) {
         std::string& ok = top.key("ok");

@@ -80,6 +80,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         Block* block = nullptr;
     };
     std::vector<Candidate> candidates;
+    candidates.reserve(changes.changed.size());
     std::unordered_set<std::uint64_t> seen;
     seen.reserve(changes.changed.size());
     std::vector<std::uint64_t> path;
