@@ -81,21 +81,34 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     };
     std::vector<Candidate> candidates;
     candidates.reserve(changes.changed.size());
-    std::unordered_set<std::uint64_t> seen;
-    seen.reserve(changes.changed.size());
+    // Blocks met already: one at the top of the body by its place there, a
+    // bit instead of a node each, as a replace-all over every paragraph has.
+    std::vector<bool> seen_top(document.body.size());
+    std::unordered_set<std::uint64_t> seen_inner;
+    const auto first_at_top = [&](std::size_t position) {
+        if (seen_top[position]) return false;
+        seen_top[position] = true;
+        return true;
+    };
+    const auto first_time = [&](std::uint64_t id) {
+        const auto place = find_top_place(state, id);
+        if (place && place->ordinal == 0 && model::block_id((*place->story)[place->position]) == id)
+            return first_at_top(place->position);
+        return seen_inner.insert(id).second;
+    };
     std::vector<std::uint64_t> path;
     for (const std::uint64_t changed : changes.changed) {
         // A block at the top of the body is sent itself: one look finds it.
         if (const auto place = find_top_place(state, changed); place && place->ordinal == 0) {
             Block& top = (*place->story)[place->position];
             if (model::block_id(top) == changed) {
-                if (seen.insert(changed).second && !inserted_ids.contains(changed))
+                if (first_at_top(place->position) && !inserted_ids.contains(changed))
                     candidates.push_back({.id = changed, .path = {}, .block = &top});
                 continue;
             }
         }
         const std::uint64_t id = sent_block_for(state, changed);
-        if (!seen.insert(id).second || inserted_ids.contains(id)) continue;
+        if (!first_time(id) || inserted_ids.contains(id)) continue;
         if (body_block_path(state, id, path)) {
             candidates.push_back({.id = id, .path = path});
             continue;
