@@ -72,14 +72,19 @@ TEST(ScalarCount, CountsScalarValuesNotBytes) {
     EXPECT_EQ(scalar_offset(text, 2), 5u);
     EXPECT_EQ(scalar_offset(text, 3), text.size());
     EXPECT_EQ(scalar_offset(text, 99), text.size());
-    // Counted by words of eight bytes: characters straddling a word's edge,
-    // and a tail shorter than a word.
-    for (std::size_t lead = 0; lead < 10; ++lead) {
+    // Counted and passed by words of eight bytes: characters straddling a
+    // word's edge, and a tail shorter than a word.
+    for (std::size_t lead = 0; lead < 18; ++lead) {
         SCOPED_TRACE(lead);
         std::string padded(lead, 'a');
         for (int i = 0; i < 3; ++i)
             padded += text;
         EXPECT_EQ(scalar_count(padded), lead + 9);
+        EXPECT_EQ(scalar_offset(padded, lead), lead);
+        EXPECT_EQ(scalar_offset(padded, lead + 1), lead + 2);
+        EXPECT_EQ(scalar_offset(padded, lead + 4), lead + 11);
+        EXPECT_EQ(scalar_offset(padded, lead + 9), padded.size());
+        EXPECT_EQ(scalar_offset(std::string_view(padded).substr(0, lead), lead), lead);
     }
 }
 

@@ -174,8 +174,17 @@ inline std::size_t scalar_count(std::string_view text) {
 
 // Byte offset of the scalar value at index `scalars` (the text's size when
 // it has no more).
+// Every replacement looks its place up, so eight ASCII bytes, eight scalar
+// values, are passed at once.
 inline std::size_t scalar_offset(std::string_view text, std::size_t scalars) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; scalars >= 8 && i + 8 <= text.size(); i += 8, scalars -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & high_bits) != 0) break;
+    }
+    for (; i < text.size(); ++i) {
         if (is_utf8_continuation(text[i])) continue;
         if (scalars == 0) return i;
         --scalars;
