@@ -101,7 +101,13 @@ void expect_ok(const std::string& reply) {
     std::abort();
 }
 
-void frequent_word(benchmark::State& bench, const write::DocState& original, Step step) {
+// `kept`: one session for every round, as a running program keeps its
+// document; each round's change is undone (or made) untimed, so the next
+// round meets the same text. Otherwise each round has a fresh copy, whose
+// teardown can hand the heap back to the kernel, so that the next round
+// faults its memory in again.
+void frequent_word(benchmark::State& bench, const write::DocState& original, Step step,
+                   bool kept = false) {
     const auto found = write::find_matches(original.document, write::FindQuery{.text = "the"});
     if (!found) std::abort();
     double hits = 0;
@@ -110,10 +116,11 @@ void frequent_word(benchmark::State& bench, const write::DocState& original, Ste
     bench.counters["hits"] = hits;
     std::vector<unsigned char> sweep(std::size_t{96} << 20);
     double faults = 0;
+    dispatch::EditSession session;
+    if (kept) dispatch::replace_state(session, write::DocState(original));
     for (auto _ : bench) {
         bench.PauseTiming();
-        dispatch::EditSession session;
-        dispatch::replace_state(session, write::DocState(original));
+        if (!kept) dispatch::replace_state(session, write::DocState(original));
         if (step == Step::undo) expect_ok(dispatch::handle_request(session, replace_request));
         evict_caches(sweep);
         const double faults_before = minor_faults();
@@ -126,7 +133,10 @@ void frequent_word(benchmark::State& bench, const write::DocState& original, Ste
         bench.PauseTiming();
         faults += minor_faults() - faults_before;
         expect_ok(reply);
-        session = {};
+        if (!kept)
+            session = {};
+        else if (step == Step::replace)
+            expect_ok(dispatch::handle_request(session, undo_request));
         bench.ResumeTiming();
     }
     bench.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
@@ -147,15 +157,33 @@ void BM_UndoReplaceAllRequest(benchmark::State& bench) {
 }
 BENCHMARK(BM_UndoReplaceAllRequest)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+void BM_ReplaceAllInSession(benchmark::State& bench) {
+    frequent_word(bench, document_of(static_cast<std::size_t>(bench.range(0))), Step::replace,
+                  true);
+}
+BENCHMARK(BM_ReplaceAllInSession)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoReplaceAllInSession(benchmark::State& bench) {
+    frequent_word(bench, document_of(static_cast<std::size_t>(bench.range(0))), Step::undo, true);
+}
+BENCHMARK(BM_UndoReplaceAllInSession)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 // The same rows over real documents read through the real reader.
 const bool docx_registered = [] {
-    for (const auto& [name, step] : {std::pair{"BM_FindAllRequest", Step::find},
-                                     std::pair{"BM_ReplaceAllRequest", Step::replace},
-                                     std::pair{"BM_UndoReplaceAllRequest", Step::undo}})
+    struct Row {
+        const char* name;
+        Step step;
+        bool kept;
+    };
+    for (const Row row : {Row{"BM_FindAllRequest", Step::find, false},
+                          Row{"BM_ReplaceAllRequest", Step::replace, false},
+                          Row{"BM_UndoReplaceAllRequest", Step::undo, false},
+                          Row{"BM_ReplaceAllInSession", Step::replace, true},
+                          Row{"BM_UndoReplaceAllInSession", Step::undo, true}})
         bench::register_docx(
-            name,
-            [step](benchmark::State& bench, const std::string& path) {
-                frequent_word(bench, bench::open_docx_file(path), step);
+            row.name,
+            [row](benchmark::State& bench, const std::string& path) {
+                frequent_word(bench, bench::open_docx_file(path), row.step, row.kept);
             },
             benchmark::kMillisecond);
     return true;

@@ -18,8 +18,11 @@ import sys
 import time
 
 WORD = "the"
+# "kept": the rows that keep one session, as the program keeps its document,
+# beside those that copy it afresh for every round.
 ROWS = (("find", "BM_FindAllRequest"), ("replace", "BM_ReplaceAllRequest"),
-        ("undo", "BM_UndoReplaceAllRequest"))
+        ("undo", "BM_UndoReplaceAllRequest"), ("replace kept", "BM_ReplaceAllInSession"),
+        ("undo kept", "BM_UndoReplaceAllInSession"))
 
 
 def generated_text(paragraphs):
@@ -80,7 +83,7 @@ def main():
         for paragraphs in (2000, 20000):
             cases.append((str(paragraphs), f"/{paragraphs}", generated_text(paragraphs),
                           dict(os.environ)))
-    print(f"{'document':>14} {'row':>8} {'ours ms':>9} {'re ms':>8} {'ratio':>6} "
+    print(f"{'document':>14} {'row':>12} {'ours ms':>9} {'re ms':>8} {'ratio':>6} "
           f"{'our hits':>9} {'re hits':>8}")
     for label, suffix, text, env in cases:
         re_hits = len(re.findall(WORD, text, re.IGNORECASE))
@@ -92,7 +95,7 @@ def main():
                 # re.sub stands for both the replacement and its undo.
                 theirs.append(python_seconds("find" if kind == "find" else "replace", text))
             a, b = statistics.median(ours), statistics.median(theirs)
-            print(f"{label:>14} {kind:>8} {a * 1e3:9.2f} {b * 1e3:8.2f} {a / b:6.2f} "
+            print(f"{label:>14} {kind:>12} {a * 1e3:9.2f} {b * 1e3:8.2f} {a / b:6.2f} "
                   f"{hits:>9} {re_hits:>8}", flush=True)
 
 
