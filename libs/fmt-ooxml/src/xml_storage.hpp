@@ -30,13 +30,12 @@ public:
         return result;
     }
 
-    // The size of the first blocks, from the part's: a small part's tree
-    // fits in one block instead of a run of growing ones, each a call for
-    // memory and a partly used end. Only the pages used are ever touched.
-    // A large part's blocks still grow from a modest start.
+    // The size of the first blocks, from the part's: a part's tree fits
+    // in one block instead of a run of growing ones, each a call for memory
+    // and a partly used end, and a large one fills its huge pages. Only the
+    // pages used are ever touched.
     void expect(std::size_t part_bytes) {
-        block_size_ =
-            std::clamp(part_bytes * tree_bytes_per_part_byte, block_size_, largest_expected_block);
+        block_size_ = std::clamp(part_bytes * tree_bytes_per_part_byte, block_size_, largest_block);
     }
 
     // Room for `count` objects, not yet constructed.
@@ -119,14 +118,18 @@ private:
 
     void add_block(std::size_t least) {
         std::size_t size = std::max(least, block_size_);
+        // The whole huge pages a block fills are asked for as such: each
+        // costs one fault instead of 512. The rest, up to the next huge
+        // page, is reserved anyway: it is faulted in small pages only as it
+        // is reached, so a tree a little larger than expected needs no
+        // other block.
+        const std::size_t huge = size / huge_page * huge_page;
         char* block = nullptr;
-        if (size >= huge_block) {
-            // A large part's tree is tens of megabytes touched once: in huge
-            // pages it costs a few page faults instead of one per 4 KiB.
+        if (huge != 0) {
             size = (size + huge_page - 1) / huge_page * huge_page;
             block = static_cast<char*>(std::aligned_alloc(huge_page, size));
 #ifdef MADV_HUGEPAGE
-            if (block != nullptr) ::madvise(block, size, MADV_HUGEPAGE);
+            if (block != nullptr) ::madvise(block, huge, MADV_HUGEPAGE);
 #endif
         } else {
             block = static_cast<char*>(std::malloc(size));
@@ -134,8 +137,7 @@ private:
         if (block == nullptr) throw std::bad_alloc();
         blocks_.emplace_back(block);
         next_ = block;
-        // Huge pages fault a few times for the whole block.
-        left_ = size >= huge_block ? size : 0;
+        left_ = huge;
         end_ = block + size;
         block_size_ = std::min(block_size_ * 2, largest_block);
     }
@@ -143,9 +145,7 @@ private:
     static constexpr std::uintptr_t page = 4096;
     static constexpr std::size_t populate_step = std::size_t{64} << 10;
     static constexpr std::size_t huge_page = std::size_t{2} << 20;
-    static constexpr std::size_t huge_block = std::size_t{4} << 20;
     static constexpr std::size_t largest_block = std::size_t{8} << 20;
-    static constexpr std::size_t largest_expected_block = std::size_t{1} << 20;
     // The part itself, and about four times its size for the tree of a real
     // part: its elements, attributes and text nodes.
     static constexpr std::size_t tree_bytes_per_part_byte = 5;
