@@ -246,63 +246,57 @@ XmlToken XmlTokenizer::fail(std::string message) {
     return {XmlTokenKind::Error, {}, {}};
 }
 
-XmlToken XmlTokenizer::next() {
+// None when the markup was skipped.
+std::optional<XmlToken> XmlTokenizer::markup() {
+    const std::string_view rest = input_.substr(pos_);
+    if (rest.starts_with("<?")) {
+        if (!skip_past("?>")) return fail("unclosed processing instruction");
+        return std::nullopt;
+    }
+    if (rest.starts_with("<!--")) {
+        if (!skip_past("-->")) return fail("unclosed comment");
+        return std::nullopt;
+    }
+    if (rest.starts_with("<![CDATA[")) {
+        const std::size_t close = input_.find("]]>", pos_ + 9);
+        if (close == std::string_view::npos) return fail("unclosed CDATA section");
+        const std::string_view body = input_.substr(pos_ + 9, close - pos_ - 9);
+        if (!is_valid_utf8(body)) return fail("invalid UTF-8 in CDATA section");
+        pos_ = close + 3;
+        return XmlToken{XmlTokenKind::CData, {}, body};
+    }
+    if (rest.starts_with("<!DOCTYPE")) {
+        if (!skip_doctype()) return fail("unclosed document type declaration");
+        return std::nullopt;
+    }
+    return fail("unknown markup");
+}
+
+XmlToken XmlTokenizer::reference() {
     const char* const data = input_.data();
     const std::size_t size = input_.size();
-    while (pos_ < size) {
-        const char c = data[pos_];
-        if (c == '<') {
-            // Most markup is a tag: decide on the next byte alone.
-            const char kind = pos_ + 1 < size ? data[pos_ + 1] : '\0';
-            if (kind == '/') return end_tag();
-            if (kind != '?' && kind != '!') return start_tag();
-            const std::string_view rest = input_.substr(pos_);
-            if (rest.starts_with("<?")) {
-                if (!skip_past("?>")) return fail("unclosed processing instruction");
-                continue;
-            }
-            if (rest.starts_with("<!--")) {
-                if (!skip_past("-->")) return fail("unclosed comment");
-                continue;
-            }
-            if (rest.starts_with("<![CDATA[")) {
-                const std::size_t close = input_.find("]]>", pos_ + 9);
-                if (close == std::string_view::npos) return fail("unclosed CDATA section");
-                const std::string_view body = input_.substr(pos_ + 9, close - pos_ - 9);
-                if (!is_valid_utf8(body)) return fail("invalid UTF-8 in CDATA section");
-                pos_ = close + 3;
-                return {XmlTokenKind::CData, {}, body};
-            }
-            if (rest.starts_with("<!DOCTYPE")) {
-                if (!skip_doctype()) return fail("unclosed document type declaration");
-                continue;
-            }
-            if (rest.starts_with("<!")) return fail("unknown markup");
-            if (rest.starts_with("</")) return end_tag();
-            return start_tag();
-        }
-        if (c == '&') {
-            std::size_t p = pos_ + 1;
-            while (p < size && data[p] != ';' && data[p] != '<' && data[p] != '&' &&
-                   !is_space(data[p]))
-                ++p;
-            if (p >= size || data[p] != ';') return fail("unterminated reference");
-            const std::string_view name = input_.substr(pos_ + 1, p - pos_ - 1);
-            pos_ = p + 1;
-            return {XmlTokenKind::Reference, name, {}};
-        }
-        // Character data runs to the next "<" or "&".
-        const char* const start = data + pos_;
-        std::uint8_t seen = 0;
-        const char* const p = scan_text(start, data + size, seen);
-        const std::string_view text(start, static_cast<std::size_t>(p - start));
-        if ((seen & text_high) != 0 && !is_valid_utf8(text)) return fail("invalid UTF-8 in text");
-        pos_ += text.size();
-        return {XmlTokenKind::Text, {}, text, (seen & text_cr) == 0};
-    }
-    if (!open_.empty()) {
-        return fail("element <" + shown(open_.back()) + "> is not closed");
-    }
+    std::size_t p = pos_ + 1;
+    while (p < size && data[p] != ';' && data[p] != '<' && data[p] != '&' && !is_space(data[p]))
+        ++p;
+    if (p >= size || data[p] != ';') return fail("unterminated reference");
+    const std::string_view name = input_.substr(pos_ + 1, p - pos_ - 1);
+    pos_ = p + 1;
+    return {XmlTokenKind::Reference, name, {}};
+}
+
+// Character data runs to the next "<" or "&".
+XmlToken XmlTokenizer::text() {
+    const char* const start = input_.data() + pos_;
+    std::uint8_t seen = 0;
+    const char* const p = scan_text(start, input_.data() + input_.size(), seen);
+    const std::string_view text(start, static_cast<std::size_t>(p - start));
+    if ((seen & text_high) != 0 && !is_valid_utf8(text)) return fail("invalid UTF-8 in text");
+    pos_ += text.size();
+    return {XmlTokenKind::Text, {}, text, (seen & text_cr) == 0};
+}
+
+XmlToken XmlTokenizer::end_of_input() {
+    if (!open_.empty()) return fail("element <" + shown(open_.back()) + "> is not closed");
     return {XmlTokenKind::EndOfInput, {}, {}};
 }
 

@@ -66,7 +66,21 @@ public:
     XmlTokenizer(std::string_view input, XmlStorage& attributes)
         : input_(input), storage_(&attributes) {}
 
-    XmlToken next();
+    // Inline, the dispatch alone: it runs once a token, and out of line it
+    // cost a call and a frame that saved half the registers each time.
+    XmlToken next() {
+        for (;;) {
+            if (pos_ >= input_.size()) return end_of_input();
+            const char c = input_[pos_];
+            if (c == '&') return reference();
+            if (c != '<') return text();
+            // Most markup is a tag: decide on the next byte alone.
+            const char kind = pos_ + 1 < input_.size() ? input_[pos_ + 1] : '\0';
+            if (kind == '/') return end_tag();
+            if (kind != '?' && kind != '!') return start_tag();
+            if (std::optional<XmlToken> token = markup()) return *token;
+        }
+    }
     const std::string& error() const { return error_; }
     // The attributes of the start or empty-element tag just returned, in
     // order, repeated names left out. Names are split as read; values stand
@@ -78,7 +92,10 @@ public:
 
 private:
     XmlToken fail(std::string message);
-    XmlToken markup();
+    std::optional<XmlToken> markup();
+    XmlToken reference();
+    XmlToken text();
+    XmlToken end_of_input();
     XmlToken end_tag();
     XmlToken start_tag();
     bool split_attributes(std::size_t& end);
