@@ -146,9 +146,11 @@ private:
     static constexpr std::size_t populate_step = std::size_t{64} << 10;
     static constexpr std::size_t huge_page = std::size_t{2} << 20;
     static constexpr std::size_t largest_block = std::size_t{8} << 20;
-    // The part itself, and about four times its size for the tree of a real
-    // part: its elements, attributes and text nodes.
-    static constexpr std::size_t tree_bytes_per_part_byte = 5;
+    // The part itself, and up to six times its size for the tree of a real
+    // part (three to five for most): its elements, attributes and text
+    // nodes. Room reserved and not reached is never touched, while a tree
+    // that outgrows its block pays for a second one.
+    static constexpr std::size_t tree_bytes_per_part_byte = 7;
     std::vector<std::unique_ptr<char, Free>> blocks_;
     std::vector<std::uint8_t> adopted_;
     char* next_ = nullptr;
