@@ -216,15 +216,15 @@ private:
 
     // Whether the innermost element's last child so far is text.
     bool ends_in_text() const {
-        return pending_.size() > open_.back().first_child && pending_.back().text() != nullptr;
+        return pending_.size() > open_.back().first_child && pending_.back().element() == nullptr;
     }
 
     // Where the next characters of the innermost element go: the end of its
     // last child when that is text, else `own_place`, where they stand now.
     char* text_sink(const char* own_place) {
         if (ends_in_text()) {
-            const std::string_view* text = pending_.back().text();
-            return writable(text->data() + text->size());
+            const std::string_view text = *pending_.back().text();
+            return writable(text.data() + text.size());
         }
         pending_.emplace_back(std::string_view(own_place, 0));
         return writable(own_place);
@@ -358,7 +358,7 @@ std::optional<std::string_view> xml_val_attribute(const XmlElement& element) {
 std::string xml_text(const XmlElement& element) {
     std::string text;
     for (const XmlNode& node : element.children) {
-        if (const std::string_view* piece = node.text()) text += *piece;
+        if (const std::optional<std::string_view> piece = node.text()) text += *piece;
     }
     return text;
 }

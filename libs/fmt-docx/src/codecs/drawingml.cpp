@@ -228,7 +228,7 @@ void write_xml_element(ooxml::XmlWriter& writer, const XmlElement& element) {
             continue;
         }
         const ooxml::XmlNode& child = top.element->children[top.next++];
-        if (const std::string_view* text = child.text()) {
+        if (const std::optional<std::string_view> text = child.text()) {
             ooxml::xml_write_text(writer, *text);
         } else {
             start(*child.element());

@@ -40,7 +40,7 @@ void append_run_text(ReadContext& context, std::string_view text, const model::R
 void append_element_text(ReadContext& context, const ooxml::XmlElement& element,
                          const model::RunProperties& props, std::string& buffer) {
     for (const auto& node : element.children)
-        if (const auto* text = node.text()) append_run_text(context, *text, props, buffer);
+        if (const auto text = node.text()) append_run_text(context, *text, props, buffer);
 }
 
 std::optional<char32_t> parse_symbol_char(std::string_view text) {
@@ -170,7 +170,7 @@ void read_run_content(ReadContext& context, const ooxml::XmlElement& run,
         } else if (name == "instrText") {
             if (!context.open_fields.empty() && !context.open_fields.back().in_result)
                 for (const auto& text_node : child->children)
-                    if (const auto* piece = text_node.text())
+                    if (const auto piece = text_node.text())
                         context.open_fields.back().instruction += *piece;
         } else if (name == "footnoteReference" || name == "endnoteReference") {
             if (const auto id = unsigned_attribute(*child, "id")) {

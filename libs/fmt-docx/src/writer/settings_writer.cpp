@@ -186,7 +186,7 @@ void write_kept_element(ooxml::XmlWriter& writer, const ooxml::XmlElement& eleme
             continue;
         }
         const ooxml::XmlNode& node = parent.children[top.next++];
-        if (const auto* text = node.text()) {
+        if (const auto text = node.text()) {
             ooxml::xml_write_text(writer, *text);
             continue;
         }

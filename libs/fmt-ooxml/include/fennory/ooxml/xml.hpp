@@ -63,15 +63,23 @@ private:
 // A child of an element: an element or a text node.
 class XmlNode {
 public:
-    explicit XmlNode(const XmlElement& element) : element_(&element) {}
-    explicit XmlNode(std::string_view text) : text_(text) {}
+    explicit XmlNode(const XmlElement& element) : data_(&element), size_(element_mark) {}
+    explicit XmlNode(std::string_view text) : data_(text.data()), size_(text.size()) {}
 
-    const XmlElement* element() const { return element_; }
-    const std::string_view* text() const { return element_ == nullptr ? &text_ : nullptr; }
+    const XmlElement* element() const {
+        return size_ == element_mark ? static_cast<const XmlElement*>(data_) : nullptr;
+    }
+    std::optional<std::string_view> text() const {
+        if (size_ == element_mark) return std::nullopt;
+        return std::string_view(static_cast<const char*>(data_), size_);
+    }
 
 private:
-    const XmlElement* element_ = nullptr;
-    std::string_view text_;
+    // No text is this long, so the size tells an element's node from a
+    // text's, and a node is two words: a tree holds one for every child.
+    static constexpr std::size_t element_mark = static_cast<std::size_t>(-1);
+    const void* data_;
+    std::size_t size_;
 };
 
 // Parses one part into its root element. `part_name` appears only in errors.
