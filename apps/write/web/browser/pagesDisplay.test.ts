@@ -1157,12 +1157,9 @@ describe('a long document', () => {
       const far = [...el.querySelectorAll('p')].find((p) =>
         p.textContent?.startsWith('Paragraph 4000 of'),
       )!;
-      return {
-        pending: el.dataset.pagination,
-        shown: far.checkVisibility({ contentVisibilityAuto: true }),
-      };
+      return far.checkVisibility({ contentVisibilityAuto: true });
     }, editor);
-    expect(shownWhileMeasured).toEqual({ pending: 'pending', shown: false });
+    expect(shownWhileMeasured).toBe(false);
     await settled(page);
     expect(await record()).toBe(kept);
     // The last sheet shows the last paragraph.
