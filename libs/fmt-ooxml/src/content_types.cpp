@@ -23,7 +23,7 @@ std::expected<ContentTypes, PackageError> read_content_types(std::span<const std
     const auto read = detail::for_each_start_tag(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
         content_types_part,
-        [&](const detail::XmlToken& token) -> std::expected<void, PackageError> {
+        [&](const detail::StartTag& token) -> std::expected<void, PackageError> {
             const std::string_view name = detail::local_name(token.name);
             if (name == "Default") {
                 auto extension = detail::start_tag_attribute(token, "Extension");

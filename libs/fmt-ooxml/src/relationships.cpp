@@ -49,7 +49,7 @@ std::expected<Relationships, PackageError> read_relationships(std::span<const st
     Relationships relationships;
     const auto read = detail::for_each_start_tag(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), part_name,
-        [&](const detail::XmlToken& token) -> std::expected<void, PackageError> {
+        [&](const detail::StartTag& token) -> std::expected<void, PackageError> {
             if (detail::local_name(token.name) != "Relationship") return {};
             auto id = detail::start_tag_attribute(token, "Id");
             auto type = detail::start_tag_attribute(token, "Type");

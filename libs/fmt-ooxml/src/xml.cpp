@@ -89,56 +89,60 @@ public:
 
     [[nodiscard]] std::expected<XmlElement, PackageError> run() {
         XmlTokenizer tokenizer({input_, size_}, *storage_);
-        for (;;) {
-            const XmlToken token = tokenizer.next();
-            switch (token.kind) {
-            case XmlTokenKind::Start:
-            case XmlTokenKind::Empty: {
-                if (open_.size() >= max_xml_depth) return too_deep();
-                XmlElement& element = new_element();
-                split_name(token.name, token.ascii_name, token.colon, element.prefix, element.name);
-                element.attributes = finish(tokenizer.attributes(), tokenizer.unfinished());
-                if (token.kind == XmlTokenKind::Start) open_.push_back({&element, pending_.size()});
-                break;
+        if (!tokenizer.read(*this)) {
+            if (too_deep_) {
+                return std::unexpected(PackageError{
+                    PackageError::Malformed{std::string(part_name_), "nesting too deep"}});
             }
-            case XmlTokenKind::End:
-                if (!open_.empty()) close_element();
-                break;
-            case XmlTokenKind::Text:
-            case XmlTokenKind::CData:
-                if (open_.empty()) break;
-                if (token.plain && !ends_in_text()) {
-                    // Indentation and most text: a view of the bytes as they stand.
-                    pending_.emplace_back(token.body);
-                } else {
-                    char* const at = text_sink(token.body.data());
-                    grow_text(at, move_normalised_text(token.body, at));
-                }
-                break;
-            case XmlTokenKind::Reference:
-                if (!open_.empty()) {
-                    // Resolved aside first, so that an unknown reference
-                    // leaves no empty text node behind.
-                    char character[max_reference_bytes];
-                    const std::size_t size = resolve_reference(token.name, character);
-                    if (size == 0) break;
-                    char* const at = text_sink(token.name.data() - 1);
-                    std::memcpy(at, character, size);
-                    grow_text(at, size);
-                }
-                break;
-            case XmlTokenKind::EndOfInput:
-                if (!have_root_) {
-                    return std::unexpected(PackageError{
-                        PackageError::Malformed{std::string(part_name_), "no root element"}});
-                }
-                root_.storage_ = std::move(storage_);
-                return std::move(root_);
-            case XmlTokenKind::Error:
-                return std::unexpected(
-                    PackageError{PackageError::Xml{std::string(part_name_), tokenizer.error()}});
-            }
+            return std::unexpected(
+                PackageError{PackageError::Xml{std::string(part_name_), tokenizer.error()}});
         }
+        if (!have_root_) {
+            return std::unexpected(
+                PackageError{PackageError::Malformed{std::string(part_name_), "no root element"}});
+        }
+        root_.storage_ = std::move(storage_);
+        return std::move(root_);
+    }
+
+    // What the tokenizer hands on, as it reads; inline in its loop.
+    [[gnu::always_inline]] bool start_tag(const StartTag& tag) {
+        if (open_.size() >= max_xml_depth) {
+            too_deep_ = true;
+            return false;
+        }
+        XmlElement& element = new_element();
+        split_name(tag.name, tag.ascii_name, tag.colon, element.prefix, element.name);
+        element.attributes = finish(tag.attributes, tag.unfinished);
+        if (!tag.empty) open_.push_back({&element, pending_.size()});
+        return true;
+    }
+
+    [[gnu::always_inline]] void end_tag() {
+        if (!open_.empty()) close_element();
+    }
+
+    [[gnu::always_inline]] void text(std::string_view characters, bool plain) {
+        if (open_.empty()) return;
+        if (plain && !ends_in_text()) {
+            // Indentation and most text: a view of the bytes as they stand.
+            pending_.emplace_back(characters);
+        } else {
+            char* const at = text_sink(characters.data());
+            grow_text(at, move_normalised_text(characters, at));
+        }
+    }
+
+    void reference(std::string_view name) {
+        if (open_.empty()) return;
+        // Resolved aside first, so that an unknown reference leaves no
+        // empty text node behind.
+        char character[max_reference_bytes];
+        const std::size_t size = resolve_reference(name, character);
+        if (size == 0) return;
+        char* const at = text_sink(name.data() - 1);
+        std::memcpy(at, character, size);
+        grow_text(at, size);
     }
 
 private:
@@ -147,12 +151,14 @@ private:
         std::size_t first_child; // its children so far are pending_[first_child..]
     };
 
-    XmlElement& new_element() {
-        if (!open_.empty()) {
-            auto* const element = new (storage_->allocate<XmlElement>(1)) XmlElement();
-            pending_.emplace_back(*element);
-            return *element;
-        }
+    [[gnu::always_inline]] XmlElement& new_element() {
+        if (open_.empty()) return top_level_element();
+        auto* const element = new (storage_->allocate<XmlElement>(1)) XmlElement();
+        pending_.emplace_back(*element);
+        return *element;
+    }
+
+    XmlElement& top_level_element() {
         if (!have_root_) {
             have_root_ = true;
             return root_;
@@ -166,13 +172,13 @@ private:
     // values unescaped in place, names mended of bad bytes. An attribute
     // whose value cannot be unescaped is dropped.
     std::span<const XmlAttribute> finish(std::span<XmlAttribute> attributes,
-                                         const std::vector<std::uint32_t>& unfinished) {
+                                         std::span<const std::uint32_t> unfinished) {
         return unfinished.empty() ? attributes : finish_some(attributes, unfinished);
     }
 
     // Out of line, so that the common case above stays small.
     [[gnu::noinline]] std::span<const XmlAttribute>
-    finish_some(std::span<XmlAttribute> attributes, const std::vector<std::uint32_t>& unfinished) {
+    finish_some(std::span<XmlAttribute> attributes, std::span<const std::uint32_t> unfinished) {
         bool dropped = false;
         for (const std::uint32_t at : unfinished) {
             XmlAttribute& attribute = attributes[at];
@@ -238,11 +244,6 @@ private:
 
     char* writable(const char* in_input) const { return input_ + (in_input - input_); }
 
-    std::unexpected<PackageError> too_deep() const {
-        return std::unexpected(
-            PackageError{PackageError::Malformed{std::string(part_name_), "nesting too deep"}});
-    }
-
     std::string_view part_name_;
     std::unique_ptr<XmlStorage> storage_;
     char* input_ = nullptr;
@@ -251,6 +252,7 @@ private:
     std::vector<OpenElement> open_;
     XmlElement root_;
     bool have_root_ = false;
+    bool too_deep_ = false;
     XmlElement dropped_;
 };
 

@@ -2,42 +2,45 @@
 
 #include "fennory/ooxml/package_error.hpp"
 #include "fennory/ooxml/xml.hpp"
+#include "fennory/text.hpp"
+#include "xml_storage.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <expected>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fennory::ooxml::detail {
 
-enum class XmlTokenKind {
-    Start,     // name, attributes
-    Empty,     // name, attributes
-    End,       // name
-    Text,      // raw character data: no references, line ends not yet normalised
-    CData,     // raw section content, line ends not yet normalised
-    Reference, // name holds what stands between "&" and ";"
-    EndOfInput,
-    Error, // the tokenizer's message is in error()
-};
-
-struct XmlToken {
-    XmlTokenKind kind = XmlTokenKind::EndOfInput;
+// A start or empty-element tag as the tokenizer hands it on.
+struct StartTag {
     std::string_view name;
-    std::string_view body; // Start/Empty: the attribute region; Text/CData: the characters
-    bool plain = false;    // Text: no CR in it, so it stands as it is
-    // Start/Empty, found while the name is scanned anyway: whether the name
-    // is all ASCII, and one past the position of its last ':' (0 without one).
+    std::string_view body; // the attribute region
+    bool empty = false;
+    // Found while the name is scanned anyway: whether the name is all
+    // ASCII, and one past the position of its last ':' (0 without one).
     bool ascii_name = true;
     std::uint32_t colon = 0;
+    // Given a storage, the tokenizer's: the tag's attributes, in order,
+    // repeated names left out. Names are split as read; values stand as
+    // they are in the input, unescaped only where `unfinished` says: the
+    // positions of the attributes whose value may need unescaping or whose
+    // name holds bytes above ASCII to check.
+    std::span<XmlAttribute> attributes;
+    std::span<const std::uint32_t> unfinished;
 };
-
-class XmlStorage;
 
 // One attribute of a start tag as the tokenizer sees it. A faulty attribute
 // (a repeated name, no value, no quotes) is reported, not skipped, so that
@@ -52,7 +55,229 @@ struct RawAttribute {
     std::uint32_t colon = 0;
 };
 
-// A pull tokenizer over UTF-8 bytes. End tags must match the open element;
+// What a name's scan learns on the way: whether it is all ASCII, and one
+// past its last ':'.
+struct NameScan {
+    bool ascii = true;
+    std::uint32_t colon = 0;
+};
+
+// How a name's scan treats a byte: as part of the name, as its end, or as
+// a ':' or a byte above ASCII, which are noted and passed.
+enum NameByte : std::uint8_t { name_part, name_end, name_colon, name_high };
+using NameBytes = std::array<std::uint8_t, 256>;
+
+constexpr NameBytes name_bytes(std::string_view ends) {
+    NameBytes table{};
+    for (const char c : ends)
+        table[static_cast<unsigned char>(c)] = name_end;
+    table[':'] = name_colon;
+    for (int b = 0x80; b < 0x100; ++b)
+        table[b] = name_high;
+    return table;
+}
+
+inline constexpr NameBytes tag_name_bytes = name_bytes(">/< \t\n\r");
+inline constexpr NameBytes attribute_name_bytes = name_bytes("= \t\n\r");
+// In a tag read in one pass, anything but "=" after an attribute name
+// sends the tag to the careful reading.
+inline constexpr NameBytes attribute_name_in_tag_bytes = name_bytes("= \t\n\r<>/\"'");
+
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet byte_set(std::string_view bytes) {
+    ByteSet set{};
+    for (const char c : bytes)
+        set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+
+inline constexpr ByteSet spaces = byte_set(" \t\n\r");
+
+inline bool is_space(char c) {
+    return spaces[static_cast<unsigned char>(c)];
+}
+
+// What an attribute value needs beyond a plain copy: references, white
+// space to normalise and bytes to check as UTF-8.
+inline constexpr ByteSet needs_unescaping = [] {
+    ByteSet set = byte_set("&\t\n\r");
+    for (int b = 0x80; b < 0x100; ++b)
+        set[b] = true;
+    return set;
+}();
+
+// What character data's scan notes per byte: where it ends, a CR to
+// normalise and a byte to check as UTF-8.
+inline constexpr std::uint8_t text_end = 1;
+inline constexpr std::uint8_t text_cr = 2;
+inline constexpr std::uint8_t text_high = 4;
+inline constexpr std::array<std::uint8_t, 256> text_class = [] {
+    std::array<std::uint8_t, 256> table{};
+    table['<'] = table['&'] = text_end;
+    table['\r'] = text_cr;
+    for (int b = 0x80; b < 0x100; ++b)
+        table[b] = text_high;
+    return table;
+}();
+
+// Sixteen bytes of input tested at once: each test gives a mask with bit i
+// set when byte i passes, so that one step of a scan stands for sixteen
+// bytes and the first byte that matters is found without a branch per byte.
+class ByteBlock {
+public:
+    static constexpr std::size_t size = 16;
+
+    explicit ByteBlock(const char* at) { std::memcpy(&bytes_, at, size); }
+
+#if defined(__SSE2__)
+    unsigned equal(char c) const {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8(c))));
+    }
+    // Compared as signed bytes: every byte above ASCII is below any `c`.
+    unsigned below(char c) const {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes_, _mm_set1_epi8(c))));
+    }
+
+private:
+    __m128i bytes_;
+#else
+    unsigned equal(char c) const {
+        return mask([c](signed char b) { return b == static_cast<signed char>(c); });
+    }
+    unsigned below(char c) const {
+        return mask([c](signed char b) { return b < static_cast<signed char>(c); });
+    }
+
+private:
+    template <class Test>
+    unsigned mask(Test test) const {
+        unsigned bits = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            bits |= static_cast<unsigned>(test(bytes_[i])) << i;
+        return bits;
+    }
+    std::array<signed char, size> bytes_;
+#endif
+};
+
+// The bits of `mask` below its lowest set bit; all of them when none is set.
+inline unsigned bits_before_first(unsigned mask) {
+    return (mask - 1) & ~mask;
+}
+
+// Scans the name that starts at `start` and gives the position of the byte
+// that ends it, or `size`.
+[[gnu::always_inline]] inline std::size_t scan_name(const char* data, std::size_t start,
+                                                    std::size_t size, const NameBytes& bytes,
+                                                    NameScan& scan) {
+    std::size_t p = start;
+    while (size - p >= ByteBlock::size) {
+        // Every end byte of every name table lies below '0' or among
+        // "<=>", and so does every byte above ASCII: past the first such
+        // byte the table decides. Names seldom hold another.
+        const ByteBlock block(data + p);
+        const unsigned looks =
+            block.below('0') | block.equal('<') | block.equal('=') | block.equal('>');
+        const unsigned colons = block.equal(':') & bits_before_first(looks);
+        if (colons != 0)
+            scan.colon = static_cast<std::uint32_t>(p - start) + std::bit_width(colons);
+        if (looks == 0) {
+            p += ByteBlock::size;
+            continue;
+        }
+        p += static_cast<std::size_t>(std::countr_zero(looks));
+        const std::uint8_t kind = bytes[static_cast<unsigned char>(data[p])];
+        if (kind == name_end) return p;
+        if (kind == name_high) scan.ascii = false;
+        ++p;
+    }
+    // Near the end of the input, byte by byte.
+    for (; p < size; ++p) {
+        const std::uint8_t kind = bytes[static_cast<unsigned char>(data[p])];
+        if (kind == name_end) return p;
+        if (kind == name_colon)
+            scan.colon = static_cast<std::uint32_t>(p - start + 1);
+        else if (kind == name_high)
+            scan.ascii = false;
+    }
+    return p;
+}
+
+// Scans an attribute value that starts at `p` for its closing `quote` and
+// gives its position, or `size`; `special` is set when the value needs
+// unescaping.
+[[gnu::always_inline]] inline std::size_t scan_value(const char* data, std::size_t p,
+                                                     std::size_t size, char quote, bool& special) {
+    while (size - p >= ByteBlock::size) {
+        // References, control characters and bytes above ASCII need a look;
+        // of the control characters only TAB, LF and CR need unescaping.
+        const ByteBlock block(data + p);
+        const unsigned looks = block.equal(quote) | block.equal('&') | block.below(' ');
+        if (looks == 0) {
+            p += ByteBlock::size;
+            continue;
+        }
+        p += static_cast<std::size_t>(std::countr_zero(looks));
+        if (data[p] == quote) return p;
+        if (needs_unescaping[static_cast<unsigned char>(data[p])]) {
+            special = true;
+            const void* close = std::memchr(data + p, quote, size - p);
+            return close == nullptr
+                       ? size
+                       : static_cast<std::size_t>(static_cast<const char*>(close) - data);
+        }
+        ++p;
+    }
+    for (; p < size && data[p] != quote; ++p)
+        special |= needs_unescaping[static_cast<unsigned char>(data[p])];
+    return p;
+}
+
+// Scans character data from `p` to the next "<" or "&" and gives where it
+// ends, or `end`; `seen` gathers the text_class bits of the bytes before.
+[[gnu::always_inline]] inline const char* scan_text(const char* p, const char* end,
+                                                    std::uint8_t& seen) {
+    while (end - p >= static_cast<std::ptrdiff_t>(ByteBlock::size)) {
+        const ByteBlock block(p);
+        const unsigned ends = block.equal('<') | block.equal('&');
+        const unsigned before = bits_before_first(ends);
+        if ((block.equal('\r') & before) != 0) seen |= text_cr;
+        if ((block.below(0) & before) != 0) seen |= text_high;
+        if (ends != 0) return p + std::countr_zero(ends);
+        p += ByteBlock::size;
+    }
+    for (; p < end; ++p) {
+        const std::uint8_t byte_class = text_class[static_cast<unsigned char>(*p)];
+        if (byte_class == text_end) break;
+        seen |= byte_class;
+    }
+    return p;
+}
+
+// Whether `a` and `b` hold the same `size` bytes. Names are short: a loop
+// beats a call.
+inline bool same_bytes(const char* a, const char* b, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// The name of an attribute as split_qualified had it.
+inline std::string_view qualified_name(const XmlAttribute& attribute) {
+    return {attribute.prefix.data(), attribute.name.data() + attribute.name.size()};
+}
+
+// `qualified` split where `colon`, one past its last ':' (0 without one)
+// and within it, says. The prefix starts where the name does even when empty, so that
+// the two give the name back whole.
+inline void split_qualified(std::string_view qualified, std::uint32_t colon,
+                            std::string_view& prefix, std::string_view& local) {
+    prefix = {qualified.data(), colon == 0 ? 0 : colon - 1};
+    local = {qualified.data() + colon, qualified.size() - colon};
+}
+
+// A push tokenizer over UTF-8 bytes. End tags must match the open element;
 // comments, processing instructions, the declaration and a document type
 // declaration are skipped (a DTD is never read, so nothing is expanded or
 // fetched). It keeps only the names of the open elements.
@@ -66,44 +291,181 @@ public:
     XmlTokenizer(std::string_view input, XmlStorage& attributes)
         : input_(input), storage_(&attributes) {}
 
-    // Inline, the dispatch alone: it runs once a token, and out of line it
-    // cost a call and a frame that saved half the registers each time.
-    XmlToken next() {
+    // Reads the input through and hands each token to `sink` as it is read,
+    // in one loop with the common readers inline: a token returned and told
+    // apart again by its reader's caller cost a copy and a branch each.
+    //   bool start_tag(const StartTag&)  false stops the reading
+    //   void end_tag()
+    //   void text(std::string_view characters, bool plain)  raw character
+    //       data or a CDATA section's content, line ends not yet normalised;
+    //       plain when it is character data without a CR, so it stands as it is
+    //   void reference(std::string_view name)  what stands between "&" and ";"
+    // False when the input is not well-formed (error() says why) or the sink stopped.
+    template <class Sink>
+    bool read(Sink& sink) {
+        StartTag tag;
         for (;;) {
             if (pos_ >= input_.size()) return end_of_input();
             const char c = input_[pos_];
-            if (c == '&') return reference();
-            if (c != '<') return text();
+            if (c == '&') {
+                std::string_view name;
+                if (!reference(name)) return false;
+                sink.reference(name);
+                continue;
+            }
+            if (c != '<') {
+                std::string_view characters;
+                bool plain = true;
+                if (!text(characters, plain)) return false;
+                sink.text(characters, plain);
+                continue;
+            }
             // Most markup is a tag: decide on the next byte alone.
             const char kind = pos_ + 1 < input_.size() ? input_[pos_ + 1] : '\0';
-            if (kind == '/') return end_tag();
-            if (kind != '?' && kind != '!') return start_tag();
-            if (std::optional<XmlToken> token = markup()) return *token;
+            if (kind == '/') {
+                if (!end_tag()) return false;
+                sink.end_tag();
+            } else if (kind != '?' && kind != '!') {
+                if (!start_tag(tag) || !sink.start_tag(tag)) return false;
+            } else {
+                std::optional<std::string_view> section;
+                if (!markup(section)) return false;
+                if (section) sink.text(*section, false);
+            }
         }
     }
     const std::string& error() const { return error_; }
-    // The attributes of the start or empty-element tag just returned, in
-    // order, repeated names left out. Names are split as read; values stand
-    // as they are in the input, unescaped only where unfinished() says.
-    std::span<XmlAttribute> attributes() const { return {attributes_, attribute_count_}; }
-    // The attributes whose value may need unescaping or whose name holds
-    // bytes above ASCII to check, as positions in attributes().
-    const std::vector<std::uint32_t>& unfinished() const { return unfinished_; }
 
 private:
-    XmlToken fail(std::string message);
-    std::optional<XmlToken> markup();
-    XmlToken reference();
-    XmlToken text();
-    XmlToken end_of_input();
-    XmlToken end_tag();
-    XmlToken start_tag();
-    bool split_attributes(std::size_t& end);
-    bool repeated_name(std::string_view name);
+    [[gnu::cold]] bool fail(std::string_view message);
+    bool markup(std::optional<std::string_view>& section);
+    bool reference(std::string_view& name);
+    bool end_of_input();
+    bool end_tag_carefully();
+    bool start_tag_carefully(StartTag& tag, std::size_t region_start);
     bool repeated_among_many(std::string_view name);
-    void keep(std::string_view name, std::uint32_t colon, std::string_view value, bool unfinished);
     bool skip_past(std::string_view terminator);
     bool skip_doctype();
+
+    // Character data runs to the next "<" or "&".
+    [[gnu::always_inline]] bool text(std::string_view& characters, bool& plain) {
+        const char* const start = input_.data() + pos_;
+        std::uint8_t seen = 0;
+        const char* const p = scan_text(start, input_.data() + input_.size(), seen);
+        characters = {start, static_cast<std::size_t>(p - start)};
+        if ((seen & text_high) != 0 && !fennory::text::is_valid_utf8(characters))
+            return fail("invalid UTF-8 in text");
+        pos_ += characters.size();
+        plain = (seen & text_cr) == 0;
+        return true;
+    }
+
+    [[gnu::always_inline]] bool end_tag() {
+        if (!open_.empty()) {
+            // Nearly always the open element's name right before the '>'.
+            const std::string_view open = open_.back();
+            const std::size_t close = pos_ + 2 + open.size();
+            if (close < input_.size() && input_[close] == '>' &&
+                same_bytes(input_.data() + pos_ + 2, open.data(), open.size())) {
+                open_.pop_back();
+                pos_ = close + 1;
+                return true;
+            }
+        }
+        return end_tag_carefully();
+    }
+
+    [[gnu::always_inline]] bool start_tag(StartTag& tag) {
+        const char* const data = input_.data();
+        const std::size_t name_start = pos_ + 1;
+        NameScan scan;
+        std::size_t p = scan_name(data, name_start, input_.size(), tag_name_bytes, scan);
+        if (p == name_start) return fail("invalid tag name");
+        tag.name = {data + name_start, p - name_start};
+        tag.ascii_name = scan.ascii;
+        tag.colon = scan.colon;
+        const std::size_t region_start = p;
+        attribute_count_ = 0;
+        unfinished_.clear();
+        many_names_.reset();
+        if (storage_ == nullptr || !split_attributes(p))
+            return start_tag_carefully(tag, region_start);
+        tag.empty = data[p] == '/';
+        tag.body = {data + region_start, p - region_start};
+        pos_ = p + (tag.empty ? 2 : 1);
+        return opened(tag);
+    }
+
+    // The tag's end is found: the tag is handed on whole.
+    [[gnu::always_inline]] bool opened(StartTag& tag) {
+        if (!tag.empty) open_.push_back(tag.name);
+        tag.attributes = {attributes_, attribute_count_};
+        tag.unfinished = unfinished_;
+        return true;
+    }
+
+    [[gnu::always_inline]] bool split_attributes(std::size_t& end) {
+        const char* const data = input_.data();
+        const std::size_t size = input_.size();
+        // A local position: through the reference, every step would be stored
+        // back, since the compiler cannot rule out that it aliases the bytes.
+        std::size_t p = end;
+        const auto stop = [&](bool closed) {
+            end = p;
+            return closed;
+        };
+        for (;;) {
+            while (p < size && is_space(data[p]))
+                ++p;
+            if (p >= size) return stop(false);
+            if (data[p] == '>') return stop(true);
+            if (data[p] == '/') return stop(p + 1 < size && data[p + 1] == '>');
+            const std::size_t name_start = p;
+            NameScan scan;
+            p = scan_name(data, p, size, attribute_name_in_tag_bytes, scan);
+            const std::size_t name_end = p;
+            while (p < size && is_space(data[p]))
+                ++p;
+            if (p >= size || data[p] != '=' || name_end == name_start) return stop(false);
+            ++p;
+            while (p < size && is_space(data[p]))
+                ++p;
+            if (p >= size || (data[p] != '"' && data[p] != '\'')) return stop(false);
+            const char quote = data[p];
+            const std::size_t value_start = ++p;
+            bool special = false;
+            p = scan_value(data, p, size, quote, special);
+            if (p >= size) return stop(false);
+            const std::string_view name(data + name_start, name_end - name_start);
+            if (!repeated_name(name))
+                keep(name, scan.colon, {data + value_start, p - value_start},
+                     special || !scan.ascii);
+            ++p;
+        }
+    }
+
+    [[gnu::always_inline]] bool repeated_name(std::string_view name) {
+        // A tag may carry any number of attributes: past a few, a hash set
+        // keeps the repeat test linear.
+        constexpr std::size_t few = 16;
+        if (attribute_count_ >= few) return repeated_among_many(name);
+        for (std::size_t i = 0; i < attribute_count_; ++i) {
+            const std::string_view earlier = qualified_name(attributes_[i]);
+            if (earlier.size() == name.size() &&
+                same_bytes(earlier.data(), name.data(), name.size()))
+                return true;
+        }
+        return false;
+    }
+
+    // Inlined: it runs for every attribute, and a call costs it half again.
+    [[gnu::always_inline]] void keep(std::string_view name, std::uint32_t colon,
+                                     std::string_view value, bool unfinished) {
+        if (unfinished) unfinished_.push_back(static_cast<std::uint32_t>(attribute_count_));
+        XmlAttribute& attribute =
+            *new (storage_->append(attributes_, attribute_count_++)) XmlAttribute{{}, value};
+        split_qualified(name, colon, attribute.prefix, attribute.name);
+    }
 
     std::string_view input_;
     std::size_t pos_ = 0;
@@ -160,23 +522,9 @@ char* unescape_attribute_value(std::string_view raw, char* out);
 // The part of a qualified name after its last ':'.
 std::string_view local_name(std::string_view qualified);
 
-// `qualified` split where `colon`, one past its last ':' (0 without one)
-// and within it, says. The prefix starts where the name does even when empty, so that
-// the two give the name back whole.
-inline void split_qualified(std::string_view qualified, std::uint32_t colon,
-                            std::string_view& prefix, std::string_view& local) {
-    prefix = {qualified.data(), colon == 0 ? 0 : colon - 1};
-    local = {qualified.data() + colon, qualified.size() - colon};
-}
-
-// The name of an attribute as split_qualified had it.
-inline std::string_view qualified_name(const XmlAttribute& attribute) {
-    return {attribute.prefix.data(), attribute.name.data() + attribute.name.size()};
-}
-
 // The value of the first sound attribute of a start tag whose local name is
 // `name`, unescaped; none when absent or when its value cannot be unescaped.
-std::optional<std::string> start_tag_attribute(const XmlToken& start_tag, std::string_view name);
+std::optional<std::string> start_tag_attribute(const StartTag& start_tag, std::string_view name);
 
 // Hands every start and empty-element tag of `bytes`, in order, to `on_tag`
 // (which returns std::expected<void, PackageError>) and stops at its first
@@ -184,17 +532,22 @@ std::optional<std::string> start_tag_attribute(const XmlToken& start_tag, std::s
 template <class OnTag>
 [[nodiscard]] std::expected<void, PackageError>
 for_each_start_tag(std::string_view bytes, std::string_view part_name, OnTag&& on_tag) {
-    XmlTokenizer tokenizer(bytes);
-    for (;;) {
-        const XmlToken token = tokenizer.next();
-        if (token.kind == XmlTokenKind::EndOfInput) return {};
-        if (token.kind == XmlTokenKind::Error)
-            return std::unexpected(
-                PackageError{PackageError::Xml{std::string(part_name), tokenizer.error()}});
-        if (token.kind == XmlTokenKind::Start || token.kind == XmlTokenKind::Empty) {
-            if (auto handled = on_tag(token); !handled) return handled;
+    struct Sink {
+        std::remove_reference_t<OnTag>& on_tag;
+        std::expected<void, PackageError> handled;
+        bool start_tag(const StartTag& tag) {
+            handled = on_tag(tag);
+            return handled.has_value();
         }
-    }
+        void end_tag() {}
+        void text(std::string_view, bool) {}
+        void reference(std::string_view) {}
+    } sink{on_tag, {}};
+    XmlTokenizer tokenizer(bytes);
+    if (tokenizer.read(sink)) return {};
+    if (!sink.handled) return sink.handled;
+    return std::unexpected(
+        PackageError{PackageError::Xml{std::string(part_name), tokenizer.error()}});
 }
 
 } // namespace fennory::ooxml::detail
