@@ -303,33 +303,53 @@ public:
     // False when the input is not well-formed (error() says why) or the sink stopped.
     template <class Sink>
     bool read(Sink& sink) {
+        // The input and the position are locals that stay in registers: as
+        // members they were loaded again after each write into the tree,
+        // which the compiler cannot tell apart from them. The readers out of
+        // line work on pos_, which is kept in step around their calls.
+        const char* const data = input_.data();
+        const std::size_t size = input_.size();
+        std::size_t p = pos_;
+        const auto out_of_line = [&](auto reader) {
+            pos_ = p;
+            const bool read = reader();
+            p = pos_;
+            return read;
+        };
         StartTag tag;
         for (;;) {
-            if (pos_ >= input_.size()) return end_of_input();
-            const char c = input_[pos_];
+            if (p >= size) return out_of_line([&] { return end_of_input(); });
+            const char c = data[p];
             if (c == '&') {
                 std::string_view name;
-                if (!reference(name)) return false;
+                if (!out_of_line([&] { return reference(name); })) return false;
                 sink.reference(name);
                 continue;
             }
             if (c != '<') {
                 std::string_view characters;
                 bool plain = true;
-                if (!text(characters, plain)) return false;
+                if (!text(data, size, p, characters, plain)) return false;
                 sink.text(characters, plain);
                 continue;
             }
             // Most markup is a tag: decide on the next byte alone.
-            const char kind = pos_ + 1 < input_.size() ? input_[pos_ + 1] : '\0';
+            const char kind = p + 1 < size ? data[p + 1] : '\0';
             if (kind == '/') {
-                if (!end_tag()) return false;
+                if (!end_tag_quickly(data, size, p) &&
+                    !out_of_line([&] { return end_tag_carefully(); }))
+                    return false;
                 sink.end_tag();
             } else if (kind != '?' && kind != '!') {
-                if (!start_tag(tag) || !sink.start_tag(tag)) return false;
+                const std::size_t region_start = tag_name(data, size, p, tag);
+                if (region_start == 0) return false;
+                if (!split_attributes(data, size, p, tag, region_start) &&
+                    !out_of_line([&] { return start_tag_carefully(tag, region_start); }))
+                    return false;
+                if (!sink.start_tag(tag)) return false;
             } else {
                 std::optional<std::string_view> section;
-                if (!markup(section)) return false;
+                if (!out_of_line([&] { return markup(section); })) return false;
                 if (section) sink.text(*section, false);
             }
         }
@@ -348,52 +368,55 @@ private:
     bool skip_doctype();
 
     // Character data runs to the next "<" or "&".
-    [[gnu::always_inline]] bool text(std::string_view& characters, bool& plain) {
-        const char* const start = input_.data() + pos_;
+    [[gnu::always_inline]] bool text(const char* data, std::size_t size, std::size_t& p,
+                                     std::string_view& characters, bool& plain) {
         std::uint8_t seen = 0;
-        const char* const p = scan_text(start, input_.data() + input_.size(), seen);
-        characters = {start, static_cast<std::size_t>(p - start)};
-        if ((seen & text_high) != 0 && !fennory::text::is_valid_utf8(characters))
+        const char* const end = scan_text(data + p, data + size, seen);
+        characters = {data + p, static_cast<std::size_t>(end - (data + p))};
+        if ((seen & text_high) != 0 && !fennory::text::is_valid_utf8(characters)) {
+            pos_ = p;
             return fail("invalid UTF-8 in text");
-        pos_ += characters.size();
+        }
+        p += characters.size();
         plain = (seen & text_cr) == 0;
         return true;
     }
 
-    [[gnu::always_inline]] bool end_tag() {
-        if (!open_.empty()) {
-            // Nearly always the open element's name right before the '>'.
-            const std::string_view open = open_.back();
-            const std::size_t close = pos_ + 2 + open.size();
-            if (close < input_.size() && input_[close] == '>' &&
-                same_bytes(input_.data() + pos_ + 2, open.data(), open.size())) {
-                open_.pop_back();
-                pos_ = close + 1;
-                return true;
-            }
-        }
-        return end_tag_carefully();
+    // Nearly always an end tag is the open element's name right before the
+    // '>'; false for any other, the position left as it is.
+    [[gnu::always_inline]] bool end_tag_quickly(const char* data, std::size_t size,
+                                                std::size_t& p) {
+        if (open_.empty()) return false;
+        const std::string_view open = open_.back();
+        const std::size_t close = p + 2 + open.size();
+        if (close >= size || data[close] != '>' ||
+            !same_bytes(data + p + 2, open.data(), open.size()))
+            return false;
+        open_.pop_back();
+        p = close + 1;
+        return true;
     }
 
-    [[gnu::always_inline]] bool start_tag(StartTag& tag) {
-        const char* const data = input_.data();
-        const std::size_t name_start = pos_ + 1;
+    // Scans the name of the start tag at `p` into `tag`, begins its
+    // attribute list afresh and gives where its attribute region starts; 0
+    // when the name is missing.
+    [[gnu::always_inline]] std::size_t tag_name(const char* data, std::size_t size, std::size_t p,
+                                                StartTag& tag) {
+        const std::size_t name_start = p + 1;
         NameScan scan;
-        std::size_t p = scan_name(data, name_start, input_.size(), tag_name_bytes, scan);
-        if (p == name_start) return fail("invalid tag name");
-        tag.name = {data + name_start, p - name_start};
+        const std::size_t name_end = scan_name(data, name_start, size, tag_name_bytes, scan);
+        if (name_end == name_start) {
+            pos_ = p;
+            fail("invalid tag name");
+            return 0;
+        }
+        tag.name = {data + name_start, name_end - name_start};
         tag.ascii_name = scan.ascii;
         tag.colon = scan.colon;
-        const std::size_t region_start = p;
         attribute_count_ = 0;
         unfinished_.clear();
         many_names_.reset();
-        if (storage_ == nullptr || !split_attributes(p))
-            return start_tag_carefully(tag, region_start);
-        tag.empty = data[p] == '/';
-        tag.body = {data + region_start, p - region_start};
-        pos_ = p + (tag.empty ? 2 : 1);
-        return opened(tag);
+        return name_end;
     }
 
     // The tag's end is found: the tag is handed on whole.
@@ -404,44 +427,50 @@ private:
         return true;
     }
 
-    [[gnu::always_inline]] bool split_attributes(std::size_t& end) {
-        const char* const data = input_.data();
-        const std::size_t size = input_.size();
-        // A local position: through the reference, every step would be stored
-        // back, since the compiler cannot rule out that it aliases the bytes.
-        std::size_t p = end;
-        const auto stop = [&](bool closed) {
-            end = p;
-            return closed;
-        };
+    // Splits the attributes of the tag whose region starts at `region_start`
+    // as the tag's end is looked for, and moves `p` past the tag; false,
+    // with `p` as it was, when something unusual (a faulty attribute, an
+    // unclosed tag) needs the careful reading.
+    [[gnu::always_inline]] bool split_attributes(const char* data, std::size_t size,
+                                                 std::size_t& tag_start, StartTag& tag,
+                                                 std::size_t region_start) {
+        if (storage_ == nullptr) return false;
+        std::size_t p = region_start;
         for (;;) {
             while (p < size && is_space(data[p]))
                 ++p;
-            if (p >= size) return stop(false);
-            if (data[p] == '>') return stop(true);
-            if (data[p] == '/') return stop(p + 1 < size && data[p + 1] == '>');
+            if (p >= size) return false;
+            if (data[p] == '>') break;
+            if (data[p] == '/') {
+                if (p + 1 >= size || data[p + 1] != '>') return false;
+                break;
+            }
             const std::size_t name_start = p;
             NameScan scan;
             p = scan_name(data, p, size, attribute_name_in_tag_bytes, scan);
             const std::size_t name_end = p;
             while (p < size && is_space(data[p]))
                 ++p;
-            if (p >= size || data[p] != '=' || name_end == name_start) return stop(false);
+            if (p >= size || data[p] != '=' || name_end == name_start) return false;
             ++p;
             while (p < size && is_space(data[p]))
                 ++p;
-            if (p >= size || (data[p] != '"' && data[p] != '\'')) return stop(false);
+            if (p >= size || (data[p] != '"' && data[p] != '\'')) return false;
             const char quote = data[p];
             const std::size_t value_start = ++p;
             bool special = false;
             p = scan_value(data, p, size, quote, special);
-            if (p >= size) return stop(false);
+            if (p >= size) return false;
             const std::string_view name(data + name_start, name_end - name_start);
             if (!repeated_name(name))
                 keep(name, scan.colon, {data + value_start, p - value_start},
                      special || !scan.ascii);
             ++p;
         }
+        tag.empty = data[p] == '/';
+        tag.body = {data + region_start, p - region_start};
+        tag_start = p + (tag.empty ? 2 : 1);
+        return opened(tag);
     }
 
     [[gnu::always_inline]] bool repeated_name(std::string_view name) {
