@@ -45,16 +45,24 @@ std::span<const XmlNode> copy_list(std::span<const XmlNode> items, detail::XmlSt
     return {copy, items.size()};
 }
 
+// `name` copied into `storage` with the prefix that stands before it.
+std::string_view copy_name(std::string_view name, std::uint32_t colon,
+                           detail::XmlStorage& storage) {
+    const std::string_view copy = storage.copy({name.data() - colon, colon + name.size()});
+    return {copy.data() + colon, name.size()};
+}
+
 // Name, prefix and attributes of `from`, copied into `storage`.
 void copy_tag(const XmlElement& from, XmlElement& to, detail::XmlStorage& storage) {
-    to.name = storage.copy(from.name);
-    to.prefix = storage.copy(from.prefix);
+    to.name = copy_name(from.name, from.colon, storage);
+    to.colon = from.colon;
     if (from.attributes.empty()) return;
     auto* const attributes = storage.allocate<XmlAttribute>(from.attributes.size());
-    for (std::size_t i = 0; i < from.attributes.size(); ++i)
-        new (attributes + i) XmlAttribute{storage.copy(from.attributes[i].name),
-                                          storage.copy(from.attributes[i].value),
-                                          storage.copy(from.attributes[i].prefix)};
+    for (std::size_t i = 0; i < from.attributes.size(); ++i) {
+        const XmlAttribute& attribute = from.attributes[i];
+        new (attributes + i) XmlAttribute{copy_name(attribute.name, attribute.colon, storage),
+                                          storage.copy(attribute.value), attribute.colon};
+    }
     to.attributes = {attributes, from.attributes.size()};
 }
 
@@ -112,7 +120,7 @@ public:
             return false;
         }
         XmlElement& element = new_element();
-        split_name(tag.name, tag.ascii_name, tag.colon, element.prefix, element.name);
+        split_name(tag.name, tag.ascii_name, tag.colon, element.name, element.colon);
         element.attributes = finish(tag.attributes, tag.unfinished);
         if (!tag.empty) open_.push_back({&element, pending_.size()});
         return true;
@@ -190,7 +198,7 @@ private:
                 continue;
             }
             attribute.value = std::string_view(value, end);
-            split_name(qualified_name(attribute), false, 0, attribute.prefix, attribute.name);
+            split_name(qualified_name(attribute), false, 0, attribute.name, attribute.colon);
         }
         if (!dropped) return attributes;
         const auto kept =
@@ -203,13 +211,14 @@ private:
     // without one) in the name as read. Mending turns a bad byte into three,
     // so a mended name is split afresh.
     void split_name(std::string_view qualified, bool ascii, std::uint32_t colon,
-                    std::string_view& prefix, std::string_view& local) {
+                    std::string_view& local, std::uint32_t& local_colon) {
         if (!ascii) {
             qualified = mend_utf8(qualified, *storage_);
             const std::size_t at = qualified.rfind(':');
             colon = at == std::string_view::npos ? 0 : static_cast<std::uint32_t>(at + 1);
         }
-        split_qualified(qualified, colon, prefix, local);
+        local = qualified.substr(colon);
+        local_colon = colon;
     }
 
     void close_element() {
@@ -260,13 +269,13 @@ private:
 
 XmlElement::XmlElement() = default;
 XmlElement::XmlElement(XmlElement&& other) noexcept
-    : name(std::exchange(other.name, {})), prefix(std::exchange(other.prefix, {})),
-      attributes(std::exchange(other.attributes, {})), children(std::exchange(other.children, {})),
+    : name(std::exchange(other.name, {})), attributes(std::exchange(other.attributes, {})),
+      children(std::exchange(other.children, {})), colon(std::exchange(other.colon, 0)),
       storage_(std::move(other.storage_)) {}
 
 XmlElement& XmlElement::operator=(XmlElement&& other) noexcept {
     name = std::exchange(other.name, {});
-    prefix = std::exchange(other.prefix, {});
+    colon = std::exchange(other.colon, 0);
     attributes = std::exchange(other.attributes, {});
     children = std::exchange(other.children, {});
     storage_ = std::move(other.storage_);
@@ -366,7 +375,7 @@ std::string xml_text(const XmlElement& element) {
 }
 
 std::string xml_qualified_name(const XmlElement& element) {
-    std::string name(element.prefix);
+    std::string name(element.prefix());
     if (!name.empty()) name += ':';
     name += element.name;
     return name;

@@ -263,18 +263,9 @@ inline bool same_bytes(const char* a, const char* b, std::size_t size) {
     return true;
 }
 
-// The name of an attribute as split_qualified had it.
+// The name of an attribute as it was read, its prefix included.
 inline std::string_view qualified_name(const XmlAttribute& attribute) {
-    return {attribute.prefix.data(), attribute.name.data() + attribute.name.size()};
-}
-
-// `qualified` split where `colon`, one past its last ':' (0 without one)
-// and within it, says. The prefix starts where the name does even when empty, so that
-// the two give the name back whole.
-inline void split_qualified(std::string_view qualified, std::uint32_t colon,
-                            std::string_view& prefix, std::string_view& local) {
-    prefix = {qualified.data(), colon == 0 ? 0 : colon - 1};
-    local = {qualified.data() + colon, qualified.size() - colon};
+    return {attribute.name.data() - attribute.colon, attribute.colon + attribute.name.size()};
 }
 
 // A push tokenizer over UTF-8 bytes. End tags must match the open element;
@@ -491,9 +482,8 @@ private:
     [[gnu::always_inline]] void keep(std::string_view name, std::uint32_t colon,
                                      std::string_view value, bool unfinished) {
         if (unfinished) unfinished_.push_back(static_cast<std::uint32_t>(attribute_count_));
-        XmlAttribute& attribute =
-            *new (storage_->append(attributes_, attribute_count_++)) XmlAttribute{{}, value};
-        split_qualified(name, colon, attribute.prefix, attribute.name);
+        new (storage_->append(attributes_, attribute_count_++))
+            XmlAttribute{name.substr(colon), value, colon};
     }
 
     std::string_view input_;

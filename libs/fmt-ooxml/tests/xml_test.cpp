@@ -23,7 +23,7 @@ std::string error_of(std::string_view text) {
 TEST(ParseXmlPart, BuildsElementsWithPrefixesAndMergedText) {
     const XmlElement root = parse("<w:p><w:r><w:t>a&amp;b</w:t></w:r></w:p>");
     EXPECT_EQ(root.name, "p");
-    EXPECT_EQ(root.prefix, "w");
+    EXPECT_EQ(root.prefix(), "w");
     EXPECT_EQ(xml_qualified_name(root), "w:p");
     const XmlElement* t = xml_find_descendant(root, "t");
     ASSERT_NE(t, nullptr);
@@ -33,7 +33,7 @@ TEST(ParseXmlPart, BuildsElementsWithPrefixesAndMergedText) {
     const XmlElement cdata = parse("<a>x<![CDATA[<y>]]>&#65;z</a>");
     ASSERT_EQ(cdata.children.size(), 1u);
     EXPECT_EQ(*cdata.children[0].text(), "x<y>Az");
-    EXPECT_EQ(parse("<a:b:c/>").prefix, "a:b");
+    EXPECT_EQ(parse("<a:b:c/>").prefix(), "a:b");
 }
 
 TEST(ParseXmlPart, TextCases) {
@@ -91,11 +91,18 @@ TEST(ParseXmlPart, AttributeCases) {
 
     const XmlElement ns = parse("<w:x xmlns:w=\"urn:w\" xmlns=\"urn:d\" w:val=\"on\"/>");
     EXPECT_EQ(xml_attribute(ns, "w"), "urn:w");
-    EXPECT_EQ(ns.attributes[0].prefix, "xmlns");
-    EXPECT_EQ(ns.attributes[1].prefix, "");
+    EXPECT_EQ(ns.attributes[0].prefix(), "xmlns");
+    EXPECT_EQ(ns.attributes[1].prefix(), "");
     EXPECT_EQ(ns.attributes[1].name, "xmlns");
-    EXPECT_EQ(ns.attributes[2].prefix, "w");
-    EXPECT_EQ(XmlElement(ns).attributes[0].prefix, "xmlns");
+    EXPECT_EQ(ns.attributes[2].prefix(), "w");
+    EXPECT_EQ(XmlElement(ns).attributes[0].prefix(), "xmlns");
+    EXPECT_EQ(XmlElement(ns).prefix(), "w");
+    // A name that starts with ':' has an empty prefix and stays apart from
+    // the same name without it.
+    const XmlElement bare = parse("<a :x=\"1\" x=\"2\"/>");
+    ASSERT_EQ(bare.attributes.size(), 2u);
+    EXPECT_EQ(bare.attributes[0], (XmlAttribute{"x", "1"}));
+    EXPECT_EQ(bare.attributes[1], (XmlAttribute{"x", "2"}));
     EXPECT_EQ(xml_attribute(ns, "xmlns"), "urn:d");
     EXPECT_EQ(xml_val_attribute(ns), "on");
     EXPECT_EQ(xml_attribute(ns, "Val"), std::nullopt);
@@ -180,7 +187,10 @@ TEST(ParseXmlPart, AttributeListsKeepEveryAttributeWhereverTheStorageRunsOut) {
         ASSERT_EQ(element.attributes.size(), expected.size()) << count;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const auto& [name, value] = expected[i];
-            EXPECT_EQ(element.attributes[i], (XmlAttribute{name, value, "p"})) << count << " " << i;
+            const XmlAttribute& attribute = element.attributes[i];
+            EXPECT_EQ(attribute.name, name) << count << " " << i;
+            EXPECT_EQ(attribute.value, value) << count << " " << i;
+            EXPECT_EQ(attribute.prefix(), "p") << count << " " << i;
         }
         count += 7;
     }
@@ -195,10 +205,12 @@ TEST(ParseXmlPart, NamesWithInvalidUtf8AreMended) {
 
     // A mended byte before the colon does not shift where the name splits.
     const XmlElement prefixed = parse("<p\xff:a q\xfe:b=\"1\"/>");
-    EXPECT_EQ(prefixed.prefix, "p\xef\xbf\xbd");
+    EXPECT_EQ(prefixed.prefix(), "p\xef\xbf\xbd");
     EXPECT_EQ(prefixed.name, "a");
     ASSERT_EQ(prefixed.attributes.size(), 1u);
-    EXPECT_EQ(prefixed.attributes[0], (XmlAttribute{"b", "1", "q\xef\xbf\xbd"}));
+    EXPECT_EQ(prefixed.attributes[0].name, "b");
+    EXPECT_EQ(prefixed.attributes[0].value, "1");
+    EXPECT_EQ(prefixed.attributes[0].prefix(), "q\xef\xbf\xbd");
 }
 
 TEST(ParseXmlPart, OnlyTheFirstRootCounts) {

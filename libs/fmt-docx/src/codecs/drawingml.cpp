@@ -38,7 +38,8 @@ std::optional<std::int64_t> int_attribute(const XmlElement& element, std::string
 
 // A namespace declaration, told by its name: xmlns or xmlns:*.
 bool is_namespace_declaration(const ooxml::XmlAttribute& attribute) {
-    return attribute.prefix == "xmlns" || (attribute.prefix.empty() && attribute.name == "xmlns");
+    return attribute.prefix() == "xmlns" ||
+           (attribute.prefix().empty() && attribute.name == "xmlns");
 }
 
 } // namespace
@@ -204,9 +205,9 @@ void write_xml_element(ooxml::XmlWriter& writer, const XmlElement& element) {
         xml_names.reserve(e.attributes.size());
         for (const ooxml::XmlAttribute& attribute : e.attributes) {
             if (is_namespace_declaration(attribute)) continue;
-            if (attribute.prefix.empty()) {
+            if (attribute.prefix().empty()) {
                 attributes.emplace_back(attribute.name, attribute.value);
-            } else if (attribute.prefix == "xml") {
+            } else if (attribute.prefix() == "xml") {
                 // Any other prefix would need a declaration of its own.
                 xml_names.push_back("xml:" + std::string(attribute.name));
                 attributes.emplace_back(xml_names.back(), attribute.value);

@@ -374,7 +374,7 @@ void read_run(ReadContext& context, const ooxml::XmlElement& run, std::vector<mo
                     kept.push_back(node);
             ooxml::XmlElement view;
             view.name = properties->name;
-            view.prefix = properties->prefix;
+            view.colon = properties->colon;
             view.attributes = properties->attributes;
             view.children = kept;
             props = read_run_properties(view, "run", context.warnings());

@@ -99,7 +99,7 @@ constexpr std::array<std::string_view, 82> settings_order{"writeProtection",
                                                           "docVars"};
 
 std::size_t order_of(const ooxml::XmlElement& element, std::string_view prefix) {
-    if (element.prefix != prefix) return settings_order.size();
+    if (element.prefix() != prefix) return settings_order.size();
     const auto* found = std::ranges::find(settings_order, element.name);
     return static_cast<std::size_t>(found - settings_order.begin());
 }
@@ -113,7 +113,7 @@ const ooxml::XmlElement* child(const ooxml::XmlElement& parent, std::string_view
                                std::string_view name) {
     for (const ooxml::XmlNode& node : parent.children)
         if (const auto* element = node.element();
-            element != nullptr && element->name == name && element->prefix == prefix)
+            element != nullptr && element->name == name && element->prefix() == prefix)
             return element;
     return nullptr;
 }
@@ -128,7 +128,7 @@ struct KeptValues {
 
 KeptValues kept_values(const ooxml::XmlElement& root) {
     KeptValues values;
-    const std::string_view p = root.prefix;
+    const std::string_view p = root.prefix();
     if (const auto* element = child(root, p, "autoHyphenation"))
         values.auto_hyphenation = read_on_off_val(*element);
     if (const auto* element = child(root, p, "evenAndOddHeaders"))
@@ -169,11 +169,11 @@ void write_kept_element(ooxml::XmlWriter& writer, const ooxml::XmlElement& eleme
         attributes.clear();
         names.reserve(e.attributes.size());
         for (const ooxml::XmlAttribute& attribute : e.attributes)
-            names.push_back(qualified(attribute.prefix, attribute.name));
+            names.push_back(qualified(attribute.prefix(), attribute.name));
         for (std::size_t i = 0; i < e.attributes.size(); ++i)
             attributes.emplace_back(names[i], e.attributes[i].value);
-        ooxml::xml_write_start(writer, qualified(e.prefix, e.name), attributes);
-        open.push_back({&e, 0, qualified(e.prefix, e.name)});
+        ooxml::xml_write_start(writer, qualified(e.prefix(), e.name), attributes);
+        open.push_back({&e, 0, qualified(e.prefix(), e.name)});
     };
     start(element);
     while (!open.empty()) {
@@ -196,10 +196,10 @@ void write_kept_element(ooxml::XmlWriter& writer, const ooxml::XmlElement& eleme
             names.clear();
             attributes.clear();
             for (const ooxml::XmlAttribute& attribute : next.attributes)
-                names.push_back(qualified(attribute.prefix, attribute.name));
+                names.push_back(qualified(attribute.prefix(), attribute.name));
             for (std::size_t i = 0; i < next.attributes.size(); ++i)
                 attributes.emplace_back(names[i], next.attributes[i].value);
-            ooxml::xml_write_empty(writer, qualified(next.prefix, next.name), attributes);
+            ooxml::xml_write_empty(writer, qualified(next.prefix(), next.name), attributes);
         } else {
             start(next);
         }
@@ -220,7 +220,7 @@ std::optional<std::vector<std::uint8_t>> patch_settings(std::span<const std::uin
     auto parsed = ooxml::parse_xml_part(kept, "word/settings.xml");
     if (!parsed || parsed->name != "settings") return std::nullopt;
     const ooxml::XmlElement& root = *parsed;
-    const std::string p(root.prefix);
+    const std::string p(root.prefix());
     const KeptValues values = kept_values(root);
     if (values.auto_hyphenation == settings.autoHyphenation &&
         values.zone == settings.hyphenationZone &&
@@ -283,7 +283,7 @@ std::optional<std::vector<std::uint8_t>> patch_settings(std::span<const std::uin
                         inserts[i].done = true;
                     }
                 }
-                if (next == nullptr || next->prefix != p) return true;
+                if (next == nullptr || next->prefix() != p) return true;
                 if (next->name == "endnotePr" && next->children.empty()) return !inserts[3].wanted;
                 return next->name != "autoHyphenation" && next->name != "hyphenationZone" &&
                        next->name != "evenAndOddHeaders";
@@ -294,7 +294,7 @@ std::optional<std::vector<std::uint8_t>> patch_settings(std::span<const std::uin
                 ooxml::xml_write_empty(out, pos_name, {{val_name, "sectEnd"}});
                 pos_written = true;
             }
-            return next == nullptr || next->prefix != p || next->name != "pos";
+            return next == nullptr || next->prefix() != p || next->name != "pos";
         });
     return ooxml::xml_writer_into_bytes(std::move(writer));
 }

@@ -17,13 +17,27 @@ namespace fennory::ooxml {
 // of anything that walks the tree.
 inline constexpr std::size_t max_xml_depth = 4096;
 
+// The prefix of a name that stands in the same bytes right before it, with a
+// ':' between: `colon` is how far back from the name the prefix starts ("w"
+// of "w:val" lies 2 back), 0 without one. An offset instead of a view of its
+// own keeps attributes and elements a word smaller, which a large tree
+// holds thousands of.
+inline std::string_view xml_prefix(std::string_view name, std::uint32_t colon) {
+    return {name.data() - colon, colon == 0 ? 0 : colon - 1};
+}
+
 struct XmlAttribute {
     std::string_view name;  // local name: "w:val" is "val", "xmlns:w" is "w"
     std::string_view value; // normalised, references resolved
-    // "w" for "w:val", "xmlns" for "xmlns:w"; empty without one. Kept so a
-    // kept element can be written back without its namespace declarations.
-    std::string_view prefix = {};
-    bool operator==(const XmlAttribute&) const = default;
+    // See xml_prefix. Kept so a kept element can be written back without
+    // its namespace declarations.
+    std::uint32_t colon = 0;
+
+    // "w" for "w:val", "xmlns" for "xmlns:w"; empty without one.
+    std::string_view prefix() const { return xml_prefix(name, colon); }
+    bool operator==(const XmlAttribute& other) const {
+        return name == other.name && value == other.value && prefix() == other.prefix();
+    }
 };
 
 class XmlNode;
@@ -44,9 +58,11 @@ class XmlTreeBuilder;
 // moved-from element is empty.
 struct XmlElement {
     std::string_view name;
-    std::string_view prefix;
     std::span<const XmlAttribute> attributes;
     std::span<const XmlNode> children;
+    std::uint32_t colon = 0; // see xml_prefix
+
+    std::string_view prefix() const { return xml_prefix(name, colon); }
 
     XmlElement();
     XmlElement(const XmlElement& other);

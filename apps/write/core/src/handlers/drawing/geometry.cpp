@@ -41,9 +41,9 @@ std::expected<void, EngineError> check_custom_geometry(std::string_view text) {
     while (!pending.empty()) {
         const ooxml::XmlElement* element = pending.back();
         pending.pop_back();
-        if (element->prefix != "a") return invalid();
+        if (element->prefix() != "a") return invalid();
         for (const ooxml::XmlAttribute& attribute : element->attributes)
-            if ((!attribute.prefix.empty() && attribute.prefix != "xml") ||
+            if ((!attribute.prefix().empty() && attribute.prefix() != "xml") ||
                 attribute.name == "xmlns")
                 return invalid();
         for (const ooxml::XmlNode& child : element->children)
