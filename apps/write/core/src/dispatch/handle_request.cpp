@@ -207,10 +207,11 @@ std::string handle_request(EditSession& session, std::string_view text) {
     out.reserve(128);
     auto request = parse_request(text);
     if (!request) {
-        write_response(out, std::unexpected(failure("bad_request", request.error().text())));
+        write_response(out, std::unexpected(failure("bad_request", request.error().text())),
+                       session.state);
         return out;
     }
-    write_response(out, run_request(session, std::move(*request)));
+    write_response(out, run_request(session, std::move(*request)), session.state);
     return out;
 }
 

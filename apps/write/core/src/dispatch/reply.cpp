@@ -1,6 +1,10 @@
 #include "fennory/write/dispatch/reply.hpp"
 
+#include "primitives/block_tree.hpp"
+
+#include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 namespace fennory::dispatch {
@@ -61,24 +65,16 @@ struct Handles {
 
 namespace fennory::write {
 
-constexpr auto json_record(json::tag<InsertedBlock>) {
-    using json::member;
-    constexpr auto null = json::Write::null_when_absent;
-    return json::record<InsertedBlock>(
-        "InsertedBlock", member<&InsertedBlock::after>("after", json::Presence::defaulted, null),
-        member<&InsertedBlock::parent>("parent", json::Presence::defaulted, null),
-        member<&InsertedBlock::block>("block"));
-}
-
-// Null marks a document-wide part the step left alone where the page
-// expects the key; the rarer parts are left out instead.
+// The document-wide parts; the blocks the patch names are written ahead of
+// them from the document. Null marks a part the step left alone where the
+// page expects the key; the rarer parts are left out instead.
 constexpr auto json_record(json::tag<Patch>) {
     using json::member;
     constexpr auto d = json::Presence::defaulted;
     constexpr auto null = json::Write::null_when_absent;
     return json::record<Patch>(
-        "Patch", member<&Patch::replaced>("replaced"), member<&Patch::inserted>("inserted"),
-        member<&Patch::deleted>("deleted"), member<&Patch::idMap, dispatch::IdPairs>("idMap"),
+        "Patch", member<&Patch::deleted>("deleted"),
+        member<&Patch::idMap, dispatch::IdPairs>("idMap"),
         member<&Patch::styles>("styles", d, null), member<&Patch::numbering>("numbering", d, null),
         member<&Patch::page>("page", d, null), member<&Patch::sections>("sections", d),
         member<&Patch::notes>("notes", d), member<&Patch::comments>("comments", d),
@@ -115,28 +111,15 @@ constexpr auto json_record(json::tag<DocumentStatistics>) {
 
 namespace fennory::dispatch {
 
-constexpr auto json_record(json::tag<PatchEnvelope>) {
-    using json::member;
-    using E = PatchEnvelope;
-    return json::record<E>("PatchEnvelope", member<&E::revision>("revision"),
-                           member<&E::patch>("patch"), member<&E::canUndo>("canUndo"),
-                           member<&E::canRedo>("canRedo"), member<&E::dirty>("dirty"));
-}
-constexpr auto json_record(json::tag<PatchReply>) {
-    using json::member;
-    return json::record<PatchReply>("PatchReply", member<&PatchReply::envelope>("envelope"));
-}
 constexpr auto json_record(json::tag<DocumentReply>) {
     using json::member;
     return json::record<DocumentReply>("DocumentReply",
-                                       member<&DocumentReply::doc, DocumentJson>("doc"),
-                                       member<&DocumentReply::envelope>("envelope"));
+                                       member<&DocumentReply::doc, DocumentJson>("doc"));
 }
 constexpr auto json_record(json::tag<OpenedReply>) {
     using json::member;
     return json::record<OpenedReply>("OpenedReply", member<&OpenedReply::doc, DocumentJson>("doc"),
-                                     member<&OpenedReply::warnings>("warnings"),
-                                     member<&OpenedReply::envelope>("envelope"));
+                                     member<&OpenedReply::warnings>("warnings"));
 }
 constexpr auto json_record(json::tag<SavedReply>) {
     using json::member;
@@ -210,18 +193,83 @@ constexpr auto json_record(json::tag<ReplyError>) {
 
 namespace {
 
-// {"type":..., then the record's own members.
+// Writes the blocks a patch names as the document holds them now, each with
+// its list labels lent to its paragraphs while it is written: the patch
+// keeps no copies. A block no longer in the document is left out.
+class SentBlocks {
+public:
+    explicit SentBlocks(write::DocState& state) : state_(state) {}
+
+    model::Block* find(std::uint64_t id) { return write::find_block(state_, id); }
+
+    void write(std::string& out, model::Block& block) {
+        write::lend_list_labels(block, state_.list_labels, held_);
+        json::write(out, block);
+        write::take_back_list_labels(block, held_);
+    }
+
+private:
+    write::DocState& state_;
+    std::vector<std::optional<std::string>> held_;
+};
+
+void write_patch(std::string& out, const write::Patch& patch, SentBlocks& blocks) {
+    out.append(R"({"replaced":)");
+    json::ArrayWriter replaced(out);
+    for (const std::uint64_t id : patch.replaced)
+        if (model::Block* block = blocks.find(id)) blocks.write(replaced.item(), *block);
+    replaced.close();
+    out.append(R"(,"inserted":)");
+    json::ArrayWriter inserted(out);
+    for (const write::InsertedBlock& entry : patch.inserted) {
+        model::Block* block = blocks.find(entry.block);
+        if (!block) continue;
+        json::ObjectWriter item(inserted.item());
+        json::write(item.key("after"), entry.after);
+        json::write(item.key("parent"), entry.parent);
+        blocks.write(item.key("block"), *block);
+        item.close();
+    }
+    inserted.close();
+    // The record always writes "deleted": its "{" becomes the separator.
+    const std::size_t rest = out.size();
+    json::write(out, patch);
+    out[rest] = ',';
+}
+
+void write_envelope(std::string& out, const PatchEnvelope& envelope, SentBlocks& blocks) {
+    json::ObjectWriter object(out);
+    json::write(object.key("revision"), envelope.revision);
+    write_patch(object.key("patch"), envelope.patch, blocks);
+    json::write(object.key("canUndo"), envelope.canUndo);
+    json::write(object.key("canRedo"), envelope.canRedo);
+    json::write(object.key("dirty"), envelope.dirty);
+    object.close();
+}
+
+// {"type":..., then the record's own members, then the envelope of a
+// reply that has one.
 template <typename R>
-void write_reply(std::string& out, const R& reply) {
+void write_reply(std::string& out, const R& reply, SentBlocks& blocks) {
     out.append(R"({"type":)");
     json::write_string(out, R::type);
-    const std::size_t start = out.size();
-    json::write(out, reply);
-    if (out.size() - start == 2) {
-        out.resize(start);
-        out.push_back('}');
+    if constexpr (!std::is_same_v<R, PatchReply>) {
+        const std::size_t start = out.size();
+        json::write(out, reply);
+        if (out.size() - start == 2) {
+            out.resize(start);
+            out.push_back('}');
+        } else {
+            out[start] = ',';
+        }
     } else {
-        out[start] = ',';
+        out.push_back('}');
+    }
+    if constexpr (requires { reply.envelope; }) {
+        out.back() = ',';
+        out.append(R"("envelope":)");
+        write_envelope(out, reply.envelope, blocks);
+        out.push_back('}');
     }
 }
 
@@ -229,9 +277,9 @@ void write_reply(std::string& out, const R& reply) {
 // a few dozen bytes around each block and inline. Reserving them at once
 // spares a long reply growing by doubling, which copies all of it again at
 // each step into memory just faulted in; a low guess costs one more step.
-std::size_t blocks_reply_estimate(std::span<const model::Block> blocks) {
+std::size_t block_reply_estimate(const model::Block& sent) {
     std::size_t bytes = 0;
-    model::BlockCursor<const model::Block> cursor(blocks, model::TextBoxes::enter);
+    model::BlockCursor<const model::Block> cursor(std::span(&sent, 1), model::TextBoxes::enter);
     while (const model::Block* block = cursor.next()) {
         bytes += 64;
         const auto* paragraph = std::get_if<model::Paragraph>(block);
@@ -244,23 +292,27 @@ std::size_t blocks_reply_estimate(std::span<const model::Block> blocks) {
     return bytes;
 }
 
-std::size_t patch_reply_estimate(const write::Patch& patch) {
-    std::size_t bytes = 256 + blocks_reply_estimate(patch.replaced);
+std::size_t patch_reply_estimate(const write::Patch& patch, SentBlocks& blocks) {
+    std::size_t bytes = 256;
+    for (const std::uint64_t id : patch.replaced)
+        if (const model::Block* block = blocks.find(id)) bytes += block_reply_estimate(*block);
     for (const write::InsertedBlock& entry : patch.inserted)
-        bytes += 32 + blocks_reply_estimate(std::span(&entry.block, 1));
+        if (const model::Block* block = blocks.find(entry.block))
+            bytes += 32 + block_reply_estimate(*block);
     return bytes;
 }
 
 } // namespace
 
-void write_response(std::string& out, const Response& response) {
+void write_response(std::string& out, const Response& response, write::DocState& state) {
+    SentBlocks blocks(state);
     if (response)
         if (const auto* patch = std::get_if<PatchReply>(&*response))
-            out.reserve(out.size() + patch_reply_estimate(patch->envelope.patch));
+            out.reserve(out.size() + patch_reply_estimate(patch->envelope.patch, blocks));
     json::ObjectWriter top(out);
     if (response) {
         std::string& ok = top.key("ok");
-        std::visit([&](const auto& reply) { write_reply(ok, reply); }, *response);
+        std::visit([&](const auto& reply) { write_reply(ok, reply, blocks); }, *response);
     } else {
         json::write(top.key("err"), response.error());
     }

@@ -32,13 +32,6 @@ std::uint64_t sent_block_for(DocState& state, std::uint64_t id) {
     return id;
 }
 
-Block sent_copy(Block& block, const DocState& state) {
-    normalize_block_runs(block);
-    Block copy = block;
-    apply_list_labels(copy, state.list_labels);
-    return copy;
-}
-
 } // namespace
 
 Patch build_patch(DocState& state, ChangeSet changes) {
@@ -141,17 +134,18 @@ Patch build_patch(DocState& state, ChangeSet changes) {
             continue;
         Block* block = candidate.block ? candidate.block : find_block(state, candidate.id);
         if (!block) continue;
-        patch.replaced.push_back(sent_copy(*block, state));
+        normalize_block_runs(*block);
+        patch.replaced.push_back(candidate.id);
         reindexed.push_back(candidate.path.empty() ? candidate.id : candidate.path.front());
     }
 
     for (const auto& [position, id] : new_blocks) {
-        Block& block = document.body[position];
+        normalize_block_runs(document.body[position]);
         patch.inserted.push_back({
             .after = position > 0 ? std::optional(model::block_id(document.body[position - 1]))
                                   : std::nullopt,
             .parent = std::nullopt,
-            .block = sent_copy(block, state),
+            .block = id,
         });
         reindexed.push_back(id);
     }

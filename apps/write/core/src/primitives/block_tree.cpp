@@ -304,14 +304,21 @@ void visit_block_drawings(Block& block) {
     }
 }
 
-void apply_list_labels(Block& block, const std::unordered_map<std::uint64_t, std::string>& labels) {
+void lend_list_labels(Block& block, const std::unordered_map<std::uint64_t, std::string>& labels,
+                      std::vector<std::optional<std::string>>& held) {
+    held.clear();
     for_each_paragraph_with_boxes(block, [&](Paragraph& paragraph) {
         const auto label = labels.find(paragraph.id);
-        if (label == labels.end())
-            paragraph.listLabel.reset();
-        else
-            paragraph.listLabel = label->second;
+        held.push_back(std::exchange(paragraph.listLabel, label == labels.end()
+                                                              ? std::nullopt
+                                                              : std::optional(label->second)));
     });
+}
+
+void take_back_list_labels(Block& block, std::vector<std::optional<std::string>>& held) {
+    std::size_t next = 0;
+    for_each_paragraph_with_boxes(
+        block, [&](Paragraph& paragraph) { paragraph.listLabel = std::move(held[next++]); });
 }
 
 bool has_bookmark_marks(const model::Document& document) {

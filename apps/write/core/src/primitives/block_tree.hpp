@@ -88,6 +88,14 @@ void visit_block_drawings(model::Block& block);
 void apply_list_labels(model::Block& block,
                        const std::unordered_map<std::uint64_t, std::string>& labels);
 
+// The same on the document's own block for as long as it is written out:
+// what each paragraph held goes to `held`, in the tree's order, and
+// take_back_list_labels puts it back.
+void lend_list_labels(model::Block& block,
+                      const std::unordered_map<std::uint64_t, std::string>& labels,
+                      std::vector<std::optional<std::string>>& held);
+void take_back_list_labels(model::Block& block, std::vector<std::optional<std::string>>& held);
+
 // Whether a paragraph of any story (cells included, text boxes not) holds a
 // bookmark mark; stops at the first.
 bool has_bookmark_marks(const model::Document& document);

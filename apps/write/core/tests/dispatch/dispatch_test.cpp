@@ -249,6 +249,54 @@ TEST(DispatchReplies, FindFlattensTheHitsParagraphByParagraph) {
               "invalid_command: invalid command: nothing to find");
 }
 
+// "id:label" of every block a patch reply sends, replaced and inserted;
+// "-" for no label.
+std::vector<std::string> sent_labels(const std::string& reply) {
+    auto parsed = json::parse_buffered(reply);
+    if (!parsed) return {"unreadable reply: " + reply};
+    const auto at = [](const json::Value& object, std::string_view key) {
+        for (const json::Member& member : object.members())
+            if (member.key == key) return member.value;
+        return json::Value{};
+    };
+    const json::Value patch = at(at(at(parsed->root(), "ok"), "envelope"), "patch");
+    std::vector<std::string> labels;
+    const auto add = [&](const json::Value& block) {
+        const json::Value paragraph = at(block, "value");
+        const json::Value label = at(paragraph, "listLabel");
+        labels.push_back(std::to_string(at(paragraph, "id").as_unsigned()) + ":" +
+                         std::string(label.is_null() ? "-" : label.as_string()));
+    };
+    for (const json::Value& block : at(patch, "replaced").items())
+        add(block);
+    for (const json::Value& entry : at(patch, "inserted").items())
+        add(at(entry, "block"));
+    return labels;
+}
+
+// A patch names its blocks; the reply writes them from the document with the
+// labels of their lists, which the document's own paragraphs do not keep.
+TEST(DispatchReplies, PatchesSendTheDocumentsBlocksWithTheirListLabels) {
+    EditSession session = session_with(
+        fx::document_with({fx::text_paragraph(1, "one"), fx::text_paragraph(2, "two")}));
+    EXPECT_EQ(
+        sent_labels(handle_request(
+            session,
+            R"({"type":"apply","command":{"type":"applyList","blocks":[1,2],"kind":"decimal"}})")),
+        (std::vector<std::string>{"1:1.", "2:2."}));
+    EXPECT_EQ(sent_labels(handle_request(session, type_text(2, 3, "!"))),
+              (std::vector<std::string>{"2:2."}));
+    EXPECT_EQ(
+        sent_labels(handle_request(
+            session,
+            R"({"type":"apply","command":{"type":"splitParagraph","block":1,"offset":3,"newId":-1}})")),
+        (std::vector<std::string>{"1:1.", "2:3.", "3:2."}));
+    EXPECT_EQ(sent_labels(handle_request(session, R"({"type":"undo"})")),
+              (std::vector<std::string>{"2:2.", "1:1."}));
+    for (const model::Block& block : session.state.document.body)
+        EXPECT_EQ(std::get<model::Paragraph>(block).listLabel, std::nullopt);
+}
+
 TEST(DispatchReplies, ShapePathsClampTheSizeAndFallBackToRect) {
     EditSession session;
     auto shapes = [&](std::string_view queries) {

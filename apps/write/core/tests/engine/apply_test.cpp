@@ -92,7 +92,7 @@ TEST(ApplyPatch, TypingCopiesNothingButItsParagraph) {
     DocState state = load(rich_document());
     const auto applied = apply_command(state, DeleteText{.block = 1, .from = 0, .to = 2});
     ASSERT_TRUE(applied);
-    EXPECT_EQ(applied->patch, (Patch{.replaced = {text_paragraph(1, "tro")}}));
+    EXPECT_EQ(applied->patch, (Patch{.replaced = {1}}));
     EXPECT_EQ(applied->inverse,
               WriteCommand(RestoreInlines{.block = 1, .from = 0, .to = 0, .inlines = {run("In")}}));
 }

@@ -1,22 +1,16 @@
 #include "fennory/write/patch.hpp"
-#include "support/fixtures.hpp"
 
 #include <gtest/gtest.h>
 
 namespace fennory::write {
 namespace {
 
-using fixtures::text_paragraph;
-
-Patch replacing(std::uint64_t id, std::string text) {
-    Patch patch;
-    patch.replaced.push_back(text_paragraph(id, std::move(text)));
-    return patch;
+Patch replacing(std::vector<std::uint64_t> ids) {
+    return Patch{.replaced = std::move(ids)};
 }
-Patch inserting(std::uint64_t id, std::string text) {
+Patch inserting(std::uint64_t id) {
     Patch patch;
-    patch.inserted.push_back(
-        {.after = 1, .parent = std::nullopt, .block = text_paragraph(id, std::move(text))});
+    patch.inserted.push_back({.after = 1, .parent = std::nullopt, .block = id});
     return patch;
 }
 Patch deleting(std::uint64_t id) {
@@ -37,13 +31,11 @@ TEST(MergingPatches, FoldsStepsIntoOnePatch) {
     Patch restyled;
     restyled.styles = model::StyleSheet{};
     const Case cases[] = {
-        {"an empty later patch", {replacing(4, "a"), Patch{}}, replacing(4, "a")},
-        {"inserted then typed into",
-         {inserting(9, ""), replacing(9, "typed")},
-         inserting(9, "typed")},
-        {"changed then deleted", {replacing(4, "a"), deleting(4)}, deleting(4)},
-        {"inserted then deleted", {inserting(9, ""), deleting(9)}, Patch{}},
-        {"changed twice", {replacing(4, "a"), replacing(4, "b")}, replacing(4, "b")},
+        {"an empty later patch", {replacing({4}), Patch{}}, replacing({4})},
+        {"inserted then typed into", {inserting(9), replacing({9})}, inserting(9)},
+        {"changed then deleted", {replacing({4}), deleting(4)}, deleting(4)},
+        {"inserted then deleted", {inserting(9), deleting(9)}, Patch{}},
+        {"changed twice", {replacing({4, 5}), replacing({5, 4, 6})}, replacing({4, 5, 6})},
         {"an earlier part stays", {styled, Patch{}}, styled},
         {"a later part wins", {styled, restyled}, restyled},
     };

@@ -103,17 +103,21 @@ TEST(BookmarkScan, IgnoresTextBoxes) {
     EXPECT_TRUE(has_bookmark_marks(in_cell.document));
 }
 
-TEST(LabelWalk, SetsAndClearsLabelsThroughCellsAndTextBoxes) {
+TEST(LabelWalk, LendsLabelsThroughCellsAndTextBoxesAndTakesThemBack) {
     model::Paragraph labelled = text_paragraph(1, "x");
     labelled.listLabel = "old";
     model::Block block = table(
         5, {row(6, {cell(7, {labelled, paragraph(2, {text_box(3, {text_paragraph(4, "")})})})})});
-    apply_list_labels(block, {{4, "a)"}});
+    const model::Block before = block;
+    std::vector<std::optional<std::string>> held;
+    lend_list_labels(block, {{4, "a)"}}, held);
     const auto& cell_blocks = std::get<model::Table>(block).rows[0].cells[0].blocks;
     EXPECT_EQ(std::get<model::Paragraph>(cell_blocks[0]).listLabel, std::nullopt);
     const auto& holder = std::get<model::Paragraph>(cell_blocks[1]);
     const auto& box = *std::get<model::Box<model::Drawing>>(holder.inlines[0]);
     EXPECT_EQ(std::get<model::Paragraph>(box.text->blocks[0]).listLabel, "a)");
+    take_back_list_labels(block, held);
+    EXPECT_EQ(block, before);
 }
 
 } // namespace

@@ -39,29 +39,15 @@ std::string first_difference(const model::Document& a, const model::Document& b)
     return {};
 }
 
-// Each block a patch sends is the document's block with its labels.
-void expect_patch_shows(DocState& state, const Patch& patch) {
-    DocState copy = state;
-    const auto check = [&](const model::Block& sent) {
-        const std::uint64_t id = model::block_id(sent);
-        const model::Block* block = model::find_block(copy.document, id);
-        if (!block) {
+// Each block a patch names is in the document, which the reply writes it
+// from.
+void expect_patch_shows(const DocState& state, const Patch& patch) {
+    const auto check = [&](std::uint64_t id) {
+        if (!model::find_block(state.document, id))
             ADD_FAILURE() << "the patch sends block " << id << ", which the document lacks";
-            return;
-        }
-        model::Block expected = *block;
-        model::BlockCursor<model::Block> cursor(std::span<model::Block>(&expected, 1),
-                                                model::TextBoxes::enter);
-        while (model::Block* current = cursor.next())
-            if (auto* paragraph = std::get_if<model::Paragraph>(current)) {
-                const auto label = copy.list_labels.find(paragraph->id);
-                paragraph->listLabel =
-                    label == copy.list_labels.end() ? std::nullopt : std::optional(label->second);
-            }
-        EXPECT_EQ(sent, expected) << "block " << id << " of the patch differs from the document's";
     };
-    for (const auto& block : patch.replaced)
-        check(block);
+    for (const std::uint64_t id : patch.replaced)
+        check(id);
     for (const auto& entry : patch.inserted)
         check(entry.block);
 }
@@ -211,10 +197,9 @@ void expect_random_sequences_undo(const CommandSource& commands) {
 
 std::vector<std::uint64_t> sent_ids(const Patch& patch) {
     std::vector<std::uint64_t> ids;
-    for (const auto& block : patch.replaced)
-        ids.push_back(model::block_id(block));
+    ids.insert(ids.end(), patch.replaced.begin(), patch.replaced.end());
     for (const auto& entry : patch.inserted)
-        ids.push_back(model::block_id(entry.block));
+        ids.push_back(entry.block);
     return ids;
 }
 

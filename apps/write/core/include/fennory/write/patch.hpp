@@ -3,9 +3,11 @@
 // What the page receives after each step so that it redraws only what
 // changed: blocks to replace, new top-level blocks with their place, blocks
 // to delete, the real ids given for its temporary ones, and every
-// document-wide part that changed, whole. Blocks carry their list labels.
-// Members are in the order the reply writes them. An empty patch means
-// nothing needs redrawing.
+// document-wide part that changed, whole. Blocks are named by id: the reply
+// writes each as the document holds it then, with its list labels, so that
+// a step over thousands of paragraphs copies none of them. Members are in
+// the order the reply writes them. An empty patch means nothing needs
+// redrawing.
 
 #include <cstdint>
 #include <fennory/model.hpp>
@@ -22,13 +24,13 @@ struct InsertedBlock {
     // Always absent here: blocks new in a cell or text box reach the page
     // through the block that encloses them.
     std::optional<std::uint64_t> parent{};
-    model::Block block{};
+    std::uint64_t block = 0;
 
     bool operator==(const InsertedBlock&) const = default;
 };
 
 struct Patch {
-    std::vector<model::Block> replaced{};
+    std::vector<std::uint64_t> replaced{};
     std::vector<InsertedBlock> inserted{};
     std::vector<std::uint64_t> deleted{};
     std::vector<std::pair<std::int64_t, std::uint64_t>> idMap{};

@@ -116,7 +116,8 @@ struct ReplyError {
 using Response = std::expected<Reply, ReplyError>;
 
 // Appends the response; the documents are written by the model's own
-// writer, the recovery snapshot's form.
-void write_response(std::string& out, const Response& response);
+// writer, the recovery snapshot's form. The blocks a patch names are
+// written as `state` holds them: the document the reply speaks for.
+void write_response(std::string& out, const Response& response, write::DocState& state);
 
 } // namespace fennory::dispatch
