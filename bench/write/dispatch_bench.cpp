@@ -122,6 +122,17 @@ BENCHMARK(BM_LaterKeystrokeRequest)
     ->Iterations(copied_rounds)
     ->Unit(benchmark::kMicrosecond);
 
+// The reply that shows the whole document, as the page asks for it after
+// opening: the document with its list labels, written as JSON.
+void BM_GetDocumentRequest(benchmark::State& bench) {
+    dispatch::EditSession session = session_of(bench);
+    for (auto _ : bench) {
+        std::string reply = dispatch::handle_request(session, R"({"type":"getDocument"})");
+        benchmark::DoNotOptimize(reply);
+    }
+}
+BENCHMARK(BM_GetDocumentRequest)->ArgsProduct({{2000, 20000}, {0}})->Unit(benchmark::kMillisecond);
+
 // The same rows over real documents read through the real reader.
 const bool docx_registered = [] {
     bench::register_docx("BM_KeystrokeRequest",

@@ -2,9 +2,9 @@
 
 #include "primitives/block_tree.hpp"
 
+#include <fennory/write/documents.hpp>
 #include <optional>
 #include <span>
-#include <type_traits>
 #include <utility>
 
 namespace fennory::dispatch {
@@ -22,12 +22,6 @@ struct IdPairs {
             pair.close();
         }
         array.close();
-    }
-};
-
-struct DocumentJson {
-    static void write(std::string& out, const model::Document& document) {
-        model::write_document_json(document, out);
     }
 };
 
@@ -111,15 +105,9 @@ constexpr auto json_record(json::tag<DocumentStatistics>) {
 
 namespace fennory::dispatch {
 
-constexpr auto json_record(json::tag<DocumentReply>) {
-    using json::member;
-    return json::record<DocumentReply>("DocumentReply",
-                                       member<&DocumentReply::doc, DocumentJson>("doc"));
-}
 constexpr auto json_record(json::tag<OpenedReply>) {
     using json::member;
-    return json::record<OpenedReply>("OpenedReply", member<&OpenedReply::doc, DocumentJson>("doc"),
-                                     member<&OpenedReply::warnings>("warnings"));
+    return json::record<OpenedReply>("OpenedReply", member<&OpenedReply::warnings>("warnings"));
 }
 constexpr auto json_record(json::tag<SavedReply>) {
     using json::member;
@@ -193,9 +181,10 @@ constexpr auto json_record(json::tag<ReplyError>) {
 
 namespace {
 
-// Writes the blocks a patch names as the document holds them now, each with
-// its list labels lent to its paragraphs while it is written: the patch
-// keeps no copies. A block no longer in the document is left out.
+// Writes the document, or the blocks a patch names, as the state holds them
+// now, with the list labels lent to the paragraphs while they are written:
+// neither the patch nor the reply keeps a copy. A block no longer in the
+// document is left out.
 class SentBlocks {
 public:
     explicit SentBlocks(write::DocState& state) : state_(state) {}
@@ -203,9 +192,17 @@ public:
     model::Block* find(std::uint64_t id) { return write::find_block(state_, id); }
 
     void write(std::string& out, model::Block& block) {
+        held_.clear();
         write::lend_list_labels(block, state_.list_labels, held_);
         json::write(out, block);
-        write::take_back_list_labels(block, held_);
+        std::size_t next = 0;
+        write::take_back_list_labels(block, held_, next);
+    }
+
+    void write_document(std::string& out) {
+        write::lend_list_labels(state_, held_);
+        model::write_document_json(state_.document, out);
+        write::take_back_list_labels(state_, held_);
     }
 
 private:
@@ -247,30 +244,31 @@ void write_envelope(std::string& out, const PatchEnvelope& envelope, SentBlocks&
     object.close();
 }
 
-// {"type":..., then the record's own members, then the envelope of a
-// reply that has one.
+// {"type":..., the document of a reply that shows it, the record's own
+// members, then the envelope of a reply that has one.
 template <typename R>
 void write_reply(std::string& out, const R& reply, SentBlocks& blocks) {
     out.append(R"({"type":)");
     json::write_string(out, R::type);
-    if constexpr (!std::is_same_v<R, PatchReply>) {
+    if constexpr (requires { R::shows_document; }) {
+        out.append(R"(,"doc":)");
+        blocks.write_document(out);
+    }
+    if constexpr (requires { json_record(json::tag<R>{}); }) {
         const std::size_t start = out.size();
         json::write(out, reply);
         if (out.size() - start == 2) {
             out.resize(start);
-            out.push_back('}');
         } else {
             out[start] = ',';
+            out.pop_back();
         }
-    } else {
-        out.push_back('}');
     }
     if constexpr (requires { reply.envelope; }) {
-        out.back() = ',';
-        out.append(R"("envelope":)");
+        out.append(R"(,"envelope":)");
         write_envelope(out, reply.envelope, blocks);
-        out.push_back('}');
     }
+    out.push_back('}');
 }
 
 // The bytes a patch's blocks take in the reply, guessed from their text and

@@ -1,5 +1,6 @@
 #include "fennory/write/documents.hpp"
 
+#include "primitives/block_tree.hpp"
 #include "primitives/initials.hpp"
 
 #include <fennory/text/ascii.hpp>
@@ -120,21 +121,18 @@ void set_user(DocState& state, std::string_view name, std::optional<std::string_
                     .initials = given.empty() ? initials_from_name(trimmed) : std::string(given)};
 }
 
-model::Document document_with_list_labels(const DocState& state) {
-    model::Document copy = state.document;
-    for (auto& story : model::stories_mut(copy)) {
-        model::walk_blocks(story, model::TextBoxes::enter, [&](model::Block& block) {
-            if (auto* paragraph = std::get_if<model::Paragraph>(&block)) {
-                const auto label = state.list_labels.find(paragraph->id);
-                if (label == state.list_labels.end())
-                    paragraph->listLabel.reset();
-                else
-                    paragraph->listLabel = label->second;
-            }
-            return true;
-        });
-    }
-    return copy;
+void lend_list_labels(DocState& state, std::vector<std::optional<std::string>>& held) {
+    held.clear();
+    for (auto& story : model::stories_mut(state.document))
+        for (model::Block& block : story)
+            lend_list_labels(block, state.list_labels, held);
+}
+
+void take_back_list_labels(DocState& state, std::vector<std::optional<std::string>>& held) {
+    std::size_t next = 0;
+    for (auto& story : model::stories_mut(state.document))
+        for (model::Block& block : story)
+            take_back_list_labels(block, held, next);
 }
 
 } // namespace fennory::write

@@ -306,7 +306,6 @@ void visit_block_drawings(Block& block) {
 
 void lend_list_labels(Block& block, const std::unordered_map<std::uint64_t, std::string>& labels,
                       std::vector<std::optional<std::string>>& held) {
-    held.clear();
     for_each_paragraph_with_boxes(block, [&](Paragraph& paragraph) {
         const auto label = labels.find(paragraph.id);
         held.push_back(std::exchange(paragraph.listLabel, label == labels.end()
@@ -315,8 +314,8 @@ void lend_list_labels(Block& block, const std::unordered_map<std::uint64_t, std:
     });
 }
 
-void take_back_list_labels(Block& block, std::vector<std::optional<std::string>>& held) {
-    std::size_t next = 0;
+void take_back_list_labels(Block& block, std::vector<std::optional<std::string>>& held,
+                           std::size_t& next) {
     for_each_paragraph_with_boxes(
         block, [&](Paragraph& paragraph) { paragraph.listLabel = std::move(held[next++]); });
 }

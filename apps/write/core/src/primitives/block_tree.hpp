@@ -84,17 +84,14 @@ void normalize_block_runs(model::Block& block);
 // Removes every drawing inline from the tree (cells included).
 void visit_block_drawings(model::Block& block);
 // Gives every paragraph of the tree (cells and text boxes) the label the
-// map holds for it, or none.
-void apply_list_labels(model::Block& block,
-                       const std::unordered_map<std::uint64_t, std::string>& labels);
-
-// The same on the document's own block for as long as it is written out:
-// what each paragraph held goes to `held`, in the tree's order, and
-// take_back_list_labels puts it back.
+// map holds for it, or none, for as long as the document's block is written
+// out: what each paragraph held is appended to `held`, in the tree's order,
+// and take_back_list_labels puts it back from `next` on, moving `next` past.
 void lend_list_labels(model::Block& block,
                       const std::unordered_map<std::uint64_t, std::string>& labels,
                       std::vector<std::optional<std::string>>& held);
-void take_back_list_labels(model::Block& block, std::vector<std::optional<std::string>>& held);
+void take_back_list_labels(model::Block& block, std::vector<std::optional<std::string>>& held,
+                           std::size_t& next);
 
 // Whether a paragraph of any story (cells included, text boxes not) holds a
 // bookmark mark; stops at the first.

@@ -125,12 +125,14 @@ TEST(EditingUser, NamesAreTrimmedAndInitialsDerived) {
     }
 }
 
-TEST(ListLabels, EveryLabelledParagraphCarriesItsLabel) {
+TEST(ListLabels, EveryParagraphIsLentItsLabelAndGivesItBack) {
     DocState state = fixtures::load(fixtures::rich_document());
     state.list_labels = {{1, "1."}, {13, "a)"}, {21, "\u2022"}, {40, "i."}};
-    model::Document labelled = document_with_list_labels(state);
+    const model::Document before = state.document;
+    std::vector<std::optional<std::string>> held;
+    lend_list_labels(state, held);
     std::unordered_map<std::uint64_t, std::string> seen;
-    for (const auto& story : model::stories(labelled))
+    for (const auto& story : model::stories(state.document))
         model::walk_blocks(story, model::TextBoxes::enter, [&](const model::Block& block) {
             if (const auto* paragraph = std::get_if<model::Paragraph>(&block);
                 paragraph && paragraph->listLabel)
@@ -138,8 +140,8 @@ TEST(ListLabels, EveryLabelledParagraphCarriesItsLabel) {
             return true;
         });
     EXPECT_EQ(seen, state.list_labels);
-    EXPECT_EQ(state.document, fixtures::load(fixtures::rich_document()).document)
-        << "the state is not changed";
+    take_back_list_labels(state, held);
+    EXPECT_EQ(state.document, before);
 }
 
 } // namespace

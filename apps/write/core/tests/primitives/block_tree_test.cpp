@@ -116,8 +116,10 @@ TEST(LabelWalk, LendsLabelsThroughCellsAndTextBoxesAndTakesThemBack) {
     const auto& holder = std::get<model::Paragraph>(cell_blocks[1]);
     const auto& box = *std::get<model::Box<model::Drawing>>(holder.inlines[0]);
     EXPECT_EQ(std::get<model::Paragraph>(box.text->blocks[0]).listLabel, "a)");
-    take_back_list_labels(block, held);
+    std::size_t next = 0;
+    take_back_list_labels(block, held, next);
     EXPECT_EQ(block, before);
+    EXPECT_EQ(next, held.size());
 }
 
 } // namespace

@@ -74,7 +74,10 @@ std::string suggested_file_name(const DocState& state);
 // blank), or clears it when the name is blank.
 void set_user(DocState& state, std::string_view name, std::optional<std::string_view> initials);
 
-// A copy of the document whose paragraphs carry their list labels.
-model::Document document_with_list_labels(const DocState& state);
+// Gives every paragraph of the document the label of its list, or none, for
+// as long as the document is written out, without a copy of it: `held`
+// takes what each paragraph held, and take_back_list_labels puts it back.
+void lend_list_labels(DocState& state, std::vector<std::optional<std::string>>& held);
+void take_back_list_labels(DocState& state, std::vector<std::optional<std::string>>& held);
 
 } // namespace fennory::write

@@ -30,14 +30,16 @@ struct PatchReply {
     static constexpr std::string_view type = "patch";
     PatchEnvelope envelope{};
 };
+// The replies that show the whole document write it from the session's
+// state, with its list labels, as "doc".
 struct DocumentReply {
     static constexpr std::string_view type = "document";
-    model::Document doc{};
+    static constexpr bool shows_document = true;
     PatchEnvelope envelope{};
 };
 struct OpenedReply {
     static constexpr std::string_view type = "opened";
-    model::Document doc{};
+    static constexpr bool shows_document = true;
     std::vector<docx::ImportWarning> warnings{};
     PatchEnvelope envelope{};
 };
@@ -116,8 +118,9 @@ struct ReplyError {
 using Response = std::expected<Reply, ReplyError>;
 
 // Appends the response; the documents are written by the model's own
-// writer, the recovery snapshot's form. The blocks a patch names are
-// written as `state` holds them: the document the reply speaks for.
+// writer, the recovery snapshot's form. The document and the blocks a
+// patch names are written as `state` holds them: the document the reply
+// speaks for.
 void write_response(std::string& out, const Response& response, write::DocState& state);
 
 } // namespace fennory::dispatch
