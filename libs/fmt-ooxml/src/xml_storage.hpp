@@ -30,10 +30,10 @@ public:
         return result;
     }
 
-    // The size of the first blocks, from the part's: a part's tree fits
-    // in one block instead of a run of growing ones, each a call for memory
-    // and a partly used end, and a large one fills its huge pages. Only the
-    // pages used are ever touched.
+    // How large the tree is to be, from the part's size: a large one gets
+    // blocks that fill huge pages and hold it whole, instead of a run of
+    // growing ones, each a call for memory and a partly used end; a small
+    // one takes pieces of the heap. Only the pages used are ever touched.
     void expect(std::size_t part_bytes) {
         block_size_ = std::clamp(part_bytes * tree_bytes_per_part_byte, block_size_, largest_block);
     }
@@ -117,35 +117,44 @@ private:
     }
 
     void add_block(std::size_t least) {
-        std::size_t size = std::max(least, block_size_);
-        // The whole huge pages a block fills are asked for as such: each
-        // costs one fault instead of 512. The rest, up to the next huge
-        // page, is reserved anyway: it is faulted in small pages only as it
-        // is reached, so a tree a little larger than expected needs no
-        // other block.
-        const std::size_t huge = size / huge_page * huge_page;
         char* block = nullptr;
-        if (huge != 0) {
+        std::size_t size = std::max(least, heap_block);
+        std::size_t huge = 0;
+        if (block_size_ < huge_page) {
+            // A tree smaller than a huge page takes its blocks from the heap
+            // in pieces: a mapping of its own comes with no page present and
+            // gives them all back when the tree goes, while the heap often
+            // has pages present already and keeps them for the next tree.
+            block = static_cast<char*>(std::malloc(size));
+        } else {
+            // The whole huge pages a block fills are asked for as such: each
+            // costs one fault instead of 512. The rest, up to the next huge
+            // page, is reserved anyway: it is faulted in small pages only as
+            // it is reached, so a tree a little larger than expected needs
+            // no other block.
+            size = std::max(least, block_size_);
+            huge = size / huge_page * huge_page;
             size = (size + huge_page - 1) / huge_page * huge_page;
             block = static_cast<char*>(std::aligned_alloc(huge_page, size));
 #ifdef MADV_HUGEPAGE
             if (block != nullptr) ::madvise(block, huge, MADV_HUGEPAGE);
 #endif
-        } else {
-            block = static_cast<char*>(std::malloc(size));
+            block_size_ = std::min(block_size_ * 2, largest_block);
         }
         if (block == nullptr) throw std::bad_alloc();
         blocks_.emplace_back(block);
         next_ = block;
         left_ = huge;
         end_ = block + size;
-        block_size_ = std::min(block_size_ * 2, largest_block);
     }
 
     static constexpr std::uintptr_t page = 4096;
     static constexpr std::size_t populate_step = std::size_t{64} << 10;
     static constexpr std::size_t huge_page = std::size_t{2} << 20;
     static constexpr std::size_t largest_block = std::size_t{8} << 20;
+    // As large as a heap piece is kept: well below the size the heap maps
+    // on its own.
+    static constexpr std::size_t heap_block = std::size_t{32} << 10;
     // The part itself, and up to six times its size for the tree of a real
     // part (three to five for most): its elements, attributes and text
     // nodes. Room reserved and not reached is never touched, while a tree
