@@ -187,9 +187,29 @@ namespace {
 // document is left out.
 class SentBlocks {
 public:
+    // The blocks a patch names, in its order; null for one no longer there.
+    struct Found {
+        std::vector<model::Block*> replaced;
+        std::vector<model::Block*> inserted;
+    };
+
     explicit SentBlocks(write::DocState& state) : state_(state) {}
 
-    model::Block* find(std::uint64_t id) { return write::find_block(state_, id); }
+    // Looked up once for the reply's estimate and its writing: in a long
+    // patch each look is a walk through cold tables.
+    const Found& find(const write::Patch& patch) {
+        if (found_for_ == &patch) return found_;
+        found_for_ = &patch;
+        found_.replaced.clear();
+        found_.inserted.clear();
+        found_.replaced.reserve(patch.replaced.size());
+        for (const std::uint64_t id : patch.replaced)
+            found_.replaced.push_back(write::find_block(state_, id));
+        found_.inserted.reserve(patch.inserted.size());
+        for (const write::InsertedBlock& entry : patch.inserted)
+            found_.inserted.push_back(write::find_block(state_, entry.block));
+        return found_;
+    }
 
     void write(std::string& out, model::Block& block) {
         held_.clear();
@@ -208,18 +228,22 @@ public:
 private:
     write::DocState& state_;
     std::vector<std::optional<std::string>> held_;
+    const write::Patch* found_for_ = nullptr;
+    Found found_;
 };
 
 void write_patch(std::string& out, const write::Patch& patch, SentBlocks& blocks) {
     out.append(R"({"replaced":)");
+    const SentBlocks::Found& found = blocks.find(patch);
     json::ArrayWriter replaced(out);
-    for (const std::uint64_t id : patch.replaced)
-        if (model::Block* block = blocks.find(id)) blocks.write(replaced.item(), *block);
+    for (model::Block* block : found.replaced)
+        if (block) blocks.write(replaced.item(), *block);
     replaced.close();
     out.append(R"(,"inserted":)");
     json::ArrayWriter inserted(out);
-    for (const write::InsertedBlock& entry : patch.inserted) {
-        model::Block* block = blocks.find(entry.block);
+    for (std::size_t n = 0; n < patch.inserted.size(); ++n) {
+        const write::InsertedBlock& entry = patch.inserted[n];
+        model::Block* block = found.inserted[n];
         if (!block) continue;
         json::ObjectWriter item(inserted.item());
         json::write(item.key("after"), entry.after);
@@ -275,28 +299,37 @@ void write_reply(std::string& out, const R& reply, SentBlocks& blocks) {
 // a few dozen bytes around each block and inline. Reserving them at once
 // spares a long reply growing by doubling, which copies all of it again at
 // each step into memory just faulted in; a low guess costs one more step.
+std::size_t inline_reply_estimate(const model::Paragraph& paragraph) {
+    std::size_t bytes = 0;
+    for (const model::Inline& item : paragraph.inlines) {
+        bytes += 48;
+        if (const auto* run = std::get_if<model::Run>(&item)) bytes += run->text.size();
+    }
+    return bytes;
+}
+
 std::size_t block_reply_estimate(const model::Block& sent) {
+    // Most blocks a patch sends are paragraphs, whose guess needs no walk;
+    // the text of their text boxes is left out of it.
+    if (const auto* paragraph = std::get_if<model::Paragraph>(&sent))
+        return 64 + inline_reply_estimate(*paragraph);
     std::size_t bytes = 0;
     model::BlockCursor<const model::Block> cursor(std::span(&sent, 1), model::TextBoxes::enter);
     while (const model::Block* block = cursor.next()) {
         bytes += 64;
-        const auto* paragraph = std::get_if<model::Paragraph>(block);
-        if (!paragraph) continue;
-        for (const model::Inline& item : paragraph->inlines) {
-            bytes += 48;
-            if (const auto* run = std::get_if<model::Run>(&item)) bytes += run->text.size();
-        }
+        if (const auto* paragraph = std::get_if<model::Paragraph>(block))
+            bytes += inline_reply_estimate(*paragraph);
     }
     return bytes;
 }
 
 std::size_t patch_reply_estimate(const write::Patch& patch, SentBlocks& blocks) {
     std::size_t bytes = 256;
-    for (const std::uint64_t id : patch.replaced)
-        if (const model::Block* block = blocks.find(id)) bytes += block_reply_estimate(*block);
-    for (const write::InsertedBlock& entry : patch.inserted)
-        if (const model::Block* block = blocks.find(entry.block))
-            bytes += 32 + block_reply_estimate(*block);
+    const SentBlocks::Found& found = blocks.find(patch);
+    for (const model::Block* block : found.replaced)
+        if (block) bytes += block_reply_estimate(*block);
+    for (const model::Block* block : found.inserted)
+        if (block) bytes += 32 + block_reply_estimate(*block);
     return bytes;
 }
 

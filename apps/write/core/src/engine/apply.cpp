@@ -206,7 +206,7 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
                                               .page = std::move(*snapshot.page)});
     }
     if (may_move_anchors(command) &&
-        !(state.anchors_repaired && anchor_marks_kept(state, snapshot)))
+        !(state.anchors_repaired && (changes.marks_in_place || anchor_marks_kept(state, snapshot))))
         repair_anchors(state, command, changes, inverse);
     if (changes_list_labels(command)) refresh_list_labels(state, changes);
     return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};

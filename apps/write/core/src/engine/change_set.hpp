@@ -46,6 +46,10 @@ struct ChangeSet {
     bool properties = false;
     bool settings = false;
     bool separators = false;
+    // Set by a handler when it moved no comment or bookmark mark among the
+    // inlines around it: the marks need no repair after it. A compound
+    // clears it again.
+    bool marks_in_place = false;
 
     void mark_changed(std::uint64_t id) { changed.push_back(id); }
 };

@@ -136,7 +136,11 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         if (!block) continue;
         normalize_block_runs(*block);
         patch.replaced.push_back(candidate.id);
-        reindexed.push_back(candidate.path.empty() ? candidate.id : candidate.path.front());
+        // A top-level block holding no other node is indexed by its place.
+        if (!candidate.path.empty())
+            reindexed.push_back(candidate.path.front());
+        else if (holds_nodes_below(*block))
+            reindexed.push_back(candidate.id);
     }
 
     for (const auto& [position, id] : new_blocks) {

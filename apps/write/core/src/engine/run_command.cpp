@@ -253,6 +253,8 @@ struct Arms {
             if (!member_inverse) return member_inverse;
             inverse.commands.push_back(std::move(*member_inverse));
         }
+        // One member's word cannot vouch for the others'.
+        changes.marks_in_place = false;
         std::ranges::reverse(inverse.commands);
         return inverse;
     }

@@ -747,9 +747,15 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         if (!target) return std::unexpected(std::move(target.error()));
         targets.push_back(*target);
     }
+    for (const ParagraphMatches& entry : *found)
+        changes.mark_changed(entry.block);
+    // Rewriting text inside its runs leaves every other inline in its place.
+    bool marks_in_place = !formats;
     Holders holders;
     std::string rebuilt;
-    for (std::size_t at = 0; at < found->size(); ++at) {
+    // Last paragraph first: the inverses are then in the order undo takes
+    // them, with no pass to reverse a list as long as the document.
+    for (std::size_t at = found->size(); at-- > 0;) {
         const ParagraphMatches& entry = (*found)[at];
         model::Paragraph& paragraph = *targets[at];
         std::vector<model::Inline> old_inlines;
@@ -762,6 +768,7 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
             old_inlines = std::exchange(paragraph.inlines, std::move(rewritten));
             count += entry.ranges.size();
         } else {
+            marks_in_place = false;
             old_inlines = paragraph.inlines;
             for (auto range = entry.ranges.rbegin(); range != entry.ranges.rend(); ++range) {
                 ++count;
@@ -791,18 +798,18 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
             }
             if (sets_paragraph_style) paragraph.props.style = paragraph_style;
         }
-        changes.mark_changed(entry.block);
+        if (old_props && paragraph.props != *old_props)
+            inverses.push_back(
+                RestoreParagraphProps{.items = {{entry.block, std::move(*old_props)}}});
         inverses.push_back(RestoreInlines{.block = entry.block,
                                           .from = 0,
                                           .to = cap_offset(model::paragraph_length(paragraph)),
                                           .inlines = std::move(old_inlines)});
-        if (old_props && paragraph.props != *old_props)
-            inverses.push_back(
-                RestoreParagraphProps{.items = {{entry.block, std::move(*old_props)}}});
     }
+    changes.marks_in_place = marks_in_place;
     changes.info =
         count == 1 ? std::string("1 replacement") : std::to_string(count) + " replacements";
-    return reversed_compound(std::move(inverses));
+    return Compound{.commands = std::move(inverses)};
 }
 
 } // namespace fennory::write

@@ -133,7 +133,7 @@ void rebuild_index(DocState& state) {
             ids.clear();
             push_block_ids(story[i], ids);
             for (const std::uint64_t id : ids)
-                index.owner.try_emplace(id, top);
+                if (id != top) index.owner.try_emplace(id, top);
         }
         ++ordinal;
     }
@@ -142,18 +142,27 @@ void rebuild_index(DocState& state) {
 
 namespace {
 
+// The place the index gives top-level block `top`, if that block is still
+// there and holds node `id`.
+std::optional<TopPlace> indexed_place(DocState& state, const BlockIndex::Top& place,
+                                      std::uint64_t top, std::uint64_t id) {
+    std::vector<Block>* story = story_at(state.document, place.story);
+    if (!story || place.position >= story->size()) return std::nullopt;
+    const Block& block = (*story)[place.position];
+    if (model::block_id(block) != top) return std::nullopt;
+    if (id != top && !holds_node(block, id)) return std::nullopt;
+    return TopPlace{.story = story, .position = place.position, .ordinal = place.story};
+}
+
 std::optional<TopPlace> checked_place(DocState& state, std::uint64_t id) {
     const BlockIndex& index = state.index;
+    if (const auto top = index.top.find(id); top != index.top.end())
+        if (auto place = indexed_place(state, top->second, id, id)) return place;
     const auto owner = index.owner.find(id);
     if (owner == index.owner.end()) return std::nullopt;
     const auto top = index.top.find(owner->second);
     if (top == index.top.end()) return std::nullopt;
-    std::vector<Block>* story = story_at(state.document, top->second.story);
-    if (!story || top->second.position >= story->size()) return std::nullopt;
-    const Block& block = (*story)[top->second.position];
-    if (model::block_id(block) != owner->second) return std::nullopt;
-    if (id != owner->second && !holds_node(block, id)) return std::nullopt;
-    return TopPlace{.story = story, .position = top->second.position, .ordinal = top->second.story};
+    return indexed_place(state, top->second, owner->second, id);
 }
 
 // The drawing inline with that id in the paragraphs of the block and its
@@ -266,6 +275,14 @@ void push_block_ids(const Block& block, std::vector<std::uint64_t>& out) {
         for (const auto& item : paragraph->inlines)
             if (const Drawing* drawing = drawing_of(item)) push_drawing_ids(*drawing, out);
     }
+}
+
+bool holds_nodes_below(const Block& block) {
+    if (std::holds_alternative<Table>(block)) return true;
+    const auto* paragraph = std::get_if<Paragraph>(&block);
+    return paragraph && std::ranges::any_of(paragraph->inlines, [](const model::Inline& item) {
+               return drawing_of(item) != nullptr;
+           });
 }
 
 void push_inline_ids(std::span<const model::Inline> inlines, std::vector<std::uint64_t>& out) {
@@ -406,7 +423,7 @@ void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids, bool 
         ids.clear();
         push_block_ids(body[place->second.position], ids);
         for (const std::uint64_t id : ids)
-            index.owner[id] = top;
+            if (id != top) index.owner[id] = top;
     }
 }
 

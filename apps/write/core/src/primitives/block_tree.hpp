@@ -72,6 +72,9 @@ std::optional<std::uint64_t> top_level_owner(DocState& state, std::uint64_t id);
 // The ids of the block and of everything inside it, in pre-order: rows,
 // cells, drawings with their members, the blocks of their text boxes.
 void push_block_ids(const model::Block& block, std::vector<std::uint64_t>& out);
+// Whether the block can hold nodes below it: a table, or a paragraph with a
+// drawing.
+bool holds_nodes_below(const model::Block& block);
 std::unordered_set<std::uint64_t> collect_all_ids(const model::Document& document);
 // The ids of the drawings among the inlines, with their members and the
 // nodes of their text boxes.

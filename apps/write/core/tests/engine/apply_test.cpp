@@ -208,6 +208,22 @@ TEST(Compound, RunsMembersInOrderAndUndoesThemLastFirst) {
     EXPECT_EQ(empty->patch, Patch{});
 }
 
+// A replace-all within runs moves no mark, so its step skips the repair;
+// a member beside it in a compound that does move one is still repaired.
+TEST(Compound, RepairsTheMarksOfAMemberBesideAReplaceAll) {
+    const model::Inline start = model::BookmarkStart{.id = 3, .name = "b"};
+    const model::Inline end = model::BookmarkEnd{.id = 3};
+    DocState state = load(document_with({paragraph(1, {run("abc"), start, run("de"), end})}));
+    const auto applied = expect_undoable(
+        state,
+        Compound{{FindReplace{.find = "a", .replace = "x", .all = true},
+                  RestoreInlines{
+                      .block = 1, .from = 0, .to = 7, .inlines = {run("xbc"), start, run("de")}}}});
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(std::get<model::Paragraph>(state.document.body[0]).inlines,
+              (std::vector<model::Inline>{run("xbc"), start, run("de"), end}));
+}
+
 TEST(Compound, AFailingMemberLeavesTheDocumentAsBeforeTheCompound) {
     DocState state = load(rich_document());
     model::StyleSheet other;

@@ -64,7 +64,8 @@ struct BlockIndex {
         std::uint32_t story = 0;
         std::uint32_t position = 0;
     };
-    // Node id -> id of the top-level block holding it (itself for one).
+    // Node id -> id of the top-level block holding it, for the nodes below
+    // the top; a top-level block is found by its place alone.
     std::unordered_map<std::uint64_t, std::uint64_t> owner{};
     // Top-level block id -> its place.
     std::unordered_map<std::uint64_t, Top> top{};
