@@ -23,7 +23,10 @@ inline void append_raw(std::string& out, std::string_view text) {
     out.append(text);
 }
 inline void append_raw(std::vector<std::uint8_t>& out, std::string_view text) {
-    out.insert(out.end(), text.begin(), text.end());
+    // Bytes to bytes: from chars, the copy would go one element at a time
+    // rather than in one memmove.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    out.insert(out.end(), bytes, bytes + text.size());
 }
 
 // Appends ` name="value"` with the value escaped as an attribute value.

@@ -83,6 +83,10 @@ std::vector<std::uint8_t> xml_writer_into_bytes(XmlWriter&& writer) {
     return std::move(writer.buffer_);
 }
 
+void xml_writer_reserve(XmlWriter& writer, std::size_t more) {
+    writer.buffer_.reserve(writer.buffer_.size() + more);
+}
+
 void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least) {
     const auto taken = static_cast<std::size_t>(deflater.appended());
     if (writer.buffer_.size() - taken < std::max<std::size_t>(least, 1)) return;

@@ -141,6 +141,10 @@ model::Inline read_canvas(ReadContext& context, const ooxml::XmlElement& frame,
 
 // Small helpers shared by the readers.
 const ooxml::XmlElement* first_child(const ooxml::XmlElement& element, std::string_view name);
+// The child elements named `name` or `other`: room for what they become is
+// taken at once, since a long list grown by doubling touches twice its memory.
+std::size_t count_children(const ooxml::XmlElement& element, std::string_view name,
+                           std::string_view other = {});
 void warn_element(ImportWarnings& warnings, const ImportWarningCode& code,
                   const ooxml::XmlElement& element);
 // The branch of an mc:AlternateContent to read: its first Choice whose

@@ -49,6 +49,15 @@ const ooxml::XmlElement* first_child(const ooxml::XmlElement& element, std::stri
     return ooxml::xml_find_child(element, name);
 }
 
+std::size_t count_children(const ooxml::XmlElement& element, std::string_view name,
+                           std::string_view other) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(element.children, [&](const ooxml::XmlNode& node) {
+            const auto* child = node.element();
+            return child != nullptr && (child->name == name || child->name == other);
+        }));
+}
+
 void warn_element(ImportWarnings& warnings, const ImportWarningCode& code,
                   const ooxml::XmlElement& element) {
     const std::string name = ooxml::xml_qualified_name(element);
@@ -199,6 +208,9 @@ void read_wrapped_blocks(ReadContext& context, const ooxml::XmlElement& wrapper,
 void read_blocks(ReadContext& context, const ooxml::XmlElement& container,
                  std::vector<model::Block>& out) {
     const auto children = container.children;
+    // Mostly a block per paragraph or table. Appending to blocks there
+    // already keeps to doubling: reserving each time would not.
+    if (out.empty()) out.reserve(count_children(container, "p", "tbl"));
     for (std::size_t i = 0; i < children.size(); ++i) {
         const auto* child = children[i].element();
         if (child == nullptr) continue;
@@ -267,14 +279,8 @@ model::Paragraph read_paragraph(ReadContext& context, const ooxml::XmlElement& e
     context.open_fields.clear();
     paragraph.inlines = std::move(context.pending_marks);
     context.pending_marks.clear();
-    // Mostly one inline per run: room for them at once spares the list its
-    // growing steps and most of the slack they leave.
-    paragraph.inlines.reserve(paragraph.inlines.size() +
-                              static_cast<std::size_t>(std::ranges::count_if(
-                                  element.children, [](const ooxml::XmlNode& node) {
-                                      const auto* child = node.element();
-                                      return child != nullptr && child->name == "r";
-                                  })));
+    // Mostly one inline per run.
+    paragraph.inlines.reserve(paragraph.inlines.size() + count_children(element, "r"));
     read_paragraph_content(context, element, paragraph.inlines);
     finish_paragraph_fields(context, paragraph.inlines);
     return paragraph;

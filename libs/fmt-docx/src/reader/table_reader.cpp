@@ -67,6 +67,7 @@ const ooxml::XmlElement* wrapped_content(const ooxml::XmlElement& element) {
 
 void read_table_cells(ReadContext& context, const ooxml::XmlElement& container,
                       std::vector<model::TableCell>& cells) {
+    if (cells.empty()) cells.reserve(count_children(container, "tc"));
     for (const auto& node : container.children) {
         const auto* child = node.element();
         if (child == nullptr) continue;
@@ -81,6 +82,7 @@ void read_table_cells(ReadContext& context, const ooxml::XmlElement& container,
 
 void read_table_rows(ReadContext& context, const ooxml::XmlElement& container,
                      std::vector<model::TableRow>& rows) {
+    if (rows.empty()) rows.reserve(count_children(container, "tr"));
     for (const auto& node : container.children) {
         const auto* child = node.element();
         if (child == nullptr) continue;

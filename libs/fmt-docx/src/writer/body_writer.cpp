@@ -4,6 +4,7 @@
 #include "codecs/run_properties.hpp"
 #include "writer/story_writer.hpp"
 
+#include <algorithm>
 #include <fennory/text/utf8.hpp>
 #include <fennory/text/white_space.hpp>
 
@@ -74,6 +75,13 @@ WriteResult write_document_body(PartWriter& writer,
                                 const std::vector<std::vector<HeaderFooterRef>>& references,
                                 ooxml::PartDeflater& deflater) {
     const model::Document& document = *writer.document;
+    // About a kilobyte a block: grown by doubling, a long body would take
+    // fresh memory for each larger copy and fault all of it in.
+    constexpr std::size_t guess_per_block = 1024;
+    constexpr std::size_t most_guessed = std::size_t{64} << 20;
+    ooxml::xml_writer_reserve(writer.xml,
+                              std::min(document.body.size(), most_guessed / guess_per_block) *
+                                  guess_per_block);
     ooxml::xml_write_start(writer.xml, "w:document", story_root_attributes());
     ooxml::xml_write_start(writer.xml, "w:body");
     std::size_t section = 0;

@@ -78,6 +78,7 @@ private:
     friend void xml_write_text(XmlWriter& writer, std::string_view text);
     friend std::vector<std::uint8_t> xml_writer_into_bytes(XmlWriter&& writer);
     friend void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least);
+    friend void xml_writer_reserve(XmlWriter& writer, std::size_t more);
     std::vector<std::uint8_t> buffer_;
 };
 
@@ -93,6 +94,9 @@ void xml_write_text(XmlWriter& writer, std::string_view text);
 void xml_write_text_element(XmlWriter& writer, std::string_view name, XmlAttributeList attributes,
                             std::string_view text);
 std::vector<std::uint8_t> xml_writer_into_bytes(XmlWriter&& writer);
+// Room for `more` bytes beyond those written. Room not written to costs a
+// large buffer no memory, only addresses, so a guess may be generous.
+void xml_writer_reserve(XmlWriter& writer, std::size_t more);
 // Hands `deflater` what was written beyond what it has taken, once that is
 // at least `least` bytes; with 0, whatever there is.
 void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least);
