@@ -47,10 +47,11 @@ shows() {  # shows <text> <seconds>: waits for the text on screen (read by OCR)
     return 1
 }
 # The page is ready for keys once it has named the window; a click gives the web view the focus.
+# A window takes the focus only once it is shown, a while after it is named.
 focus_page() {
     titled "$1" 60
     local id
-    id=$(xdotool search --name "^$1\$" | head -1)
+    id=$(xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
     # No window manager here: the window is given the focus directly.
     xdotool windowfocus --sync "$id" mousemove --window "$id" 700 500 click 1
     sleep 0.5
@@ -74,7 +75,7 @@ file_command() {  # file_command <tabs from Back>
 choose_file() {  # choose_file <dialog title> <path>: types the path into the dialog
     titled "$1" 20
     sleep 0.5
-    xdotool windowfocus --sync "$(xdotool search --name "^$1\$" | head -1)"
+    xdotool windowfocus --sync "$(xdotool search --sync --onlyvisible --name "^$1\$" | head -1)"
     [[ $1 == Open ]] && xdotool key ctrl+l && sleep 0.2
     xdotool key ctrl+a
     xdotool type --delay 20 "$2"

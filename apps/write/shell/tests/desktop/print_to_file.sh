@@ -28,10 +28,12 @@ dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1400x1000x24 bash -c '
 set -euo pipefail
 program=$1 document=$2 folder=$3 pdf=$4
 name=$(basename "$document")
-titled() {  # titled <window title> <seconds>: the id of a window of that title
+titled() {  # titled <window title> <seconds>: the id of a shown window of that title
     local id
+    # A window is given the focus only once it is mapped: on a loaded machine
+    # a dialog is named a while before it shows.
     for _ in $(seq $(( $2 * 10 ))); do
-        id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) || true
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
         [[ -n $id ]] && { echo "$id"; return 0; }
         sleep 0.1
     done
