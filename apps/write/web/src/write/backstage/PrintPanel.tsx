@@ -160,6 +160,7 @@ export function PrintPanel({
       } catch (error) {
         throw new Error(
           t('pdf.failed', { message: error instanceof Error ? error.message : String(error) }),
+          { cause: error },
         );
       } finally {
         document.getElementById(PRINT_ROOT_ID)?.remove();

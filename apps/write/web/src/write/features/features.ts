@@ -327,16 +327,13 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
   });
 }
 
-const FLOW = ['widowControl', 'keepLines', 'keepNext', 'pageBreakBefore'] as const;
+type FlowFlag = 'widowControl' | 'keepLines' | 'keepNext' | 'pageBreakBefore';
 
 /** A paragraph node's flow flags, each its own value, else its style's. */
-export function paragraphFlow(
-  sheet: StyleSheet | null,
-  node: PMNode,
-): Record<(typeof FLOW)[number], boolean> {
+export function paragraphFlow(sheet: StyleSheet | null, node: PMNode): Record<FlowFlag, boolean> {
   const own = (node.attrs.extra ?? {}) as JsonObject;
   const style = paragraphStyleFormatting(sheet, paragraphStyleOf(sheet, node));
-  const flag = (key: (typeof FLOW)[number]) =>
+  const flag = (key: FlowFlag) =>
     typeof own[key] === 'boolean' ? own[key] === true : style[key] === true;
   return {
     widowControl: flag('widowControl'),

@@ -79,7 +79,7 @@ export const DEFAULT_OPTIONS: EditingOptions = {
 
 /** The stored editing options; each member only when it reads, else its default. */
 export function readOptions(storage = pageStorage()): EditingOptions {
-  let stored: unknown = null;
+  let stored: unknown;
   try {
     stored = JSON.parse(storage?.getItem(OPTIONS_KEY) ?? 'null');
   } catch {

@@ -410,6 +410,8 @@ function PageChrome({
       }
       return copies.get(pos) ?? null;
     };
+    // A new layout starts a new set of copies.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [layout, elementAt]);
   const band = useBand(layer);
   const [first, last] = visibleSheets(layout.sheets, band);

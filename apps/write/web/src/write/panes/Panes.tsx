@@ -84,6 +84,7 @@ export function useDocumentValue<T>(
       editor.off('transaction', onTransaction);
     };
     // The reader is the caller's fixed choice for this pane.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, delayMs]);
   return value;
 }

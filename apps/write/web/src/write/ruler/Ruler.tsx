@@ -169,6 +169,8 @@ export function Ruler({
     window.addEventListener('resize', onResize);
     return () => window.removeEventListener('resize', onResize);
   }, []);
+  // Measured after every render (a resize renders again); equal columns keep their state.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const ruler = ref.current;
     if (!ruler || !paragraph) return setColumn(null);

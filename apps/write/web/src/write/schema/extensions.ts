@@ -343,6 +343,7 @@ const CharStyle = Mark.create({
 });
 
 // Addresses that would run script when followed are not made links.
+// eslint-disable-next-line no-control-regex -- a browser skips leading control characters too
 const scriptScheme = /^[\s\u0000-\u001f]*(javascript|vbscript|data)\s*:/i;
 
 function linkTarget(link: unknown, withSubject: boolean): { href: string | null; kind: string } {

@@ -146,6 +146,7 @@ export function TouchLayer({
   }, [touch, editor, dragging]);
 
   // The bar's real size is known only once drawn: place it again when it differs from the guess.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const rect = barRef.current?.getBoundingClientRect();
     if (!editor || !placed?.bar || !rect || rect.width === 0) return;
