@@ -3,7 +3,7 @@ import { createPlatform, titleSetter, UnsupportedError } from '../src/app/platfo
 import { documentFileName } from '../src/write/fileCommands';
 import { timeDisplay } from '../src/write/backstage/Backstage';
 import { dateText, propertyPatch } from '../src/write/backstage/InfoPage';
-import { templateAddress, templateFile } from '../src/write/backstage/templates';
+import { templateAddress, templateFile } from '../src/write/templates';
 import { installFakeBridge, type RecordedCall } from '../browser/fakeBridge';
 
 describe('template files', () => {

@@ -6,7 +6,7 @@
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { Platform } from '../../app/platform';
-import { fullDate } from '../comments/model';
+import { fullDate } from '../model/comments';
 import { paragraphFlow, type WriteFeatures } from '../features/features';
 import type { PageLayout } from '../pages/layout';
 import {

@@ -4,7 +4,7 @@
 import { useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import { textBoxEditors } from './drawingText';
-import { keymap } from '../features/keymap';
+import { keymap } from '../frame/keymap';
 
 export function textFocusEditor<E extends Editor | null>(main: E): Editor | E {
   return textBoxEditors.active() ?? main;

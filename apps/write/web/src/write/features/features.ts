@@ -27,7 +27,7 @@ import { publishStyleSheet } from '../styles/styleCss';
 import { defaultStyleSet } from '../styles/styleSets';
 import { beforeSaveCommand } from '../fields/evaluate';
 import { FormatPainter } from './formatPainter';
-import { keyboardShortcuts, keymap } from './keymap';
+import { keyboardShortcuts, keymap } from '../frame/keymap';
 import { imageFiles, insertPictureFile } from './pictureFiles';
 import { orderedPlugins, type FeaturePlugins } from './plugins';
 import { UiStore, type WriteUiState } from './uiState';

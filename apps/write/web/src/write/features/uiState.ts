@@ -2,7 +2,7 @@
 // One plain record, replaced as a whole on every change so that React can
 // compare it by identity; listeners run after each change. Ribbons, panes
 // and dialogs read it and change it only through these operations.
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from './dialogIds';
 import { isObj, type JsonObject } from '../model/types';
 import { pageStorage } from '../styles/styleSets';
 

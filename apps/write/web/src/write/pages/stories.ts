@@ -5,8 +5,8 @@ import { DOMSerializer, type Node as PMNode, type Schema } from '@tiptap/pm/mode
 import { blockNodes } from '../convert/toEditor';
 import { isObj, type Block, type JsonObject, type NumberingTable } from '../model/types';
 import type { TabStop } from '../model/props';
-import { effectiveTabs } from '../formatDialogs/tabStops';
-import { layoutTabs as tabWidths, tabClass, type TabMeasure } from '../ruler/tabLayout';
+import { effectiveTabs } from '../styles/tabStops';
+import { layoutTabs as tabWidths, tabClass, type TabMeasure } from './tabLayout';
 import type { StyleSheet } from '../styles/resolve';
 import { drawTableElement } from '../table/tableRender';
 

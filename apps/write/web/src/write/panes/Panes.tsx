@@ -10,7 +10,7 @@ import type { WriteFeatures } from '../features/features';
 import type { WriteUiState } from '../features/uiState';
 import { headingsOf, objectsOf, setObjectProps, topmostFirst, type DocObject } from './outline';
 import { arrange } from '../pictures/arrange';
-import { selectObjects, selectedObjects, withObject } from './objectSelection';
+import { selectObjects, selectedObjects, withObject } from '../editor/objectSelection';
 import { RevealFormattingPane } from './RevealFormattingPane';
 import { StylesPane } from './StylesPane';
 import { CommentsPane, useDisplayMode } from '../comments/CommentsPane';

@@ -16,7 +16,7 @@ import type { SectionKind } from '../commands/section';
 import { SECTION_KINDS, sectionBreakLabel } from '../layout/sectionSetup';
 import { showAt } from './links';
 import { goToNote, goToReference, numberLabels } from './notes';
-import { entriesOf, liveTocSpec } from './tocView';
+import { entriesOf, liveTocSpec } from '../schema/tocView';
 
 export const structureKey = new PluginKey('fennoryStructure');
 

@@ -28,7 +28,7 @@ import {
   moveStopPatch,
   STOP_KINDS,
   type StopKind,
-} from '../formatDialogs/tabStops';
+} from '../styles/tabStops';
 import {
   DROP_BELOW_PX,
   dragIndent,
@@ -49,7 +49,7 @@ import {
   type RulerIndent,
 } from './rulerModel';
 import { borderPositions, movedBorder, rulerTable } from './tableMarkers';
-import { tableContext } from '../table/context';
+import { tableContext } from '../schema/tableContext';
 import { previewTransaction } from './rulerPreview';
 import { caretColumnSegments } from '../layout/sectionSetup';
 import './ruler.css';

@@ -4,8 +4,8 @@ import { Extension, Mark, Node, getSchema, mergeAttributes, type AnyExtension } 
 import type { Node as PMNode, Schema } from '@tiptap/pm/model';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { fixTablesKey } from '@tiptap/pm/tables';
-import { gridBefore } from '../table/context';
-import { skipCellRepairCheck } from '../table/repairCheck';
+import { gridBefore } from './tableContext';
+import { skipCellRepairCheck } from './repairCheck';
 import StarterKit from '@tiptap/starter-kit';
 import Underline from '@tiptap/extension-underline';
 import { Table, TableCell, TableRow } from '@tiptap/extension-table';
@@ -23,9 +23,9 @@ import {
 import { isObj, type JsonObject } from '../model/types';
 import type { InnerEditorFactory } from '../editor/drawingText';
 import type { PageGeometry } from '../pages/numbers';
-import { DrawingView } from './drawingView';
+import { DrawingView } from '../pictures/drawingView';
 import { PictureView } from '../pictures/pictureView';
-import { TocView, tocSpec } from '../refs/tocView';
+import { TocView, tocSpec } from './tocView';
 
 export const ID_TYPES = new Set([
   'paragraph',

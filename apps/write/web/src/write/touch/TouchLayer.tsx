@@ -9,11 +9,11 @@ import { Icon } from '../../app/controls/icons';
 import type { WriteFeatures } from '../features/features';
 import { toggleRun } from '../styles/directFormatting';
 import { applyRunPatch } from '../frame/homeTab';
-import { snapshotOf } from '../frame/snapshot';
+import { snapshotOf } from '../editor/snapshot';
 import { menuItems, menuState } from '../frame/EditorContextMenu';
 import type { SyncController } from '../sync/controller';
-import { touchMode, FORCE_MENU } from './touchMode';
-import { BAR_SIZE, autoScrollStep, barPosition, type Box } from './rules';
+import { touchMode, FORCE_MENU } from '../../app/controls/touchMode';
+import { BAR_SIZE, autoScrollStep, barPosition, type Box } from '../../app/controls/touchRules';
 import './touch.css';
 
 const HANDLE_HALF = 22;

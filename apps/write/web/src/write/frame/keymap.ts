@@ -5,7 +5,7 @@ import type { Editor } from '@tiptap/core';
 import type { EditorState } from '@tiptap/pm/state';
 import { toggleHeading } from '../editor/operations';
 import { clearFormattingCommand, toggleRun, toggleVerticalAlign } from '../styles/directFormatting';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import {
   backspaceIndent,
   changeHangingIndent,
@@ -24,7 +24,7 @@ import {
 import { insertNote } from '../refs/notes';
 import { focusAdjustHandle, nudgeAdjustHandle, releaseAdjustHandle } from '../pictures/adjustFocus';
 import { NUDGE_PX, nudgeObjects } from '../pictures/objectActions';
-import type { WriteFeatures } from './features';
+import type { WriteFeatures } from '../features/features';
 
 /** The features whose keys are bound once they are built. */
 export type LaterFeature = 'formatting';
