@@ -27,7 +27,7 @@ import { publishStyleSheet } from '../styles/styleCss';
 import { defaultStyleSet } from '../styles/styleSets';
 import { beforeSaveCommand } from '../fields/evaluate';
 import { FormatPainter } from './formatPainter';
-import { keyboardShortcuts, keymap } from '../frame/keymap';
+import { keyBindings, keyboardShortcuts } from './keys';
 import { imageFiles, insertPictureFile } from './pictureFiles';
 import { orderedPlugins, type FeaturePlugins } from './plugins';
 import { UiStore, type WriteUiState } from './uiState';
@@ -198,7 +198,7 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
       if (features.editor === this.editor) features.editor = null;
     },
     addKeyboardShortcuts() {
-      return keyboardShortcuts(keymap, () => this.editor, features);
+      return keyboardShortcuts(keyBindings(), () => this.editor, features);
     },
     addProseMirrorPlugins() {
       return [

@@ -9,7 +9,7 @@ import { publishedDecorations } from '../editor/publishedDecorations';
 import type { TabStop } from '../model/props';
 import type { StyleSheet } from '../styles/resolve';
 import { DEFAULT_TAB_TWIPS, effectiveTabs } from '../styles/tabStops';
-import { TWIPS_PER_PX } from '../ruler/rulerModel';
+import { TWIPS_PER_PX } from '../schema/css';
 import './tabLayout.css';
 
 export interface TabMeasure {

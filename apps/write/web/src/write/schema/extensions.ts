@@ -1,6 +1,14 @@
 // The editor's document schema: the framework's starter set, restricted,
 // plus the node and mark types that mirror the native model.
-import { Extension, Mark, Node, getSchema, mergeAttributes, type AnyExtension } from '@tiptap/core';
+import {
+  Extension,
+  Mark,
+  Node,
+  getSchema,
+  mergeAttributes,
+  type AnyExtension,
+  type NodeViewRenderer,
+} from '@tiptap/core';
 import type { Node as PMNode, Schema } from '@tiptap/pm/model';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { fixTablesKey } from '@tiptap/pm/tables';
@@ -23,8 +31,6 @@ import {
 import { isObj, type JsonObject } from '../model/types';
 import type { InnerEditorFactory } from '../editor/drawingText';
 import type { PageGeometry } from '../pages/numbers';
-import { DrawingView } from '../pictures/drawingView';
-import { PictureView } from '../pictures/pictureView';
 import { TocView, tocSpec } from './tocView';
 
 export const ID_TYPES = new Set([
@@ -47,6 +53,19 @@ export interface SchemaOptions {
   page?: () => PageGeometry;
   /** Makes the editors of text boxes; without it a text box shows its text plainly. */
   innerEditor?: InnerEditorFactory;
+}
+
+/** Makes a node's view in an editor from the schema's options. */
+export type NodeViewMaker = (options: SchemaOptions) => NodeViewRenderer;
+
+// The schema draws its nodes as HTML; a feature that edits a node in place
+// (a picture, a drawing) gives it a view here, registered before any editor
+// is made. A node without one is drawn by its HTML.
+const nodeViews = new Map<string, NodeViewMaker>();
+
+/** Gives the named node its view in every editor made from then on. */
+export function registerNodeView(node: string, make: NodeViewMaker): void {
+  nodeViews.set(node, make);
 }
 
 type Attrs = Record<string, unknown>;
@@ -249,8 +268,7 @@ const Image = Node.create<SchemaOptions>({
   parseHTML: () => [{ tag: 'img[data-media-id]' }],
   renderHTML: ({ node }) => ['img', imageAttrs(node.attrs)],
   addNodeView() {
-    const { resolveMedia, page } = this.options;
-    return ({ node, view, getPos }) => new PictureView(node, view, getPos, { resolveMedia, page });
+    return nodeViews.get('image')?.(this.options) ?? null;
   },
 });
 
@@ -276,9 +294,7 @@ const Drawing = Node.create<SchemaOptions>({
     return ['span', attrs];
   },
   addNodeView() {
-    const { innerEditor, page, resolveMedia } = this.options;
-    return ({ node, view, getPos }) =>
-      new DrawingView(node, view, getPos, innerEditor, page, resolveMedia);
+    return nodeViews.get('drawing')?.(this.options) ?? null;
   },
 });
 

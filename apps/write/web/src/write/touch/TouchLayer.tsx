@@ -10,7 +10,7 @@ import type { WriteFeatures } from '../features/features';
 import { toggleRun } from '../styles/directFormatting';
 import { applyRunPatch } from '../frame/homeTab';
 import { snapshotOf } from '../editor/snapshot';
-import { menuItems, menuState } from '../frame/EditorContextMenu';
+import { contextMenuItems, menuState } from '../features/contextMenu';
 import type { SyncController } from '../sync/controller';
 import { touchMode, FORCE_MENU } from '../../app/controls/touchMode';
 import { BAR_SIZE, autoScrollStep, barPosition, type Box } from '../../app/controls/touchRules';
@@ -235,7 +235,7 @@ export function TouchLayer({
   const italic = look?.resolved.italic ?? false;
   const underlined = !!look?.resolved.underline && look.resolved.underline !== 'none';
   const highlight = typeof look?.props.highlight === 'object' && look.props.highlight !== null;
-  const items = menuItems(menuState(view.state), { editor, ctl, features, t });
+  const items = contextMenuItems(menuState(view.state), { editor, ctl, features, t });
   const item = (id: string) => items.find((entry) => 'id' in entry && entry.id === id);
   const button = (
     key: string,
