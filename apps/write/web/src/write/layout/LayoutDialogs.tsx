@@ -41,7 +41,7 @@ import {
   withEqual,
   type ApplyTo,
   type ColumnForm,
-} from './sectionSetup';
+} from '../pages/sectionSetup';
 import './layout.css';
 
 interface Props {

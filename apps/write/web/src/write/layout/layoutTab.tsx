@@ -40,7 +40,7 @@ import {
   sectionAtCaret,
   type MarginPreset,
   type PaperSize,
-} from './sectionSetup';
+} from '../pages/sectionSetup';
 
 const MARGIN_LABELS: Record<MarginPreset, string> = {
   normal: 'write.margins.normal',

@@ -51,7 +51,7 @@ import {
 import { borderPositions, movedBorder, rulerTable } from './tableMarkers';
 import { tableContext } from '../schema/tableContext';
 import { previewTransaction } from './rulerPreview';
-import { caretColumnSegments } from '../layout/sectionSetup';
+import { caretColumnSegments } from '../pages/sectionSetup';
 import './ruler.css';
 
 interface Column {
