@@ -107,8 +107,7 @@ describe('the ribbon', () => {
   it('sends a committed size and a picked colour as run properties', async () => {
     const page = await open('en');
     await selectParagraph(page, 'Sales grew');
-    let start = 0;
-    start = (await sentCommands(page)).length;
+    let start = (await sentCommands(page)).length;
     const sizeBox = page.getByLabel('Font size');
     await sizeBox.fill('14');
     await sizeBox.press('Enter');

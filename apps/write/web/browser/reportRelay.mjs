@@ -41,7 +41,7 @@ export function startReportRelay() {
     req.on('data', (c) => chunks.push(c));
     req.on('end', () => {
       const text = Buffer.concat(chunks).toString('utf8');
-      let body = null;
+      let body;
       try {
         body = JSON.parse(text);
       } catch {

@@ -3,7 +3,7 @@ import { createPlatform, titleSetter, UnsupportedError } from '../src/app/platfo
 import { documentFileName } from '../src/write/fileCommands';
 import { timeDisplay } from '../src/write/backstage/Backstage';
 import { dateText, propertyPatch } from '../src/write/backstage/InfoPage';
-import { templateAddress, templateFile } from '../src/write/backstage/templates';
+import { templateAddress, templateFile } from '../src/write/templates';
 import { installFakeBridge, type RecordedCall } from '../browser/fakeBridge';
 
 describe('template files', () => {
@@ -94,7 +94,11 @@ describe('the native adapter', () => {
     expect(await platform.saveFile('a.docx', 'AA==')).toEqual({ name: 'remote.docx' });
     expect(calls().map((c) => c.command)).not.toContain('save_file');
     remoteAnswer = undefined;
-    const fake = (window as unknown as { __fakeBridge: { on: Function } }).__fakeBridge;
+    const fake = (
+      window as unknown as {
+        __fakeBridge: { on: (command: string, answer: () => unknown) => void };
+      }
+    ).__fakeBridge;
     fake.on('save_file', () => ({ name: 'a.docx', path: '/d/a.docx' }));
     expect(await platform.saveFile('a.docx', 'AA==', { saveAs: true })).toEqual({
       name: 'a.docx',

@@ -21,7 +21,7 @@ import {
   saveUser,
   threadsOf,
   USER_KEY,
-} from '../src/write/comments/model';
+} from '../src/write/model/comments';
 import { commentAt, commentRanges, draftRange, stepComment } from '../src/write/comments/ranges';
 import {
   commentToComposer,

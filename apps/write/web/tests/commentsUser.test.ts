@@ -5,7 +5,7 @@ import { act, createElement } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { UserNameDialog } from '../src/write/comments/UserNameDialog';
-import { readUser, USER_KEY } from '../src/write/comments/model';
+import { readUser, USER_KEY } from '../src/write/model/comments';
 import { UiStore } from '../src/write/features/uiState';
 import type { SyncController } from '../src/write/sync/controller';
 import { reviewTab } from '../src/write/frame/reviewTab';

@@ -12,8 +12,8 @@ import {
 } from '../src/app/controls/compact';
 import { dragRelease } from '../src/app/controls/sheets';
 import { menuMove } from '../src/app/controls/buttons';
-import { enterCompact, keyboardInset, visibleViewport } from '../src/write/frame/compactViewport';
-import { galleryMove } from '../src/write/frame/RibbonGallery';
+import { enterCompact, keyboardInset, visibleViewport } from '../src/app/controls/compactViewport';
+import { galleryMove } from '../src/app/controls/RibbonGallery';
 
 /** A window whose media queries answer for a viewport `width` pixels wide. */
 function windowOfWidth(width: number, override?: unknown): Window {

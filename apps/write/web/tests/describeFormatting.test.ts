@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import type { Translate } from '../src/app/i18n/translator';
 import sharedEn from '../src/app/locales/en';
 import writeEn from '../src/write/locales/en';
-import { describeFormatting } from '../src/write/formatDialogs/describeFormatting';
+import { describeFormatting } from '../src/write/styles/describeFormatting';
 import type { ParagraphProps, RunProps } from '../src/write/model/types';
 
 const en: Record<string, string> = { ...sharedEn, ...writeEn };

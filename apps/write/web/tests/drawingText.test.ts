@@ -7,7 +7,7 @@ import { NodeSelection, TextSelection } from '@tiptap/pm/state';
 import { schemaExtensions } from '../src/write/schema/extensions';
 import { documentNode } from '../src/write/convert/toEditor';
 import { drawingTextEditors, textBoxEditors } from '../src/write/editor/drawingText';
-import { drawingBlocks, plainText } from '../src/write/schema/drawingView';
+import { drawingBlocks, plainText } from '../src/write/pictures/drawingView';
 import type { DocumentData, JsonObject } from '../src/write/model/types';
 import { para, textBox } from './fixtures/documents';
 import { pressKey } from './editorHarness';

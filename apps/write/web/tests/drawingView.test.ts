@@ -12,7 +12,7 @@ import {
   nudgeAdjustHandle,
   releaseAdjustHandle,
 } from '../src/write/pictures/adjustFocus';
-import { keyboardShortcuts, keymap } from '../src/write/features/keymap';
+import { keyboardShortcuts, keymap } from '../src/write/frame/keymap';
 import { memberSelectionPlugin } from '../src/write/pictures/memberSelection';
 import type { WriteFeatures } from '../src/write/features/features';
 import { editorWith, at } from './editorHarness';

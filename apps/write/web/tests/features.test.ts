@@ -8,7 +8,7 @@ import { syncExtension } from '../src/write/editor/syncExtension';
 import { listKeys } from '../src/write/editor/listKeys';
 import { SyncController } from '../src/write/sync/controller';
 import { WriteFeatures, writeFeaturesExtension } from '../src/write/features/features';
-import { keyboardShortcuts, keymap, type LaterFeature } from '../src/write/features/keymap';
+import { keyboardShortcuts, keymap, type LaterFeature } from '../src/write/frame/keymap';
 import { fittedSize, imageFiles } from '../src/write/features/pictureFiles';
 import { initialUiState, OPTIONS_KEY, readOptions, UiStore } from '../src/write/features/uiState';
 import { STYLE_ELEMENT_ID } from '../src/write/styles/styleCss';

@@ -22,7 +22,7 @@ import {
   moveStopPatch,
   setStop,
   tabsDifference,
-} from '../src/write/formatDialogs/tabStops';
+} from '../src/write/styles/tabStops';
 import { bordersFormOf, bordersPatch, NO_BORDER } from '../src/write/formatDialogs/bordersForm';
 import {
   dragIndent,
@@ -38,7 +38,7 @@ import {
 import { FontDialog } from '../src/write/formatDialogs/FontDialog';
 import { applyParagraphChange, fontDialogInitial } from '../src/write/formatDialogs/FormatDialogs';
 import { TextSelection } from '@tiptap/pm/state';
-import { layoutTabs } from '../src/write/ruler/tabLayout';
+import { layoutTabs } from '../src/write/pages/tabLayout';
 import type { RunProps } from '../src/write/model/props';
 import { readStyleSheet } from '../src/write/styles/resolve';
 import { editorWith, textBlock } from './editorHarness';

@@ -18,7 +18,7 @@ import {
   paragraphBordersCommand,
   removeParagraphFormatting,
 } from '../src/write/styles/paragraphFormat';
-import { keymap } from '../src/write/features/keymap';
+import { keymap } from '../src/write/frame/keymap';
 import type { WriteFeatures } from '../src/write/features/features';
 import { readOptions, DEFAULT_OPTIONS } from '../src/write/features/uiState';
 import { autoCorrection, correctInput, specialCharacter } from '../src/write/editor/autoCorrect';

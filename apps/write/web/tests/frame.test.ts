@@ -8,10 +8,10 @@ import {
   nextCollapse,
   visibleTabs,
   type RibbonTab,
-} from '../src/write/frame/ribbonLayout';
+} from '../src/write/features/ribbonLayout';
 import { displayCombo, eventCombo, normalizeCombo } from '../src/app/controls/keys';
 import { nextCase, sizeByPoint, sizeByStep } from '../src/write/styles/directFormatting';
-import { countText } from '../src/write/frame/wordCount';
+import { countText } from '../src/write/editor/wordCount';
 import { windowTitle } from '../src/write/frame/AppFrame';
 
 describe('ribbon tabs and groups', () => {

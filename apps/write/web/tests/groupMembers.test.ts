@@ -8,7 +8,7 @@ import { NodeSelection, TextSelection } from '@tiptap/pm/state';
 import { schemaExtensions } from '../src/write/schema/extensions';
 import { documentNode } from '../src/write/convert/toEditor';
 import { drawingTextEditors, textBoxEditors } from '../src/write/editor/drawingText';
-import { drawingBlocks, plainText } from '../src/write/schema/drawingView';
+import { drawingBlocks, plainText } from '../src/write/pictures/drawingView';
 import { memberSelectionPlugin, selectedMember } from '../src/write/pictures/memberSelection';
 import { memberPath, movedMember } from '../src/write/pictures/memberTree';
 import { drawingMapper } from '../src/write/diff/drawing';

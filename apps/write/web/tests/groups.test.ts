@@ -10,7 +10,7 @@ import type { MapperOptions } from '../src/write/diff/options';
 import type { Block, DocumentData } from '../src/write/model/types';
 import { applyParagraphStyle } from '../src/write/editor/operations';
 import { CARET_GROUP, caretGroups } from '../src/write/editor/groupKeys';
-import { snapshotOf } from '../src/write/frame/snapshot';
+import { snapshotOf } from '../src/write/editor/snapshot';
 import { readStyleSheet } from '../src/write/styles/resolve';
 import { numbering, para } from './fixtures/documents';
 import { builtInStyles } from './fixtures/styles';

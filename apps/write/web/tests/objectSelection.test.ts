@@ -8,7 +8,7 @@ import {
   selectObjects,
   selectedObjects,
   withObject,
-} from '../src/write/panes/objectSelection';
+} from '../src/write/editor/objectSelection';
 import type { Block, Inline, JsonObject } from '../src/write/model/types';
 import { editorWith } from './editorHarness';
 

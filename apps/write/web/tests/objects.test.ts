@@ -6,7 +6,7 @@ import {
   objectSelectionPlugin,
   selectObjects,
   selectedObjects,
-} from '../src/write/panes/objectSelection';
+} from '../src/write/editor/objectSelection';
 import { arrange } from '../src/write/pictures/arrange';
 import {
   alignObjects,

@@ -1,7 +1,7 @@
 // Comments printed beside the pages: the estimated balloon heights, their
 // stacking without overlap, and the balloons' escaped, formatted texts.
 import { describe, expect, it } from 'vitest';
-import type { Comment, Thread } from '../src/write/comments/model';
+import type { Comment, Thread } from '../src/write/model/comments';
 import type { JsonObject } from '../src/write/model/types';
 import {
   balloonHeight,

@@ -5,13 +5,13 @@ import { TextSelection } from '@tiptap/pm/state';
 import type { MenuEntry } from '../src/app/controls/buttons';
 import type { Translate } from '../src/app/i18n/translator';
 import type { WriteCommand } from '../src/write/commands';
-import type { DialogId } from '../src/write/dialogs/ids';
+import type { DialogId } from '../src/write/features/dialogIds';
 import type { FieldContext } from '../src/write/features/features';
 import type { JsonObject } from '../src/write/model/types';
 import type { SyncController } from '../src/write/sync/controller';
 import { fieldMenu, pageNumberMenu, type InsertMenuContext } from '../src/write/refs/quickFields';
 import { at, editorWith } from './editorHarness';
-import { tabRuns, type RibbonTab } from '../src/write/frame/ribbonLayout';
+import { tabRuns, type RibbonTab } from '../src/write/features/ribbonLayout';
 import { zoomChoices, zoomLabel } from '../src/write/frame/viewTab';
 import { scrollMargins } from '../src/write/frame/scrollMargins';
 

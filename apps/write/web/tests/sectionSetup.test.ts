@@ -17,7 +17,7 @@ import {
   sectionBreakLabel,
   withColumn,
   withCount,
-} from '../src/write/layout/sectionSetup';
+} from '../src/write/pages/sectionSetup';
 import { at, editorWith } from './editorHarness';
 
 const W = 9026;

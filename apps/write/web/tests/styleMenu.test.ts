@@ -7,8 +7,8 @@ import { applyStyle, styleApplication } from '../src/write/styleDialogs/applySty
 import { instanceSelection, selectAllInstances } from '../src/write/styleDialogs/selectInstances';
 import { styleMenu } from '../src/write/styleDialogs/styleMenu';
 import { fontItems, paragraphItems, sectionItems } from '../src/write/panes/revealFormatting';
-import { caretPage } from '../src/write/layout/sectionSetup';
-import { RibbonGallery } from '../src/write/frame/RibbonGallery';
+import { caretPage } from '../src/write/pages/sectionSetup';
+import { RibbonGallery } from '../src/app/controls/RibbonGallery';
 import { UiStore } from '../src/write/features/uiState';
 import type { StyleSheet } from '../src/write/styles/resolve';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';

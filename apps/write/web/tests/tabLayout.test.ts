@@ -5,7 +5,7 @@ import {
   tabClass,
   TabSettling,
   type TabDecoration,
-} from '../src/write/ruler/tabLayout';
+} from '../src/write/pages/tabLayout';
 
 // A 6.5 in text column (9360 twips, 624 px), as in a Letter page with 1 in margins.
 const COLUMN = 624;

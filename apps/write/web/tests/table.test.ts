@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { Node as PMNode } from '@tiptap/pm/model';
 import type { Transaction } from '@tiptap/pm/state';
 import { CellSelection, TableMap } from '@tiptap/pm/tables';
-import { gridMap, tableContext } from '../src/write/table/context';
+import { gridMap, tableContext } from '../src/write/schema/tableContext';
 import { cell, docOf, para, schema, stateAt, table } from './tableFixture';
 import {
   applyTableStyle,

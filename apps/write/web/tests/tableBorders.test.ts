@@ -11,7 +11,7 @@ import {
   startingBorders,
   startingPen,
 } from '../src/write/table/borders';
-import { tableContext } from '../src/write/table/context';
+import { tableContext } from '../src/write/schema/tableContext';
 import {
   autoFit,
   borderMenu,

@@ -3,7 +3,7 @@
 import { act, createElement } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { tableContext } from '../src/write/table/context';
+import { tableContext } from '../src/write/schema/tableContext';
 import { NO_BORDER } from '../src/write/table/operations';
 import { TableBordersForm } from '../src/write/table/TableBordersDialog';
 import type { SyncController } from '../src/write/sync/controller';

@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import type { EditorState, Transaction } from '@tiptap/pm/state';
 import { fixTablesKey, tableEditing } from '@tiptap/pm/tables';
-import { skipCellRepairCheck } from '../src/write/table/repairCheck';
+import { skipCellRepairCheck } from '../src/write/schema/repairCheck';
 import { docOf, para, schema, stateAt, table } from './tableFixture';
 
 const plugin = skipCellRepairCheck(tableEditing());

@@ -2,7 +2,7 @@
 // the press point unless it moves too far, and the browser's own menu that
 // follows is swallowed.
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { installTouch, touchMode } from '../src/write/touch/touchMode';
+import { installTouch, touchMode } from '../src/app/controls/touchMode';
 
 function pointer(type: string, x: number, y: number, pointerType = 'touch') {
   const event = new MouseEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y });

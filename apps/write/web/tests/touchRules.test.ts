@@ -14,7 +14,7 @@ import {
   touchPad,
   usableBottom,
   wordAt,
-} from '../src/write/touch/rules';
+} from '../src/app/controls/touchRules';
 
 describe('fit zoom', () => {
   it.each([

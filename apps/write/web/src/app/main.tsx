@@ -1,4 +1,5 @@
-// Page start: localisation, the platform adapter, then the React root.
+// Page start: localisation, the features' contributions, the platform adapter, then the React
+// root.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { localizer } from './i18n/translator';
@@ -9,9 +10,11 @@ import { createPlatform } from './platform';
 import { RemoteFolderClient } from './remote/client';
 import { desktopProvider, desktopStore } from './remote/store';
 import { WriteRoot } from '../write/WriteRoot';
+import { registerContributions } from '../write/frame/contributions';
 import '../write/write.css';
 
 registerCatalogues();
+registerContributions();
 void localizer.start();
 
 const remote = hasBridge() ? new RemoteFolderClient(desktopStore(), desktopProvider) : null;

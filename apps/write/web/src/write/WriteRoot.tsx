@@ -28,20 +28,19 @@ import { findPlugin } from './find/findPlugin';
 import { pageDisplay, PageSurface } from './pages/PageSurface';
 import { pageGeometry, type PageSetup } from './pages/numbers';
 import { drawingTextEditors } from './editor/drawingText';
-import { textBoxKeymap } from './editor/textFocus';
-import { keyboardShortcuts } from './features/keymap';
+import { keyboardShortcuts, textBoxKeymap } from './frame/keymap';
 import { unequalColumns } from './features/unequalColumns';
 import { tableRender } from './table/tableRender';
 import { borderPainter } from './table/borderPainter';
 import { columnResize } from './table/columnResize';
 import { commentsPlugin } from './comments/plugin';
-import { objectSelectionPlugin } from './panes/objectSelection';
+import { objectSelectionPlugin } from './editor/objectSelection';
 import { memberSelectionPlugin } from './pictures/memberSelection';
 import { objectClicks } from './pictures/objectActions';
 import { sendStoredUser } from './comments/actions';
 import { referencePlugins } from './refs/plugins';
 import { rulerPreviewPlugin } from './ruler/rulerPreview';
-import { tabLayoutPlugin } from './ruler/tabLayout';
+import { tabLayoutPlugin } from './pages/tabLayout';
 import { installShapeFetcher } from './pictures/shapes';
 
 declare global {

@@ -6,7 +6,7 @@ import type { Platform } from '../app/platform';
 import type { CloseGuard } from '../app/session/closeGuard';
 import type { SyncController, Writer } from './sync/controller';
 import type { DropChoice } from './saveDrops';
-import { fetchTemplate, templateAddress } from './backstage/templates';
+import { fetchTemplate, templateAddress } from './templates';
 
 export interface FileCommands {
   newDocument(): Promise<void>;

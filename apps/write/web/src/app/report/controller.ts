@@ -123,7 +123,7 @@ export class ReportController {
   }
 
   open(): void {
-    let stats: Record<string, unknown> | null = null;
+    let stats: Record<string, unknown> | null;
     try {
       stats = this.docStats?.() ?? null;
     } catch {

@@ -58,6 +58,7 @@ export interface Message {
 export const codePoints = (text: string): number => [...text].length;
 export const cutCodePoints = (text: string, max: number): string =>
   [...text].slice(0, max).join('');
+// eslint-disable-next-line no-control-regex -- control characters are what it removes
 const CONTROL_RUNS = /[\u0000-\u001f\u007f]+/g;
 const withoutControls = (text: string) => text.replace(CONTROL_RUNS, ' ').trim();
 
@@ -336,7 +337,7 @@ export function instanceIdFrom(
   storage: Pick<Storage, 'getItem' | 'setItem'> | null,
   make: () => string,
 ): string {
-  let stored: unknown = null;
+  let stored: unknown;
   try {
     stored = storage?.getItem(INSTANCE_KEY);
   } catch {

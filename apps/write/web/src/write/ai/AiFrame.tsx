@@ -11,7 +11,7 @@ import { useTranslate } from '../../app/i18n/react';
 import type { Translate } from '../../app/i18n/translator';
 import { DOCUMENT_REPLACED } from '../../app/session/documentSession';
 import type { SyncController } from '../sync/controller';
-import type { RibbonGroup } from '../frame/ribbonLayout';
+import type { RibbonGroup } from '../features/ribbonLayout';
 import { documentAdapter } from './adapter';
 import { AiPane } from './AiPane';
 

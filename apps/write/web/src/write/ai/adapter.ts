@@ -8,7 +8,7 @@ import { NodeSelection, type EditorState } from '@tiptap/pm/state';
 import type { AiAction, AiApply, AiContext, AiTurn, PreparedPicture } from '../../app/ai/assistant';
 import type { Translate } from '../../app/i18n/translator';
 import type { SyncController } from '../sync/controller';
-import { WordCounter } from '../frame/wordCount';
+import { WordCounter } from '../editor/wordCount';
 import { GROUP } from '../schema/extensions';
 import {
   cleanAltText,

@@ -7,7 +7,7 @@ import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { isObj, type JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import type { UiStore } from '../features/uiState';
-import { WordCounter } from '../frame/wordCount';
+import { WordCounter } from '../editor/wordCount';
 
 const FIELDS = [
   ['title', 'write.info.title'],

@@ -5,7 +5,7 @@ import { Dialog } from '../../app/controls/dialog';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { UiStore } from '../features/uiState';
 import type { FileCommands } from '../fileCommands';
-import { TEMPLATE_NAMES, templateFile, type TemplateName } from './templates';
+import { TEMPLATE_NAMES, templateFile, type TemplateName } from '../templates';
 
 type Kind = 'blank' | TemplateName;
 

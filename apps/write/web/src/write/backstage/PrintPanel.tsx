@@ -6,7 +6,7 @@
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { Platform } from '../../app/platform';
-import { fullDate } from '../comments/model';
+import { fullDate } from '../model/comments';
 import { paragraphFlow, type WriteFeatures } from '../features/features';
 import type { PageLayout } from '../pages/layout';
 import {
@@ -160,6 +160,7 @@ export function PrintPanel({
       } catch (error) {
         throw new Error(
           t('pdf.failed', { message: error instanceof Error ? error.message : String(error) }),
+          { cause: error },
         );
       } finally {
         document.getElementById(PRINT_ROOT_ID)?.remove();

@@ -5,7 +5,7 @@ import { useRef } from 'react';
 import type { Editor } from '@tiptap/core';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
-import { authorColor } from './model';
+import { authorColor } from '../model/comments';
 import { DraftCard, ThreadCard, useCards, useCommentView, useDisplayMode } from './CommentsPane';
 import { DRAFT_KEY, placeBalloons } from './balloons';
 import { usePlacement } from './usePlacement';

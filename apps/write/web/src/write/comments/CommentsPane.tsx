@@ -20,7 +20,7 @@ import {
   type Comment,
   type DisplayMode,
   type Thread,
-} from './model';
+} from '../model/comments';
 import { commentRanges } from './ranges';
 import { commentToComposer, mentionCandidates, type Person } from './content';
 import { Composer } from './Composer';

@@ -7,7 +7,7 @@ import type { Editor } from '@tiptap/core';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
 import type { CommentView } from '../features/uiState';
-import { authorColor } from './model';
+import { authorColor } from '../model/comments';
 import { ThreadCard, useCards, useCommentView } from './CommentsPane';
 import { placeIndicators } from './balloons';
 import { usePlacement } from './usePlacement';

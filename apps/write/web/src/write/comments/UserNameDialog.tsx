@@ -7,7 +7,7 @@ import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
 import { useTranslate } from '../../app/i18n/react';
 import type { SyncController } from '../sync/controller';
 import type { UiStore } from '../features/uiState';
-import { initialsOf } from './model';
+import { initialsOf } from '../model/comments';
 import { newComment, setUser } from './actions';
 
 const INITIALS_MAX = 9;

@@ -7,7 +7,7 @@ import { TextSelection } from '@tiptap/pm/state';
 import { translate } from '../../app/i18n/translator';
 import type { SyncController } from '../sync/controller';
 import type { UiStore } from '../features/uiState';
-import { commentDate, readUser, saveUser, initialsOf, type User } from './model';
+import { commentDate, readUser, saveUser, initialsOf, type User } from '../model/comments';
 import { commentRanges, draftRange, stepComment } from './ranges';
 import type { Submitted } from './content';
 

@@ -1,7 +1,7 @@
 // Where the balloons beside the page go: each thread's anchor read from the
 // editor's screen positions, then stacked by the card layout so that the
 // active card (the draft first) stays beside its text.
-import { layoutBalloons, type Span } from './model';
+import { layoutBalloons, type Span } from '../model/comments';
 import type { CommentRange } from './ranges';
 
 export const DRAFT_KEY = 'draft';

@@ -6,7 +6,7 @@ import type { JSONContent } from '@tiptap/core';
 import { isObj, type JsonObject } from '../model/types';
 import type { HyperlinkTarget, RunProps } from '../model/props';
 import { nextTempId } from '../editor/syncExtension';
-import type { Comment, User } from './model';
+import type { Comment, User } from '../model/comments';
 
 interface RunValue {
   text: string;

@@ -15,7 +15,7 @@ import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { SyncController } from '../sync/controller';
 import type { CommentView, UiStore } from '../features/uiState';
 import './comments.css';
-import { authorColor } from './model';
+import { authorColor } from '../model/comments';
 import {
   commentAt,
   commentRanges,

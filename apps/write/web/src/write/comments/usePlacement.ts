@@ -2,7 +2,7 @@
 // they belong to, re-stacked whenever the text or an entry moves.
 import { useLayoutEffect, useState, type RefObject } from 'react';
 import type { Editor } from '@tiptap/core';
-import type { Span } from './model';
+import type { Span } from '../model/comments';
 import { commentRanges } from './ranges';
 import { balloonAnchors, type BalloonAnchor } from './balloons';
 

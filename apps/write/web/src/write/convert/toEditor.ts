@@ -16,7 +16,7 @@ import {
   type TableCell,
 } from '../model/types';
 import { TWIPS_PER_PX } from '../schema/css';
-import { gridBefore } from '../table/context';
+import { gridBefore } from '../schema/tableContext';
 
 const copiedToExtra = [
   'smallCaps',

@@ -115,7 +115,7 @@ function blocksChange(
   const olds = oldRange.flatMap(nodeBlocks);
   const news = newRange.flatMap(nodeBlocks);
   const trimmed = trimCommon(olds, news);
-  let before: Block | null = null;
+  let before: Block | null;
   if (trimmed.lead > 0) before = olds[trimmed.lead - 1]!;
   else {
     const blocks = prior ? nodeBlocks(prior) : [];

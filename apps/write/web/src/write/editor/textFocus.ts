@@ -4,7 +4,6 @@
 import { useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import { textBoxEditors } from './drawingText';
-import { keymap } from '../features/keymap';
 
 export function textFocusEditor<E extends Editor | null>(main: E): Editor | E {
   return textBoxEditors.active() ?? main;
@@ -17,15 +16,3 @@ export function useTextBoxEditor(): Editor | null {
     () => textBoxEditors.active(),
   );
 }
-
-/** The keymap's entries that only an editor carries out (the window's shortcuts run the rest). */
-const EDITOR_ONLY_FORMATTING = new Set([
-  'toggleBold',
-  'toggleItalic',
-  'toggleUnderline',
-  'toggleSubscript',
-  'toggleSuperscript',
-  'clearCharacterFormatting',
-]);
-
-export const textBoxKeymap = keymap.filter((b) => EDITOR_ONLY_FORMATTING.has(b.action));

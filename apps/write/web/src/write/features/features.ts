@@ -27,7 +27,7 @@ import { publishStyleSheet } from '../styles/styleCss';
 import { defaultStyleSet } from '../styles/styleSets';
 import { beforeSaveCommand } from '../fields/evaluate';
 import { FormatPainter } from './formatPainter';
-import { keyboardShortcuts, keymap } from './keymap';
+import { keyBindings, keyboardShortcuts } from './keys';
 import { imageFiles, insertPictureFile } from './pictureFiles';
 import { orderedPlugins, type FeaturePlugins } from './plugins';
 import { UiStore, type WriteUiState } from './uiState';
@@ -198,7 +198,7 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
       if (features.editor === this.editor) features.editor = null;
     },
     addKeyboardShortcuts() {
-      return keyboardShortcuts(keymap, () => this.editor, features);
+      return keyboardShortcuts(keyBindings(), () => this.editor, features);
     },
     addProseMirrorPlugins() {
       return [
@@ -327,16 +327,13 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
   });
 }
 
-const FLOW = ['widowControl', 'keepLines', 'keepNext', 'pageBreakBefore'] as const;
+type FlowFlag = 'widowControl' | 'keepLines' | 'keepNext' | 'pageBreakBefore';
 
 /** A paragraph node's flow flags, each its own value, else its style's. */
-export function paragraphFlow(
-  sheet: StyleSheet | null,
-  node: PMNode,
-): Record<(typeof FLOW)[number], boolean> {
+export function paragraphFlow(sheet: StyleSheet | null, node: PMNode): Record<FlowFlag, boolean> {
   const own = (node.attrs.extra ?? {}) as JsonObject;
   const style = paragraphStyleFormatting(sheet, paragraphStyleOf(sheet, node));
-  const flag = (key: (typeof FLOW)[number]) =>
+  const flag = (key: FlowFlag) =>
     typeof own[key] === 'boolean' ? own[key] === true : style[key] === true;
   return {
     widowControl: flag('widowControl'),

@@ -2,7 +2,7 @@
 // One plain record, replaced as a whole on every change so that React can
 // compare it by identity; listeners run after each change. Ribbons, panes
 // and dialogs read it and change it only through these operations.
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from './dialogIds';
 import { isObj, type JsonObject } from '../model/types';
 import { pageStorage } from '../styles/styleSets';
 
@@ -79,7 +79,7 @@ export const DEFAULT_OPTIONS: EditingOptions = {
 
 /** The stored editing options; each member only when it reads, else its default. */
 export function readOptions(storage = pageStorage()): EditingOptions {
-  let stored: unknown = null;
+  let stored: unknown;
   try {
     stored = JSON.parse(storage?.getItem(OPTIONS_KEY) ?? 'null');
   } catch {

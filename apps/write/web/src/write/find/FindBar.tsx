@@ -144,6 +144,7 @@ export function FindBar({
     if (seed) setText(seed);
     requestAnimationFrame(() => search.current?.select());
     // Only a new opening re-seeds; the editor is read as it is then.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [find.open, find.seed]);
 
   // The count follows every transaction while the bar is open.
@@ -169,7 +170,7 @@ export function FindBar({
     const active = find.open && searching;
     if (active && inEngine) return;
     setPageQuery(editor.view, active ? { text, matchCase, wholeWord } : null);
-  }, [editor, find.open, text, matchCase, wholeWord, inEngine]);
+  }, [editor, find.open, searching, text, matchCase, wholeWord, inEngine]);
 
   // The engine's search: sent now and again once the document rests; a
   // later query, closing or a destroyed editor discards pending replies.
@@ -214,6 +215,7 @@ export function FindBar({
       editor.off('transaction', onChange);
     };
     // The options object is rebuilt each render; its members are the dependencies.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, controller, inEngine, find.open, text, matchCase, wholeWord, wildcards, formatKey]);
 
   if (!find.open || !editor) return null;

@@ -7,7 +7,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import type { Translate } from '../../app/i18n/translator';
 import { combine, type WriteCommand } from '../commands';
-import { describeFormatting } from '../formatDialogs/describeFormatting';
+import { describeFormatting } from '../styles/describeFormatting';
 import type { JsonObject, ParagraphProps, RunProps } from '../model/types';
 
 export interface PageQuery {

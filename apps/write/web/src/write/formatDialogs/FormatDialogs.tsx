@@ -19,7 +19,12 @@ import { runDifference } from './fontForm';
 import { ParagraphDialog, type ParagraphTab } from './ParagraphDialog';
 import { paragraphChange, paragraphFormOf, type ParagraphChange } from './paragraphForm';
 import { TabsDialog } from './TabsDialog';
-import { effectiveParagraph, effectiveTabs, ownParagraphProps, tabsDifference } from './tabStops';
+import {
+  effectiveParagraph,
+  effectiveTabs,
+  ownParagraphProps,
+  tabsDifference,
+} from '../styles/tabStops';
 
 /** The direct run formatting at the cursor, with the font and size in effect filled in. */
 export function fontDialogInitial(sheet: StyleSheet | null, state: EditorState): RunProps {

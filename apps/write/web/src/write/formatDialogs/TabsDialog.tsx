@@ -13,7 +13,7 @@ import {
   STOP_KINDS,
   type Leader,
   type StopKind,
-} from './tabStops';
+} from '../styles/tabStops';
 
 export function TabsDialog({
   open,

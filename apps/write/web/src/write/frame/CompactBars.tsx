@@ -10,7 +10,7 @@ import { Icon } from '../../app/controls/icons';
 import { triggerShortcut } from '../../app/controls/keys';
 import { SheetDialog } from '../../app/controls/sheets';
 import { reportController } from '../../app/report/controller';
-import { groupItems, type RibbonTab } from './ribbonLayout';
+import { groupItems, type RibbonTab } from '../features/ribbonLayout';
 
 export interface UndoControls {
   canUndo: boolean;

@@ -4,19 +4,17 @@
 // items are built from the state at that moment.
 import { useEffect, useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import type { Node as PMNode } from '@tiptap/pm/model';
-import { NodeSelection, TextSelection, type EditorState } from '@tiptap/pm/state';
+import { NodeSelection, TextSelection } from '@tiptap/pm/state';
 import { ContextMenu, type Point } from '../../app/controls/contextMenu';
 import type { MenuEntry } from '../../app/controls/buttons';
-import type { Translate } from '../../app/i18n/translator';
 import { useTranslate } from '../../app/i18n/react';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { clearFormattingCommand } from '../styles/directFormatting';
-import { listParagraph } from '../editor/operations';
 import type { WriteCommand } from '../commands';
-import type { DialogId } from '../dialogs/ids';
-import { tableContext, type TableContext } from '../table/context';
+import type { DialogId } from '../features/dialogIds';
+import { menuState, type MenuActions, type MenuState } from '../features/contextMenu';
+import { tableContext, type TableContext } from '../schema/tableContext';
 import { runTableOperation } from '../table/actions';
 import { newComment } from '../comments/actions';
 import { referenceItems } from '../refs/menu';
@@ -32,56 +30,9 @@ import {
   mergeCells,
 } from '../table/operations';
 
-export interface MenuState {
-  empty: boolean;
-  picture: boolean;
-  table: boolean;
-  link: boolean;
-  field: boolean;
-  note: 'foot' | 'end' | null;
-  list: number | null;
-}
+export { menuState, type MenuState } from '../features/contextMenu';
 
-function ancestor(state: EditorState, name: string): PMNode | null {
-  const $from = state.selection.$from;
-  for (let d = $from.depth; d > 0; d--) if ($from.node(d).type.name === name) return $from.node(d);
-  return null;
-}
-
-/** What the menu's items depend on, read from an editor state. */
-export function menuState(state: EditorState): MenuState {
-  const { selection } = state;
-  const selected = selection instanceof NodeSelection ? selection.node : null;
-  const { $from, empty } = selection;
-  const linkType = state.schema.marks.link;
-  const linked =
-    (selected && selected.attrs.link != null) ||
-    (selected?.type.name === 'drawing' && selected.attrs.value?.link != null) ||
-    (!!linkType &&
-      ($from.marks().some((m) => m.type === linkType) ||
-        (!empty && state.doc.rangeHasMark(selection.from, selection.to, linkType))));
-  const isField = (node: PMNode | null | undefined) => node?.type.name === 'field';
-  const table = ancestor(state, 'table');
-  const note = ancestor(state, 'note');
-  return {
-    empty,
-    picture: selected?.type.name === 'image',
-    table: table !== null,
-    link: !!linked,
-    field: !empty || isField($from.nodeBefore) || isField($from.nodeAfter),
-    note: note ? (note.attrs.kind === 'end' ? 'end' : 'foot') : null,
-    list: listParagraph(state),
-  };
-}
-
-interface Actions {
-  editor: Editor;
-  ctl: SyncController;
-  features: WriteFeatures;
-  t: Translate;
-}
-
-function paste({ editor, ctl, t }: Actions): void {
+function paste({ editor, ctl, t }: MenuActions): void {
   const failed = () => ctl.pushError(new Error(t('write.pasteNeedsClipboard')));
   let reading: Promise<string>;
   try {
@@ -101,7 +52,7 @@ function clipboard(editor: Editor, command: 'cut' | 'copy'): void {
 }
 
 /** The items of the menu for that state, in their order. */
-export function menuItems(state: MenuState, actions: Actions): MenuEntry[] {
+export function menuItems(state: MenuState, actions: MenuActions): MenuEntry[] {
   const { editor, ctl, features, t } = actions;
   const groups: MenuEntry[][] = [];
   groups.push([

@@ -27,7 +27,7 @@ import {
   type CollapseState,
   type RibbonGroup,
   type RibbonTab,
-} from './ribbonLayout';
+} from '../features/ribbonLayout';
 import './contextTabs.css';
 
 export const APP_NAME = 'Fennory Write';

@@ -13,7 +13,7 @@ import { timeText } from '../../app/session/SessionViews';
 import type { SyncController, SyncState } from '../sync/controller';
 import { layoutOf } from '../pages/display';
 import { pageIndexAt } from '../pages/numbers';
-import { WordCounter } from './wordCount';
+import { WordCounter } from '../editor/wordCount';
 
 function useThrottledState(controller: SyncController): SyncState {
   const [state, setState] = useState(() => controller.getState());

@@ -24,8 +24,8 @@ import {
 import type { SyncController } from '../sync/controller';
 import { MoreStyles } from '../styleDialogs/MoreStyles';
 import type { TabContext } from './homeTab';
-import type { RibbonTab } from './ribbonLayout';
-import { RibbonGallery, type GalleryItem } from './RibbonGallery';
+import type { RibbonTab } from '../features/ribbonLayout';
+import { RibbonGallery, type GalleryItem } from '../../app/controls/RibbonGallery';
 import './design.css';
 
 /** How many sets the tab shows inline. */

@@ -15,8 +15,8 @@ import {
   type BorderKind,
 } from '../styles/paragraphFormat';
 import type { StyleSheet } from '../styles/resolve';
-import type { DialogId } from '../dialogs/ids';
-import type { SelectionSnapshot } from './snapshot';
+import type { DialogId } from '../features/dialogIds';
+import type { SelectionSnapshot } from '../editor/snapshot';
 
 export interface FormatControlsContext {
   t: Translate;

@@ -6,7 +6,7 @@ import type { Translate } from '../../app/i18n/translator';
 import { RibbonButton, SplitButton, ButtonStack } from '../../app/controls/buttons';
 import type { SyncController } from '../sync/controller';
 import type { UiStore } from '../features/uiState';
-import type { RibbonTab } from './ribbonLayout';
+import type { RibbonTab } from '../features/ribbonLayout';
 import { goToComment, newComment } from '../comments/actions';
 import { MarkupSelect } from '../comments/MarkupSelect';
 

@@ -14,7 +14,7 @@ import { displayCombo, matchShortcut, type Shortcut } from '../../app/controls/k
 import { SheetDialog } from '../../app/controls/sheets';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
-import { keymap } from '../features/keymap';
+import { keymap } from './keymap';
 import { applyParagraphStyle, indent, setAlignment } from '../editor/operations';
 import {
   changeCaseCommand,

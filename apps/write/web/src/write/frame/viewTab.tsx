@@ -9,7 +9,7 @@ import { LANGUAGES } from '../../app/i18n/languages';
 import { localizer, type Translate } from '../../app/i18n/translator';
 import type { UiStore, WriteUiState } from '../features/uiState';
 import { setZoom } from '../touch/compactZoom';
-import type { RibbonTab } from './ribbonLayout';
+import type { RibbonTab } from '../features/ribbonLayout';
 import './view.css';
 
 export const ZOOM_CHOICES = [0.5, 0.75, 1, 1.25, 1.5, 2];

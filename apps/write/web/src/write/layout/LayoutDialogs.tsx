@@ -14,7 +14,7 @@ import {
 import { twipsToCm } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { WriteCommand } from '../commands';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import { isObj, type JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import {
@@ -41,7 +41,7 @@ import {
   withEqual,
   type ApplyTo,
   type ColumnForm,
-} from './sectionSetup';
+} from '../pages/sectionSetup';
 import './layout.css';
 
 interface Props {

@@ -8,7 +8,7 @@ import type { HeaderFooterSlot } from '../commands/section';
 import { nextTempId } from '../editor/syncExtension';
 import { isObj, type Block, type Inline, type JsonObject, type Section } from '../model/types';
 import { storyText } from '../pages/sections';
-import { sectionAtCaret } from './sectionSetup';
+import { sectionAtCaret } from '../pages/sectionSetup';
 
 /** The section the dialog edits: the one at `index` (a page's), else the caret's. */
 export function headerFooterSection(

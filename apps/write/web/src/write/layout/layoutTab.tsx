@@ -12,9 +12,9 @@ import { formatDecimal, TWIPS_PER_CM } from '../../app/controls/units';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import type { Translate } from '../../app/i18n/translator';
 import type { WriteCommand } from '../commands';
-import { effectiveParagraph } from '../formatDialogs/tabStops';
+import { effectiveParagraph } from '../styles/tabStops';
 import type { TabContext } from '../frame/homeTab';
-import type { RibbonGroup, RibbonTab } from '../frame/ribbonLayout';
+import type { RibbonGroup, RibbonTab } from '../features/ribbonLayout';
 import type { JsonObject } from '../model/types';
 import type { ColumnSpec } from '../pages/sections';
 import { arrangeEntries } from '../pictures/arrangeControls';
@@ -40,7 +40,7 @@ import {
   sectionAtCaret,
   type MarginPreset,
   type PaperSize,
-} from './sectionSetup';
+} from '../pages/sectionSetup';
 
 const MARGIN_LABELS: Record<MarginPreset, string> = {
   normal: 'write.margins.normal',

@@ -5,8 +5,8 @@ import type { Editor } from '@tiptap/core';
 import { DropdownButton } from '../../app/controls/buttons';
 import { useTranslate } from '../../app/i18n/react';
 import type { Translate } from '../../app/i18n/translator';
-import type { DialogId } from '../dialogs/ids';
-import { GalleryGrid, type GalleryItem } from '../frame/RibbonGallery';
+import type { DialogId } from '../features/dialogIds';
+import { GalleryGrid, type GalleryItem } from '../../app/controls/RibbonGallery';
 import type { SyncController } from '../sync/controller';
 import {
   BULLET_PRESETS,

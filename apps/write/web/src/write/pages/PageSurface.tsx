@@ -12,6 +12,7 @@ import {
   useRef,
   useState,
   useSyncExternalStore,
+  type ComponentType,
   type MouseEvent as ReactMouseEvent,
   type ReactNode,
 } from 'react';
@@ -36,7 +37,6 @@ import {
   sectionPage,
 } from './sections';
 import { fillStory, layoutTabs, renderStory, richStory, type StoryContext } from './stories';
-import { CommentBalloons } from '../comments/Balloons';
 import './pages.css';
 
 /** Sheets drawn beyond the visible ones on each side. */
@@ -410,6 +410,8 @@ function PageChrome({
       }
       return copies.get(pos) ?? null;
     };
+    // A new layout starts a new set of copies.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [layout, elementAt]);
   const band = useBand(layer);
   const [first, last] = visibleSheets(layout.sheets, band);
@@ -511,6 +513,16 @@ export function pressBesideText(view: EditorView, event: MouseEvent): boolean {
   view.focus();
   event.preventDefault();
   return true;
+}
+
+/** What a feature shows over the pages, beside the sheets (the comments' balloons). */
+export type PageOverlay = ComponentType<{ features: WriteFeatures }>;
+
+const overlays: PageOverlay[] = [];
+
+/** Adds an overlay to every page surface, after those added before it. */
+export function registerPageOverlay(overlay: PageOverlay): void {
+  overlays.push(overlay);
 }
 
 /** The surface around the editor: sheets in print layout, one sheet in draft view. */
@@ -647,7 +659,9 @@ export function PageSurface({
         context={context}
         onGap={onGap}
       />
-      <CommentBalloons features={features} />
+      {overlays.map((Overlay, i) => (
+        <Overlay key={i} features={features} />
+      ))}
     </div>
   );
 }

@@ -11,7 +11,7 @@ import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { styleRefOverRange } from '../fields/evaluate';
 import type { Section } from '../model/types';
-import { numberLabels } from '../refs/notes';
+import { numberLabels } from './noteLabels';
 import { TWIPS_PER_PX } from '../schema/css';
 import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';

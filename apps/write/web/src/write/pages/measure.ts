@@ -326,7 +326,6 @@ function flowMeasure(
   const items: MeasureItem[] = [];
   const paras: MeasurePara[] = [];
   let pending: 'page' | 'column' | undefined;
-  let breakAfter: 'page' | 'column' | undefined;
   for (const tb of textblocksOf(node, pos)) {
     const dom = ctx.view.nodeDOM(tb.pos);
     if (!(dom instanceof HTMLElement)) continue;
@@ -351,7 +350,7 @@ function flowMeasure(
       ...(end !== undefined ? { sectionEnd: end } : {}),
     });
   }
-  breakAfter = pending;
+  const breakAfter = pending;
   let height = ctx.stacked ? rect.height / z : boxHeight(el, rect.height / z);
   for (const s of spacers) height -= s.height;
   if (items.length === 0) return atomMeasure(el, z, spacers);

@@ -9,7 +9,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
 import type { JsonObject, Section } from '../model/types';
-import { readComments, threadsOf } from '../comments/model';
+import { readComments, threadsOf } from '../model/comments';
 import { bodyBlocks } from './blocks';
 import { buildFlow } from './flow';
 import { buildLayout, type PageLayout } from './layout';

@@ -6,7 +6,7 @@
 // pure function. Every text is escaped; only bold, italic, underline,
 // strike and line breaks of a comment's own formatting survive.
 import { isObj, type JsonObject } from '../model/types';
-import { layoutBalloons, plainText, type Comment, type Thread } from '../comments/model';
+import { layoutBalloons, plainText, type Comment, type Thread } from '../model/comments';
 
 export const MARKUP_ZOOM = 0.72;
 const LINE_HEIGHT = 13;

@@ -5,10 +5,21 @@ import { DOMSerializer, type Node as PMNode, type Schema } from '@tiptap/pm/mode
 import { blockNodes } from '../convert/toEditor';
 import { isObj, type Block, type JsonObject, type NumberingTable } from '../model/types';
 import type { TabStop } from '../model/props';
-import { effectiveTabs } from '../formatDialogs/tabStops';
-import { layoutTabs as tabWidths, tabClass, type TabMeasure } from '../ruler/tabLayout';
+import { effectiveTabs } from '../styles/tabStops';
+import { layoutTabs as tabWidths, tabClass, type TabMeasure } from './tabLayout';
 import type { StyleSheet } from '../styles/resolve';
-import { drawTableElement } from '../table/tableRender';
+
+/** Draws a table's styles onto its element, as the editor's tables have them. */
+export type TableDrawing = (styles: StyleSheet | null, table: PMNode, el: HTMLTableElement) => void;
+
+// The table feature draws a story's tables as it draws the body's; without it
+// they keep the schema's HTML.
+let drawTable: TableDrawing | null = null;
+
+/** Lends the stories the tables' drawing. */
+export function registerStoryTables(draw: TableDrawing): void {
+  drawTable = draw;
+}
 
 export interface StoryContext {
   schema: Schema;
@@ -49,7 +60,7 @@ export function renderStory(
     for (const [block, el] of pairs(node, dom, (n) => n.isTextblock, TEXT_BLOCKS))
       stops.set(el, effectiveTabs(ctx.styles, block));
     for (const [table, el] of pairs(node, dom, (n) => n.type.name === 'table', 'table'))
-      drawTableElement(ctx.styles, table, el as HTMLTableElement);
+      drawTable?.(ctx.styles, table, el as HTMLTableElement);
   }
   // An empty paragraph still takes a line, as it does in the editor.
   for (const block of element.querySelectorAll(TEXT_BLOCKS))

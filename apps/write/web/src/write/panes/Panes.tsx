@@ -10,7 +10,7 @@ import type { WriteFeatures } from '../features/features';
 import type { WriteUiState } from '../features/uiState';
 import { headingsOf, objectsOf, setObjectProps, topmostFirst, type DocObject } from './outline';
 import { arrange } from '../pictures/arrange';
-import { selectObjects, selectedObjects, withObject } from './objectSelection';
+import { selectObjects, selectedObjects, withObject } from '../editor/objectSelection';
 import { RevealFormattingPane } from './RevealFormattingPane';
 import { StylesPane } from './StylesPane';
 import { CommentsPane, useDisplayMode } from '../comments/CommentsPane';
@@ -84,6 +84,7 @@ export function useDocumentValue<T>(
       editor.off('transaction', onTransaction);
     };
     // The reader is the caller's fixed choice for this pane.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, delayMs]);
   return value;
 }

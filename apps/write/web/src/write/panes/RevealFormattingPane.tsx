@@ -6,7 +6,7 @@ import { CheckRow } from '../../app/controls/dialog';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
-import { caretPage } from '../layout/sectionSetup';
+import { caretPage } from '../pages/sectionSetup';
 import { PaneFrame } from './Panes';
 import { fontItems, paragraphItems, sectionItems, type RevealItem } from './revealFormatting';
 import './stylesPane.css';

@@ -5,7 +5,7 @@ import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import { useTranslate } from '../../app/i18n/react';
 import { marksToRun } from '../convert/toModel';
 import { cursorPoint } from '../editor/operations';
-import { describeFormatting } from '../formatDialogs/describeFormatting';
+import { describeFormatting } from '../styles/describeFormatting';
 import type { ParagraphProps } from '../model/types';
 import { clearFormattingCommand } from '../styles/directFormatting';
 import {

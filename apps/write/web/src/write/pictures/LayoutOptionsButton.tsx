@@ -8,7 +8,7 @@ import { useCompact } from '../../app/controls/compact';
 import { SheetDialog } from '../../app/controls/sheets';
 import { useTranslate } from '../../app/i18n/react';
 import { eachFrameAfterChanges } from '../touch/TouchLayer';
-import { touchMode } from '../touch/touchMode';
+import { touchMode } from '../../app/controls/touchMode';
 import { WRAP_KINDS, wrapOf, type WrapKind } from './anchor';
 import { selectedPicture, setPictureWrap } from './operations';
 import './layoutDialog.css';

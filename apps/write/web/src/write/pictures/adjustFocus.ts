@@ -6,7 +6,7 @@ import type { EditorView } from '@tiptap/pm/view';
 import { canonicalDrawing } from '../model/canonical';
 import { isObj, type JsonObject } from '../model/types';
 import { EMU_PER_PX } from '../schema/css';
-import { selectedObjects } from '../panes/objectSelection';
+import { selectedObjects } from '../editor/objectSelection';
 import { selectedDrawing, setDrawingValue } from './drawingFormat';
 import { adjustHandles, fromPage, moveHandle, type AdjustHandle, type Point } from './geometry';
 import { shapeCache, shapeQuery, type ShapeOutline } from './shapes';

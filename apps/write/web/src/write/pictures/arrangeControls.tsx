@@ -6,7 +6,7 @@ import type { Editor } from '@tiptap/core';
 import { ButtonStack, DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
 import type { UiStore } from '../features/uiState';
-import type { RibbonTab } from '../frame/ribbonLayout';
+import type { RibbonTab } from '../features/ribbonLayout';
 import {
   POSITION_PRESETS,
   positionOf,

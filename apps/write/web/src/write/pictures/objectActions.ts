@@ -9,7 +9,7 @@ import type { EditorView } from '@tiptap/pm/view';
 import { nextTempId } from '../editor/syncExtension';
 import { isObj, type JsonObject } from '../model/types';
 import type { PageLayout } from '../pages/layout';
-import { objectsKey, selectedObjects } from '../panes/objectSelection';
+import { objectsKey, selectedObjects } from '../editor/objectSelection';
 import { EMU_PER_PX } from '../schema/css';
 import { defaultAnchor, moveAnchor } from './anchor';
 import { objectAnchor, setAnchor, type AlignHow } from './arrange';

@@ -7,7 +7,7 @@ import type { Editor } from '@tiptap/core';
 import { DropdownButton, type MenuEntry } from '../../app/controls/buttons';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import type { Translate } from '../../app/i18n/translator';
-import { selectedObjects } from '../panes/objectSelection';
+import { selectedObjects } from '../editor/objectSelection';
 import { alignedAnchor, selectedAnchor, setObjectAnchor, type AlignHow } from './arrange';
 import {
   alignObjects,

@@ -7,7 +7,7 @@ import { ButtonStack, DropdownButton, MenuList, type MenuEntry } from '../../app
 import { ColorButton } from '../../app/controls/colors';
 import { formatDecimal, type Color } from '../../app/controls/units';
 import { localizer, type Translate } from '../../app/i18n/translator';
-import { GalleryGrid, type GalleryItem } from '../frame/RibbonGallery';
+import { GalleryGrid, type GalleryItem } from '../../app/controls/RibbonGallery';
 import type { Json, JsonObject } from '../model/types';
 import { pictureFilter, pictureFrameCss } from '../schema/css';
 import { ASPECT_RATIOS } from './crop';

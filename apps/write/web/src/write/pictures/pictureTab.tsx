@@ -9,7 +9,7 @@ import {
 } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
 import { alignmentOf, setAlignment } from '../editor/operations';
-import type { RibbonTab } from '../frame/ribbonLayout';
+import type { RibbonTab } from '../features/ribbonLayout';
 import type { UiStore } from '../features/uiState';
 import type { SyncController } from '../sync/controller';
 import { CellSizeBox } from '../table/tableRibbonControls';

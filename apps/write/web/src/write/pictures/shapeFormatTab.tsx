@@ -3,7 +3,7 @@
 import { DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import { ColorButton } from '../../app/controls/colors';
 import type { Color } from '../../app/controls/units';
-import type { RibbonTab } from '../frame/ribbonLayout';
+import type { RibbonTab } from '../features/ribbonLayout';
 import type { Json, JsonObject } from '../model/types';
 import { CellSizeBox } from '../table/tableRibbonControls';
 import { wrapOf } from './anchor';

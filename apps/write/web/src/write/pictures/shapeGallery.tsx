@@ -4,7 +4,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { DropdownButton } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
 import { EMU_PER_PX } from '../schema/css';
-import { GalleryGrid } from '../frame/RibbonGallery';
+import { GalleryGrid } from '../../app/controls/RibbonGallery';
 import { shapeCache, shapeQuery, type ShapeOutline } from './shapes';
 import { SHAPE_GROUPS } from './shapeLibrary';
 

@@ -5,9 +5,9 @@ import type { Editor } from '@tiptap/core';
 import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
 import { useTranslate } from '../../app/i18n/react';
 import { combine, type WriteCommand } from '../commands';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import type { WriteFeatures } from '../features/features';
-import { sectionAtCaret } from '../layout/sectionSetup';
+import { sectionAtCaret } from '../pages/sectionSetup';
 import { isObj, type JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import {

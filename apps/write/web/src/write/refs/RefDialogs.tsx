@@ -5,7 +5,7 @@ import { useEffect, useMemo, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
 import { Dialog } from '../../app/controls/dialog';
 import { useTranslate } from '../../app/i18n/react';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import type { WriteFeatures } from '../features/features';
 import type { SyncController } from '../sync/controller';
 import { linkContext } from './links';

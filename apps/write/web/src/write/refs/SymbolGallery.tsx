@@ -4,7 +4,7 @@
 import type { Editor } from '@tiptap/core';
 import { DropdownButton } from '../../app/controls/buttons';
 import { useTranslate } from '../../app/i18n/react';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import type { UiStore } from '../features/uiState';
 import { insertSymbol } from './SymbolDialog';
 import { codeOf, gallerySymbols, readRecent } from './symbols';

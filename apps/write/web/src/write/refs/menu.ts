@@ -3,7 +3,7 @@ import type { Editor } from '@tiptap/core';
 import type { MenuEntry } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
 import type { WriteFeatures } from '../features/features';
-import type { MenuState } from '../frame/EditorContextMenu';
+import type { MenuState } from '../features/contextMenu';
 import type { SyncController } from '../sync/controller';
 import { toggleSelectedCodes, updateFields } from './fields';
 import { followLink, linkContext, removeLinkCommand } from './links';

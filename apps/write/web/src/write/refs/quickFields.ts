@@ -4,7 +4,7 @@
 import type { EditorView } from '@tiptap/pm/view';
 import type { MenuEntry } from '../../app/controls/buttons';
 import type { Translate } from '../../app/i18n/translator';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import type { FieldContext } from '../features/features';
 import type { JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';

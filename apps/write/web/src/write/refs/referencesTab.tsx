@@ -3,7 +3,7 @@
 import { ButtonStack, DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import type { WriteFeatures } from '../features/features';
 import type { TabContext } from '../frame/homeTab';
-import type { RibbonTab } from '../frame/ribbonLayout';
+import type { RibbonTab } from '../features/ribbonLayout';
 import { updateFields } from './fields';
 import { insertNote, nextReference } from './notes';
 import { captionLabels, insertToc, updateAllTocs } from './toc';

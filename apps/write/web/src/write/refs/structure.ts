@@ -13,10 +13,10 @@ import type { FieldContext } from '../features/features';
 import { evaluateField } from '../fields/evaluate';
 import type { Section } from '../model/types';
 import type { SectionKind } from '../commands/section';
-import { SECTION_KINDS, sectionBreakLabel } from '../layout/sectionSetup';
+import { SECTION_KINDS, sectionBreakLabel } from '../pages/sectionSetup';
 import { showAt } from './links';
 import { goToNote, goToReference, numberLabels } from './notes';
-import { entriesOf, liveTocSpec } from './tocView';
+import { entriesOf, liveTocSpec } from '../schema/tocView';
 
 export const structureKey = new PluginKey('fennoryStructure');
 

@@ -28,7 +28,7 @@ import {
   moveStopPatch,
   STOP_KINDS,
   type StopKind,
-} from '../formatDialogs/tabStops';
+} from '../styles/tabStops';
 import {
   DROP_BELOW_PX,
   dragIndent,
@@ -49,9 +49,9 @@ import {
   type RulerIndent,
 } from './rulerModel';
 import { borderPositions, movedBorder, rulerTable } from './tableMarkers';
-import { tableContext } from '../table/context';
+import { tableContext } from '../schema/tableContext';
 import { previewTransaction } from './rulerPreview';
-import { caretColumnSegments } from '../layout/sectionSetup';
+import { caretColumnSegments } from '../pages/sectionSetup';
 import './ruler.css';
 
 interface Column {
@@ -169,6 +169,8 @@ export function Ruler({
     window.addEventListener('resize', onResize);
     return () => window.removeEventListener('resize', onResize);
   }, []);
+  // Measured after every render (a resize renders again); equal columns keep their state.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const ruler = ref.current;
     if (!ruler || !paragraph) return setColumn(null);

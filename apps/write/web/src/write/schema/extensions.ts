@@ -1,11 +1,19 @@
 // The editor's document schema: the framework's starter set, restricted,
 // plus the node and mark types that mirror the native model.
-import { Extension, Mark, Node, getSchema, mergeAttributes, type AnyExtension } from '@tiptap/core';
+import {
+  Extension,
+  Mark,
+  Node,
+  getSchema,
+  mergeAttributes,
+  type AnyExtension,
+  type NodeViewRenderer,
+} from '@tiptap/core';
 import type { Node as PMNode, Schema } from '@tiptap/pm/model';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { fixTablesKey } from '@tiptap/pm/tables';
-import { gridBefore } from '../table/context';
-import { skipCellRepairCheck } from '../table/repairCheck';
+import { gridBefore } from './tableContext';
+import { skipCellRepairCheck } from './repairCheck';
 import StarterKit from '@tiptap/starter-kit';
 import Underline from '@tiptap/extension-underline';
 import { Table, TableCell, TableRow } from '@tiptap/extension-table';
@@ -23,9 +31,7 @@ import {
 import { isObj, type JsonObject } from '../model/types';
 import type { InnerEditorFactory } from '../editor/drawingText';
 import type { PageGeometry } from '../pages/numbers';
-import { DrawingView } from './drawingView';
-import { PictureView } from '../pictures/pictureView';
-import { TocView, tocSpec } from '../refs/tocView';
+import { TocView, tocSpec } from './tocView';
 
 export const ID_TYPES = new Set([
   'paragraph',
@@ -47,6 +53,19 @@ export interface SchemaOptions {
   page?: () => PageGeometry;
   /** Makes the editors of text boxes; without it a text box shows its text plainly. */
   innerEditor?: InnerEditorFactory;
+}
+
+/** Makes a node's view in an editor from the schema's options. */
+export type NodeViewMaker = (options: SchemaOptions) => NodeViewRenderer;
+
+// The schema draws its nodes as HTML; a feature that edits a node in place
+// (a picture, a drawing) gives it a view here, registered before any editor
+// is made. A node without one is drawn by its HTML.
+const nodeViews = new Map<string, NodeViewMaker>();
+
+/** Gives the named node its view in every editor made from then on. */
+export function registerNodeView(node: string, make: NodeViewMaker): void {
+  nodeViews.set(node, make);
 }
 
 type Attrs = Record<string, unknown>;
@@ -249,8 +268,7 @@ const Image = Node.create<SchemaOptions>({
   parseHTML: () => [{ tag: 'img[data-media-id]' }],
   renderHTML: ({ node }) => ['img', imageAttrs(node.attrs)],
   addNodeView() {
-    const { resolveMedia, page } = this.options;
-    return ({ node, view, getPos }) => new PictureView(node, view, getPos, { resolveMedia, page });
+    return nodeViews.get('image')?.(this.options) ?? null;
   },
 });
 
@@ -276,9 +294,7 @@ const Drawing = Node.create<SchemaOptions>({
     return ['span', attrs];
   },
   addNodeView() {
-    const { innerEditor, page, resolveMedia } = this.options;
-    return ({ node, view, getPos }) =>
-      new DrawingView(node, view, getPos, innerEditor, page, resolveMedia);
+    return nodeViews.get('drawing')?.(this.options) ?? null;
   },
 });
 
@@ -343,6 +359,7 @@ const CharStyle = Mark.create({
 });
 
 // Addresses that would run script when followed are not made links.
+// eslint-disable-next-line no-control-regex -- a browser skips leading control characters too
 const scriptScheme = /^[\s\u0000-\u001f]*(javascript|vbscript|data)\s*:/i;
 
 function linkTarget(link: unknown, withSubject: boolean): { href: string | null; kind: string } {

@@ -1,7 +1,7 @@
 // The More styles panel: every quick style in four columns, then the style
 // commands.
 import { MenuList, type MenuEntry } from '../../app/controls/buttons';
-import { closingMenu, GalleryGrid, type GalleryItem } from '../frame/RibbonGallery';
+import { closingMenu, GalleryGrid, type GalleryItem } from '../../app/controls/RibbonGallery';
 import './styleDialogs.css';
 
 export function MoreStyles({

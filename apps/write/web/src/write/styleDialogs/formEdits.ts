@@ -2,7 +2,7 @@
 // that describes the form's formatting.
 import type { Translate } from '../../app/i18n/translator';
 import { isObj, type JsonObject } from '../model/types';
-import { describeFormatting } from '../formatDialogs/describeFormatting';
+import { describeFormatting } from '../styles/describeFormatting';
 import type { StyleForm } from './styleForm';
 
 const INDENT_STEP = 720;

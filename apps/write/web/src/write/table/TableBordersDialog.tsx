@@ -26,7 +26,7 @@ import {
   type TableBorders,
   type TableSide,
 } from './borders';
-import type { TableContext } from './context';
+import type { TableContext } from '../schema/tableContext';
 import { NO_BORDER, type BorderSide } from './operations';
 
 /** The preview: the table's frame with its inside lines, each side a strip that toggles it. */

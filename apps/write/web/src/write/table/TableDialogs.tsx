@@ -17,11 +17,11 @@ import {
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { cmToTwips, twipsToCm } from '../../app/controls/units';
 import type { TableSeparator } from '../commands/table';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import type { JsonObject } from '../model/types';
 import type { StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
-import { tableContext, type TableContext } from './context';
+import { tableContext, type TableContext } from '../schema/tableContext';
 import { TableBordersForm } from './TableBordersDialog';
 import { formCommands, initialForm, type TablePropertiesForm } from './properties';
 import {

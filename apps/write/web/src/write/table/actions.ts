@@ -9,7 +9,7 @@ import type { EditorView } from '@tiptap/pm/view';
 import type { WriteCommand } from '../commands';
 import { nextTempId } from '../editor/syncExtension';
 import type { SyncController } from '../sync/controller';
-import { cellPositions, tableContext, type TableContext } from './context';
+import { cellPositions, tableContext, type TableContext } from '../schema/tableContext';
 
 /** Runs what an operation builds from the selection's table; nothing without a table. */
 export function runTableOperation(

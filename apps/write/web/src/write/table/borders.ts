@@ -7,7 +7,7 @@ import type { Rect, TableMap } from '@tiptap/pm/tables';
 import { combine, type WriteCommand } from '../commands';
 import { isObj, type JsonObject } from '../model/types';
 import type { StyleSheet } from '../styles/resolve';
-import { cellRects, type TableContext } from './context';
+import { cellRects, type TableContext } from '../schema/tableContext';
 import {
   DEFAULT_PEN,
   edgesOf,

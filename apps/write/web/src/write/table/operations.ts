@@ -7,7 +7,7 @@ import type { Rect } from '@tiptap/pm/tables';
 import { combine, type WriteCommand } from '../commands';
 import type { TableSeparator } from '../commands/table';
 import type { JsonObject } from '../model/types';
-import { cellOffsetsIn, type TableContext } from './context';
+import { cellOffsetsIn, type TableContext } from '../schema/tableContext';
 
 export const MIN_COLUMN = 360;
 /** The page's text width when no page is known. */

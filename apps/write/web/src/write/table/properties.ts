@@ -3,7 +3,7 @@
 // user changed, in one compound.
 import { combine, type WriteCommand } from '../commands';
 import type { JsonObject } from '../model/types';
-import type { TableContext } from './context';
+import type { TableContext } from '../schema/tableContext';
 import { DEFAULT_POSITION, widthsInUse } from './operations';
 
 export interface TablePropertiesForm {

@@ -12,7 +12,7 @@ import { AttrStep } from '@tiptap/pm/transform';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import type { JsonObject } from '../model/types';
 import type { StyleSheet } from '../styles/resolve';
-import { cellRects, cellsByOffset, gridBefore } from './context';
+import { cellRects, cellsByOffset, gridBefore } from '../schema/tableContext';
 import { LOOK_KEYS, type TableLook } from './operations';
 import {
   cellAttributes,

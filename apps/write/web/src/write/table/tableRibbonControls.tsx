@@ -13,7 +13,7 @@ import type { WriteCommand } from '../commands';
 import type { UiStore } from '../features/uiState';
 import type { JsonObject } from '../model/types';
 import { colourCss } from '../schema/css';
-import type { TableContext } from './context';
+import type { TableContext } from '../schema/tableContext';
 import { contentWidths, PEN_PRESETS, PEN_STYLES, PEN_WIDTHS, penCss } from './borders';
 import { autoFit, borderMenu, type BorderChoice, type BorderSide } from './operations';
 

@@ -8,16 +8,16 @@ import type { Color } from '../../app/controls/units';
 import type { JsonObject } from '../model/types';
 import { colourCss } from '../schema/css';
 import type { StyleSheet } from '../styles/resolve';
-import { RibbonGallery } from '../frame/RibbonGallery';
+import { RibbonGallery } from '../../app/controls/RibbonGallery';
 import type { Translate } from '../../app/i18n/translator';
 import type { WriteCommand } from '../commands';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import type { WriteFeatures } from '../features/features';
-import type { RibbonTab } from '../frame/ribbonLayout';
+import type { RibbonTab } from '../features/ribbonLayout';
 import type { SyncController } from '../sync/controller';
 import type { UiStore } from '../features/uiState';
 import { runTableOperation, selectInTable, splitTable, type SelectWhat } from './actions';
-import type { TableContext } from './context';
+import type { TableContext } from '../schema/tableContext';
 import {
   applyTableStyle,
   canMerge,

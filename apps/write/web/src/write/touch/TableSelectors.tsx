@@ -5,8 +5,8 @@ import { useEffect, useState, useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import { CellSelection } from '@tiptap/pm/tables';
 import { useTranslate } from '../../app/i18n/react';
-import { tableContext } from '../table/context';
-import { touchMode } from './touchMode';
+import { tableContext } from '../schema/tableContext';
+import { touchMode } from '../../app/controls/touchMode';
 import { eachFrameAfterChanges, visibleArea } from './TouchLayer';
 
 const SIZE = 44;

@@ -9,11 +9,11 @@ import { Icon } from '../../app/controls/icons';
 import type { WriteFeatures } from '../features/features';
 import { toggleRun } from '../styles/directFormatting';
 import { applyRunPatch } from '../frame/homeTab';
-import { snapshotOf } from '../frame/snapshot';
-import { menuItems, menuState } from '../frame/EditorContextMenu';
+import { snapshotOf } from '../editor/snapshot';
+import { contextMenuItems, menuState } from '../features/contextMenu';
 import type { SyncController } from '../sync/controller';
-import { touchMode, FORCE_MENU } from './touchMode';
-import { BAR_SIZE, autoScrollStep, barPosition, type Box } from './rules';
+import { touchMode, FORCE_MENU } from '../../app/controls/touchMode';
+import { BAR_SIZE, autoScrollStep, barPosition, type Box } from '../../app/controls/touchRules';
 import './touch.css';
 
 const HANDLE_HALF = 22;
@@ -146,6 +146,7 @@ export function TouchLayer({
   }, [touch, editor, dragging]);
 
   // The bar's real size is known only once drawn: place it again when it differs from the guess.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const rect = barRef.current?.getBoundingClientRect();
     if (!editor || !placed?.bar || !rect || rect.width === 0) return;
@@ -234,7 +235,7 @@ export function TouchLayer({
   const italic = look?.resolved.italic ?? false;
   const underlined = !!look?.resolved.underline && look.resolved.underline !== 'none';
   const highlight = typeof look?.props.highlight === 'object' && look.props.highlight !== null;
-  const items = menuItems(menuState(view.state), { editor, ctl, features, t });
+  const items = contextMenuItems(menuState(view.state), { editor, ctl, features, t });
   const item = (id: string) => items.find((entry) => 'id' in entry && entry.id === id);
   const button = (
     key: string,

@@ -3,8 +3,8 @@
 // its end can scroll above them, and keep the caret in the part left free.
 import { useEffect } from 'react';
 import type { Editor } from '@tiptap/core';
-import { VIEWPORT_EVENT } from '../frame/compactViewport';
-import { caretScroll, touchPad, usableBottom } from './rules';
+import { VIEWPORT_EVENT } from '../../app/controls/compactViewport';
+import { caretScroll, touchPad, usableBottom } from '../../app/controls/touchRules';
 
 const BAND_TOP = 8;
 

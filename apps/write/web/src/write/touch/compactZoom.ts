@@ -15,7 +15,7 @@ import {
   pinchResult,
   scaleRange,
   zoomRange,
-} from './rules';
+} from '../../app/controls/touchRules';
 
 export interface ZoomState {
   zoom: number;

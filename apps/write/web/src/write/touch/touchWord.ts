@@ -2,8 +2,8 @@
 // table the selection bar then takes the place of the menu.
 import type { EditorView } from '@tiptap/pm/view';
 import { TextSelection } from '@tiptap/pm/state';
-import { touchMode, FORCE_MENU } from './touchMode';
-import { WORD_AFTER_TOUCH_MS, wordAt } from './rules';
+import { touchMode, FORCE_MENU } from '../../app/controls/touchMode';
+import { WORD_AFTER_TOUCH_MS, wordAt } from '../../app/controls/touchRules';
 
 /** Whether the event is the selection bar's own request for the full menu. */
 export function forcedMenu(event: Event): boolean {

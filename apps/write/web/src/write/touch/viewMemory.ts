@@ -12,7 +12,7 @@ export const COMPACT_VIEW_KEY = 'fennory.write.compactView';
  * function stops storing.
  */
 export function rememberCompactView(ui: UiStore, storage: Storage | null): () => void {
-  let stored: string | null = null;
+  let stored: string | null;
   try {
     stored = storage?.getItem(COMPACT_VIEW_KEY) ?? null;
   } catch {

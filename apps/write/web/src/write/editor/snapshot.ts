@@ -4,7 +4,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import { isObj, type JsonObject, type RunProps } from '../model/types';
-import { alignmentOf, runPropsAtCursor } from '../editor/operations';
+import { alignmentOf, runPropsAtCursor } from './operations';
 import { selectedParagraphs } from '../styles/directFormatting';
 import { bordersSet, type BorderSide } from '../styles/paragraphFormat';
 import {

@@ -6,7 +6,7 @@ import type { TabStop } from '../model/props';
 import { isObj } from '../model/types';
 import { mergeParagraph } from '../model/merge';
 import type { ParagraphProps } from '../model/props';
-import { paragraphStyleFormatting, paragraphStyleOf, type StyleSheet } from '../styles/resolve';
+import { paragraphStyleFormatting, paragraphStyleOf, type StyleSheet } from './resolve';
 
 export type StopKind = Exclude<TabStop['kind'], 'clear'>;
 export type Leader = NonNullable<TabStop['leader']>;

@@ -8,8 +8,8 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { publishedDecorations } from '../editor/publishedDecorations';
 import type { TabStop } from '../model/props';
 import type { StyleSheet } from '../styles/resolve';
-import { DEFAULT_TAB_TWIPS, effectiveTabs } from '../formatDialogs/tabStops';
-import { TWIPS_PER_PX } from './rulerModel';
+import { DEFAULT_TAB_TWIPS, effectiveTabs } from '../styles/tabStops';
+import { TWIPS_PER_PX } from '../schema/css';
 import './tabLayout.css';
 
 export interface TabMeasure {

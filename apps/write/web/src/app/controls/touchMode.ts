@@ -2,7 +2,7 @@
 // at any touch or pen press, off at a mouse press. Also turns a long press
 // into a context-menu event, since touch browsers differ in whether and
 // when they send one. Both live for the whole page.
-import { LONG_PRESS_MS, MOVE_SLOP } from './rules';
+import { LONG_PRESS_MS, MOVE_SLOP } from './touchRules';
 
 const MENU_SWALLOW_MS = 1500;
 const MOUSE_SWALLOW_MS = 250;

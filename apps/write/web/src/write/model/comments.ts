@@ -2,7 +2,7 @@
 // list, their threads and filters, author colours and initials, dates as
 // shown, the user identity kept on this device, the balloon layout and the
 // display mode. Plain functions over plain values; nothing here edits.
-import { isObj, type JsonObject } from '../model/types';
+import { isObj, type JsonObject } from './types';
 import type { Translate } from '../../app/i18n/translator';
 import type { CommentView } from '../features/uiState';
 import { pageStorage } from '../styles/styleSets';

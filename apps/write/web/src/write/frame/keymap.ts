@@ -5,7 +5,7 @@ import type { Editor } from '@tiptap/core';
 import type { EditorState } from '@tiptap/pm/state';
 import { toggleHeading } from '../editor/operations';
 import { clearFormattingCommand, toggleRun, toggleVerticalAlign } from '../styles/directFormatting';
-import type { DialogId } from '../dialogs/ids';
+import type { DialogId } from '../features/dialogIds';
 import {
   backspaceIndent,
   changeHangingIndent,
@@ -24,19 +24,10 @@ import {
 import { insertNote } from '../refs/notes';
 import { focusAdjustHandle, nudgeAdjustHandle, releaseAdjustHandle } from '../pictures/adjustFocus';
 import { NUDGE_PX, nudgeObjects } from '../pictures/objectActions';
-import type { WriteFeatures } from './features';
+import type { WriteFeatures } from '../features/features';
+import type { KeyBinding } from '../features/keys';
 
-/** The features whose keys are bound once they are built. */
-export type LaterFeature = 'formatting';
-
-export interface KeyBinding {
-  /** Key chords in the editor framework's notation ("Mod-Shift-k"). */
-  keys: string[];
-  action: string;
-  /** Runs the action; true when the key was taken. */
-  run?: (editor: Editor, features: WriteFeatures) => boolean;
-  later?: LaterFeature;
-}
+export { keyboardShortcuts, type KeyBinding, type LaterFeature } from '../features/keys';
 
 function inTable(state: EditorState): boolean {
   const $from = state.selection.$from;
@@ -359,18 +350,14 @@ export const keymap: KeyBinding[] = [
   },
 ];
 
-/** The bound keys of a keymap for the editor framework; keys shared by entries are tried in order. */
-export function keyboardShortcuts(
-  bindings: readonly KeyBinding[],
-  editor: () => Editor,
-  features: WriteFeatures,
-): Record<string, () => boolean> {
-  const byKey = new Map<string, ((editor: Editor, features: WriteFeatures) => boolean)[]>();
-  for (const binding of bindings) {
-    if (!binding.run) continue;
-    for (const key of binding.keys) byKey.set(key, [...(byKey.get(key) ?? []), binding.run]);
-  }
-  return Object.fromEntries(
-    [...byKey].map(([key, runs]) => [key, () => runs.some((run) => run(editor(), features))]),
-  );
-}
+/** The keymap's entries that only an editor carries out (the window's shortcuts run the rest). */
+const EDITOR_ONLY_FORMATTING = new Set([
+  'toggleBold',
+  'toggleItalic',
+  'toggleUnderline',
+  'toggleSubscript',
+  'toggleSuperscript',
+  'clearCharacterFormatting',
+]);
+
+export const textBoxKeymap = keymap.filter((b) => EDITOR_ONLY_FORMATTING.has(b.action));

@@ -16,11 +16,11 @@ import { documentBlocks } from '../convert/toModel';
 import { canonicalDrawing } from '../model/canonical';
 import { isObj, type Block, type JsonObject } from '../model/types';
 import { textBoxEditors, type InnerEditorFactory } from '../editor/drawingText';
-import { EMU_PER_PX } from './css';
+import { EMU_PER_PX } from '../schema/css';
 import type { PageGeometry } from '../pages/numbers';
-import { anchorLayout, applyPlacement, moveAnchor, wrapOf } from '../pictures/anchor';
-import { adjustFocus, adjustValues, drawingKey, lastOutlines } from '../pictures/adjustFocus';
-import { withDrawingSide } from '../pictures/drawingFormat';
+import { anchorLayout, applyPlacement, moveAnchor, wrapOf } from './anchor';
+import { adjustFocus, adjustValues, drawingKey, lastOutlines } from './adjustFocus';
+import { withDrawingSide } from './drawingFormat';
 import {
   adjustForPoint,
   adjustHandles,
@@ -32,10 +32,10 @@ import {
   snapBox,
   type HandleDirection,
   type Point,
-} from '../pictures/geometry';
-import { followPointer, MIN_MOVE, offsetInParagraph, sizeHandles } from '../pictures/handles';
-import { placedOnSheet, placementBox, viewZoom } from '../pictures/placement';
-import { shapeCache } from '../pictures/shapes';
+} from './geometry';
+import { followPointer, MIN_MOVE, offsetInParagraph, sizeHandles } from './handles';
+import { placedOnSheet, placementBox, viewZoom } from './placement';
+import { shapeCache } from './shapes';
 import {
   boxTransform,
   drawingBlocks,
@@ -46,12 +46,12 @@ import {
   px,
   styleTextArea,
 } from './drawingMembers';
-import { ChainSlot } from '../pictures/linkedText';
-import { selectMember, selectedMember } from '../pictures/memberSelection';
-import { replaceBoxText, textKey } from '../pictures/boxText';
-import { MemberEditors } from '../pictures/memberText';
-import { movedMember, movementOfMember, withMember } from '../pictures/memberTree';
-import '../pictures/drawingHandles.css';
+import { ChainSlot } from './linkedText';
+import { selectMember, selectedMember } from './memberSelection';
+import { replaceBoxText, textKey } from './boxText';
+import { MemberEditors } from './memberText';
+import { movedMember, movementOfMember, withMember } from './memberTree';
+import './drawingHandles.css';
 
 const SVG = 'http://www.w3.org/2000/svg';
 

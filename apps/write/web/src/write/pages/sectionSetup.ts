@@ -7,13 +7,13 @@ import type { Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { TextSelection, type EditorState } from '@tiptap/pm/state';
 import type { Translate } from '../../app/i18n/translator';
-import { combine, type WriteCommand } from '../commands';
+import { combine, type WriteCommand } from '../commands/index';
 import type { SectionKind } from '../commands/section';
 import { blockPosById } from '../convert/toModel';
 import { cursorPoint } from '../editor/operations';
 import { nextTempId } from '../editor/syncExtension';
 import { isObj, type JsonObject, type Section } from '../model/types';
-import { columnWidths, sectionPage, type ColumnSpec } from '../pages/sections';
+import { columnWidths, sectionPage, type ColumnSpec } from './sections';
 import type { SyncController } from '../sync/controller';
 
 const TWIPS_PER_PX = 15;

@@ -2,9 +2,9 @@
 // one row of items; in the compact command bar it is a button whose sheet
 // holds the items in as many columns as fit.
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { DropdownButton, type MenuEntry } from '../../app/controls/buttons';
-import { useCompactRibbon } from '../../app/controls/compact';
-import { ContextMenu, type Point } from '../../app/controls/contextMenu';
+import { DropdownButton, type MenuEntry } from './buttons';
+import { useCompactRibbon } from './compact';
+import { ContextMenu, type Point } from './contextMenu';
 
 export interface GalleryItem {
   id: string;

@@ -4,18 +4,12 @@
 // their own. Members are drawn again whenever their drawing is, so that what
 // is shown is always the value.
 import { isObj, type Block, type Json, type JsonObject } from '../model/types';
-import { cropOf, imageBox } from '../pictures/crop';
-import type { MemberEditors } from '../pictures/memberText';
-import { MAX_MEMBER_DEPTH } from '../pictures/memberTree';
-import { clipToPreset } from '../pictures/pictureClip';
-import {
-  fillColour,
-  lineStroke,
-  shapeCache,
-  shapeQuery,
-  type ShapeOutline,
-} from '../pictures/shapes';
-import { colourCss, EMU_PER_PX, pictureFilter, pictureFrameCss } from './css';
+import { cropOf, imageBox } from './crop';
+import type { MemberEditors } from './memberText';
+import { MAX_MEMBER_DEPTH } from './memberTree';
+import { clipToPreset } from './pictureClip';
+import { fillColour, lineStroke, shapeCache, shapeQuery, type ShapeOutline } from './shapes';
+import { colourCss, EMU_PER_PX, pictureFilter, pictureFrameCss } from '../schema/css';
 
 const SVG = 'http://www.w3.org/2000/svg';
 

@@ -1,0 +1,146 @@
+// The page's lint: typescript-eslint, the rules of hooks, and the layers.
+//
+// The layers run one way, as the README draws them: the shared layer, the
+// kernel, the features, the frame. A module may import its own layer below
+// it and the layers below; a feature may also import its own folder and no
+// other feature's. The boundary rule is built from the table below, so that
+// a new folder is placed by adding it to one list.
+import path from 'node:path';
+import js from '@eslint/js';
+import tseslint from 'typescript-eslint';
+import reactHooks from 'eslint-plugin-react-hooks';
+import globals from 'globals';
+
+/** Folders under src/, lowest layer first; a folder of one file is named by the file. */
+const layers = {
+  shared: [
+    'app/bridge',
+    'app/platform',
+    'app/session',
+    'app/i18n',
+    'app/locales',
+    'app/controls',
+    'write/locales',
+  ],
+  // The document, its conversion and editing, the editor's set-up, the page's display, and
+  // the registries that the features fill.
+  kernel: [
+    'write/model',
+    'write/commands',
+    'write/convert',
+    'write/diff',
+    'write/sync',
+    'write/schema',
+    'write/styles',
+    'write/fields',
+    'write/editor',
+    'write/features',
+    'write/pages',
+  ],
+  // Each a folder of its own that plugs into the kernel's and the frame's registries.
+  features: [
+    'app/ai',
+    'app/remote',
+    'app/report',
+    'write/ai',
+    'write/backstage',
+    'write/comments',
+    'write/find',
+    'write/formatDialogs',
+    'write/layout',
+    'write/lists',
+    'write/panes',
+    'write/pictures',
+    'write/refs',
+    'write/ruler',
+    'write/styleDialogs',
+    'write/table',
+    'write/touch',
+  ],
+  // The window: it names the features and renders what they contribute.
+  frame: [
+    'write/frame',
+    'write/dialogs',
+    'write/WriteRoot',
+    'write/fileCommands',
+    'write/saveDrops',
+    'write/SaveDropsDialog',
+    'app/main',
+  ],
+};
+
+/** Parts of one feature that live in two folders: the assistant's engine and its pane. */
+const sameFeature = [['app/ai', 'write/ai']];
+
+const order = Object.keys(layers);
+const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+/** The patterns that keep a module of `folder` (in `layer`) from importing `target`. */
+function refused(folder, layer) {
+  const rank = order.indexOf(layer);
+  const dir = path.posix.dirname(`src/${folder}/x`);
+  const patterns = [];
+  for (const [otherLayer, folders] of Object.entries(layers)) {
+    const otherRank = order.indexOf(otherLayer);
+    for (const target of folders) {
+      if (target === folder) continue;
+      const above = otherRank > rank;
+      const across =
+        otherRank === rank &&
+        layer === 'features' &&
+        !sameFeature.some((pair) => pair.includes(folder) && pair.includes(target));
+      if (!above && !across) continue;
+      const spec = path.posix.relative(dir, `src/${target}`);
+      const relative = spec.startsWith('.') ? spec : `./${spec}`;
+      patterns.push({
+        regex: `^${escape(relative)}(/|$)`,
+        message: above
+          ? `the ${layer} may not import the ${otherLayer} (${target}): contribute through a registry instead`
+          : `a feature may not import another feature's insides (${target})`,
+      });
+    }
+  }
+  return patterns;
+}
+
+const boundaries = Object.entries(layers).flatMap(([layer, folders]) =>
+  layer === 'frame'
+    ? []
+    : folders.map((folder) => ({
+        files: [`src/${folder}/**/*.{ts,tsx}`, `src/${folder}.{ts,tsx}`],
+        rules: { 'no-restricted-imports': ['error', { patterns: refused(folder, layer) }] },
+      })),
+);
+
+export default tseslint.config(
+  { ignores: ['dist/', 'dist-*/', 'test-output/', 'node_modules/'] },
+  js.configs.recommended,
+  ...tseslint.configs.recommended,
+  {
+    rules: {
+      // The compiler's convention: a name that starts with an underscore is unused on purpose.
+      '@typescript-eslint/no-unused-vars': [
+        'error',
+        { argsIgnorePattern: '^_', varsIgnorePattern: '^_', ignoreRestSiblings: true },
+      ],
+      // Prettier lays the code out, and breaks a long call chain before a computed member.
+      'no-unexpected-multiline': 'off',
+    },
+  },
+  // The page's React code; the tests have no components, and their fixtures (useBrowser) are no
+  // hooks.
+  {
+    files: ['src/**/*.{ts,tsx}'],
+    plugins: { 'react-hooks': reactHooks },
+    rules: {
+      'react-hooks/rules-of-hooks': 'error',
+      'react-hooks/exhaustive-deps': 'error',
+    },
+  },
+  // Scripts that run in Node: the browser tests' stand-in servers, the configuration.
+  {
+    files: ['**/*.mjs', '*.config.{js,ts}'],
+    languageOptions: { globals: { ...globals.node } },
+  },
+  ...boundaries,
+);
