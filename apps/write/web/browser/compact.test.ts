@@ -170,7 +170,12 @@ describe('the compact layout', () => {
     const page = await open(phone);
     await page.getByTestId('compact-more').click();
     const more = page.getByRole('dialog', { name: 'More commands' });
-    expect(await more.getByRole('menuitem', { name: /Keyboard shortcuts/ }).isVisible()).toBe(true);
+    expect(
+      await more.getByRole('menuitem').evaluateAll((items) => items.map((i) => i.textContent)),
+    ).toEqual(['Options…', 'Keyboard shortcutsCtrl+/', 'Report a problem…']);
+    expect(await more.getByLabel('Language').inputValue()).toBe('en');
+    mkdirSync(output, { recursive: true });
+    await page.screenshot({ path: resolve(output, 'compact-more-en-390x844.png') });
     await page.getByRole('button', { name: 'Close', exact: true }).click();
     await expect.poll(() => more.count()).toBe(0);
 
@@ -185,6 +190,18 @@ describe('the compact layout', () => {
     expect(await help.getByRole('dialog', { name: 'Keyboard shortcuts' }).isVisible()).toBe(true);
     await page.keyboard.press('Escape');
     await expect.poll(() => help.count()).toBe(0);
+
+    // Options… opens the Options dialog; the selector switches the language.
+    await page.getByTestId('compact-more').click();
+    await more.getByRole('menuitem', { name: 'Options…' }).click();
+    await expect.poll(() => more.count()).toBe(0);
+    const options = page.getByRole('dialog', { name: 'Options' });
+    expect(await options.isVisible()).toBe(true);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => options.count()).toBe(0);
+    await page.getByTestId('compact-more').click();
+    await more.getByLabel('Language').selectOption('de');
+    await expect.poll(() => page.getByTestId('compact-more').getAttribute('title')).toBe('Mehr');
     await page.close();
   });
 

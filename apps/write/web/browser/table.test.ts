@@ -3,12 +3,15 @@
 // twips (the dragged column and its neighbour trading width), and a press
 // that moves less than one pixel's worth sends nothing. With touch, a
 // sideways drag near a border resizes too, while a vertical swipe scrolls.
+// Table Layout's Select commands select the cells of the cell, its rows, its
+// columns or the table, in a plain table, one with merged cells and one
+// whose rows skip grid columns.
 import type { CDPSession, Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData } from '../src/write/model/types';
 import { para } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
-import { commandsSince, openDocument, sentCommands, useBrowser } from './harness';
+import { commandsSince, openDocument, patience, sentCommands, useBrowser } from './harness';
 
 const chromium = useBrowser();
 
@@ -84,6 +87,161 @@ describe('column resizing', () => {
     await page.keyboard.type('z');
     const after = await commandsSince(page, start + 1, 1);
     expect(after.map((c) => c.type)).toEqual(['insertText']);
+    await page.close();
+  });
+});
+
+/** A table whose cells hold their own names; a cell given as [name, props] carries props. */
+function namedTable(id: number, rows: { props?: object; cells: (string | [string, object])[] }[]) {
+  let next = id;
+  return {
+    kind: 'table',
+    value: {
+      id,
+      rows: rows.map((row) => ({
+        id: ++next,
+        ...(row.props ? { props: row.props } : {}),
+        cells: row.cells.map((c) => {
+          const [name, props] = typeof c === 'string' ? [c, {}] : c;
+          return { id: ++next, ...props, blocks: [para(++next, name)] };
+        }),
+      })),
+    },
+  } as unknown as Block;
+}
+
+const selectDoc: DocumentData = {
+  styles: builtInStyles,
+  numbering: { defs: [] },
+  body: [
+    para(1, 'Tables to select in'),
+    namedTable(100, [{ cells: ['a1', 'b1'] }, { cells: ['a2', 'b2'] }]),
+    para(2, 'between'),
+    // m00 spans two columns, m02 two rows.
+    namedTable(200, [
+      {
+        cells: [
+          ['m00', { gridSpan: 2 }],
+          ['m02', { vMerge: 'restart' }],
+        ],
+      },
+      { cells: ['m10', 'm11', ['', { vMerge: 'continue' }]] },
+      { cells: ['m20', 'm21', 'm22'] },
+    ]),
+    para(3, 'between'),
+    // The first and last rows leave a grid column empty before their cells.
+    namedTable(300, [
+      { props: { gridBefore: 1 }, cells: ['s0', 's1', 'sT'] },
+      { cells: [['w', { gridSpan: 2 }], 's1b', 'sB'] },
+      { props: { gridBefore: 1 }, cells: [['sA', { gridSpan: 3 }]] },
+    ]),
+    para(4, 'after'),
+  ],
+};
+
+/** The names of the cells the editor shows as selected, in document order. */
+function selectedCells(page: Page): Promise<string[]> {
+  return page.evaluate(() =>
+    [...document.querySelectorAll('.ProseMirror td.selectedCell')].map(
+      (td) => td.textContent ?? '',
+    ),
+  );
+}
+
+describe('Select in Table Layout', () => {
+  // From the cell holding the caret: cell, row, column and table, by name.
+  const cases: [string, Record<'cell' | 'row' | 'column' | 'table', string[]>][] = [
+    [
+      'b2',
+      { cell: ['b2'], row: ['a2', 'b2'], column: ['b1', 'b2'], table: ['a1', 'b1', 'a2', 'b2'] },
+    ],
+    [
+      'm11',
+      {
+        cell: ['m11'],
+        // The rows of m11 reach m02, which starts a row above.
+        row: ['m00', 'm02', 'm10', 'm11'],
+        // The column of m11 reaches m00, which spans the first column too.
+        column: ['m00', 'm10', 'm11', 'm20', 'm21'],
+        table: ['m00', 'm02', 'm10', 'm11', 'm20', 'm21', 'm22'],
+      },
+    ],
+    [
+      's1',
+      {
+        cell: ['s1'],
+        row: ['s0', 's1', 'sT'],
+        column: ['s0', 's1', 'sT', 'w', 's1b', 'sA'],
+        table: [],
+      },
+    ],
+    ['sB', { cell: ['sB'], row: ['w', 's1b', 'sB'], column: ['sB'], table: [] }],
+  ];
+
+  it('selects the cells of the cell, row, column or table', async () => {
+    const page = await openDocument(chromium, selectDoc, { width: 1400, height: 900 });
+    await expect.poll(() => page.locator('td p', { hasText: 'sA' }).count()).toBe(1);
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    for (const [from, expected] of cases)
+      for (const [what, names] of Object.entries(expected)) {
+        // A whole table whose first and last rows both end short cannot be one
+        // rectangle of two cells, which is what a selection of cells is.
+        if (names.length === 0) continue;
+        await page.locator('td p', { hasText: new RegExp(`^${from}$`) }).click();
+        await page.getByRole('tab', { name: 'Table Layout' }).click();
+        await page.getByRole('button', { name: 'Select', exact: true }).click();
+        await page
+          .getByRole('menuitem', { name: `Select ${what[0]!.toUpperCase()}${what.slice(1)}` })
+          .click();
+        await expect
+          .poll(() => selectedCells(page), { ...patience, message: `${what} from ${from}` })
+          .toEqual(names);
+      }
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it('acts on the cells of a selection that reaches past a short row, and nothing else', async () => {
+    const page = await openDocument(chromium, selectDoc, { width: 1400, height: 900 });
+    const from = await boxOf(page.locator('td', { hasText: /^s1$/ }));
+    const to = await boxOf(page.locator('td', { hasText: /^sB$/ }));
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 5 });
+    await page.mouse.up();
+    // The grid place after sT holds no cell and is no part of the selection;
+    // an operation widens the rectangle over w to the first column.
+    await expect.poll(() => selectedCells(page)).toEqual(['s1', 'sT', 's1b', 'sB']);
+    expect(
+      await page.evaluate(() => {
+        const dom = document.querySelector('.ProseMirror') as unknown as {
+          editor: { state: { selection: { ranges: unknown[] } } };
+        };
+        return dom.editor.state.selection.ranges.length;
+      }),
+    ).toBe(4);
+    const start = (await sentCommands(page)).length;
+    await page.getByRole('tab', { name: 'Table Layout' }).click();
+    await page.getByRole('button', { name: 'Cell alignment' }).click();
+    await page.getByRole('button', { name: 'Align Center', exact: true }).click();
+    expect(await commandsSince(page, start, 1)).toEqual([
+      {
+        type: 'compound',
+        commands: [
+          {
+            type: 'setCellProps',
+            cells: [302, 304, 306, 309, 311, 313],
+            patch: { verticalAlign: 'center' },
+          },
+          {
+            type: 'setParagraphProps',
+            blocks: [303, 305, 307, 310, 312, 314],
+            patch: { alignment: 'center' },
+          },
+        ],
+      },
+    ]);
     await page.close();
   });
 });

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { LANGUAGES } from './languages';
 import { localizer, type Localizer, type Translate } from './translator';
 
 /** The applied language; re-renders on change. */
@@ -45,4 +46,33 @@ export function LocaleGate({
     };
   }, [l, language]);
   return ready && given ? <>{children}</> : null;
+}
+
+/** The interface language selector: a choice applies the language and keeps it. */
+export function LanguageSelect({
+  label,
+  className,
+  testId,
+}: {
+  /** The accessible name when no label element names the selector. */
+  label?: string;
+  className?: string;
+  testId?: string;
+}) {
+  const language = useLanguage();
+  return (
+    <select
+      className={className}
+      aria-label={label}
+      data-testid={testId}
+      value={language}
+      onChange={(e) => void localizer.setLanguage(e.target.value)}
+    >
+      {LANGUAGES.map((l) => (
+        <option key={l.id} value={l.id}>
+          {l.name}
+        </option>
+      ))}
+    </select>
+  );
 }

@@ -8,9 +8,7 @@
 import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
 import { VERSION, shortVersion } from '../../app/bridge';
-import { useLanguage, useTranslate } from '../../app/i18n/react';
-import { localizer } from '../../app/i18n/translator';
-import { LANGUAGES } from '../../app/i18n/languages';
+import { LanguageSelect, useLanguage, useTranslate } from '../../app/i18n/react';
 import { tooltipOf } from '../../app/controls/buttons';
 import { FOCUSABLE } from '../../app/controls/sheets';
 import { triggerShortcut } from '../../app/controls/keys';
@@ -208,7 +206,6 @@ export function Backstage({
   editor: Editor | null;
 }) {
   const t = useTranslate();
-  const language = useLanguage();
   const [open, setOpen] = useState(false);
   const [page, setPage] = useState<BackstagePage>('home');
   const panel = useRef<HTMLDivElement>(null);
@@ -403,17 +400,7 @@ export function Backstage({
             />
             <label className="fny-bs-language">
               <span>{t('language.label')}</span>
-              <select
-                data-testid="backstage-language"
-                value={language}
-                onChange={(e) => void localizer.setLanguage(e.target.value)}
-              >
-                {LANGUAGES.map((l) => (
-                  <option key={l.id} value={l.id}>
-                    {l.name}
-                  </option>
-                ))}
-              </select>
+              <LanguageSelect testId="backstage-language" />
             </label>
             <span className="fny-bs-version" title={VERSION}>
               {APP_NAME} {shortVersion(VERSION)}

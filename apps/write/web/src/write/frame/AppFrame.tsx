@@ -47,7 +47,13 @@ import { useAiState } from '../../app/ai/useAiState';
 import { SettingsDialog } from '../../app/ai/SettingsDialog';
 import { reportController } from '../../app/report/controller';
 import { ReportDialog } from '../../app/report/ReportDialog';
-import { aiRibbonGroup, AiPaneSlot, AiStatusButton, useAssistant } from '../ai/AiFrame';
+import {
+  aiRibbonGroup,
+  AiPaneSlot,
+  AiStatusButton,
+  OPEN_SETTINGS,
+  useAssistant,
+} from '../ai/AiFrame';
 import { installTouch, touchMode } from '../../app/controls/touchMode';
 import { useTouchZoom, useZoom } from '../touch/compactZoom';
 import { useCompactViewMemory } from '../touch/viewMemory';
@@ -225,7 +231,7 @@ export function AppFrame({
             layoutTab(ctx, language),
             referencesTab(ctx, features),
             reviewTab(t, editor, controller, features.ui),
-            viewTab(t, editor, features.ui, zoom.zoom, language),
+            viewTab(t, editor, features.ui, zoom.zoom),
             ...tools,
             ...(picture ? [picture] : []),
             ...(shape ? [shape] : []),
@@ -240,6 +246,7 @@ export function AppFrame({
         tabs={tabs}
         documentTitle={title}
         onFile={() => openBackstage('home')}
+        onOptions={() => window.dispatchEvent(new Event(OPEN_SETTINGS))}
         undo={{
           canUndo: doc.canUndo,
           canRedo: doc.canRedo,

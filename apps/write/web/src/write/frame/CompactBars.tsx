@@ -3,7 +3,7 @@
 // keyboard) with the tabs as pills over one scrolling strip of the selected
 // tab's groups. Groups never collapse here; the strip scrolls instead.
 import { useLayoutEffect, useRef, useState, type ReactNode } from 'react';
-import { useTranslate } from '../../app/i18n/react';
+import { LanguageSelect, useTranslate } from '../../app/i18n/react';
 import { menuMove, MenuList, RibbonButton } from '../../app/controls/buttons';
 import { CompactRibbon } from '../../app/controls/compact';
 import { Icon } from '../../app/controls/icons';
@@ -22,11 +22,14 @@ export interface UndoControls {
 export function CompactTopBar({
   documentTitle,
   onFile,
+  onOptions,
   undo,
   rightSlot,
 }: {
   documentTitle: string;
   onFile?: () => void;
+  /** The application's options, offered first in the More sheet. */
+  onOptions?: () => void;
   undo?: UndoControls;
   rightSlot?: ReactNode;
 }) {
@@ -79,6 +82,9 @@ export function CompactTopBar({
             label={t('compact.moreSheet')}
             onDone={() => setMore(false)}
             items={[
+              ...(onOptions
+                ? [{ id: 'options', label: t('backstage.options'), onSelect: onOptions }]
+                : []),
               {
                 id: 'shortcuts',
                 label: t('shortcuts.title'),
@@ -88,6 +94,10 @@ export function CompactTopBar({
               { id: 'report', label: t('report.menu'), onSelect: () => reportController.open() },
             ]}
           />
+          <label className="fny-sheet-language">
+            <span>{t('language.label')}</span>
+            <LanguageSelect testId="compact-language" />
+          </label>
         </SheetDialog>
       )}
     </div>

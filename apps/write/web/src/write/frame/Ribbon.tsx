@@ -177,6 +177,8 @@ export interface RibbonProps {
   documentTitle: string;
   rightSlot?: ReactNode;
   onFile?: () => void;
+  /** The application's options, offered in the compact layout's More sheet. */
+  onOptions?: () => void;
   accent?: string;
   /** Undo and redo of the compact top bar. */
   undo?: UndoControls;
@@ -192,6 +194,7 @@ export function Ribbon({
   documentTitle,
   rightSlot,
   onFile,
+  onOptions,
   accent = ACCENT,
   undo,
 }: RibbonProps) {
@@ -295,6 +298,7 @@ export function Ribbon({
         <CompactTopBar
           documentTitle={documentTitle}
           onFile={onFile}
+          onOptions={onOptions}
           undo={undo}
           rightSlot={rightSlot}
         />

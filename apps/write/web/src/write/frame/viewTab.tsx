@@ -5,8 +5,8 @@ import type { Editor } from '@tiptap/core';
 import { RibbonButton } from '../../app/controls/buttons';
 import { CheckRow } from '../../app/controls/dialog';
 import { triggerShortcut } from '../../app/controls/keys';
-import { LANGUAGES } from '../../app/i18n/languages';
-import { localizer, type Translate } from '../../app/i18n/translator';
+import { LanguageSelect } from '../../app/i18n/react';
+import type { Translate } from '../../app/i18n/translator';
 import type { UiStore, WriteUiState } from '../features/uiState';
 import { setZoom } from '../touch/compactZoom';
 import type { RibbonTab } from '../features/ribbonLayout';
@@ -40,13 +40,7 @@ const SHOW: [ShowFlag, string][] = [
   ['gridlines', 'write.w5.gridlines'],
 ];
 
-export function viewTab(
-  t: Translate,
-  editor: Editor,
-  ui: UiStore,
-  zoom: number,
-  language: string,
-): RibbonTab {
+export function viewTab(t: Translate, editor: Editor, ui: UiStore, zoom: number): RibbonTab {
   const state: WriteUiState = ui.getState();
   const view = (next: WriteUiState['view']) => () => ui.set({ view: next });
   return {
@@ -132,19 +126,7 @@ export function viewTab(
       {
         label: t('language.label'),
         items: [
-          <select
-            key="language"
-            className="fny-view-select"
-            aria-label={t('language.label')}
-            value={language}
-            onChange={(e) => void localizer.setLanguage(e.target.value)}
-          >
-            {LANGUAGES.map((l) => (
-              <option key={l.id} value={l.id}>
-                {l.name}
-              </option>
-            ))}
-          </select>,
+          <LanguageSelect key="language" className="fny-view-select" label={t('language.label')} />,
         ],
       },
       {

@@ -126,11 +126,74 @@ export function cellOffsetsIn(map: TableMap, rect: Rect): number[] {
   for (let r = rect.top; r < rect.bottom; r++)
     for (let c = rect.left; c < rect.right; c++) {
       const offset = map.map[r * map.width + c]!;
-      if (seen.has(offset)) continue;
+      if (offset === 0 || seen.has(offset)) continue;
       seen.add(offset);
       out.push(offset);
     }
   return out;
+}
+
+// Rows are kept as short as the document has them, so a grid place may hold
+// no cell: its offset is 0, the first row's own place, never a cell's. The
+// framework's cell selections take their cells from cellsInRect, which would
+// count that place as a cell (the whole first row) in every selection that
+// reaches a short row's end.
+const cellsInRect = TableMap.prototype.cellsInRect;
+TableMap.prototype.cellsInRect = function (this: TableMap, rect: Rect): number[] {
+  return cellsInRect.call(this, rect).filter((offset) => offset !== 0);
+};
+
+/**
+ * Two cells whose rectangle holds every cell inside `rect`, as the
+ * framework's cell selection is the rectangle of two cells: where short rows
+ * leave a corner of the cells' bounds empty, two cells that together touch
+ * all four sides of the bounds, and when no two do, the two whose rectangle
+ * holds the most of the cells. Null when the rectangle holds no cell.
+ */
+export function spanningCells(map: TableMap, rect: Rect): [number, number] | null {
+  const offsets = new Set(cellOffsetsIn(map, rect));
+  if (offsets.size === 0) return null;
+  const rects = [...cellRects(map)].filter(([offset]) => offsets.has(offset));
+  const bounds = { ...rects[0]![1] };
+  for (const [, r] of rects) {
+    bounds.top = Math.min(bounds.top, r.top);
+    bounds.left = Math.min(bounds.left, r.left);
+    bounds.bottom = Math.max(bounds.bottom, r.bottom);
+    bounds.right = Math.max(bounds.right, r.right);
+  }
+  // One cell for each combination of the bounds' sides it touches.
+  const bySides = new Map<number, [number, Rect]>();
+  for (const [offset, r] of rects) {
+    const sides =
+      (r.top === bounds.top ? 1 : 0) |
+      (r.left === bounds.left ? 2 : 0) |
+      (r.bottom === bounds.bottom ? 4 : 0) |
+      (r.right === bounds.right ? 8 : 0);
+    if (!bySides.has(sides)) bySides.set(sides, [offset, r]);
+  }
+  const held = (a: Rect, b: Rect) => {
+    const top = Math.min(a.top, b.top);
+    const left = Math.min(a.left, b.left);
+    const bottom = Math.max(a.bottom, b.bottom);
+    const right = Math.max(a.right, b.right);
+    let count = 0;
+    for (const [, r] of rects)
+      if (r.top >= top && r.left >= left && r.bottom <= bottom && r.right <= right) count++;
+    return count;
+  };
+  for (const [a, [first]] of bySides)
+    for (const [b, [second]] of bySides) if ((a | b) === 15) return [first, second];
+  let best: [number, number] = [rects[0]![0], rects[0]![0]];
+  let most = 0;
+  for (const [first, ra] of bySides.values())
+    for (const [second, rb] of bySides.values()) {
+      const count = held(ra, rb);
+      if (count > most) {
+        most = count;
+        best = [first, second];
+      }
+    }
+  return best;
 }
 
 const range = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => from + i);
@@ -257,9 +320,4 @@ export function tableContext(state: EditorState): TableContext | null {
     props: obj(node.attrs.props),
     rowProps: obj(rowNode.attrs.props),
   };
-}
-
-/** The editor positions of the cells of a rectangle of a table context, row by row. */
-export function cellPositions(ctx: TableContext, rect: Rect): number[] {
-  return cellOffsetsIn(ctx.map, rect).map((offset) => ctx.pos + 1 + offset);
 }

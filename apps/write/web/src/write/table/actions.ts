@@ -9,7 +9,7 @@ import type { EditorView } from '@tiptap/pm/view';
 import type { WriteCommand } from '../commands';
 import { nextTempId } from '../editor/syncExtension';
 import type { SyncController } from '../sync/controller';
-import { cellPositions, tableContext, type TableContext } from '../schema/tableContext';
+import { spanningCells, tableContext, widenRect, type TableContext } from '../schema/tableContext';
 
 /** Runs what an operation builds from the selection's table; nothing without a table. */
 export function runTableOperation(
@@ -169,7 +169,7 @@ export type SelectWhat = 'cell' | 'row' | 'column' | 'table';
 export function selectInTable(view: EditorView, what: SelectWhat): boolean {
   const ctx = tableContext(view.state);
   if (!ctx) return false;
-  const { rect, cell, rows, cols } = ctx;
+  const { map, rect, cell, rows, cols } = ctx;
   const area =
     what === 'cell'
       ? cell
@@ -178,11 +178,13 @@ export function selectInTable(view: EditorView, what: SelectWhat): boolean {
         : what === 'column'
           ? { top: 0, bottom: rows, left: rect.left, right: rect.right }
           : { top: 0, bottom: rows, left: 0, right: cols };
-  const positions = cellPositions(ctx, area);
+  const corners = spanningCells(map, widenRect(map, area));
+  if (!corners) return false;
+  const start = ctx.pos + 1;
   const doc = view.state.doc;
   const selection = new CellSelection(
-    doc.resolve(positions[0]! - 1),
-    doc.resolve(positions[positions.length - 1]! - 1),
+    doc.resolve(start + corners[0]),
+    doc.resolve(start + corners[1]),
   );
   view.dispatch(view.state.tr.setSelection(selection));
   return true;
