@@ -28,22 +28,32 @@ export async function clickAtEnd(target: Locator): Promise<void> {
   await target.page().keyboard.press('End');
 }
 
+export interface KeyOptions {
+  /** Each key is pressed this many milliseconds after the previous one was. */
+  pace?: number;
+  /** The key pressed the i-th time; `x` by default. */
+  key?: (i: number) => string;
+  /** The commands the keys send, as they stand in the request; insertText by default. */
+  sends?: RegExp;
+}
+
 /**
- * Types `x` warmup + count times at the cursor; the timings of the last
- * `count`. With `pace`, each key is pressed that many milliseconds after the
- * previous one was pressed, as a person types, so that work the previous key
- * scheduled runs between them; without it, as soon as the previous reply is in.
+ * Presses a key warmup + count times at the cursor; the timings of the last
+ * `count`. With a pace, each key is pressed that long after the previous one
+ * was pressed, as a person types, so that work the previous key scheduled
+ * runs between them; without it, as soon as the previous reply is in.
  */
 export async function timeKeystrokes(
   page: Page,
   count: number,
   warmup: number,
-  pace?: number,
+  { pace, key = () => 'x', sends = /"insertText"/ }: KeyOptions = {},
 ): Promise<{ toBridge: number[]; toApplied: number[] }> {
-  await page.evaluate(() => {
+  const earlier = await page.evaluate(() => {
     const w = window as unknown as {
       __keys: number[];
       __applied: number[];
+      __fakeBridge: { calls: unknown[] };
       __fennoryWrite: { subscribe(l: () => void): void; getState(): { revision: number } };
     };
     w.__keys = [];
@@ -57,10 +67,11 @@ export async function timeKeystrokes(
       revision = now;
       queueMicrotask(() => w.__applied.push(performance.now()));
     });
+    return w.__fakeBridge.calls.length;
   });
   for (let i = 0; i < warmup + count; i++) {
     const pressed = Date.now();
-    await page.keyboard.press('x');
+    await page.keyboard.press(key(i));
     await page.waitForFunction((n) => {
       const w = window as unknown as { __applied: number[] };
       return w.__applied.length >= n;
@@ -70,22 +81,25 @@ export async function timeKeystrokes(
       if (rest > 0) await page.waitForTimeout(rest);
     }
   }
-  const { toBridge, toApplied } = await page.evaluate(() => {
-    const w = window as unknown as {
-      __keys: number[];
-      __applied: number[];
-      __fakeBridge: { calls: { command: string; args: { request?: string } }[]; times: number[] };
-    };
-    const sent = w.__fakeBridge.calls
-      .map((c, i) => ({ c, t: w.__fakeBridge.times[i]! }))
-      .filter(
-        ({ c }) => c.command === 'dispatch' && String(c.args.request).includes('"insertText"'),
-      )
-      .map(({ t }) => t);
-    return {
-      toBridge: w.__keys.map((k, i) => sent[i]! - k),
-      toApplied: w.__keys.map((k, i) => w.__applied[i]! - k),
-    };
-  });
+  const { toBridge, toApplied } = await page.evaluate(
+    ({ source, earlier }) => {
+      const sends = new RegExp(source);
+      const w = window as unknown as {
+        __keys: number[];
+        __applied: number[];
+        __fakeBridge: { calls: { command: string; args: { request?: string } }[]; times: number[] };
+      };
+      const sent = w.__fakeBridge.calls
+        .map((c, i) => ({ c, t: w.__fakeBridge.times[i]! }))
+        .slice(earlier)
+        .filter(({ c }) => c.command === 'dispatch' && sends.test(String(c.args.request)))
+        .map(({ t }) => t);
+      return {
+        toBridge: w.__keys.map((k, i) => sent[i]! - k),
+        toApplied: w.__keys.map((k, i) => w.__applied[i]! - k),
+      };
+    },
+    { source: sends.source, earlier },
+  );
   return { toBridge: toBridge.slice(warmup), toApplied: toApplied.slice(warmup) };
 }

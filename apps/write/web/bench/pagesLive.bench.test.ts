@@ -1,17 +1,22 @@
-// The paged display live in Chromium, for a long and a ten times longer
-// document: the time from opening the page to its first paragraph being
+// The paged display live in Chromium, for documents of 2,000, 20,000 and
+// 100,000 paragraphs: the time from opening the page to its first paragraph being
 // shown and to the whole document being laid out in pages; then typing at
 // a person's pace (a key every 200 ms, so that the pagination each key
 // schedules runs before the next), each key from the browser taking it to
-// its command reaching the bridge; the pagination run after each key; the
-// longest task the main thread ran while typing. Reports; asserts nothing.
+// its command reaching the bridge, the slowest key; the pagination run after
+// each key; the longest task the main thread ran while typing; then the same
+// from the first screen on, while the document is still being laid out.
+// Then Enter and Backspace on an empty paragraph at the same pace, each
+// with its reply applied and the main thread's longest task. Reports;
+// asserts nothing.
+import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
 import { installFakeBridge, type FakeBridgeConfig } from '../browser/fakeBridge';
 import { useBrowser } from '../browser/harness';
-import { clickAtEnd, summary, timeKeystrokes } from './keystrokes';
+import { clickAtEnd, summary, timeKeystrokes, type KeyOptions } from './keystrokes';
 
-const SIZES = [2000, 20000];
+const SIZES = [2000, 20000, 100000];
 const KEYSTROKES = 30;
 const WARMUP = 5;
 const PACE = 200;
@@ -60,27 +65,76 @@ interface Opening {
   pages: number;
 }
 
-it(`lays out ${SIZES.join(' and ')} paragraphs and types at a person's pace`, async () => {
+/** Opens the long document of `size` paragraphs in a page that watches its opening. */
+async function openWatched(size: number): Promise<Page> {
+  const context = chromium.browser().context;
+  // The watcher must be there before the page's own scripts run.
+  const watched = await context.newPage();
+  await watched.addInitScript(watchOpening);
+  const config: FakeBridgeConfig = { label: 'main', document: longDocument(size) };
+  await watched.addInitScript(installFakeBridge, config);
+  await watched.goto(chromium.url());
+  return watched;
+}
+
+interface Typed {
+  keys: number[];
+  applied: number[];
+  runs: number[];
+  tasks: number[];
+}
+
+/** Waits until the last paragraph is in and its page is known, with no run pending. */
+async function laidOut(page: Page, size: number): Promise<void> {
+  const last = `Paragraph ${size} of the long document, with some ordinary text in it.`;
+  await page.locator(`p:text-is("${last}")`).waitFor({ state: 'attached', timeout: 120000 });
+  await page.waitForFunction(
+    () => {
+      const dom = document.querySelector<HTMLElement>('.tiptap-content');
+      return dom?.dataset.pagination === 'done';
+    },
+    undefined,
+    { timeout: 300000, polling: 100 },
+  );
+}
+
+/** Types at a person's pace from the cursor; the keys and what the main thread did meanwhile. */
+async function typeAtPace(page: Page, keys: KeyOptions = {}): Promise<Typed> {
+  await page.evaluate(() => {
+    const w = window as unknown as { __longTasks: number[] };
+    w.__longTasks = [];
+    const dom = document.querySelector<HTMLElement>('.tiptap-content')!;
+    dom.fennoryPaginationLog = [];
+  });
+  const { toBridge, toApplied } = await timeKeystrokes(page, KEYSTROKES, WARMUP, {
+    ...keys,
+    pace: PACE,
+  });
+  // Let the last key's run finish.
+  await page.waitForTimeout(500);
+  const { runs, tasks } = await page.evaluate(() => {
+    const w = window as unknown as { __longTasks: number[] };
+    const dom = document.querySelector<HTMLElement>('.tiptap-content')!;
+    const log = dom.fennoryPaginationLog ?? [];
+    return { runs: log.map((r) => Number(r.total)), tasks: w.__longTasks };
+  });
+  return { keys: toBridge, applied: toApplied, runs, tasks };
+}
+
+function typingLines(what: string, typed: Typed, command = 'insertText') {
+  const over = typed.tasks.filter((t) => t > 50).length;
+  return [
+    `[bench] ${what}: keystroke at ${PACE} ms pace to ${command} at the bridge (${typed.keys.length} keys): ${summary(typed.keys)}; slowest key ${Math.max(...typed.keys).toFixed(0)} ms`,
+    `[bench] ${what}: keystroke to its reply applied: ${summary(typed.applied)}`,
+    `[bench] ${what}: pagination runs while typing (${typed.runs.length}, all slices of each): ${typed.runs.length > 0 ? summary(typed.runs) : 'none'}; longest task while typing ${Math.max(0, ...typed.tasks).toFixed(0)} ms, ${over} tasks over 50 ms`,
+  ];
+}
+
+it(`lays out ${SIZES.join(', ')} paragraphs and types at a person's pace`, async () => {
   const lines: string[] = [];
   for (const size of SIZES) {
-    const context = chromium.browser().context;
-    // The watcher must be there before the page's own scripts run.
-    const watched = await context.newPage();
-    await watched.addInitScript(watchOpening);
-    const config: FakeBridgeConfig = { label: 'main', document: longDocument(size) };
-    await watched.addInitScript(installFakeBridge, config);
-    await watched.goto(chromium.url());
-    const last = `Paragraph ${size} of the long document, with some ordinary text in it.`;
-    await watched.locator(`p:text-is("${last}")`).waitFor({ state: 'attached', timeout: 120000 });
-    // Laid out: the last paragraph's page is known and no run is pending.
-    await watched.waitForFunction(
-      () => {
-        const dom = document.querySelector<HTMLElement>('.tiptap-content');
-        return dom?.dataset.pagination === 'done';
-      },
-      undefined,
-      { timeout: 300000, polling: 100 },
-    );
+    const watched = await openWatched(size);
+    await laidOut(watched, size);
     const opening = await watched.evaluate((): Opening => {
       const w = window as unknown as {
         __firstShown?: number;
@@ -95,30 +149,64 @@ it(`lays out ${SIZES.join(' and ')} paragraphs and types at a person's pace`, as
     });
     const target = watched.locator('p', { hasText: new RegExp(`^Paragraph ${size / 2} of`) });
     await clickAtEnd(target);
-    await watched.evaluate(() => {
-      const w = window as unknown as { __longTasks: number[] };
-      w.__longTasks = [];
-      const dom = document.querySelector<HTMLElement>('.tiptap-content')!;
-      dom.fennoryPaginationLog = [];
-    });
-    const { toBridge } = await timeKeystrokes(watched, KEYSTROKES, WARMUP, PACE);
-    // Let the last key's run finish.
-    await watched.waitForTimeout(500);
-    const { runs, longest } = await watched.evaluate(() => {
-      const w = window as unknown as { __longTasks: number[] };
-      const dom = document.querySelector<HTMLElement>('.tiptap-content')!;
-      const log = dom.fennoryPaginationLog ?? [];
-      return {
-        runs: log.map((r) => Number(r.total)),
-        longest: Math.max(0, ...w.__longTasks),
-      };
-    });
+    const typed = await typeAtPace(watched);
     await watched.close();
     lines.push(
       `[bench] ${size} paragraphs: open to first paragraph shown ${opening.firstShown.toFixed(0)} ms; ` +
         `first layout ${opening.firstLayout.toFixed(0)} ms; all ${opening.pages} pages laid out ${opening.settled.toFixed(0)} ms`,
-      `[bench] ${size} paragraphs: keystroke at ${PACE} ms pace to insertText at the bridge (${KEYSTROKES} keys): ${summary(toBridge)}`,
-      `[bench] ${size} paragraphs: pagination runs while typing (${runs.length}, all slices of each): ${runs.length > 0 ? summary(runs) : 'none'}; longest task while typing ${longest.toFixed(0)} ms`,
+      ...typingLines(`${size} paragraphs`, typed),
+    );
+  }
+  // A person who starts typing as soon as the first screen is there, while
+  // the rest is still being installed and laid out.
+  for (const size of SIZES.slice(1)) {
+    const watched = await openWatched(size);
+    await watched.waitForFunction(
+      () => (window as unknown as { __firstShown?: number }).__firstShown !== undefined,
+      undefined,
+      { timeout: 120000, polling: 20 },
+    );
+    const done = () =>
+      watched.evaluate(
+        () => document.querySelector<HTMLElement>('.tiptap-content')?.dataset.pagination === 'done',
+      );
+    const before = !(await done());
+    await clickAtEnd(watched.locator('p', { hasText: /^Paragraph 3 of/ }));
+    const typed = await typeAtPace(watched);
+    const stillLaying = !(await done());
+    await watched.close();
+    lines.push(
+      ...typingLines(
+        `${size} paragraphs, typing from the first screen (${before ? 'before' : 'after'} the layout finished; ${stillLaying ? 'still laying out at the end' : 'laid out by the end'})`,
+        typed,
+      ),
+    );
+  }
+  for (const line of lines) console.log(line);
+});
+
+it(`presses Enter and Backspace on an empty paragraph in ${SIZES.join(', ')} paragraphs`, async () => {
+  const lines: string[] = [];
+  for (const size of SIZES) {
+    const watched = await openWatched(size);
+    await laidOut(watched, size);
+    await clickAtEnd(watched.locator('p', { hasText: new RegExp(`^Paragraph ${size / 2} of`) }));
+    // The first Enter makes the empty paragraph; then Backspace takes it and Enter makes it again.
+    await watched.keyboard.press('Enter');
+    await watched.waitForTimeout(PACE * 2);
+    const enter = await typeAtPace(watched, {
+      key: (i) => (i % 2 === 0 ? 'Backspace' : 'Enter'),
+      sends: /"(splitParagraph|joinWithPrevious|insertBlocks|deleteBlocks)"/,
+    });
+    await watched.close();
+    const of = (typed: Typed, parity: number): Typed => ({
+      ...typed,
+      keys: typed.keys.filter((_, i) => (i + WARMUP) % 2 === parity),
+      applied: typed.applied.filter((_, i) => (i + WARMUP) % 2 === parity),
+    });
+    lines.push(
+      ...typingLines(`${size} paragraphs, Enter`, of(enter, 1), 'its command'),
+      ...typingLines(`${size} paragraphs, Backspace`, of(enter, 0), 'its command').slice(0, 2),
     );
   }
   for (const line of lines) console.log(line);

@@ -2,6 +2,7 @@
 import { afterEach } from 'vitest';
 import { Editor, Extension } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
+import { EditorState, type Plugin, type Transaction } from '@tiptap/pm/state';
 import { schemaExtensions } from '../src/write/schema/extensions';
 import { idTagger, newListStyle, notesGuard } from '../src/write/editor/syncExtension';
 import { documentNode } from '../src/write/convert/toEditor';
@@ -55,4 +56,16 @@ export function textBlock(editor: Editor, id: number): PMNode {
 export function pressKey(editor: Editor, key: string): boolean {
   const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
   return editor.view.someProp('handleKeyDown', (f) => f(editor.view, event)) ?? false;
+}
+
+/**
+ * A state of these plugins alone over the editor's document, with the steps
+ * of a transaction made on the editor replayed on it: what the plugins kept
+ * from before the edit, to set beside what they draw afresh.
+ */
+export function replayed(editor: Editor, plugins: Plugin[], tr: Transaction): EditorState {
+  const state = EditorState.create({ doc: editor.state.doc, plugins });
+  const replay = state.tr;
+  for (const step of tr.steps) replay.step(step);
+  return state.apply(replay);
 }

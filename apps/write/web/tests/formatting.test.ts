@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Editor } from '@tiptap/core';
-import { EditorState, TextSelection } from '@tiptap/pm/state';
+import { EditorState, TextSelection, type Transaction } from '@tiptap/pm/state';
+import { Node as PMNode } from '@tiptap/pm/model';
 import type { DecorationSet } from '@tiptap/pm/view';
 import { textBlockToParagraph } from '../src/write/convert/toModel';
 import type { Block, JsonObject } from '../src/write/model/types';
@@ -25,12 +26,13 @@ import { autoCorrection, correctInput, specialCharacter } from '../src/write/edi
 import { listIndentAttrs, listIndentDecorations } from '../src/write/editor/listIndent';
 import {
   borderGroupDecorations,
+  contextualSpacing,
   contextualSpacingDecorations,
   wordsUnderline,
   wordsUnderlineKey,
 } from '../src/write/editor/formatDecorations';
-import { para } from './fixtures/documents';
-import { at, editorWith, editorWithInlines, textBlock } from './editorHarness';
+import { numbering, para } from './fixtures/documents';
+import { at, editorWith, editorWithInlines, replayed, textBlock } from './editorHarness';
 
 function sheetOf(styles: JsonObject[]): StyleSheet {
   return readStyleSheet({ defaults: {}, styles })!;
@@ -482,5 +484,89 @@ describe('formatting decorations', () => {
       'ctx-no-before ctx-no-after',
       'ctx-no-before',
     ]);
+  });
+
+  describe('contextual spacing after an edit, as drawn from scratch', () => {
+    const sheet = sheetOf([
+      { id: 'Normal', kind: 'paragraph', default: true },
+      { id: 'Tight', kind: 'paragraph', paragraph: { contextualSpacing: true } },
+    ]);
+    const tight = (id: number, text: string, props: object = {}) =>
+      para(id, text, { style: 'Tight', ...props });
+    const cell = (id: number, blocks: Block[]) => ({ id, blocks });
+    const body: Block[] = [
+      tight(1, 'one'),
+      tight(2, 'two'),
+      para(3, 'plain'),
+      tight(4, 'four'),
+      tight(5, 'five', { numbering: { numId: 5, level: 0 } }),
+      tight(6, 'six', { numbering: { numId: 5, level: 0 } }),
+      tight(7, 'seven'),
+      {
+        kind: 'table',
+        value: {
+          id: 20,
+          props: { colWidths: [2000] },
+          rows: [{ id: 21, cells: [cell(22, [tight(23, 'a'), tight(24, 'b')])] }],
+        },
+      } as unknown as Block,
+      tight(8, 'eight'),
+      tight(9, 'nine'),
+    ];
+    const blockStart = (e: Editor, id: number) => at(e, id) - 1;
+    const blockEnd = (e: Editor, id: number) => blockStart(e, id) + textBlock(e, id).nodeSize;
+    const cases: [string, (e: Editor) => Transaction][] = [
+      ['typing', (e) => e.state.tr.insertText('z', at(e, 2, 1))],
+      ['Enter in a paragraph', (e) => e.state.tr.split(at(e, 1, 2))],
+      ['joining two paragraphs', (e) => e.state.tr.join(blockEnd(e, 1))],
+      [
+        'restyling the plain one',
+        (e) => e.state.tr.setNodeAttribute(at(e, 3) - 1, 'style', 'Tight'),
+      ],
+      [
+        'restyling one of a run',
+        (e) => e.state.tr.setNodeAttribute(at(e, 2) - 1, 'style', 'Normal'),
+      ],
+      ['deleting the plain one', (e) => e.state.tr.delete(blockStart(e, 3), blockEnd(e, 3))],
+      ['typing in a list item', (e) => e.state.tr.insertText('z', at(e, 6, 1))],
+      [
+        'deleting the table',
+        (e) => {
+          const from = blockEnd(e, 7);
+          return e.state.tr.delete(from, from + e.state.doc.childAfter(from).node!.nodeSize);
+        },
+      ],
+      ['typing in a cell', (e) => e.state.tr.insertText('z', at(e, 23, 1))],
+      ['deleting across blocks', (e) => e.state.tr.delete(at(e, 2, 1), at(e, 8, 1))],
+      ['two steps far apart', (e) => e.state.tr.insertText('z', at(e, 9, 1)).split(at(e, 1, 1))],
+    ];
+    // A long body is held in display groups, which the sequence runs through.
+    const long = [
+      ...Array.from({ length: 60 }, (_, i) => tight(1000 + i, 'before')),
+      ...body,
+      ...Array.from({ length: 60 }, (_, i) => (i % 7 ? tight : para)(2000 + i, 'after')),
+    ];
+    const all = [
+      ...cases.map(([name, change]) => [name, body, change] as const),
+      ...cases.map(([name, change]) => [name + ', in display groups', long, change] as const),
+    ];
+    it.each(all)('%s', (_name, blocks, change) => {
+      const e = editorWith({ body: blocks, numbering: numbering as never });
+      const plugin = contextualSpacing(() => sheet);
+      const tr = change(e);
+      expect(tr.docChanged).toBe(true);
+      let state = replayed(e, [plugin], tr);
+      const drawn = plugin.props.decorations!.call(plugin, state) as DecorationSet;
+      // Drawn afresh on a copy, whose nodes no cache has seen.
+      const fresh = (doc: PMNode) =>
+        specs(contextualSpacingDecorations(PMNode.fromJSON(doc.type.schema, doc.toJSON()), sheet));
+      expect(specs(drawn)).toEqual(fresh(state.doc));
+      expect(specs(drawn).length).toBeGreaterThan(0);
+      // The next edit starts from what this one kept.
+      const last = state.doc.lastChild!;
+      state = state.apply(state.tr.insertText('z', state.doc.content.size - last.nodeSize + 1));
+      const next = plugin.props.decorations!.call(plugin, state) as DecorationSet;
+      expect(specs(next)).toEqual(fresh(state.doc));
+    });
   });
 });

@@ -20,7 +20,7 @@ import { styleUsage } from '../src/write/styles/styleLists';
 import { tableRender, tableRenderKey } from '../src/write/table/tableRender';
 import { para } from './fixtures/documents';
 import { builtInStyles } from './fixtures/styles';
-import { at, editorWith } from './editorHarness';
+import { at, editorWith, replayed } from './editorHarness';
 
 const options: MapperOptions = { defaultStyle: 'Normal', listKindOf: () => undefined };
 
@@ -180,14 +180,9 @@ describe('the table style decorations after a transaction', () => {
 
   it.each(cases)('%s: as drawn from scratch', (_name, change) => {
     const e = editorWith({ ...document(), body: [...document().body, inner([para(3, 'x')])] });
-    const plugin = tableRender(() => null);
-    let state = EditorState.create({ doc: e.state.doc, plugins: [plugin] });
     const tr = change(e);
     expect(tr.docChanged).toBe(true);
-    // Replay the steps on the plugin's own state.
-    const replay = state.tr;
-    for (const step of tr.steps) replay.step(step);
-    state = state.apply(replay);
+    const state = replayed(e, [tableRender(() => null)], tr);
     const fresh = EditorState.create({ doc: state.doc, plugins: [tableRender(() => null)] });
     expect(specs(tableRenderKey.getState(state)!.find())).toEqual(
       specs(tableRenderKey.getState(fresh)!.find()),

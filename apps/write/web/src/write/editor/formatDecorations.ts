@@ -154,59 +154,147 @@ export const paragraphBox = new Plugin<DecorationSet>({
 /** Wrappers whose paragraphs continue the sequence around them. */
 const TRANSPARENT = new Set([...LIST_TYPES, 'listItem', 'columns', GROUP]);
 
-let spacingCache = { sheet: null as StyleSheet | null, specs: new WeakMap<PMNode, Spec[]>() };
+/** A paragraph of a sequence; whether its neighbours share its style, null while not known. */
+interface Member {
+  pos: number;
+  size: number;
+  style: string;
+  asks: boolean;
+  before: boolean | null;
+  after: boolean | null;
+}
+
+/**
+ * What a container whose paragraphs continue the sequence around it gives
+ * that sequence, relative to its content: the classes settled inside it, and
+ * its first and last item, a paragraph whose outer neighbour is not known
+ * yet or a break.
+ */
+interface Through {
+  specs: Spec[];
+  lead: Member | 'break' | null;
+  trail: Member | 'break' | null;
+}
+
+let spacingCache = {
+  sheet: null as StyleSheet | null,
+  specs: new WeakMap<PMNode, Spec[]>(),
+  through: new WeakMap<PMNode, Through>(),
+};
+
+/**
+ * Walks a container's sequence. Each container is walked once per node
+ * object, so after an edit only the containers on the path to it are: a
+ * key in a long document reads a few display groups, not every paragraph.
+ */
+function walkSequence(container: PMNode, sheet: StyleSheet | null): Through {
+  const out: Spec[] = [];
+  let lead: Member | 'break' | null = null;
+  let last: Member | 'break' | null = null;
+  const settle = (m: Member) => {
+    if (!m.asks || m.before === null || m.after === null) return;
+    const classes: string[] = [];
+    if (m.before) classes.push('ctx-no-before');
+    if (m.after) classes.push('ctx-no-after');
+    if (classes.length) out.push([m.pos, m.pos + m.size, { class: classes.join(' ') }]);
+  };
+  const meet = (m: Member) => {
+    if (last === null) lead = m;
+    else if (last === 'break') m.before = false;
+    else {
+      m.before = last.after = last.style === m.style;
+      settle(last);
+    }
+  };
+  const cut = () => {
+    if (last === null) lead = 'break';
+    else if (last !== 'break') {
+      last.after = false;
+      settle(last);
+    }
+    last = 'break';
+  };
+  container.forEach((child, pos) => {
+    if (TEXT_BLOCKS.has(child.type.name)) {
+      const style = paragraphStyleOf(sheet, child);
+      const own = extraOf(child).contextualSpacing;
+      const asks = typeof own === 'boolean' ? own : styleFlag(sheet, style);
+      const m: Member = { pos, size: child.nodeSize, style, asks, before: null, after: null };
+      meet(m);
+      last = m;
+    } else if (TRANSPARENT.has(child.type.name)) {
+      let inner = spacingCache.through.get(child);
+      if (!inner) {
+        inner = walkSequence(child, sheet);
+        spacingCache.through.set(child, inner);
+      }
+      addShifted(out, inner.specs, pos + 1);
+      // The cached members are shared: the sequence here takes copies.
+      const shifted = (m: Member): Member => ({ ...m, pos: m.pos + pos + 1 });
+      const { lead: first, trail } = inner;
+      if (first === 'break') cut();
+      else if (first !== null) {
+        const m = shifted(first);
+        meet(m);
+        last = m;
+      }
+      if (trail !== first && trail !== null) {
+        if (last !== null && last !== 'break') settle(last);
+        last = trail === 'break' ? 'break' : shifted(trail);
+      }
+    } else {
+      cut();
+      if (!child.isLeaf) addShifted(out, specsOf(spacingCache.specs, child, rootSpecs), pos + 1);
+    }
+  });
+  return { specs: out, lead, trail: last };
+}
+
+const styleFlags = new WeakMap<StyleSheet, Map<string, boolean>>();
+const noSheetFlags = new Map<string, boolean>();
+
+/** Whether a paragraph style asks for contextual spacing. */
+function styleFlag(sheet: StyleSheet | null, id: string): boolean {
+  let flags = sheet ? styleFlags.get(sheet) : noSheetFlags;
+  if (!flags) styleFlags.set(sheet!, (flags = new Map()));
+  let flag = flags.get(id);
+  if (flag === undefined) {
+    flag = paragraphStyleFormatting(sheet, id).contextualSpacing === true;
+    flags.set(id, flag);
+  }
+  return flag;
+}
 
 /**
  * The contextual spacing classes inside a container whose paragraphs start a
  * sequence of their own, relative to its content.
  */
-function spacingSpecs(container: PMNode, sheet: StyleSheet | null): Spec[] {
-  const out: Spec[] = [];
-  const byStyle = new Map<string, boolean>();
-  const styleFlag = (id: string) => {
-    let flag = byStyle.get(id);
-    if (flag === undefined) {
-      flag = paragraphStyleFormatting(sheet, id).contextualSpacing === true;
-      byStyle.set(id, flag);
-    }
-    return flag;
-  };
-  const sequence: { node: PMNode; pos: number }[][] = [];
-  const inner = (child: PMNode) => spacingSpecs(child, sheet);
-  const collect = (parent: PMNode, start: number, current: { node: PMNode; pos: number }[]) => {
-    parent.forEach((child, offset) => {
-      const pos = start + offset;
-      if (TEXT_BLOCKS.has(child.type.name)) current.push({ node: child, pos });
-      else if (TRANSPARENT.has(child.type.name)) collect(child, pos + 1, current);
-      else {
-        sequence.push(current.splice(0));
-        if (!child.isLeaf) addShifted(out, specsOf(spacingCache.specs, child, inner), pos + 1);
-      }
-    });
-  };
-  const top: { node: PMNode; pos: number }[] = [];
-  collect(container, 0, top);
-  sequence.push(top);
-  for (const run of sequence)
-    run.forEach(({ node, pos }, i) => {
-      const style = paragraphStyleOf(sheet, node);
-      const own = extraOf(node).contextualSpacing;
-      if (!(typeof own === 'boolean' ? own : styleFlag(style))) return;
-      const classes: string[] = [];
-      if (i > 0 && paragraphStyleOf(sheet, run[i - 1]!.node) === style)
-        classes.push('ctx-no-before');
-      if (i < run.length - 1 && paragraphStyleOf(sheet, run[i + 1]!.node) === style)
-        classes.push('ctx-no-after');
-      if (classes.length) out.push([pos, pos + node.nodeSize, { class: classes.join(' ') }]);
-    });
+function rootSpecs(container: PMNode): Spec[] {
+  const through = walkSequence(container, spacingCache.sheet);
+  const { specs, lead, trail } = through;
+  const ends = (m: Member | 'break' | null) => (m !== null && m !== 'break' ? m : null);
+  const first = ends(lead);
+  const final = ends(trail);
+  if (first) first.before = false;
+  if (final) final.after = false;
+  if (!first && !final) return specs;
+  const out = [...specs];
+  for (const m of first === final ? [first!] : [first, final]) {
+    if (!m || !m.asks || m.before === null || m.after === null) continue;
+    const classes: string[] = [];
+    if (m.before) classes.push('ctx-no-before');
+    if (m.after) classes.push('ctx-no-after');
+    if (classes.length) out.push([m.pos, m.pos + m.size, { class: classes.join(' ') }]);
+  }
   return out;
 }
 
 /** Classes that drop the space between paragraphs of one style that ask for contextual spacing. */
 export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
   // Which styles ask for it is the sheet's: containers are kept per sheet object.
-  if (spacingCache.sheet !== sheet) spacingCache = { sheet, specs: new WeakMap() };
-  return specSet(doc, spacingSpecs(doc, sheet));
+  if (spacingCache.sheet !== sheet)
+    spacingCache = { sheet, specs: new WeakMap(), through: new WeakMap() };
+  return specSet(doc, rootSpecs(doc));
 }
 
 export const contextualSpacingKey = new PluginKey<DecorationSet>('fennoryContextualSpacing');
