@@ -1,0 +1,174 @@
+"""Writes documents whose layout real documents of their kind need, for the
+layout tests and the layout report, each as such documents are made:
+
+- rtl-tables.docx: Arabic paragraphs right to left, a table of three
+  columns after every fourth one, and a comment (about 180 pages);
+- rtl-text.docx: Arabic paragraphs alone (about 40 pages);
+- two-columns-lists.docx: a section of two columns holding bulleted and
+  numbered lists between one-column text;
+- wide-tables.docx: tables wider than the text column;
+- theme-fonts.docx: a theme whose fonts are Cambria and Times New Roman,
+  which the styles take by their theme slots.
+
+    layout_documents.py <out folder> [names...]
+
+(all of them without names; a name is the file's without ".docx").
+
+Debian's own interpreter: python3-docx is installed for it.
+"""
+import os
+import sys
+
+import docx
+from docx.opc.constants import RELATIONSHIP_TYPE as RT
+from docx.opc.packuri import PackURI
+from docx.opc.part import Part
+from docx.oxml import parse_xml
+from docx.oxml.ns import nsdecls, qn
+from docx.shared import Twips
+
+ARABIC = (
+    "يتناول هذا التقرير تخطيط البنية التحتية للشبكة في المنطقة وبناءها وصيانتها على مر "
+    "السنين مع ملاحظات حول التكاليف والجداول الزمنية لكل حي ومدينة وقرية في البلاد"
+).split()
+ENGLISH = (
+    "the report describes how the network infrastructure of the region was planned built "
+    "and maintained over the years with notes on costs and schedules for every district"
+).split()
+COMMENTS_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"
+
+
+def sentence(words, i, length):
+    return " ".join(words[(i * 7 + k) % len(words)] for k in range(length)) + "."
+
+
+def right_to_left(paragraph):
+    """The paragraph and its runs set right to left, as Word writes them."""
+    ppr = paragraph._p.get_or_add_pPr()
+    ppr.insert(0, parse_xml(f'<w:bidi {nsdecls("w")}/>'))
+    for run in paragraph.runs:
+        run._r.get_or_add_rPr().append(parse_xml(f'<w:rtl {nsdecls("w")}/>'))
+
+
+def add_comment(document, paragraph, text):
+    xml = (
+        f'<w:comments {nsdecls("w")}><w:comment w:id="0" w:author="Reviewer" w:initials="R">'
+        f"<w:p><w:r><w:t>{text}</w:t></w:r></w:p></w:comment></w:comments>"
+    )
+    part = Part(PackURI("/word/comments.xml"), COMMENTS_TYPE, xml.encode(), document.part.package)
+    document.part.relate_to(part, RT.COMMENTS)
+    p = paragraph._p
+    p.insert(p.index(p.r_lst[0]), parse_xml(f'<w:commentRangeStart {nsdecls("w")} w:id="0"/>'))
+    p.append(parse_xml(f'<w:commentRangeEnd {nsdecls("w")} w:id="0"/>'))
+    p.append(
+        parse_xml(f'<w:r {nsdecls("w")}><w:commentReference w:id="0"/></w:r>')
+    )
+
+
+def rtl_document(out, paragraphs, table_every):
+    document = docx.Document()
+    for i in range(1, paragraphs + 1):
+        paragraph = document.add_paragraph(f"{i}. " + sentence(ARABIC, i, 20 + i % 30))
+        right_to_left(paragraph)
+        if i == 3:
+            add_comment(document, paragraph, "راجع هذه الفقرة")
+        if table_every and i % table_every == 0:
+            table = document.add_table(3, 3)
+            table.style = document.styles["Table Grid"]
+            tpr = table._tbl.tblPr
+            tpr.append(parse_xml(f'<w:bidiVisual {nsdecls("w")}/>'))
+            for r in range(3):
+                for c in range(3):
+                    cell = table.cell(r, c)
+                    cell.text = f"الصف {r + 1} العمود {c + 1}"
+                    right_to_left(cell.paragraphs[0])
+    document.save(out)
+
+
+def two_columns(out):
+    document = docx.Document()
+    for i in range(1, 8):
+        document.add_paragraph(sentence(ENGLISH, i, 40))
+    # The section of one column above ends here; the two columns follow.
+    breaker = document.add_paragraph(sentence(ENGLISH, 8, 30))
+    breaker._p.get_or_add_pPr().append(
+        parse_xml(
+            f'<w:sectPr {nsdecls("w")}><w:type w:val="continuous"/>'
+            '<w:pgSz w:w="12240" w:h="15840"/>'
+            '<w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="720" w:footer="720" w:gutter="0"/>'
+            "</w:sectPr>"
+        )
+    )
+    for i in range(1, 70):
+        style = "List Bullet" if (i // 10) % 2 == 0 else "List Number"
+        document.add_paragraph(sentence(ENGLISH, i, 8 + i % 20), style=style)
+        if i % 10 == 0:
+            document.add_paragraph(sentence(ENGLISH, i, 35))
+    body = document.element.body
+    sect = body.sectPr
+    sect.insert(0, parse_xml(f'<w:type {nsdecls("w")} w:val="continuous"/>'))
+    sect.append(parse_xml(f'<w:cols {nsdecls("w")} w:num="2" w:space="720"/>'))
+    document.save(out)
+
+
+def wide_tables(out):
+    document = docx.Document()
+    for t in range(6):
+        for i in range(3):
+            document.add_paragraph(sentence(ENGLISH, t * 3 + i, 30))
+        table = document.add_table(8, 5)
+        table.style = document.styles["Table Grid"]
+        table.autofit = False
+        # 11,000 twips of columns against 8,640 of text.
+        for row in table.rows:
+            for c, cell in enumerate(row.cells):
+                cell.width = Twips(2200)
+                cell.text = f"Row {row._index + 1} cell {c + 1} {sentence(ENGLISH, c, 4)}"
+        grid = table._tbl.tblGrid
+        for col in grid.findall(qn("w:gridCol")):
+            col.set(qn("w:w"), "2200")
+        tpr = table._tbl.tblPr
+        for old in tpr.findall(qn("w:tblW")):
+            tpr.remove(old)
+        tpr.append(parse_xml(f'<w:tblW {nsdecls("w")} w:w="11000" w:type="dxa"/>'))
+    document.save(out)
+
+
+def theme_fonts(out):
+    document = docx.Document()
+    for part in document.part.package.parts:
+        if str(part.partname) == "/word/theme/theme1.xml":
+            xml = part.blob.decode("utf-8")
+            major = xml.index("<a:majorFont>")
+            minor = xml.index("<a:minorFont>")
+            head, mid, tail = xml[:major], xml[major:minor], xml[minor:]
+            mid = mid.replace('<a:latin typeface="Calibri Light"', '<a:latin typeface="Cambria"', 1)
+            mid = mid.replace('<a:latin typeface="Calibri"', '<a:latin typeface="Cambria"', 1)
+            tail = tail.replace('<a:latin typeface="Calibri"', '<a:latin typeface="Times New Roman"', 1)
+            tail = tail.replace('<a:latin typeface="Cambria"', '<a:latin typeface="Times New Roman"', 1)
+            part._blob = (head + mid + tail).encode("utf-8")
+    for c in range(1, 9):
+        document.add_heading(f"Chapter {c}", level=1)
+        for i in range(12):
+            document.add_paragraph(sentence(ENGLISH, c * 12 + i, 30 + i % 25))
+    document.save(out)
+
+
+DOCUMENTS = {
+    "rtl-tables": lambda out: rtl_document(out, 1450, 4),
+    "rtl-text": lambda out: rtl_document(out, 420, 0),
+    "two-columns-lists": two_columns,
+    "wide-tables": wide_tables,
+    "theme-fonts": theme_fonts,
+}
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for name in sys.argv[2:] or DOCUMENTS:
+        DOCUMENTS[name](os.path.join(out, name + ".docx"))
+
+
+if __name__ == "__main__":
+    main()
