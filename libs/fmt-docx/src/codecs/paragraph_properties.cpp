@@ -184,6 +184,7 @@ ParagraphProperties read_paragraph_properties(const XmlElement& element, std::st
                                               ImportWarnings& warnings) {
     ParagraphProperties props;
     bool right_to_left = false;
+    std::optional<ParagraphAlignment> frame_alignment;
     for (const ooxml::XmlNode& node : element.children) {
         const XmlElement* child = node.element();
         if (child == nullptr) continue;
@@ -236,6 +237,15 @@ ParagraphProperties read_paragraph_properties(const XmlElement& element, std::st
                 add_import_warning(warnings, codes::paragraph_rtl, {{"ctx", ctx}});
                 right_to_left = true;
             }
+        } else if (name == "framePr") {
+            // The frame is not kept; a frame placed in the middle or at the
+            // right of the text column (a page number in a footer) keeps
+            // its place as the paragraph's alignment.
+            const auto x_align = ooxml::xml_attribute(*child, "xAlign");
+            if (x_align == "center") frame_alignment = ParagraphAlignment::center;
+            if (x_align == "right") frame_alignment = ParagraphAlignment::right;
+            add_import_warning(warnings, codes::paragraph_property_dropped,
+                               {{"ctx", ctx}, {"name", ooxml::xml_qualified_name(*child)}});
         } else if (!is_silently_ignored(name)) {
             add_import_warning(warnings, codes::paragraph_property_dropped,
                                {{"ctx", ctx}, {"name", ooxml::xml_qualified_name(*child)}});
@@ -248,6 +258,8 @@ ParagraphProperties read_paragraph_properties(const XmlElement& element, std::st
     } else if (right_to_left && props.alignment == ParagraphAlignment::right) {
         props.alignment = ParagraphAlignment::left;
     }
+    // A frame's place is on the page, whichever way its text runs.
+    if (!props.alignment && frame_alignment) props.alignment = frame_alignment;
     return props;
 }
 

@@ -27,7 +27,7 @@ Response from_step(std::expected<PatchEnvelope, EngineError> step) {
 }
 
 DocumentReply document_reply(const EditSession& session) {
-    return {.envelope = session.envelope()};
+    return {.themeFonts = theme_fonts(session.state), .envelope = session.envelope()};
 }
 
 DocumentStateReply state_reply(const EditSession& session) {
@@ -57,7 +57,9 @@ Response opened(EditSession& session, std::string_view base64, std::string name,
                               : write::open_docx(*bytes, std::move(name));
     if (!read) return std::unexpected(reply_error(read.error()));
     install(session, std::move(read->state));
-    return OpenedReply{.warnings = std::move(read->warnings), .envelope = session.envelope()};
+    return OpenedReply{.warnings = std::move(read->warnings),
+                       .themeFonts = theme_fonts(session.state),
+                       .envelope = session.envelope()};
 }
 
 ShapeResult shape_result(const ShapePathQuery& query) {

@@ -105,9 +105,46 @@ constexpr auto json_record(json::tag<DocumentStatistics>) {
 
 namespace fennory::dispatch {
 
+constexpr auto json_record(json::tag<ThemeFonts>) {
+    using json::member;
+    constexpr auto d = json::Presence::defaulted;
+    using F = ThemeFonts;
+    return json::record<F>("ThemeFonts", member<&F::majorLatin>("majorLatin", d),
+                           member<&F::minorLatin>("minorLatin", d),
+                           member<&F::majorEastAsian>("majorEastAsian", d),
+                           member<&F::minorEastAsian>("minorEastAsian", d),
+                           member<&F::majorComplexScript>("majorComplexScript", d),
+                           member<&F::minorComplexScript>("minorComplexScript", d));
+}
+constexpr auto json_record(json::tag<DocumentReply>) {
+    using json::member;
+    return json::record<DocumentReply>(
+        "DocumentReply",
+        member<&DocumentReply::themeFonts>("themeFonts", json::Presence::defaulted));
+}
 constexpr auto json_record(json::tag<OpenedReply>) {
     using json::member;
-    return json::record<OpenedReply>("OpenedReply", member<&OpenedReply::warnings>("warnings"));
+    return json::record<OpenedReply>(
+        "OpenedReply", member<&OpenedReply::warnings>("warnings"),
+        member<&OpenedReply::themeFonts>("themeFonts", json::Presence::defaulted));
+}
+
+std::optional<ThemeFonts> theme_fonts(const write::DocState& state) {
+    if (!state.remainder || !state.remainder->theme) return std::nullopt;
+    const core::FontScheme& scheme = state.remainder->theme->fonts;
+    const auto slot = [&](core::ThemeFontSlot s) -> std::optional<std::string> {
+        const std::string& face = scheme.typeface(s);
+        if (face.empty()) return std::nullopt;
+        return face;
+    };
+    using S = core::ThemeFontSlot;
+    ThemeFonts fonts{.majorLatin = slot(S::majorLatin),
+                     .minorLatin = slot(S::minorLatin),
+                     .majorEastAsian = slot(S::majorEastAsian),
+                     .minorEastAsian = slot(S::minorEastAsian),
+                     .majorComplexScript = slot(S::majorComplexScript),
+                     .minorComplexScript = slot(S::minorComplexScript)};
+    return fonts;
 }
 constexpr auto json_record(json::tag<SavedReply>) {
     using json::member;

@@ -135,5 +135,24 @@ TEST(DispatchScenario, RecoverySnapshotsOfCorpusDocumentsRestoreEqualDocuments) 
     }
 }
 
+TEST(DispatchScenario, RepliesThatShowTheDocumentNameItsThemeFonts) {
+    const auto path = testing::corpus_dir() / "pydocx-having-images.docx";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << testing::corpus_dir();
+    // Its theme sets Cambria for the body and Calibri for headings, and
+    // leaves the other slots empty.
+    const std::string fonts = R"("themeFonts":{"majorLatin":"Calibri","minorLatin":"Cambria"})";
+    EditSession session;
+    const std::string opened =
+        handle_request(session, open_request(base64_of(read_file(path)), "a.docx"));
+    EXPECT_NE(opened.find(R"(}],)" + fonts + R"(,"envelope":)"), std::string::npos)
+        << opened.substr(opened.find("\"warnings\""), 200);
+    EXPECT_NE(handle_request(session, R"({"type":"getDocument"})").find(fonts + R"(,"envelope":)"),
+              std::string::npos);
+    // A document that is not read from a file has the built-in theme.
+    EditSession fresh;
+    EXPECT_EQ(handle_request(fresh, R"({"type":"newDocument"})").find("themeFonts"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace fennory::dispatch

@@ -30,17 +30,34 @@ struct PatchReply {
     static constexpr std::string_view type = "patch";
     PatchEnvelope envelope{};
 };
+// The typeface of each slot of the theme's font scheme that names one. The
+// theme is kept with what the file held beside the model and written back
+// as it was, so the page learns its fonts from the replies that show the
+// document.
+struct ThemeFonts {
+    std::optional<std::string> majorLatin{};
+    std::optional<std::string> minorLatin{};
+    std::optional<std::string> majorEastAsian{};
+    std::optional<std::string> minorEastAsian{};
+    std::optional<std::string> majorComplexScript{};
+    std::optional<std::string> minorComplexScript{};
+};
+// Those of the session's document; none without a theme of its own.
+std::optional<ThemeFonts> theme_fonts(const write::DocState& state);
+
 // The replies that show the whole document write it from the session's
 // state, with its list labels, as "doc".
 struct DocumentReply {
     static constexpr std::string_view type = "document";
     static constexpr bool shows_document = true;
+    std::optional<ThemeFonts> themeFonts{};
     PatchEnvelope envelope{};
 };
 struct OpenedReply {
     static constexpr std::string_view type = "opened";
     static constexpr bool shows_document = true;
     std::vector<docx::ImportWarning> warnings{};
+    std::optional<ThemeFonts> themeFonts{};
     PatchEnvelope envelope{};
 };
 struct SavedReply {
