@@ -13,6 +13,9 @@ import globals from 'globals';
 
 /** Folders under src/, lowest layer first; a folder of one file is named by the file. */
 const layers = {
+  // The application layer every program of the suite shares: the bridge and the platform, the
+  // session, localisation, the controls, and the services with their own views (the assistant's
+  // engine, remote folders, problem reports).
   shared: [
     'app/bridge',
     'app/platform',
@@ -20,6 +23,9 @@ const layers = {
     'app/i18n',
     'app/locales',
     'app/controls',
+    'app/ai',
+    'app/remote',
+    'app/report',
     'write/locales',
   ],
   // The document, its conversion and editing, the editor's set-up, the page's display, and
@@ -36,12 +42,12 @@ const layers = {
     'write/editor',
     'write/features',
     'write/pages',
+    'write/fileCommands',
+    'write/saveDrops',
+    'write/templates',
   ],
   // Each a folder of its own that plugs into the kernel's and the frame's registries.
   features: [
-    'app/ai',
-    'app/remote',
-    'app/report',
     'write/ai',
     'write/backstage',
     'write/comments',
@@ -58,19 +64,29 @@ const layers = {
     'write/touch',
   ],
   // The window: it names the features and renders what they contribute.
-  frame: [
-    'write/frame',
-    'write/dialogs',
-    'write/WriteRoot',
-    'write/fileCommands',
-    'write/saveDrops',
-    'write/SaveDropsDialog',
-    'app/main',
-  ],
+  frame: ['write/frame', 'write/dialogs', 'write/WriteRoot', 'write/SaveDropsDialog', 'app/main'],
 };
 
-/** Parts of one feature that live in two folders: the assistant's engine and its pane. */
-const sameFeature = [['app/ai', 'write/ai']];
+// What a feature offers the others, by module: the dialogs, controls and operations that another
+// feature embeds (Find and the style dialogs show the Font and Paragraph dialogs, the picture tabs
+// the table's size box). Every other module of a feature is its own.
+const faces = {
+  'write/comments': ['CommentsPane'],
+  'write/formatDialogs': [
+    'BordersShadingDialog',
+    'FontDialog',
+    'FormatDialogs',
+    'ParagraphDialog',
+    'bordersForm',
+    'fontForm',
+    'paragraphForm',
+  ],
+  'write/lists': ['listFormats'],
+  'write/panes': ['stylesPane.css'],
+  'write/pictures': ['arrange', 'arrangeControls'],
+  'write/styleDialogs': ['applyStyle', 'styleMenu'],
+  'write/table': ['borders', 'operations', 'tableRibbonControls'],
+};
 
 const order = Object.keys(layers);
 const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -85,15 +101,13 @@ function refused(folder, layer) {
     for (const target of folders) {
       if (target === folder) continue;
       const above = otherRank > rank;
-      const across =
-        otherRank === rank &&
-        layer === 'features' &&
-        !sameFeature.some((pair) => pair.includes(folder) && pair.includes(target));
+      const across = otherRank === rank && layer === 'features';
       if (!above && !across) continue;
       const spec = path.posix.relative(dir, `src/${target}`);
-      const relative = spec.startsWith('.') ? spec : `./${spec}`;
+      const relative = escape(spec.startsWith('.') ? spec : `./${spec}`);
+      const face = across && faces[target] ? faces[target].map(escape).join('|') : null;
       patterns.push({
-        regex: `^${escape(relative)}(/|$)`,
+        regex: face ? `^${relative}(/(?!(${face})$)|$)` : `^${relative}(/|$)`,
         message: above
           ? `the ${layer} may not import the ${otherLayer} (${target}): contribute through a registry instead`
           : `a feature may not import another feature's insides (${target})`,

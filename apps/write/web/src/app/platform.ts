@@ -3,6 +3,9 @@ import { APP_EVENTS, closeWindow, hasBridge, invoke, listen, setTitle } from './
 import { translate } from './i18n/translator';
 import { nativeStorage, type SessionStorage } from './session/storage';
 
+/** The program's name, as its windows and its File view show it. */
+export const APP_NAME = 'Fennory Write';
+
 export interface OpenedFile {
   name: string;
   bytesBase64: string;

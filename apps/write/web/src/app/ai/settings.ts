@@ -14,6 +14,9 @@ import {
 } from './providers';
 
 export const SETTINGS_KEY = 'fennory.ai.settings';
+
+/** The window event that opens the Settings dialog (the backstage's Options…, the ribbon's options). */
+export const OPEN_SETTINGS = 'fennory:open-settings';
 const KINDS: readonly ProviderKind[] = ['anthropic', 'openai'];
 
 export interface ActionOverride {

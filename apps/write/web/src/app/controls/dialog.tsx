@@ -307,39 +307,48 @@ export function DialogButtons({
   onClose,
   disabled,
   confirmLabel,
+  cancelLabel,
+  testId,
 }: {
   onClose: () => void;
   disabled?: boolean;
   /** The submit button's text; OK unless given. */
   confirmLabel?: string;
+  /** The other button's text; Cancel unless given. */
+  cancelLabel?: string;
+  /** The submit button's test id. */
+  testId?: string;
 }) {
   const t = useTranslate();
   return (
     <div className="fny-dialog-buttons">
-      <button type="submit" className="fny-button fny-button-primary" disabled={disabled}>
+      <button
+        type="submit"
+        className="fny-button fny-button-primary"
+        disabled={disabled}
+        data-testid={testId}
+      >
         {confirmLabel ?? t('common.ok')}
       </button>
       <button type="button" className="fny-button" onClick={onClose}>
-        {t('common.cancel')}
+        {cancelLabel ?? t('common.cancel')}
       </button>
     </div>
   );
 }
 
 export function DialogFooter({
-  onClose,
-  disabled,
   extra,
-}: {
-  onClose: () => void;
-  disabled?: boolean;
+  ...buttons
+}: Parameters<typeof DialogButtons>[0] & {
+  /** What stands at the footer's start, apart from OK and Cancel. */
   extra?: ReactNode;
 }) {
   return (
     <div className="fny-dialog-footer">
       {extra}
       <span className="fny-dialog-space" />
-      <DialogButtons onClose={onClose} disabled={disabled} />
+      <DialogButtons {...buttons} />
     </div>
   );
 }

@@ -10,14 +10,14 @@ import { eventCombo, normalizeCombo } from '../../app/controls/keys';
 import { useTranslate } from '../../app/i18n/react';
 import type { Translate } from '../../app/i18n/translator';
 import { DOCUMENT_REPLACED } from '../../app/session/documentSession';
+import { OPEN_SETTINGS } from '../../app/ai/settings';
 import type { SyncController } from '../sync/controller';
 import type { RibbonGroup } from '../features/ribbonLayout';
 import { documentAdapter } from './adapter';
 import { AiPane } from './AiPane';
 
 export const AI_SHORTCUT = 'Mod+Shift+A';
-/** The window event that opens the Settings dialog (the backstage's Options…, the ribbon's options). */
-export const OPEN_SETTINGS = 'fennory:open-settings';
+export { OPEN_SETTINGS };
 
 /** The page's assistant: told when the document is replaced, toggled by its shortcut, its settings opened by the window event. */
 export function useAssistant(): AiAssistant {

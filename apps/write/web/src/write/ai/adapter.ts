@@ -7,6 +7,7 @@ import { Fragment, Slice, type Node as PMNode, type Schema } from '@tiptap/pm/mo
 import { NodeSelection, type EditorState } from '@tiptap/pm/state';
 import type { AiAction, AiApply, AiContext, AiTurn, PreparedPicture } from '../../app/ai/assistant';
 import type { Translate } from '../../app/i18n/translator';
+import { APP_NAME } from '../../app/platform';
 import type { SyncController } from '../sync/controller';
 import { WordCounter } from '../editor/wordCount';
 import { GROUP } from '../schema/extensions';
@@ -22,7 +23,7 @@ import {
 } from './results';
 import { preparePicture } from './pictures';
 
-export const APP_NAME = 'Fennory Write';
+export { APP_NAME };
 
 export interface Anchor {
   from: number;

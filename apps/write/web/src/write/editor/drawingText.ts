@@ -6,12 +6,16 @@
 import { Editor, Extension } from '@tiptap/core';
 import type { Block, NumberingTable } from '../model/types';
 import { blockNodes } from '../convert/toEditor';
-import { schemaExtensions, sharedSchema, type SchemaOptions } from '../schema/extensions';
+import {
+  schemaExtensions,
+  sharedSchema,
+  type InnerEditorFactory,
+  type SchemaOptions,
+} from '../schema/extensions';
 import { idTagger } from './syncExtension';
 import { NodeSelection } from '@tiptap/pm/state';
 
-/** Makes a text-box editor in an element, holding the given blocks. */
-export type InnerEditorFactory = (element: HTMLElement, blocks: Block[]) => Editor;
+export type { InnerEditorFactory };
 
 interface Registered {
   host: () => number | undefined;

@@ -3,7 +3,7 @@
 // around them, which in a long table costs about a millisecond a key; the
 // frame lays it out anyway and scrolls before it paints, so no frame shows
 // the cursor out of view. A moved selection still scrolls at once.
-import { Extension } from '@tiptap/core';
+import { Extension, type Editor } from '@tiptap/core';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 
@@ -78,3 +78,9 @@ export const scrollInFrame = Extension.create({
     ];
   },
 });
+
+/** Scrolls the node at `pos` to the middle of the view (a pane's row was chosen). */
+export function centre(editor: Editor, pos: number): void {
+  const dom = editor.view.nodeDOM(pos);
+  if (dom instanceof Element) dom.scrollIntoView({ block: 'center' });
+}

@@ -16,7 +16,7 @@ import { reactSelection } from '../editor/reactSelection';
 import { textBoxEditors } from '../editor/drawingText';
 import { listIndentRefresh } from '../editor/listIndent';
 import { contextualSpacingKey } from '../editor/formatDecorations';
-import { pageAt, type LayoutPage, type PageLayout } from '../pages/layout';
+import { pageAt, type PageLayout } from '../pages/layout';
 import {
   paragraphStyleFormatting,
   paragraphStyleOf,
@@ -26,26 +26,13 @@ import {
 } from '../styles/resolve';
 import { publishStyleSheet } from '../styles/styleCss';
 import { defaultStyleSet } from '../styles/styleSets';
-import { beforeSaveCommand } from '../fields/evaluate';
+import { beforeSaveCommand, type FieldContext } from '../fields/evaluate';
 import { FormatPainter } from './formatPainter';
-import { keyBindings, keyboardShortcuts } from './keys';
 import { imageFiles, insertPictureFile } from './pictureFiles';
 import { orderedPlugins, type FeaturePlugins } from './plugins';
 import { UiStore, type WriteUiState } from './uiState';
 
-/** What fields are evaluated against: the window's document, language, time and page layout. */
-export interface FieldContext {
-  fileName: string | null;
-  locale: string;
-  now: Date;
-  /** The document properties; while a save is prepared, those the save will write. */
-  properties: JsonObject;
-  /** The page holding a position (its value and formatted number); none without a layout. */
-  pageAt(pos: number): LayoutPage | null;
-  pageCount(): number | null;
-  /** How many pages share the section of the page holding a position. */
-  sectionPages(pos: number): number | null;
-}
+export type { FieldContext };
 
 export class WriteFeatures {
   readonly ui: UiStore;
@@ -345,4 +332,46 @@ export function paragraphFlow(sheet: StyleSheet | null, node: PMNode): Record<Fl
     keepNext: flag('keepNext'),
     pageBreakBefore: flag('pageBreakBefore'),
   };
+}
+
+// The editor's keys: a table of bindings, each naming what its keys do, that the frame
+// contributes (frame/keymap.ts) and the editor binds. Keys shared by bindings are tried in order.
+/** The features whose keys are bound once they are built. */
+export type LaterFeature = 'formatting';
+
+export interface KeyBinding {
+  /** Key chords in the editor framework's notation ("Mod-Shift-k"). */
+  keys: string[];
+  action: string;
+  /** Runs the action; true when the key was taken. */
+  run?: (editor: Editor, features: WriteFeatures) => boolean;
+  later?: LaterFeature;
+}
+
+const bindings: KeyBinding[] = [];
+
+/** Adds bindings after those contributed before them. */
+export function contributeKeys(more: readonly KeyBinding[]): void {
+  bindings.push(...more);
+}
+
+/** Every contributed binding, in order. */
+export function keyBindings(): readonly KeyBinding[] {
+  return bindings;
+}
+
+/** The bound keys of a keymap for the editor framework; keys shared by entries are tried in order. */
+export function keyboardShortcuts(
+  bindings: readonly KeyBinding[],
+  editor: () => Editor,
+  features: WriteFeatures,
+): Record<string, () => boolean> {
+  const byKey = new Map<string, ((editor: Editor, features: WriteFeatures) => boolean)[]>();
+  for (const binding of bindings) {
+    if (!binding.run) continue;
+    for (const key of binding.keys) byKey.set(key, [...(byKey.get(key) ?? []), binding.run]);
+  }
+  return Object.fromEntries(
+    [...byKey].map(([key, runs]) => [key, () => runs.some((run) => run(editor(), features))]),
+  );
 }

@@ -4,6 +4,14 @@
 // before anything is rendered collapsed; the real widths after rendering
 // only ever lower the count, so the panel cannot oscillate between two.
 import type { ReactNode } from 'react';
+import type { Editor } from '@tiptap/core';
+import type { Translate } from '../../app/i18n/translator';
+import type { SelectionSnapshot } from '../editor/snapshot';
+import type { StyleSheet } from '../styles/resolve';
+import type { SyncController } from '../sync/controller';
+import type { DialogId } from './dialogIds';
+import type { FormatPainter } from './formatPainter';
+import type { UiStore } from './uiState';
 
 export interface RibbonGroup {
   label: string;
@@ -113,4 +121,21 @@ export function nextCollapse(
     next.width === state.width
     ? state
     : next;
+}
+
+/** What a ribbon tab's contributor is given to build its groups. */
+export interface TabContext {
+  t: Translate;
+  editor: Editor;
+  controller: SyncController;
+  sheet: StyleSheet | null;
+  snapshot: SelectionSnapshot;
+  canUndo: boolean;
+  canRedo: boolean;
+  lastHighlight: string | null;
+  setLastHighlight: (hex: string | null) => void;
+  openDialog: (id: DialogId, focus?: 'header' | 'footer') => void;
+  openFind: (replace: boolean) => void;
+  ui: UiStore;
+  painter: FormatPainter;
 }

@@ -6,9 +6,23 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import type { FieldCommand } from '../commands';
 import { modelOffset } from '../convert/toModel';
-import type { FieldContext } from '../features/features';
+import type { LayoutPage } from '../pages/layout';
 import { isObj, type JsonObject } from '../model/types';
 import { TEXT_BLOCKS } from '../schema/extensions';
+
+/** What fields are evaluated against: the window's document, language, time and page layout. */
+export interface FieldContext {
+  fileName: string | null;
+  locale: string;
+  now: Date;
+  /** The document properties; while a save is prepared, those the save will write. */
+  properties: JsonObject;
+  /** The page holding a position (its value and formatted number); none without a layout. */
+  pageAt(pos: number): LayoutPage | null;
+  pageCount(): number | null;
+  /** How many pages share the section of the page holding a position. */
+  sectionPages(pos: number): number | null;
+}
 
 const TOKENS = [
   'yyyy',

@@ -17,6 +17,7 @@ import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { Icon } from '../../app/controls/icons';
 import { menuMove, popupShift, tooltipOf } from '../../app/controls/buttons';
 import { useCompact } from '../../app/controls/compact';
+import { APP_NAME } from '../../app/platform';
 import { CommandBar, CompactTopBar, type UndoControls } from './CompactBars';
 import {
   collapsedSet,
@@ -30,7 +31,7 @@ import {
 } from '../features/ribbonLayout';
 import './contextTabs.css';
 
-export const APP_NAME = 'Fennory Write';
+export { APP_NAME };
 export const ACCENT = '#2b579a';
 
 function CollapsedGroup({ group }: { group: RibbonGroup }) {

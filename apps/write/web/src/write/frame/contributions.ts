@@ -2,7 +2,7 @@
 // page's start before the first editor (the tests' set-up makes them too).
 // The frame is the one place that names the features: the kernel never does.
 import { supplyMenuItems } from '../features/contextMenu';
-import { contributeKeys } from '../features/keys';
+import { contributeKeys } from '../features/features';
 import { contributeComments } from '../comments/contrib';
 import { contributePictures } from '../pictures/contrib';
 import { contributeTables } from '../table/contrib';

@@ -3,7 +3,7 @@
 // changes go to the document engine through the controller. Controls whose
 // dialogs are not part of the page yet are shown disabled.
 import type { Editor } from '@tiptap/core';
-import { localizer, type Translate } from '../../app/i18n/translator';
+import { localizer } from '../../app/i18n/translator';
 import {
   ButtonRow,
   ButtonStack,
@@ -21,32 +21,27 @@ import {
   ListButtons,
 } from '../../app/controls/fontControls';
 import type { Color } from '../../app/controls/units';
-import type { SyncController } from '../sync/controller';
-import { indent, setAlignment, setTextStyle } from '../editor/operations';
+import { indent, setAlignment } from '../editor/operations';
 import {
+  applyRunPatch,
   changeCaseCommand,
   clearFormattingCommand,
-  toggleRun,
   toggleVerticalAlign,
   type CaseMode,
 } from '../styles/directFormatting';
 import { plainTextSlice } from '../features/features';
-import { styleById, type StyleSheet } from '../styles/resolve';
+import { styleById } from '../styles/resolve';
 import { previewStyle } from '../styles/styleCss';
 import { galleryStyles, styleDisplayName } from '../styles/styleLists';
-import type { RibbonTab } from '../features/ribbonLayout';
+import type { RibbonTab, TabContext } from '../features/ribbonLayout';
 import { RibbonGallery, type GalleryItem } from '../../app/controls/RibbonGallery';
-import type { SelectionSnapshot } from '../editor/snapshot';
-import type { DialogId } from '../features/dialogIds';
 import { insertTable } from '../table/actions';
 import { PictureButton, ShapesMenu, TextBoxMenu } from '../pictures/insertControls';
-import type { UiStore } from '../features/uiState';
 import { ListGallery } from '../lists/ListGalleries';
 import { applyStyle } from '../styleDialogs/applyStyle';
 import { styleMenu } from '../styleDialogs/styleMenu';
 import { MoreStyles } from '../styleDialogs/MoreStyles';
 import { TableSizePicker } from '../table/TableSizePicker';
-import type { FormatPainter } from '../features/formatPainter';
 import {
   FormatPainterButton,
   LineSpacingMenu,
@@ -82,21 +77,9 @@ export const highlightColors: [string, string][] = [
 
 const caseModes: CaseMode[] = ['sentence', 'lower', 'upper', 'capitalize', 'toggle'];
 
-export interface TabContext {
-  t: Translate;
-  editor: Editor;
-  controller: SyncController;
-  sheet: StyleSheet | null;
-  snapshot: SelectionSnapshot;
-  canUndo: boolean;
-  canRedo: boolean;
-  lastHighlight: string | null;
-  setLastHighlight: (hex: string | null) => void;
-  openDialog: (id: DialogId, focus?: 'header' | 'footer') => void;
-  openFind: (replace: boolean) => void;
-  ui: UiStore;
-  painter: FormatPainter;
-}
+export { applyRunPatch } from '../styles/directFormatting';
+
+export type { TabContext } from '../features/ribbonLayout';
 
 /** Runs an editor operation on the focused editor view. */
 function onView(editor: Editor, op: (view: Editor['view']) => unknown): void {
@@ -106,27 +89,6 @@ function onView(editor: Editor, op: (view: Editor['view']) => unknown): void {
 
 function runCommand(ctx: TabContext, command: ReturnType<typeof clearFormattingCommand>) {
   if (command) void ctx.controller.run(command);
-}
-
-/** Sets a run-property patch from the font controls on the selection. */
-export function applyRunPatch(
-  editor: Editor,
-  patch: Record<string, unknown>,
-  sheet: StyleSheet | null = null,
-): void {
-  editor.commands.focus();
-  for (const key of ['bold', 'italic', 'strike'] as const)
-    if (key in patch) toggleRun(editor.view, sheet, key, patch[key] === true);
-  if ('underline' in patch) {
-    const chain = editor.chain();
-    if (patch.underline === 'none') chain.unsetMark('underline');
-    else chain.setMark('underline', { kind: patch.underline });
-    chain.run();
-  }
-  const style: Record<string, unknown> = {};
-  for (const key of ['font', 'size', 'color', 'highlight'])
-    if (key in patch) style[key] = patch[key] ?? null;
-  if (Object.keys(style).length) setTextStyle(editor.view, style);
 }
 
 export function homeTab(ctx: TabContext): RibbonTab {

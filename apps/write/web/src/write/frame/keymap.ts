@@ -24,10 +24,9 @@ import {
 import { insertNote } from '../refs/notes';
 import { focusAdjustHandle, nudgeAdjustHandle, releaseAdjustHandle } from '../pictures/adjustFocus';
 import { NUDGE_PX, nudgeObjects } from '../pictures/objectActions';
-import type { WriteFeatures } from '../features/features';
-import type { KeyBinding } from '../features/keys';
+import type { KeyBinding, WriteFeatures } from '../features/features';
 
-export { keyboardShortcuts, type KeyBinding, type LaterFeature } from '../features/keys';
+export { keyboardShortcuts, type KeyBinding, type LaterFeature } from '../features/features';
 
 function inTable(state: EditorState): boolean {
   const $from = state.selection.$from;

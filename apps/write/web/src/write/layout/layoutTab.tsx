@@ -13,7 +13,7 @@ import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import type { Translate } from '../../app/i18n/translator';
 import type { WriteCommand } from '../commands';
 import { effectiveParagraph } from '../styles/tabStops';
-import type { TabContext } from '../frame/homeTab';
+import type { TabContext } from '../features/ribbonLayout';
 import type { RibbonGroup, RibbonTab } from '../features/ribbonLayout';
 import type { JsonObject } from '../model/types';
 import type { ColumnSpec } from '../pages/sections';

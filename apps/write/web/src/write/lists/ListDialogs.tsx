@@ -2,7 +2,8 @@
 // the selection's list paragraphs. Both open on the level at the cursor.
 import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { ChoiceRow, DialogForm, TextRow } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import type { StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
@@ -46,53 +47,43 @@ function NumberFormatFields({ editor, controller, current, onClose }: FormProps)
   const set = (patch: Partial<NumberFormatForm>) => setForm((f) => ({ ...f, ...patch }));
   const valid = form.kind === 'none' || hasPlaceholder(form.text);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!valid) return;
+    <DialogForm
+      valid={valid}
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         void send(editor, controller, (items) => numberFormatCommand(form, current, items));
       }}
     >
-      <FieldRow label={t('write.numberStyle')}>
-        <select value={form.kind} onChange={(e) => set({ kind: e.target.value })}>
-          {NUMBER_STYLES.map(([kind, sample]) => (
-            <option key={kind} value={kind}>
-              {sample}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
-      <FieldRow label={t('write.numberFormatText')}>
-        <input
-          type="text"
-          autoComplete="off"
-          value={form.text}
-          aria-invalid={valid ? undefined : true}
-          onChange={(e) => set({ text: e.target.value })}
-        />
-      </FieldRow>
+      <ChoiceRow
+        label={t('write.numberStyle')}
+        value={form.kind}
+        options={NUMBER_STYLES}
+        onChange={(kind) => set({ kind })}
+      />
+      <TextRow
+        label={t('write.numberFormatText')}
+        value={form.text}
+        invalid={!valid}
+        onChange={(text) => set({ text })}
+      />
       <p className="fny-dialog-hint">{t('write.numberFormatHint')}</p>
-      <FieldRow label={t('write.listFont')}>
-        <input
-          type="text"
-          autoComplete="off"
-          value={form.font}
-          placeholder={t('write.listFontDefault')}
-          onChange={(e) => set({ font: e.target.value })}
-        />
-      </FieldRow>
-      <FieldRow label={t('write.listAlignment')}>
-        <select
-          value={form.alignment}
-          onChange={(e) => set({ alignment: e.target.value as NumberFormatForm['alignment'] })}
-        >
-          <option value="left">{t('write.left')}</option>
-          <option value="center">{t('write.centered')}</option>
-          <option value="right">{t('write.right')}</option>
-        </select>
-      </FieldRow>
+      <TextRow
+        label={t('write.listFont')}
+        value={form.font}
+        placeholder={t('write.listFontDefault')}
+        onChange={(font) => set({ font })}
+      />
+      <ChoiceRow
+        label={t('write.listAlignment')}
+        value={form.alignment}
+        options={[
+          ['left', t('write.left')],
+          ['center', t('write.centered')],
+          ['right', t('write.right')],
+        ]}
+        onChange={(alignment) => set({ alignment })}
+      />
       <div
         className="fny-list-sample"
         aria-label={t('write.preview')}
@@ -100,8 +91,7 @@ function NumberFormatFields({ editor, controller, current, onClose }: FormProps)
       >
         {[1, 2, 3].map((n) => sampleOf(form.kind, form.text, n)).join('\u00a0\u00a0')}
       </div>
-      <DialogButtons onClose={onClose} disabled={!valid} />
-    </form>
+    </DialogForm>
   );
 }
 
@@ -111,11 +101,10 @@ function BulletFields({ editor, controller, current, onClose }: FormProps) {
   const [symbol, setSymbol] = useState(initial.symbol);
   const [font, setFont] = useState(initial.font);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!symbol) return;
+    <DialogForm
+      valid={!!symbol}
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         void send(editor, controller, (items) => bulletCommand(symbol, font, items));
       }}
@@ -134,20 +123,16 @@ function BulletFields({ editor, controller, current, onClose }: FormProps) {
           </button>
         ))}
       </div>
-      <FieldRow label={t('write.listFont')}>
-        <input
-          type="text"
-          autoComplete="off"
-          value={font}
-          placeholder={t('write.listFontDefault')}
-          onChange={(e) => setFont(e.target.value)}
-        />
-      </FieldRow>
+      <TextRow
+        label={t('write.listFont')}
+        value={font}
+        placeholder={t('write.listFontDefault')}
+        onChange={setFont}
+      />
       <div className="fny-list-sample" data-testid="bullet-preview">
         {symbol} {t('write.preview')}
       </div>
-      <DialogButtons onClose={onClose} disabled={!symbol} />
-    </form>
+    </DialogForm>
   );
 }
 

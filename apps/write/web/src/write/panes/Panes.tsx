@@ -2,7 +2,7 @@
 // and the Selection pane (pictures and drawings, right), beside which the
 // Comments pane is placed. Each mounts while its UI-state member is on and
 // stops listening when it turns off.
-import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useState, useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
 import { useTranslate } from '../../app/i18n/react';
@@ -11,6 +11,8 @@ import type { WriteUiState } from '../features/uiState';
 import { headingsOf, objectsOf, setObjectProps, topmostFirst, type DocObject } from './outline';
 import { arrange } from '../pictures/arrange';
 import { selectObjects, selectedObjects, withObject } from '../editor/objectSelection';
+import { centre } from '../editor/scrollInFrame';
+import { PaneFrame, useDocumentValue } from './PaneFrame';
 import { RevealFormattingPane } from './RevealFormattingPane';
 import { StylesPane } from './StylesPane';
 import { CommentsPane, useDisplayMode } from '../comments/CommentsPane';
@@ -19,80 +21,7 @@ import './panes.css';
 /** How long the document must rest before the headings are listed again. */
 const HEADINGS_DELAY_MS = 200;
 
-export function PaneFrame({
-  title,
-  side,
-  width,
-  testId,
-  onClose,
-  tools,
-  children,
-}: {
-  title: string;
-  side: 'left' | 'right';
-  width: string;
-  testId: string;
-  onClose: () => void;
-  /** Controls of the header beside the title. */
-  tools?: ReactNode;
-  children: ReactNode;
-}) {
-  const t = useTranslate();
-  return (
-    <aside
-      className={'fny-pane fny-pane-' + side}
-      style={{ width }}
-      aria-label={title}
-      data-testid={testId}
-    >
-      <header className="fny-pane-header">
-        <span className="fny-pane-title">{title}</span>
-        {tools}
-        <button
-          type="button"
-          className="fny-pane-close"
-          aria-label={t('common.close')}
-          title={t('common.close')}
-          onClick={onClose}
-        >
-          ×
-        </button>
-      </header>
-      <div className="fny-pane-body">{children}</div>
-    </aside>
-  );
-}
-
-/** A value of the editor read again once the document has rested, and at once on mounting. */
-export function useDocumentValue<T>(
-  editor: Editor,
-  read: (editor: Editor) => T,
-  delayMs: number,
-): T {
-  const [value, setValue] = useState(() => read(editor));
-  useEffect(() => {
-    let timer: ReturnType<typeof setTimeout> | null = null;
-    const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
-      if (!transaction.docChanged) return;
-      if (timer) clearTimeout(timer);
-      timer = setTimeout(() => setValue(read(editor)), delayMs);
-    };
-    setValue(read(editor));
-    editor.on('transaction', onTransaction);
-    return () => {
-      if (timer) clearTimeout(timer);
-      editor.off('transaction', onTransaction);
-    };
-    // The reader is the caller's fixed choice for this pane.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editor, delayMs]);
-  return value;
-}
-
-export function centre(editor: Editor, pos: number): void {
-  const dom = editor.view.nodeDOM(pos);
-  if (dom instanceof Element) dom.scrollIntoView({ block: 'center' });
-}
+export { centre, PaneFrame, useDocumentValue };
 
 function NavigationPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
   const t = useTranslate();

@@ -7,7 +7,7 @@ import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
 import { caretPage } from '../pages/sectionSetup';
-import { PaneFrame } from './Panes';
+import { PaneFrame } from './PaneFrame';
 import { fontItems, paragraphItems, sectionItems, type RevealItem } from './revealFormatting';
 import './stylesPane.css';
 

@@ -13,7 +13,7 @@ import { previewStyle } from '../styles/styleCss';
 import { paneStyles, styleDisplayName, styleUsage } from '../styles/styleLists';
 import { applyStyle } from '../styleDialogs/applyStyle';
 import { styleMenu } from '../styleDialogs/styleMenu';
-import { PaneFrame, useDocumentValue } from './Panes';
+import { PaneFrame, useDocumentValue } from './PaneFrame';
 import { StyleInspector } from './StyleInspector';
 import './stylesPane.css';
 

@@ -3,7 +3,8 @@
 import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import { NodeSelection } from '@tiptap/pm/state';
-import { CheckRow, Dialog, DialogButtons } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { CheckRow, DialogForm } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import { canonicalDrawing } from '../model/canonical';
 import { isObj, type JsonObject } from '../model/types';
@@ -70,10 +71,9 @@ function AltTextForm({
   const [text, setText] = useState(target.alt);
   const [decorative, setDecorative] = useState(target.decorative);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
+    <DialogForm
+      onClose={onClose}
+      onSubmit={() => {
         applyAlt(editor, target, text, decorative);
         onClose();
       }}
@@ -88,8 +88,7 @@ function AltTextForm({
         onChange={(e) => setText(e.target.value)}
       />
       <CheckRow label={t('write.markDecorative')} checked={decorative} onChange={setDecorative} />
-      <DialogButtons onClose={onClose} />
-    </form>
+    </DialogForm>
   );
 }
 

@@ -4,7 +4,8 @@
 import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import { NodeSelection } from '@tiptap/pm/state';
-import { CheckRow, Dialog, DialogButtons } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { CheckRow, Choice, DialogForm } from '../../app/controls/form';
 import { parseDecimal } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { JsonObject } from '../model/types';
@@ -116,19 +117,14 @@ function PositionBox({
               <span>{t(label)}</span>
             </label>
             {field === null ? (
-              <select
-                aria-label={t(`write.layout.${d.align}`)}
-                data-testid={`layout-${d.align}`}
+              <Choice
+                label={t(`write.layout.${d.align}`)}
+                testId={`layout-${d.align}`}
                 disabled={off}
                 value={form[d.align]}
-                onChange={(e) => update({ [d.align]: e.target.value })}
-              >
-                {d.aligns.map((a) => (
-                  <option key={a} value={a}>
-                    {t(d.alignValue + a)}
-                  </option>
-                ))}
-              </select>
+                options={d.aligns.map((a) => [a, t(d.alignValue + a)] as const)}
+                onChange={(value) => update({ [d.align]: value })}
+              />
             ) : (
               <input
                 type="text"
@@ -144,19 +140,16 @@ function PositionBox({
               />
             )}
             <span>{t(words)}</span>
-            <select
-              aria-label={t(`write.layout.${toField}`)}
-              data-testid={`layout-${toField}`}
+            <Choice
+              label={t(`write.layout.${toField}`)}
+              testId={`layout-${toField}`}
               disabled={off}
               value={form[toField]}
-              onChange={(e) => update({ [toField]: e.target.value })}
-            >
-              {relativeToChoices(toField, form[toField]).map((value) => (
-                <option key={value} value={value}>
-                  {t(`write.rel.${value}`)}
-                </option>
-              ))}
-            </select>
+              options={relativeToChoices(toField, form[toField]).map(
+                (value) => [value, t(`write.rel.${value}`)] as const,
+              )}
+              onChange={(value) => update({ [toField]: value })}
+            />
           </div>
         );
       })}
@@ -181,12 +174,11 @@ function LayoutFormView({
   const update = (patch: Partial<LayoutForm>) => setForm((f) => ({ ...f, ...patch }));
   const next = formAnchor(form, anchor);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!next) return;
-        applyAnchor(editor, target.pos, next);
+    <DialogForm
+      valid={next !== null}
+      onClose={onClose}
+      onSubmit={() => {
+        applyAnchor(editor, target.pos, next!);
         onClose();
       }}
     >
@@ -203,8 +195,7 @@ function LayoutFormView({
           />
         ))}
       </fieldset>
-      <DialogButtons onClose={onClose} disabled={!next} />
-    </form>
+    </DialogForm>
   );
 }
 
@@ -237,10 +228,9 @@ export function LayoutDialog({
         />
       )}
       {editor && target && !target.anchor && (
-        <form className="fny-dialog-form" onSubmit={(e) => e.preventDefault()}>
+        <DialogForm valid={false} onClose={onClose} onSubmit={() => undefined}>
           <p>{t('write.layout.inline')}</p>
-          <DialogButtons onClose={onClose} disabled />
-        </form>
+        </DialogForm>
       )}
     </Dialog>
   );

@@ -7,7 +7,7 @@ import { MenuList, type MenuEntry } from '../../app/controls/buttons';
 import { useCompact } from '../../app/controls/compact';
 import { SheetDialog } from '../../app/controls/sheets';
 import { useTranslate } from '../../app/i18n/react';
-import { eachFrameAfterChanges } from '../touch/TouchLayer';
+import { eachFrameAfterChanges } from '../editor/frameUpdates';
 import { touchMode } from '../../app/controls/touchMode';
 import { WRAP_KINDS, wrapOf, type WrapKind } from './anchor';
 import { selectedPicture, setPictureWrap } from './operations';

@@ -1,6 +1,6 @@
 // The Caption and Cross-reference dialogs' forms.
 import { useState } from 'react';
-import { CheckRow, FieldRow } from '../../app/controls/dialog';
+import { CheckRow, ChoiceRow, DialogForm, FieldRow } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import type { RefShow } from '../commands';
 import { nextTempId } from '../editor/syncExtension';
@@ -13,7 +13,7 @@ import {
   xrefTargets,
   type XrefKind,
 } from './toc';
-import { useEditorUpdates, submit, ListBox, useLabelText, type Props } from './dialogParts';
+import { useEditorUpdates, ListBox, useLabelText, type Props } from './dialogParts';
 
 export function CaptionForm({ editor, controller, onClose }: Props) {
   const t = useTranslate();
@@ -32,31 +32,34 @@ export function CaptionForm({ editor, controller, onClose }: Props) {
     if (built) void controller.run(built);
   };
   return (
-    <form onSubmit={submit(ok)}>
+    <DialogForm
+      className={null}
+      valid={!!command}
+      testId="caption-ok"
+      onSubmit={ok}
+      onClose={onClose}
+    >
       <FieldRow label={t('write.caption.caption')}>
         <span className="fny-caption-box">
           <span data-testid="caption-prefix">{preview}</span>
           <input value={text} autoFocus onChange={(e) => setText(e.target.value)} />
         </span>
       </FieldRow>
-      <FieldRow label={t('write.caption.label')}>
-        <select value={label} onChange={(e) => setLabel(e.target.value)}>
-          {labels.map((l) => (
-            <option key={l} value={l}>
-              {labelText(l)}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
-      <FieldRow label={t('write.caption.position')}>
-        <select
-          value={below ? 'below' : 'above'}
-          onChange={(e) => setBelow(e.target.value === 'below')}
-        >
-          <option value="above">{t('write.caption.above')}</option>
-          <option value="below">{t('write.caption.below')}</option>
-        </select>
-      </FieldRow>
+      <ChoiceRow
+        label={t('write.caption.label')}
+        value={label}
+        options={labels.map((l) => [l, labelText(l)] as const)}
+        onChange={setLabel}
+      />
+      <ChoiceRow
+        label={t('write.caption.position')}
+        value={below ? 'below' : 'above'}
+        options={[
+          ['above', t('write.caption.above')],
+          ['below', t('write.caption.below')],
+        ]}
+        onChange={(v) => setBelow(v === 'below')}
+      />
       {newLabel === null ? (
         <button type="button" className="fny-button" onClick={() => setNewLabel('')}>
           {t('write.caption.newLabelDots')}
@@ -81,20 +84,7 @@ export function CaptionForm({ editor, controller, onClose }: Props) {
           </button>
         </div>
       )}
-      <div className="fny-dialog-buttons">
-        <button
-          type="submit"
-          className="fny-button fny-button-primary"
-          disabled={!command}
-          data-testid="caption-ok"
-        >
-          {t('common.ok')}
-        </button>
-        <button type="button" className="fny-button" onClick={onClose}>
-          {t('common.cancel')}
-        </button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }
 
@@ -163,25 +153,27 @@ export function CrossRefForm({ editor, controller, features }: Props & { onClose
     ...captionLabels(doc).map((l) => ({ value: `caption:${l}` as XrefKind, label: labelText(l) })),
   ];
   return (
-    <form onSubmit={submit(insert)}>
-      <FieldRow label={t('write.xref.type')}>
-        <select value={kind} onChange={(e) => changeKind(e.target.value as XrefKind)}>
-          {types.map((o) => (
-            <option key={o.value} value={o.value}>
-              {o.label}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
-      <FieldRow label={t('write.xref.insertTo')}>
-        <select value={show} onChange={(e) => setShow(e.target.value as RefShow)}>
-          {shows.map((s) => (
-            <option key={s} value={s}>
-              {t(SHOW_KEY[family]![s])}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
+    <DialogForm
+      className={null}
+      valid={!!entry}
+      testId="xref-insert"
+      confirmLabel={t('write.xref.insert')}
+      cancelLabel={t('common.close')}
+      onSubmit={insert}
+      onClose={() => features.ui.openDialog(null)}
+    >
+      <ChoiceRow
+        label={t('write.xref.type')}
+        value={kind}
+        options={types.map((o) => [o.value, o.label] as const)}
+        onChange={changeKind}
+      />
+      <ChoiceRow
+        label={t('write.xref.insertTo')}
+        value={show}
+        options={shows.map((s) => [s, t(SHOW_KEY[family]![s])] as const)}
+        onChange={setShow}
+      />
       <CheckRow label={t('write.xref.asLink')} checked={asLink} onChange={setAsLink} />
       <span className="fny-field-label">{t('write.xref.forWhich')}</span>
       {candidates.length ? (
@@ -195,19 +187,6 @@ export function CrossRefForm({ editor, controller, features }: Props & { onClose
       ) : (
         <p className="fny-ref-none">{t('write.xref.none')}</p>
       )}
-      <div className="fny-dialog-buttons">
-        <button
-          type="submit"
-          className="fny-button fny-button-primary"
-          disabled={!entry}
-          data-testid="xref-insert"
-        >
-          {t('write.xref.insert')}
-        </button>
-        <button type="button" className="fny-button" onClick={() => features.ui.openDialog(null)}>
-          {t('common.close')}
-        </button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }

@@ -1,6 +1,6 @@
 // The Field and Date and Time dialogs' forms and their picture lists.
 import { useState } from 'react';
-import { CheckRow, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { CheckRow, ChoiceRow, DialogForm, FieldRow } from '../../app/controls/form';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { runPropsAtCursor } from '../editor/operations';
 import { formatDate } from '../fields/evaluate';
@@ -9,9 +9,20 @@ import { fieldInstruction, insertField } from './fields';
 import { fieldFromForm, FIELD_NAMES, initialFieldForm, type FieldForm } from './fieldForm';
 import { bookmarkList, bookmarks } from './links';
 import { caretPoint } from './notes';
-import { submit, ListBox, type Props } from './dialogParts';
+import { ListBox, type Props } from './dialogParts';
 
 /** Date pictures offered for a language; the time pictures are shared. */
+const DOCUMENT_PROPERTIES = [
+  'Company',
+  'Category',
+  'Title',
+  'Subject',
+  'Author',
+  'Keywords',
+  'Comments',
+  'LastSavedBy',
+];
+
 export function datePictures(language: string): string[] {
   return language.toLowerCase().startsWith('de')
     ? [
@@ -80,7 +91,7 @@ export function FieldDialogForm({ editor, controller, features, onClose }: Props
   };
   const n = form.name;
   return (
-    <form onSubmit={submit(ok)}>
+    <DialogForm className={null} valid={!!field} testId="field-ok" onSubmit={ok} onClose={onClose}>
       <div className="fny-field-dialog">
         <div>
           <span className="fny-field-label">{t('write.fieldDialog.names')}</span>
@@ -114,39 +125,32 @@ export function FieldDialogForm({ editor, controller, features, onClose }: Props
                   onChange={(e) => set({ picture: e.target.value })}
                 />
               </FieldRow>
-              <FieldRow label={t('write.fieldDialog.pictures')}>
-                <select
-                  value=""
-                  onChange={(e) => e.target.value && set({ picture: e.target.value })}
-                >
-                  <option value="" />
-                  {(n === 'TIME' ? TIME_PICTURES : datePictures(language)).map((p) => (
-                    <option key={p} value={p}>
-                      {p}
-                    </option>
-                  ))}
-                </select>
-              </FieldRow>
+              <ChoiceRow
+                label={t('write.fieldDialog.pictures')}
+                value=""
+                options={[
+                  ['', ''],
+                  ...(n === 'TIME' ? TIME_PICTURES : datePictures(language)).map(
+                    (p) => [p, p] as const,
+                  ),
+                ]}
+                onChange={(picture) => picture && set({ picture })}
+              />
             </>
           )}
           {(n === 'REF' || n === 'PAGEREF' || n === 'NOTEREF') && (
             <>
-              <FieldRow label={t('write.fieldDialog.bookmark')}>
-                <select
-                  data-testid="field-bookmark"
-                  value={form.bookmark}
-                  onChange={(e) => set({ bookmark: e.target.value })}
-                >
-                  {marks.length === 0 && (
-                    <option value="">{t('write.fieldDialog.noBookmarks')}</option>
-                  )}
-                  {marks.map((b) => (
-                    <option key={b.id} value={b.name}>
-                      {b.name}
-                    </option>
-                  ))}
-                </select>
-              </FieldRow>
+              <ChoiceRow
+                label={t('write.fieldDialog.bookmark')}
+                testId="field-bookmark"
+                value={form.bookmark}
+                options={
+                  marks.length === 0
+                    ? [['', t('write.fieldDialog.noBookmarks')]]
+                    : marks.map((b) => [b.name, b.name] as const)
+                }
+                onChange={(bookmark) => set({ bookmark })}
+              />
               {check('hyperlink', 'write.fieldDialog.swHyperlink')}
             </>
           )}
@@ -166,15 +170,14 @@ export function FieldDialogForm({ editor, controller, features, onClose }: Props
                   onChange={(e) => set({ identifier: e.target.value })}
                 />
               </FieldRow>
-              <FieldRow label={t('write.fieldDialog.format')}>
-                <select value={form.format} onChange={(e) => set({ format: e.target.value })}>
-                  {['', 'upperRoman', 'lowerRoman', 'upperLetter', 'lowerLetter'].map((f) => (
-                    <option key={f} value={f}>
-                      {t('write.fieldDialog.seqFormat.' + (f || 'arabic'))}
-                    </option>
-                  ))}
-                </select>
-              </FieldRow>
+              <ChoiceRow
+                label={t('write.fieldDialog.format')}
+                value={form.format}
+                options={['', 'upperRoman', 'lowerRoman', 'upperLetter', 'lowerLetter'].map(
+                  (f) => [f, t('write.fieldDialog.seqFormat.' + (f || 'arabic'))] as const,
+                )}
+                onChange={(format) => set({ format })}
+              />
               {check('current', 'write.fieldDialog.swCurrent')}
               {check('hidden', 'write.fieldDialog.swHidden')}
               <FieldRow label={t('write.fieldDialog.reset')}>
@@ -195,42 +198,24 @@ export function FieldDialogForm({ editor, controller, features, onClose }: Props
           )}
           {n === 'STYLEREF' && (
             <>
-              <FieldRow label={t('write.fieldDialog.style')}>
-                <select
-                  data-testid="field-style"
-                  value={form.style}
-                  onChange={(e) => set({ style: e.target.value })}
-                >
-                  {[...new Set([form.style, ...styles])].map((s) => (
-                    <option key={s} value={s}>
-                      {s}
-                    </option>
-                  ))}
-                </select>
-              </FieldRow>
+              <ChoiceRow
+                label={t('write.fieldDialog.style')}
+                testId="field-style"
+                value={form.style}
+                options={[...new Set([form.style, ...styles])].map((s) => [s, s] as const)}
+                onChange={(style) => set({ style })}
+              />
               {check('last', 'write.fieldDialog.swLast')}
               {check('number', 'write.fieldDialog.swParaNumber')}
             </>
           )}
           {n === 'DOCPROPERTY' && (
-            <FieldRow label={t('write.fieldDialog.property')}>
-              <select value={form.property} onChange={(e) => set({ property: e.target.value })}>
-                {[
-                  'Company',
-                  'Category',
-                  'Title',
-                  'Subject',
-                  'Author',
-                  'Keywords',
-                  'Comments',
-                  'LastSavedBy',
-                ].map((p) => (
-                  <option key={p} value={p}>
-                    {p}
-                  </option>
-                ))}
-              </select>
-            </FieldRow>
+            <ChoiceRow
+              label={t('write.fieldDialog.property')}
+              value={form.property}
+              options={DOCUMENT_PROPERTIES.map((p) => [p, p] as const)}
+              onChange={(property) => set({ property })}
+            />
           )}
         </fieldset>
       </div>
@@ -238,20 +223,7 @@ export function FieldDialogForm({ editor, controller, features, onClose }: Props
       <FieldRow label={t('write.fieldDialog.code')}>
         <code data-testid="field-code">{field ? fieldInstruction(field) : '—'}</code>
       </FieldRow>
-      <div className="fny-dialog-buttons">
-        <button
-          type="submit"
-          className="fny-button fny-button-primary"
-          disabled={!field}
-          data-testid="field-ok"
-        >
-          {t('common.ok')}
-        </button>
-        <button type="button" className="fny-button" onClick={onClose}>
-          {t('common.cancel')}
-        </button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }
 
@@ -279,7 +251,7 @@ export function DateTimeForm({ editor, controller, onClose }: Props) {
     );
   };
   return (
-    <form onSubmit={submit(() => insert())}>
+    <DialogForm className={null} onSubmit={() => insert()} onClose={onClose}>
       <span className="fny-field-label">{t('write.dateTime.formats')}</span>
       <ListBox
         label={t('write.dateTime.formats')}
@@ -289,7 +261,6 @@ export function DateTimeForm({ editor, controller, onClose }: Props) {
         items={pictures.map((p) => ({ value: p, label: formatDate(now, p, language) }))}
       />
       <CheckRow label={t('write.dateTime.auto')} checked={auto} onChange={setAuto} />
-      <DialogButtons onClose={onClose} />
-    </form>
+    </DialogForm>
   );
 }

@@ -1,6 +1,6 @@
 // The Insert Hyperlink dialog's form.
 import { useMemo, useState } from 'react';
-import { FieldRow } from '../../app/controls/dialog';
+import { DialogForm, FieldRow, RadioGroup } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import { combine, type WriteCommand } from '../commands';
 import { modelOffset } from '../convert/toModel';
@@ -14,7 +14,7 @@ import {
   type LinkContext,
   type LinkTarget,
 } from './links';
-import { submit, headings, ListBox, type Props } from './dialogParts';
+import { headings, ListBox, type Props } from './dialogParts';
 
 type LinkKind = 'web' | 'place' | 'email';
 
@@ -97,7 +97,18 @@ export function LinkForm({
     void controller.run(command);
   };
   return (
-    <form onSubmit={submit(ok)}>
+    <DialogForm
+      className={null}
+      valid={!!formed}
+      testId="link-ok"
+      onSubmit={ok}
+      onClose={onClose}
+      extra={
+        <button type="button" className="fny-button" disabled={!context.link} onClick={remove}>
+          {t('write.link.remove')}
+        </button>
+      }
+    >
       <FieldRow label={t('write.link.text')}>
         <input
           value={context.textFixed ? '' : text}
@@ -106,15 +117,15 @@ export function LinkForm({
           onChange={(e) => setText(e.target.value)}
         />
       </FieldRow>
-      <fieldset className="fny-fieldset">
-        <legend>{t('write.link.linkTo')}</legend>
-        {(['web', 'place', 'email'] as const).map((k) => (
-          <label key={k} className="fny-check-row">
-            <input type="radio" name="link-kind" checked={kind === k} onChange={() => setKind(k)} />
-            <span>{t('write.link.' + k)}</span>
-          </label>
-        ))}
-      </fieldset>
+      <RadioGroup
+        legend={t('write.link.linkTo')}
+        name="link-kind"
+        value={kind}
+        options={(['web', 'place', 'email'] as const).map(
+          (k) => [k, t('write.link.' + k)] as const,
+        )}
+        onChange={setKind}
+      />
       {kind === 'web' && (
         <FieldRow label={t('write.link.address')}>
           <input
@@ -159,25 +170,6 @@ export function LinkForm({
       <FieldRow label={t('write.link.screenTip')}>
         <input value={tooltip} onChange={(e) => setTooltip(e.target.value)} />
       </FieldRow>
-      <div className="fny-dialog-footer">
-        <button type="button" className="fny-button" disabled={!context.link} onClick={remove}>
-          {t('write.link.remove')}
-        </button>
-        <span className="fny-dialog-space" />
-        <div className="fny-dialog-buttons">
-          <button
-            type="submit"
-            className="fny-button fny-button-primary"
-            disabled={!formed}
-            data-testid="link-ok"
-          >
-            {t('common.ok')}
-          </button>
-          <button type="button" className="fny-button" onClick={onClose}>
-            {t('common.cancel')}
-          </button>
-        </div>
-      </div>
-    </form>
+    </DialogForm>
   );
 }

@@ -2,7 +2,7 @@
 // bookmarks, field updates and notes.
 import { ButtonStack, DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import type { WriteFeatures } from '../features/features';
-import type { TabContext } from '../frame/homeTab';
+import type { TabContext } from '../features/ribbonLayout';
 import type { RibbonTab } from '../features/ribbonLayout';
 import { updateFields } from './fields';
 import { insertNote, nextReference } from './notes';

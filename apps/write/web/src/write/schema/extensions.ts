@@ -7,6 +7,7 @@ import {
   getSchema,
   mergeAttributes,
   type AnyExtension,
+  type Editor,
   type NodeViewRenderer,
 } from '@tiptap/core';
 import type { Node as PMNode, Schema } from '@tiptap/pm/model';
@@ -28,8 +29,7 @@ import {
   textStyleCss,
   TWIPS_PER_PX,
 } from './css';
-import { isObj, type JsonObject } from '../model/types';
-import type { InnerEditorFactory } from '../editor/drawingText';
+import { isObj, type Block, type JsonObject } from '../model/types';
 import type { PageGeometry } from '../pages/numbers';
 import { TocView, tocSpec } from './tocView';
 
@@ -45,6 +45,9 @@ export const ID_TYPES = new Set([
 export const TEXT_BLOCKS = new Set(['paragraph', 'heading', 'title']);
 export const LIST_TYPES = new Set(['bulletList', 'orderedList']);
 export const GROUP = 'blockGroup';
+
+/** Makes a text-box editor in an element, holding the given blocks. */
+export type InnerEditorFactory = (element: HTMLElement, blocks: Block[]) => Editor;
 
 export interface SchemaOptions {
   /** media id → URL of the picture */

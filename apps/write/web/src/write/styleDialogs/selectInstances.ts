@@ -8,7 +8,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { TextSelection } from '@tiptap/pm/state';
 import { blockPosById, documentBlocks } from '../convert/toModel';
 import type { UiStore } from '../features/uiState';
-import { centre } from '../panes/Panes';
+import { centre } from '../editor/scrollInFrame';
 import type { SyncController } from '../sync/controller';
 
 export type InstanceSelection =

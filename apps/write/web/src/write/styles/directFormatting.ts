@@ -13,6 +13,7 @@ import { marksToRun, modelOffset } from '../convert/toModel';
 import { isToggle } from '../model/props';
 import type { JsonObject, Json, RunProps } from '../model/types';
 import { TEXT_BLOCKS } from '../schema/extensions';
+import { setTextStyle } from '../editor/operations';
 import {
   characterOverlay,
   characterStyleRun,
@@ -416,4 +417,25 @@ export function toggleVerticalAlign(editor: Editor, mark: 'superscript' | 'subsc
   // The editor refuses a mark that the marks at the cursor exclude.
   if (editor.isActive(mark)) return editor.chain().focus().unsetMark(mark).run();
   return editor.chain().focus().unsetMark(other).setMark(mark).run();
+}
+
+/** Sets a run-property patch from the font controls on the selection. */
+export function applyRunPatch(
+  editor: Editor,
+  patch: Record<string, unknown>,
+  sheet: StyleSheet | null = null,
+): void {
+  editor.commands.focus();
+  for (const key of ['bold', 'italic', 'strike'] as const)
+    if (key in patch) toggleRun(editor.view, sheet, key, patch[key] === true);
+  if ('underline' in patch) {
+    const chain = editor.chain();
+    if (patch.underline === 'none') chain.unsetMark('underline');
+    else chain.setMark('underline', { kind: patch.underline });
+    chain.run();
+  }
+  const style: Record<string, unknown> = {};
+  for (const key of ['font', 'size', 'color', 'highlight'])
+    if (key in patch) style[key] = patch[key] ?? null;
+  if (Object.keys(style).length) setTextStyle(editor.view, style);
 }

@@ -5,15 +5,19 @@
 // closed without one; its OK sends the commands of the table operations.
 import { useEffect, useState } from 'react';
 import type { Editor } from '@tiptap/core';
+import { Dialog, lengthOf, TabStrip } from '../../app/controls/dialog';
 import {
   CheckRow,
-  Dialog,
-  DialogButtons,
+  Choice,
+  ChoiceRow,
+  DialogForm,
   FieldRow,
   LengthRow,
-  lengthOf,
-  TabStrip,
-} from '../../app/controls/dialog';
+  NumberRow,
+  RadioGroup,
+  RadioRow,
+  wholeIn,
+} from '../../app/controls/form';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { cmToTwips, twipsToCm } from '../../app/controls/units';
 import type { TableSeparator } from '../commands/table';
@@ -58,14 +62,13 @@ function SeparatorGroup({
     ? ['paragraph', 'comma', 'tab', 'other']
     : ['comma', 'tab', 'other'];
   return (
-    <fieldset className="fny-fieldset">
-      <legend>{t('write.w5.separateAt')}</legend>
-      {kinds.map((k) => (
-        <label key={k} className="fny-check-row">
-          <input type="radio" name="separator" checked={kind === k} onChange={() => onKind(k)} />
-          <span>{t('write.w5.sep.' + k)}</span>
-        </label>
-      ))}
+    <RadioGroup
+      legend={t('write.w5.separateAt')}
+      name="separator"
+      value={kind}
+      options={kinds.map((k) => [k, t('write.w5.sep.' + k)] as const)}
+      onChange={onKind}
+    >
       <input
         type="text"
         maxLength={1}
@@ -74,7 +77,7 @@ function SeparatorGroup({
         value={other}
         onChange={(e) => onOther(e.target.value)}
       />
-    </fieldset>
+    </RadioGroup>
   );
 }
 
@@ -107,36 +110,23 @@ function TextToTableForm({
   );
   const columns = typedColumns(cols);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
+    <DialogForm
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         const command = convertTextToTable(paragraphs, separator, columns);
         if (command) void controller.run(command);
       }}
     >
       <h3 className="fny-dialog-heading">{t('write.w5.tableSize')}</h3>
-      <FieldRow label={t('write.numColumns')}>
-        <input
-          type="number"
-          min={1}
-          max={63}
-          value={cols}
-          onChange={(e) => setCols(e.target.value)}
-        />
-      </FieldRow>
-      <FieldRow label={t('write.numRows')}>
-        <input
-          type="number"
-          readOnly
-          data-testid="text-to-table-rows"
-          value={rowCount(paragraphs, separator, columns)}
-        />
-      </FieldRow>
+      <NumberRow label={t('write.numColumns')} min={1} max={63} value={cols} onChange={setCols} />
+      <NumberRow
+        label={t('write.numRows')}
+        testId="text-to-table-rows"
+        value={rowCount(paragraphs, separator, columns)}
+      />
       <SeparatorGroup kind={kind} other={other} withParagraph onKind={setKind} onOther={setOther} />
-      <DialogButtons onClose={onClose} />
-    </form>
+    </DialogForm>
   );
 }
 
@@ -155,10 +145,9 @@ function TableToTextForm({
   const [kind, setKind] = useState<Kind>('tab');
   const [other, setOther] = useState(lastOther);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
+    <DialogForm
+      onClose={onClose}
+      onSubmit={() => {
         lastOther = other;
         onClose();
         void controller.run(convertTableToText(ctx, separatorOf(kind, other)));
@@ -171,12 +160,9 @@ function TableToTextForm({
         onKind={setKind}
         onOther={setOther}
       />
-      <DialogButtons onClose={onClose} />
-    </form>
+    </DialogForm>
   );
 }
-
-const whole = (text: string) => (/^\d+$/.test(text.trim()) ? Number(text.trim()) : null);
 
 function SplitCellsForm({
   ctx,
@@ -190,30 +176,22 @@ function SplitCellsForm({
   const t = useTranslate();
   const [cols, setCols] = useState('2');
   const [rows, setRows] = useState('1');
-  const c = whole(cols);
-  const r = whole(rows);
-  const ok =
-    c !== null && r !== null && c >= 1 && c <= 63 && r >= 1 && r <= 99 && !(c === 1 && r === 1);
-  const valid = ok && splitRowsFit(ctx, r!);
+  const c = wholeIn(cols, 1, 63);
+  const r = wholeIn(rows, 1, 99);
+  const valid = c !== null && r !== null && !(c === 1 && r === 1) && splitRowsFit(ctx, r);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!valid) return;
+    <DialogForm
+      valid={valid}
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         const command = splitCell(ctx, r!, c!);
         if (command) void controller.run(command);
       }}
     >
-      <FieldRow label={t('write.numColumns')}>
-        <input type="number" min={1} value={cols} onChange={(e) => setCols(e.target.value)} />
-      </FieldRow>
-      <FieldRow label={t('write.numRows')}>
-        <input type="number" min={1} value={rows} onChange={(e) => setRows(e.target.value)} />
-      </FieldRow>
-      <DialogButtons onClose={onClose} disabled={!valid} />
-    </form>
+      <NumberRow label={t('write.numColumns')} min={1} value={cols} onChange={setCols} />
+      <NumberRow label={t('write.numRows')} min={1} value={rows} onChange={setRows} />
+    </DialogForm>
   );
 }
 
@@ -239,11 +217,10 @@ function RowHeightForm({
   const twips = cmToTwips(text);
   const valid = rule === 'auto' || (twips !== null && twips > 0);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!valid) return;
+    <DialogForm
+      valid={valid}
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         void controller.run(
           setRowHeight(ctx, rule === 'auto' ? undefined : { value: Math.round(twips!), rule }),
@@ -260,15 +237,17 @@ function RowHeightForm({
           onChange={(e) => setText(e.target.value)}
         />
       </FieldRow>
-      <FieldRow label={t('write.rowHeightIs')}>
-        <select value={rule} onChange={(e) => setRule(e.target.value as Rule)}>
-          <option value="auto">{t('write.auto')}</option>
-          <option value="atLeast">{t('write.atLeast')}</option>
-          <option value="exact">{t('write.exactly')}</option>
-        </select>
-      </FieldRow>
-      <DialogButtons onClose={onClose} disabled={!valid} />
-    </form>
+      <ChoiceRow
+        label={t('write.rowHeightIs')}
+        value={rule}
+        options={[
+          ['auto', t('write.auto')],
+          ['atLeast', t('write.atLeast')],
+          ['exact', t('write.exactly')],
+        ]}
+        onChange={setRule}
+      />
+    </DialogForm>
   );
 }
 
@@ -300,34 +279,26 @@ function SizeBlock<V extends string>({
     <>
       <CheckRow label={t(label)} checked={on} onChange={onToggle} />
       {percent ? (
-        <FieldRow label={t(valueLabel)}>
-          <input
-            type="number"
-            min={0}
-            max={600}
-            disabled={!on}
-            value={value}
-            // An empty or unreadable percent counts as none.
-            onChange={(e) => onValue(Number(e.target.value) || 0)}
-          />
-        </FieldRow>
+        <NumberRow
+          label={t(valueLabel)}
+          min={0}
+          max={600}
+          disabled={!on}
+          value={value}
+          // An empty or unreadable percent counts as none.
+          onChange={(text) => onValue(Number(text) || 0)}
+        />
       ) : (
         <LengthRow label={t(valueLabel)} value={value} disabled={!on} onChange={onValue} />
       )}
       {choice && (
-        <FieldRow label={t(choice.label)}>
-          <select
-            disabled={!on}
-            value={choice.value}
-            onChange={(e) => choice.onChange(e.target.value as V)}
-          >
-            {choice.options.map(([v, key]) => (
-              <option key={v} value={v}>
-                {t(key)}
-              </option>
-            ))}
-          </select>
-        </FieldRow>
+        <ChoiceRow
+          label={t(choice.label)}
+          disabled={!on}
+          value={choice.value}
+          options={choice.options.map(([v, key]) => [v, t(key)] as const)}
+          onChange={choice.onChange}
+        />
       )}
     </>
   );
@@ -372,30 +343,22 @@ function PositioningBox({
     return (
       <fieldset className="fny-fieldset">
         <legend>{t(dir === 'h' ? 'write.w5.horizontal' : 'write.w5.vertical')}</legend>
-        <select
-          aria-label={t(dir === 'h' ? 'write.w5.horizontal' : 'write.w5.vertical')}
+        <Choice
+          label={t(dir === 'h' ? 'write.w5.horizontal' : 'write.w5.vertical')}
           value={current}
-          onChange={(e) => set(spec, e.target.value || undefined)}
-        >
-          <option value="">{t('write.w5.pos.offset')}</option>
-          {POSITION_SPECS.map((v) => (
-            <option key={v} value={v}>
-              {t(`write.w5.pos.${dir}.${v}`)}
-            </option>
-          ))}
-        </select>
+          options={[
+            ['', t('write.w5.pos.offset')],
+            ...POSITION_SPECS.map((v) => [v, t(`write.w5.pos.${dir}.${v}`)] as const),
+          ]}
+          onChange={(v) => set(spec, v || undefined)}
+        />
         <FieldRow label={t('write.w5.relativeTo')}>
-          <select
-            aria-label={t(dir === 'h' ? 'write.w5.hRelativeTo' : 'write.w5.vRelativeTo')}
+          <Choice
+            label={t(dir === 'h' ? 'write.w5.hRelativeTo' : 'write.w5.vRelativeTo')}
             value={String(anchorValue)}
-            onChange={(e) => set(anchor, e.target.value)}
-          >
-            {anchors.map(([v, key]) => (
-              <option key={v} value={v}>
-                {t(key)}
-              </option>
-            ))}
-          </select>
+            options={anchors.map(([v, key]) => [v, t(key)] as const)}
+            onChange={(v) => set(anchor, v)}
+          />
         </FieldRow>
         {current === '' && (
           <LengthRow
@@ -459,24 +422,21 @@ function TablePropsForm({
     value: TablePropertiesForm[K],
     label: string,
   ) => (
-    <label key={String(value)} className="fny-check-row">
-      <input
-        type="radio"
-        name={String(key)}
-        checked={form[key] === value}
-        onChange={() => set({ [key]: value } as Partial<TablePropertiesForm>)}
-      />
-      <span>{t(label)}</span>
-    </label>
+    <RadioRow
+      key={String(value)}
+      name={String(key)}
+      label={t(label)}
+      checked={form[key] === value}
+      onSelect={() => set({ [key]: value } as Partial<TablePropertiesForm>)}
+    />
   );
   const check = (key: 'autoResize' | 'header', label: string) => (
     <CheckRow label={t(label)} checked={form[key]} onChange={(on) => set({ [key]: on })} />
   );
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
+    <DialogForm
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         const command = formCommands(ctx, initial, form);
         if (command) void controller.run(command);
@@ -601,8 +561,7 @@ function TablePropsForm({
           {radio('vAlign', 'bottom', 'write.w5.valign.bottom')}
         </fieldset>
       )}
-      <DialogButtons onClose={onClose} />
-    </form>
+    </DialogForm>
   );
 }
 
@@ -629,11 +588,10 @@ function CellMarginsForm({
   const values = Object.fromEntries(SIDES.map((side) => [side, lengthOf(texts[side] ?? '')]));
   const valid = SIDES.every((side) => values[side] !== null);
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!valid) return;
+    <DialogForm
+      valid={valid}
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         const margins = Object.fromEntries(SIDES.map((side) => [side, Math.round(values[side]!)]));
         void controller.run(cellMargins(ctx, margins as typeof DEFAULT_MARGINS));
@@ -652,8 +610,7 @@ function CellMarginsForm({
           />
         </FieldRow>
       ))}
-      <DialogButtons onClose={onClose} disabled={!valid} />
-    </form>
+    </DialogForm>
   );
 }
 

@@ -1,0 +1,75 @@
+// A pane's frame (its title, tools and close button) and the values a pane
+// reads from the document once it rests: what every task pane is built on.
+import { useEffect, useState, type ReactNode } from 'react';
+import type { Editor } from '@tiptap/core';
+import { useTranslate } from '../../app/i18n/react';
+
+export function PaneFrame({
+  title,
+  side,
+  width,
+  testId,
+  onClose,
+  tools,
+  children,
+}: {
+  title: string;
+  side: 'left' | 'right';
+  width: string;
+  testId: string;
+  onClose: () => void;
+  /** Controls of the header beside the title. */
+  tools?: ReactNode;
+  children: ReactNode;
+}) {
+  const t = useTranslate();
+  return (
+    <aside
+      className={'fny-pane fny-pane-' + side}
+      style={{ width }}
+      aria-label={title}
+      data-testid={testId}
+    >
+      <header className="fny-pane-header">
+        <span className="fny-pane-title">{title}</span>
+        {tools}
+        <button
+          type="button"
+          className="fny-pane-close"
+          aria-label={t('common.close')}
+          title={t('common.close')}
+          onClick={onClose}
+        >
+          ×
+        </button>
+      </header>
+      <div className="fny-pane-body">{children}</div>
+    </aside>
+  );
+}
+
+/** A value of the editor read again once the document has rested, and at once on mounting. */
+export function useDocumentValue<T>(
+  editor: Editor,
+  read: (editor: Editor) => T,
+  delayMs: number,
+): T {
+  const [value, setValue] = useState(() => read(editor));
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
+      if (!transaction.docChanged) return;
+      if (timer) clearTimeout(timer);
+      timer = setTimeout(() => setValue(read(editor)), delayMs);
+    };
+    setValue(read(editor));
+    editor.on('transaction', onTransaction);
+    return () => {
+      if (timer) clearTimeout(timer);
+      editor.off('transaction', onTransaction);
+    };
+    // The reader is the caller's fixed choice for this pane.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [editor, delayMs]);
+  return value;
+}
