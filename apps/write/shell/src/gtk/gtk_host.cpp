@@ -223,7 +223,20 @@ struct GtkCallbacks {
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const std::string uri = webkit_uri_request_get_uri(request);
-        if (std::string_view(uri).starts_with(origin)) return FALSE; // our own page
+        if (std::string_view(uri).starts_with(origin)) {
+            // Our page loads and reloads itself; a link or a form never leads
+            // into it: a document's relative link in the print preview would
+            // put an inert copy of the page in the preview's place.
+            switch (webkit_navigation_action_get_navigation_type(action)) {
+            case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            default:
+                return FALSE;
+            }
+        }
         // A frame of our page showing the page's own markup (the print
         // preview's): no other page can be reached through it.
         if (uri == "about:srcdoc") return FALSE;

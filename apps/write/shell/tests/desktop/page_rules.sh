@@ -6,7 +6,8 @@
 #   - the page reaches no other host (loopback included) until its origin is
 #     allowed, and then only in pages loaded after that; pictures from
 #     data: and blob: addresses load;
-#   - a frame inside the page gets no command answered;
+#   - a frame inside the page gets no command answered, and a link in a
+#     frame of the page's own markup leads nowhere;
 #   - what the page stores, and the allowed origin, outlive a restart;
 #   - the web view's storage is in a folder of the user's own (0700).
 #   page_rules.sh <fennory-write-probe> <folder>

@@ -2,9 +2,10 @@
 // "probe"), then closes its window so the program ends as a user's would:
 //   first run:  nothing stored yet; the network only to our own scheme;
 //               frames get no command; a frame of the page's own markup
-//               shows it; text the view skips or hides measures as text
-//               in sight; after csp_allow_origins and a reload, the
-//               allowed origin is reachable
+//               shows it and its links lead nowhere; text the view skips
+//               or hides measures as text in sight; after
+//               csp_allow_origins and a reload, the allowed origin is
+//               reachable
 //   second run: the stored setting and the allowed origin are still there
 // The test server's address comes as the name of the first recent file.
 (async () => {
@@ -94,16 +95,25 @@
           !answer.ok && /^(command ping is not allowed for this page|Command \S+ not found)$/.test(answer.value),
           'a frame was answered ' + JSON.stringify(answer),
         );
-      // A frame of the page's own markup, as the print preview's, shows it.
+      // A frame of the page's own markup, as the print preview's, shows it;
+      // a document's link in it leads nowhere, our own page included.
+      const frame = document.createElement('iframe');
       const shown = await new Promise((resolve) => {
-        const frame = document.createElement('iframe');
         frame.sandbox = 'allow-same-origin';
-        frame.srcdoc = '<p id="shown">shown</p>';
+        frame.srcdoc = '<p id="shown">shown</p><a id="away" href="/elsewhere">a link</a>';
         frame.onload = () => resolve(frame.contentDocument?.getElementById('shown') != null);
         setTimeout(() => resolve(false), 5000);
         document.body.append(frame);
       });
       check(shown, 'a frame of the page\'s own markup stays empty');
+      if (shown) {
+        frame.contentDocument.getElementById('away').click();
+        await new Promise((r) => setTimeout(r, 1500));
+        check(
+          frame.contentDocument?.getElementById('shown') != null,
+          'a link in the frame replaced it with ' + frame.contentWindow?.location.href,
+        );
+      }
       const skipped = await skippedMeasures();
       check(
         skipped.far === skipped.near && skipped.hidden === skipped.near,
