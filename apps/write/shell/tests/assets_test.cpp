@@ -93,16 +93,19 @@ TEST(AssetServing, ExactLookupThenPageFallbacksOnlyForNavigations) {
 
 TEST(AssetServing, PagesCarryTheScriptPolicyAndOtherFilesNone) {
     const SmallSet small;
-    // The network is our own scheme only; pictures also data: and blob:.
+    // Nothing from elsewhere; pictures also data: and blob:, the network
+    // our own scheme and the origins given.
     EXPECT_EQ(serve_asset(small.set, "/").content_security_policy,
-              "script-src 'self' 'sha256-a' 'sha256-b' 'sha256-inline'; object-src 'none'; "
-              "base-uri 'none'; connect-src 'self'; img-src 'self' data: blob:");
+              "default-src 'none'; script-src 'self' 'sha256-a' 'sha256-b' 'sha256-inline'; "
+              "style-src 'self' 'unsafe-inline'; font-src 'self'; img-src 'self' data: blob:; "
+              "frame-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'");
     EXPECT_EQ(serve_asset(small.set, "/assets/app.js").content_security_policy, "");
     const std::string origins[] = {"https://api.example.com", "http://127.0.0.1:11434"};
     EXPECT_EQ(serve_asset(small.set, "/help", origins).content_security_policy,
-              "script-src 'self' 'sha256-a' 'sha256-b'; object-src 'none'; base-uri 'none'; "
-              "connect-src 'self' https://api.example.com http://127.0.0.1:11434; "
-              "img-src 'self' data: blob:");
+              "default-src 'none'; script-src 'self' 'sha256-a' 'sha256-b'; "
+              "style-src 'self' 'unsafe-inline'; font-src 'self'; img-src 'self' data: blob:; "
+              "frame-src 'self'; connect-src 'self' https://api.example.com "
+              "http://127.0.0.1:11434; base-uri 'none'; form-action 'none'");
 }
 
 TEST(PageOrigins, OnlyAnHttpsHostAndPortOrThisComputerOverHttp) {
@@ -231,7 +234,8 @@ TEST(EmbeddedPage, EveryScriptHasItsHashAndEveryPathIsFound) {
     const AssetResponse page = serve_asset(set, "/");
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(text(page.body).find("<div id=\"root\"></div>"), std::string::npos);
-    EXPECT_TRUE(page.content_security_policy.starts_with("script-src 'self' 'sha256-"));
+    EXPECT_TRUE(
+        page.content_security_policy.starts_with("default-src 'none'; script-src 'self' 'sha256-"));
     EXPECT_EQ(find_asset(set, "/Index.html"), nullptr);
 }
 

@@ -4,8 +4,9 @@
 # one. Two runs on one data folder of their own, against a server on this
 # computer that records every request:
 #   - the page reaches no other host (loopback included) until its origin is
-#     allowed, and then only in pages loaded after that; pictures from
-#     data: and blob: addresses load;
+#     allowed, and then only in pages loaded after that, and takes no
+#     stylesheet, font, sound or film from one; pictures from data: and
+#     blob: addresses load, and so does the page's own stylesheet;
 #   - a frame inside the page gets no command answered, and a link in a
 #     frame of the page's own markup leads nowhere;
 #   - what the page stores, and the allowed origin, outlive a restart;
@@ -76,7 +77,8 @@ cat "$folder/requests.log"
 for path in /allowed /next-run; do
     grep -qx "$path" "$folder/requests.log" || { echo "no request for $path" >&2; failed=1; }
 done
-for path in /connect /img.png /before-reload; do
+for path in /connect /img.png /style.css /preload.woff2 /font.woff2 /sound.wav /film.webm \
+    /before-reload; do
     ! grep -qx "$path" "$folder/requests.log" || { echo "the page reached $path" >&2; failed=1; }
 done
 mode=$(stat -c %a "$data/web-view")

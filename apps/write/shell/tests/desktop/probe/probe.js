@@ -1,7 +1,7 @@
 // Runs in the real web view and reports through the recovery store (id
 // "probe"), then closes its window so the program ends as a user's would:
-//   first run:  nothing stored yet; the network only to our own scheme;
-//               frames get no command; a frame of the page's own markup
+//   first run:  nothing stored yet; the network, stylesheets, fonts and
+//               media only from our own scheme; frames get no command; a frame of the page's own markup
 //               shows it and its links lead nowhere; text the view skips
 //               or hides measures as text in sight; after
 //               csp_allow_origins and a reload, the allowed origin is
@@ -26,6 +26,43 @@
       img.onerror = () => resolve(false);
       img.src = src;
     });
+  // Whether an element's load event or its error comes first (or nothing in 5 s).
+  const loads = (element, event = 'load') =>
+    new Promise((resolve) => {
+      element.addEventListener(event, () => resolve(true), { once: true });
+      element.addEventListener('error', () => resolve(false), { once: true });
+      setTimeout(() => resolve(false), 5000);
+      document.body.append(element);
+    });
+  // What reaches the network besides fetch: a stylesheet, a font preload,
+  // a web font, a sound and a film from the server.
+  const otherLoads = async (server) => {
+    const sheet = document.createElement('link');
+    sheet.rel = 'stylesheet';
+    sheet.href = server + '/style.css';
+    const preload = document.createElement('link');
+    preload.rel = 'preload';
+    preload.as = 'font';
+    preload.crossOrigin = 'anonymous';
+    preload.href = server + '/preload.woff2';
+    const audio = document.createElement('audio');
+    audio.preload = 'auto';
+    audio.src = server + '/sound.wav';
+    const video = document.createElement('video');
+    video.preload = 'auto';
+    video.src = server + '/film.webm';
+    const font = new FontFace('Elsewhere', `url(${server}/font.woff2)`);
+    return {
+      stylesheet: await loads(sheet),
+      preload: await loads(preload),
+      audio: await loads(audio, 'loadeddata'),
+      video: await loads(video, 'loadeddata'),
+      font: await font.load().then(
+        () => true,
+        () => false,
+      ),
+    };
+  };
   // Pagination measures the groups of a long document where the view
   // skips them: out of sight before they are sized, and hidden far off.
   const skippedMeasures = async () => {
@@ -82,6 +119,9 @@
       const blob = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
       check(await picture(blob), 'a blob: picture did not load');
       check((await bridge.invoke('ping', {})).startsWith('Fennory Write'), 'the page could not ping');
+      const elsewhere = await otherLoads(server);
+      check(!Object.values(elsewhere).some(Boolean), 'loaded from the server: ' + JSON.stringify(elsewhere));
+      check(getComputedStyle(document.getElementById('probe-style')).width === '42px', 'our own stylesheet did not apply');
       const frameAnswers = await new Promise((resolve) => {
         window.addEventListener('message', (event) => {
           if (event.data && event.data.frameAnswers) resolve(event.data.frameAnswers);
