@@ -332,6 +332,7 @@ TEST(NoDataFolder, SessionFilesAreRefusedAndNothingLandsInTheWorkingFolder) {
         EXPECT_TRUE(
             h.call("save_file", R"({"suggestedName":"k.docx","bytesBase64":"UEs=","saveAs":true})")
                 .ok);
+        h.host.answer_confirmations({true});
         EXPECT_FALSE(h.call("csp_allow_origins", R"({"origins":["https://a.example.com"]})").ok);
     }
     std::filesystem::current_path(before);

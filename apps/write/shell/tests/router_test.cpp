@@ -244,18 +244,32 @@ TEST(ConnectorCommands, HungServersDelayNoLocalSaveAndQuittingEndsThem) {
     }
 }
 
-TEST(PageOriginsCommand, AddsCheckedOriginsForPagesLoadedLater) {
+TEST(PageOriginsCommand, TheUserLetsInEveryNewOriginAndNoScriptCanAnswer) {
     Harness h;
+    using List = std::vector<std::string>;
+    // Nobody answered: what a script asks for stays out.
+    EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":["https://evil.example.net"]})")),
+              "connections to https://evil.example.net were not allowed");
+    EXPECT_TRUE(h.shell->page_origins().list().empty());
+    h.host.answer_confirmations({true});
     EXPECT_EQ(h.call("csp_allow_origins", R"({"origins":["https://api.example.com"]})").json,
               "null");
-    EXPECT_EQ(h.shell->page_origins().list(), std::vector<std::string>{"https://api.example.com"});
+    EXPECT_EQ(h.shell->page_origins().list(), List{"https://api.example.com"});
+    const auto shown = h.host.confirmations_shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].owner, "main");
+    EXPECT_NE(shown[1].text.find("https://api.example.com"), std::string::npos) << shown[1].text;
+    // The assistant turned off empties the list without a question.
+    EXPECT_EQ(h.call("csp_allow_origins", R"({"origins":[]})").json, "null");
+    EXPECT_TRUE(h.shell->page_origins().list().empty());
+    EXPECT_EQ(h.host.confirmations_shown().size(), 2u);
     EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":["https://x.org/v1"]})")),
               "invalid origin https://x.org/v1: expected https://host or https://host:port, "
               "without path or wildcard");
     EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":"https://x.org"})")),
               "invalid args `origins` for command `csp_allow_origins`: invalid type: string "
               "\"https://x.org\", expected a sequence");
-    EXPECT_EQ(h.shell->page_origins().list(), std::vector<std::string>{"https://api.example.com"});
+    EXPECT_EQ(h.host.confirmations_shown().size(), 2u);
 }
 
 } // namespace

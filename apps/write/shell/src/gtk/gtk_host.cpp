@@ -625,6 +625,29 @@ std::optional<std::string> GtkHost::run_dialog(const FileDialog& dialog, bool sa
     return future.get();
 }
 
+bool GtkHost::confirm(const ConfirmDialog& dialog) {
+    std::promise<bool> answer;
+    auto future = answer.get_future();
+    post([&] {
+        Window* owner = find(dialog.owner);
+        GtkWidget* box = gtk_message_dialog_new(
+            owner ? GTK_WINDOW(owner->window) : nullptr,
+            static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+            GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", dialog.title.c_str());
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s",
+                                                 dialog.text.c_str());
+        gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
+        gtk_dialog_add_button(GTK_DIALOG(box), "_Cancel", GTK_RESPONSE_CANCEL);
+        gtk_dialog_add_button(GTK_DIALOG(box), dialog.accept.c_str(), GTK_RESPONSE_ACCEPT);
+        // Enter, Escape and closing the window all decline.
+        gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+        const gint response = gtk_dialog_run(GTK_DIALOG(box));
+        gtk_widget_destroy(box);
+        answer.set_value(response == GTK_RESPONSE_ACCEPT);
+    });
+    return future.get();
+}
+
 std::optional<std::string> GtkHost::open_dialog(const FileDialog& dialog) {
     return run_dialog(dialog, false);
 }

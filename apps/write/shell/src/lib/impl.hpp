@@ -35,7 +35,7 @@ private:
 };
 
 // The application commands, in the router's table order: the synchronous
-// ones first, up to menu_texts and csp_allow_origins.
+// ones first, up to menu_texts; csp_allow_origins may wait for the user.
 enum class Command {
     ping,
     dispatch,

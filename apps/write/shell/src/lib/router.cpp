@@ -165,7 +165,7 @@ void Shell::Impl::route(Call call) {
             reject("invalid args for command `" + call.command + "`: " + tree.error().text()));
         return;
     }
-    if (std::to_underlying(*command) <= std::to_underlying(Command::csp_allow_origins)) {
+    if (std::to_underlying(*command) <= std::to_underlying(Command::menu_texts)) {
         const Args args(*tree, command_name(*command));
         call.respond(run_sync(*command, args, call));
         return;
@@ -279,12 +279,6 @@ Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call
         if (shell.menu_texts_ != *texts) shell.menu_texts_ = std::move(*texts);
         return ok_null();
     }
-    case Command::csp_allow_origins: {
-        auto origins = args.required<std::vector<std::string>>("origins");
-        if (!origins) return reject(origins.error());
-        auto allowed = shell.page_origins_.allow(*origins);
-        return allowed ? ok_null() : reject(allowed.error());
-    }
     default:
         return reject("Command " + call.command + " not found");
     }
@@ -297,6 +291,14 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
     };
     const auto unsupported = reject(CommandError{CommandError::Unsupported{}}.text());
     switch (command) {
+    case Command::csp_allow_origins: {
+        auto origins = args.required<std::vector<std::string>>("origins");
+        if (!origins) return reject(origins.error());
+        auto set = shell.page_origins_.set(*origins, [&](const std::vector<std::string>& added) {
+            return shell.host_.confirm(consent_question(call.label, added));
+        });
+        return set ? ok_null() : reject(set.error());
+    }
     case Command::open_file_dialog: {
         auto entry = docs.get_or_insert_entry(call.label);
         auto dialog = args.optional<DialogText>("dialog");

@@ -1,12 +1,16 @@
 // Runs in the real web view and reports through the recovery store (id
 // "probe"), then closes its window so the program ends as a user's would:
 //   first run:  nothing stored yet; the network, stylesheets, fonts and
-//               media only from our own scheme; frames get no command; a frame of the page's own markup
-//               shows it and its links lead nowhere; text the view skips
-//               or hides measures as text in sight; after
-//               csp_allow_origins and a reload, the allowed origin is
-//               reachable
-//   second run: the stored setting and the allowed origin are still there
+//               media only from our own scheme; frames get no command; a
+//               frame of the page's own markup shows it and its links lead
+//               nowhere; text the view skips or hides measures as text in
+//               sight; the origin a script asks csp_allow_origins for stays
+//               out when the user says no (the test declines the question),
+//               also in pages loaded after
+//   second run: the stored setting is still there, and the origin the
+//               script asked for still cannot be reached; once the user says
+//               yes (the test agrees) pages loaded after reach it, and an
+//               empty list closes it again without a question
 // The test server's address comes as the name of the first recent file.
 (async () => {
   const bridge = window.__FENNORY_BRIDGE__;
@@ -63,6 +67,12 @@
       ),
     };
   };
+  // The origin set whole; the rejection's text, or "allowed".
+  const ask = (origins) =>
+    bridge.invoke('csp_allow_origins', { origins }).then(
+      () => 'allowed',
+      (error) => String(error),
+    );
   // Pagination measures the groups of a long document where the view
   // skips them: out of sight before they are sized, and hidden far off.
   const skippedMeasures = async () => {
@@ -159,27 +169,47 @@
         skipped.far === skipped.near && skipped.hidden === skipped.near,
         'text skipped out of sight measures ' + JSON.stringify(skipped),
       );
-      let refused = '';
-      try {
-        await bridge.invoke('csp_allow_origins', { origins: [server + '/v1'] });
-      } catch (error) {
-        refused = String(error);
-      }
-      check(refused.startsWith('invalid origin ' + server + '/v1: '), 'a path was let in: ' + refused);
-      await bridge.invoke('csp_allow_origins', { origins: [server] });
-      check(!(await reaches(server + '/before-reload')), 'the policy changed under a loaded page');
+      const path = await ask([server + '/v1']);
+      check(path.startsWith('invalid origin ' + server + '/v1: '), 'a path was let in: ' + path);
+      // A script asks for the server; the user says no.
+      const declined = await ask([server]);
+      check(declined === 'connections to ' + server + ' were not allowed', 'asked for the server: ' + declined);
       sessionStorage.setItem('probe-failures', JSON.stringify(failures));
       location.reload();
       return;
     }
-    if (reloaded !== null) {
+    if (reloaded !== null && run === 'stored') {
       failures.push(...JSON.parse(reloaded));
-      check(await reaches(server + '/allowed'), 'the allowed origin is not reachable');
+      sessionStorage.removeItem('probe-failures');
+      localStorage.setItem('probe-run', 'first done');
+      check(!(await reaches(server + '/declined')), 'a page loaded after reached the declined origin');
       await finish('first');
       return;
     }
-    check(run === 'stored', 'the stored setting was ' + JSON.stringify(run));
-    check(await reaches(server + '/next-run'), 'the allowed origin was forgotten');
+    const step = sessionStorage.getItem('probe-step');
+    if (step === null) {
+      check(run === 'first done', 'the stored setting was ' + JSON.stringify(run));
+      check(!(await reaches(server + '/after-restart')), 'the declined origin was reached after a restart');
+      // The user's own settings ask for the server; the user says yes.
+      const agreed = await ask([server]);
+      check(agreed === 'allowed', 'the user\'s yes was not taken: ' + agreed);
+      check(!(await reaches(server + '/before-reload')), 'the policy changed under a loaded page');
+      sessionStorage.setItem('probe-step', 'allowed');
+      sessionStorage.setItem('probe-failures', JSON.stringify(failures));
+      location.reload();
+      return;
+    }
+    failures.push(...JSON.parse(reloaded ?? '[]'));
+    if (step === 'allowed') {
+      check(await reaches(server + '/allowed'), 'the allowed origin is not reachable');
+      // The assistant turned off: an empty list, and no question.
+      check((await ask([])) === 'allowed', 'an empty list was refused');
+      sessionStorage.setItem('probe-step', 'closed');
+      sessionStorage.setItem('probe-failures', JSON.stringify(failures));
+      location.reload();
+      return;
+    }
+    check(!(await reaches(server + '/after-off')), 'the origin stayed open with an empty list');
     await finish('second');
   } catch (error) {
     failures.push('the probe failed: ' + String(error));
