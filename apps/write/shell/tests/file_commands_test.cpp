@@ -292,14 +292,20 @@ TEST(OpenFileDialog, AReadFailureIsAnIoError) {
     EXPECT_EQ(h.shell->docs().find_entry("main")->path_state().pending, std::nullopt);
 }
 
-// Permissions bind only a user other than root: CTest runs this suite again
-// as "nobody" (shell.SavesAsAnOrdinaryUser).
+// Whoever runs the program, root included (for whom the system's own
+// permission check says yes to everything): CTest runs this suite again as
+// "nobody" (shell.SavesAsAnOrdinaryUser).
 TEST(SaveFileAsUser, AReadOnlyFileIsRefusedAndLeftAsItWas) {
-    if (::geteuid() == 0) GTEST_SKIP() << "runs as an ordinary user";
     Harness h;
     const auto target = h.folder.file("locked.docx", "old");
     ::chmod(target.c_str(), 0444);
     EXPECT_EQ(save_to(h, target).json, R"("i/o error: Permission denied")");
+    // Chosen in the save dialog, whose own question allowed replacing it.
+    h.host.answer_dialogs({target.string()});
+    EXPECT_EQ(
+        h.call("save_file", R"({"suggestedName":"c.docx","bytesBase64":"bmV3","saveAs":true})")
+            .json,
+        R"("i/o error: Permission denied")");
     EXPECT_EQ(read_file(target), "old");
     struct stat st {};
     ::stat(target.c_str(), &st);

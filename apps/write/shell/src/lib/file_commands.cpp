@@ -119,9 +119,15 @@ std::expected<void, CommandError> write_file_atomically(const fs::path& path,
     if (!resolved) return std::unexpected(resolved.error());
     const fs::path& target = *resolved;
     // A file the user may not write is refused as the system refuses its
-    // writing, though the folder would allow replacing it.
+    // writing, though the folder would allow replacing it. Root may write
+    // anything, so a file that allows nobody to write it is refused in its
+    // own right: it was made read-only on purpose.
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return std::unexpected(io_error(errno));
+    if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return std::unexpected(io_error(EACCES));
     // The temporary file lives beside the target so the rename stays on one
     // file system; until the rename the old file is untouched.
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -129,8 +135,7 @@ std::expected<void, CommandError> write_file_atomically(const fs::path& path,
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return std::unexpected(io_error(errno));
     // Keep the permissions of a file that is replaced; new files get the usual 0666 & ~umask.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    if (replacing) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
