@@ -320,6 +320,28 @@ TEST(SaveFileAsUser, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(read_file(target), "new");
 }
 
+TEST(SaveFile, TheNextSaveRemovesWhatSavesCutShortLeftBeside) {
+    Harness h;
+    const auto target = h.folder.file("report.docx", "old");
+    // What a save killed while it wrote leaves, and neighbours that stay.
+    const std::vector<std::string> stale = {".report.docx.Ab12Cd", ".report.docx.000000"};
+    const std::vector<std::string> kept = {".report.docx.bak", ".report.docx.Ab12C",
+                                           ".report.docx.Ab12Cde", ".other.docx.Ab12Cd",
+                                           "report.docx.Ab12Cd"};
+    for (const std::string& name : stale)
+        h.folder.file(name, "partial");
+    for (const std::string& name : kept)
+        h.folder.file(name, "mine");
+    std::filesystem::create_symlink(h.folder.path() / "report.docx",
+                                    h.folder.path() / ".report.docx.Link12");
+    EXPECT_TRUE(save_to(h, target).ok);
+    EXPECT_EQ(read_file(target), "new");
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".report.docx.Link12", "data", "report.docx"});
+    std::ranges::sort(expected);
+    EXPECT_EQ(names_in(h.folder.path()), expected);
+}
+
 TEST(NoDataFolder, SessionFilesAreRefusedAndNothingLandsInTheWorkingFolder) {
     const fixtures::Folder cwd;
     const auto before = std::filesystem::current_path();

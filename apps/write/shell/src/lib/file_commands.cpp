@@ -1,14 +1,18 @@
 #include "impl.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fennory/core.hpp>
 #include <fennory/text.hpp>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,14 +105,52 @@ namespace {
     return std::unexpected(io_error(ELOOP));
 }
 
-// "." + the name + ".XXXXXX", with the name cut short where the whole
-// would pass the folder's limit on a name's length.
-std::string temporary_name(const fs::path& folder, const std::string& name) {
+// "." + the name + "." before the six characters mkstemp fills in, with the
+// name cut short where the whole would pass the folder's limit on a name's
+// length.
+std::string temporary_prefix(const fs::path& folder, const std::string& name) {
     constexpr std::size_t added = 8;
     const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const std::size_t most =
         limit > static_cast<long>(added) ? static_cast<std::size_t>(limit) : std::size_t{255};
-    return "." + name.substr(0, most - added) + ".XXXXXX";
+    return "." + name.substr(0, most - added) + ".";
+}
+
+// The temporary files this process is writing; a save of the same document
+// from another window must not take them for left-overs.
+struct LiveTemporaries {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+LiveTemporaries& live_temporaries() {
+    static LiveTemporaries live;
+    return live;
+}
+
+// Removes what saves that were cut short (the program killed, the machine
+// off) left beside the document: files of our own pattern, ours, that no
+// save of this process is writing.
+void remove_stale_temporaries(const fs::path& folder, const std::string& prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
+            !std::ranges::all_of(name.substr(prefix.size()), [](char c) {
+                return text::is_ascii_letter(c) || text::is_ascii_digit(c);
+            }))
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        LiveTemporaries& live = live_temporaries();
+        std::lock_guard lock(live.mutex);
+        if (!live.paths.contains((folder / entry->d_name).native()))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -131,9 +173,20 @@ std::expected<void, CommandError> write_file_atomically(const fs::path& path,
     // The temporary file lives beside the target so the rename stays on one
     // file system; until the rename the old file is untouched.
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / temporary_name(folder, target.filename().native())).native();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return std::unexpected(io_error(errno));
+    const std::string prefix = temporary_prefix(folder, target.filename().native());
+    std::string temp = (folder / (prefix + "XXXXXX")).native();
+    LiveTemporaries& live = live_temporaries();
+    int fd = -1;
+    {
+        std::lock_guard lock(live.mutex);
+        fd = ::mkstemp(temp.data());
+        if (fd < 0) return std::unexpected(io_error(errno));
+        live.paths.insert(temp);
+    }
+    const auto done = [&] {
+        std::lock_guard lock(live.mutex);
+        live.paths.erase(temp);
+    };
     // Keep the permissions of a file that is replaced; new files get the usual 0666 & ~umask.
     if (replacing) {
         ::fchmod(fd, old.st_mode & 07777);
@@ -145,19 +198,24 @@ std::expected<void, CommandError> write_file_atomically(const fs::path& path,
     const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
     const int write_error = errno;
     if (::close(fd) != 0 || !written) {
+        const int error = written ? errno : write_error;
         ::unlink(temp.c_str());
-        return std::unexpected(io_error(written ? errno : write_error));
+        done();
+        return std::unexpected(io_error(error));
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
+        done();
         return std::unexpected(io_error(error));
     }
+    done();
     // The rename is durable once the folder's entry is on disk.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+    remove_stale_temporaries(folder, prefix);
     return {};
 }
 
