@@ -44,11 +44,19 @@ std::expected<std::vector<std::uint8_t>, CommandError> decode_base64(std::string
     return std::move(*bytes);
 }
 
-std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path) {
+std::expected<FileForPage, CommandError> read_opened_file(const fs::path& path) {
     // Plain reads, so that a failure (a folder, a device error) reports the
     // system's own description rather than escaping as an exception.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(io_error(errno));
+    // The stamp of what is read, taken before it: a change during the read
+    // counts as a change since.
+    const auto stamp = file_stamp(fd);
+    if (!stamp) {
+        const int error = errno;
+        ::close(fd);
+        return std::unexpected(io_error(error));
+    }
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     for (;;) {
@@ -63,9 +71,10 @@ std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path) {
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     ::close(fd);
-    return OpenedFile{.path = app::path_token(path),
-                      .name = app::file_name_text(path),
-                      .bytesBase64 = core::base64_encode(bytes)};
+    return FileForPage{.file = {.path = app::path_token(path),
+                                .name = app::file_name_text(path),
+                                .bytesBase64 = core::base64_encode(bytes)},
+                       .stamp = *stamp};
 }
 
 SavedFile saved_file_info(const fs::path& path) {
@@ -232,25 +241,34 @@ Shell::Impl::open_file_dialog(const std::string& label, const std::shared_ptr<Do
     auto path = dialog_result_path(*answer);
     if (!path) return std::unexpected(path.error());
     if (!open_for_command(label, *path)) return std::optional<OpenedFile>{};
-    auto file = read_opened_file(*path);
-    if (!file) return std::unexpected(file.error());
+    auto read = read_opened_file(*path);
+    if (!read) return std::unexpected(read.error());
     (void)remember_opened_file(*path);
-    entry->set_pending_path(*path);
-    return std::optional<OpenedFile>(std::move(*file));
+    entry->set_pending_path(*path, read->stamp);
+    return std::optional<OpenedFile>(std::move(read->file));
+}
+
+std::optional<std::string> Shell::Impl::window_with_file(const std::string& label,
+                                                         const fs::path& path) {
+    for (const auto& [other, file] : shell.docs_.files_of_other_windows(label))
+        if (app::same_file(file, path)) return other;
+    return std::nullopt;
 }
 
 std::expected<std::optional<SavedFile>, CommandError>
 Shell::Impl::save_file(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                        const std::string& suggested_name, const std::string& bytes_base64,
-                       bool save_as, const std::optional<DialogText>& dialog) {
+                       bool save_as, bool overwrite, const std::optional<DialogText>& dialog) {
     std::optional<fs::path> target;
-    const auto current = entry->current_path();
-    if (!save_as && current) {
-        target = current;
+    const PathState paths = entry->path_state();
+    const bool direct = !save_as && paths.current;
+    if (direct) {
+        target = paths.current;
     } else {
         FileDialog spec = build_file_dialog(label, dialog);
         spec.file_name = suggested_name;
-        if (current && current->has_parent_path()) spec.folder = current->parent_path();
+        if (paths.current && paths.current->has_parent_path())
+            spec.folder = paths.current->parent_path();
         auto answer = shell.host_.save_dialog(spec);
         if (!answer) return std::optional<SavedFile>{};
         auto path = dialog_result_path(*answer);
@@ -259,9 +277,25 @@ Shell::Impl::save_file(const std::string& label, const std::shared_ptr<DocumentE
     }
     auto bytes = decode_base64(bytes_base64);
     if (!bytes) return std::unexpected(bytes.error());
+    // Two windows on one file would each overwrite the other's text: the
+    // file stays the window's that has it. The window's own file, changed
+    // by someone else since it was read or written, is replaced only when
+    // the user said so.
+    if (!direct) {
+        if (auto other = window_with_file(label, *target)) {
+            auto title = shell.on_main([&] { return shell.host_.title(*other); });
+            return std::unexpected(
+                CommandError{CommandError::OpenElsewhere{.name = app::file_name_text(*target),
+                                                         .window = *other,
+                                                         .title = title.value_or("")}});
+        }
+    } else if (!overwrite && paths.current_stamp) {
+        if (const auto now = file_stamp(*target); now && *now != *paths.current_stamp)
+            return std::unexpected(CommandError{CommandError::ChangedOnDisk{}});
+    }
     if (auto written = write_file_atomically(*target, *bytes); !written)
         return std::unexpected(written.error());
-    entry->set_current_path(*target);
+    entry->set_current_path(*target, file_stamp(*target));
     SavedFile saved = saved_file_info(*target);
     (void)remember_opened_file(*target);
     return std::optional<SavedFile>(std::move(saved));
@@ -283,18 +317,18 @@ Shell::Impl::recent_open(const std::string& label, const std::shared_ptr<Documen
     if (fs::exists(path, error) && !open_for_command(label, path))
         return std::optional<OpenedFile>{};
     if (auto listed = on_list(); !listed) return std::unexpected(listed.error());
-    auto file = read_opened_file(path);
-    if (!file) {
+    auto read = read_opened_file(path);
+    if (!read) {
         if (!fs::exists(path, error)) {
             if (auto forgot = app::forget_recent_file(shell.sessions_, token); !forgot)
                 return std::unexpected(CommandError{CommandError::Session{forgot.error().text()}});
         }
-        return std::unexpected(file.error());
+        return std::unexpected(read.error());
     }
     if (auto remembered = remember_opened_file(path); !remembered)
         return std::unexpected(CommandError{CommandError::Session{remembered.error().text()}});
-    entry->set_pending_path(path);
-    return std::optional<OpenedFile>(std::move(*file));
+    entry->set_pending_path(path, read->stamp);
+    return std::optional<OpenedFile>(std::move(read->file));
 }
 
 std::expected<LaunchResult, CommandError>
@@ -304,11 +338,11 @@ Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntr
         (void)remember_opened_file(path);
     LaunchResult result;
     if (drained.to_open) {
-        auto file = read_opened_file(*drained.to_open);
-        if (!file) return std::unexpected(file.error());
+        auto read = read_opened_file(*drained.to_open);
+        if (!read) return std::unexpected(read.error());
         (void)remember_opened_file(*drained.to_open);
-        entry->set_pending_path(*drained.to_open);
-        result.file = std::move(*file);
+        entry->set_pending_path(*drained.to_open, read->stamp);
+        result.file = std::move(read->file);
     }
     for (const fs::path& path : drained.not_opened)
         result.notOpened.push_back(app::file_name_text(path));

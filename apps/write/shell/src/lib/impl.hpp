@@ -48,6 +48,7 @@ enum class Command {
     launch_pending,
     close_cancelled,
     print_webview,
+    window_focus,
     menu_texts,
     csp_allow_origins,
     open_file_dialog,
@@ -183,10 +184,14 @@ struct Shell::Impl {
     [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError>
     open_file_dialog(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                      const std::optional<DialogText>& dialog);
+    // `overwrite`: the user chose to replace the window's file though it
+    // changed on disk.
     [[nodiscard]] std::expected<std::optional<SavedFile>, CommandError>
     save_file(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
               const std::string& suggested_name, const std::string& bytes_base64, bool save_as,
-              const std::optional<DialogText>& dialog);
+              bool overwrite, const std::optional<DialogText>& dialog);
+    // Another document window that shows, or is to load, the file.
+    std::optional<std::string> window_with_file(const std::string& label, const fs::path& path);
     [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError>
     recent_open(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                 const std::string& path);
@@ -218,7 +223,12 @@ struct Shell::Impl {
 // Decoders shared by several commands.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, CommandError>
 decode_base64(std::string_view text);
-[[nodiscard]] std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path);
+// A file read for the page, with its stamp as it was read.
+struct FileForPage {
+    OpenedFile file;
+    FileStamp stamp;
+};
+[[nodiscard]] std::expected<FileForPage, CommandError> read_opened_file(const fs::path& path);
 SavedFile saved_file_info(const fs::path& path);
 [[nodiscard]] std::expected<fs::path, CommandError> dialog_result_path(const std::string& answer);
 FileDialog build_file_dialog(const std::string& owner, const std::optional<DialogText>& dialog);

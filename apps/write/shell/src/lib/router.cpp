@@ -7,7 +7,7 @@
 namespace fennory::shell {
 namespace {
 
-constexpr std::array<std::string_view, 39> names = {
+constexpr std::array<std::string_view, 40> names = {
     "ping",
     "dispatch",
     "recent_list",
@@ -19,6 +19,7 @@ constexpr std::array<std::string_view, 39> names = {
     "launch_pending",
     "close_cancelled",
     "print_webview",
+    "window_focus",
     "menu_texts",
     "csp_allow_origins",
     "open_file_dialog",
@@ -91,7 +92,7 @@ std::optional<Command> match_command(std::string_view name) {
     case 11:
         return first_of(name, {recent_list, recent_open});
     case 12:
-        return first_of(name, {smoke_report, recovery_get, recovery_put});
+        return first_of(name, {smoke_report, recovery_get, recovery_put, window_focus});
     case 13:
         return first_of(name, {recovery_list, open_document, save_document, print_webview});
     case 14:
@@ -272,6 +273,15 @@ Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call
         auto printed = shell.host_.print(call.label);
         return printed ? ok_null() : reject(printed.error().text());
     }
+    case Command::window_focus: {
+        // The window a refused save named, brought forward when the user asks.
+        auto label = args.required<std::string>("label");
+        if (!label) return reject(label.error());
+        if (!app::is_document_label(*label) || !shell.host_.has_window(*label))
+            return reject("window not found");
+        shell.host_.bring_forward(*label);
+        return ok_null();
+    }
     case Command::menu_texts: {
         auto texts = args.required<MenuTexts>("texts");
         if (!texts) return reject(texts.error());
@@ -316,8 +326,12 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
         if (!save_as) return reject(save_as.error());
         auto dialog = args.optional<DialogText>("dialog");
         if (!dialog) return reject(dialog.error());
-        return command_result(save_file(call.label, entry, *name, *bytes, *save_as, *dialog),
-                              [](const auto& file) { return json_of_optional(file); });
+        auto overwrite = args.optional<bool>("overwrite");
+        if (!overwrite) return reject(overwrite.error());
+        auto saved = save_file(call.label, entry, *name, *bytes, *save_as,
+                               overwrite->value_or(false), *dialog);
+        if (!saved) return Answer{false, saved.error().rejection_json()};
+        return ok_json(json_of_optional(*saved));
     }
     case Command::recent_open: {
         auto path = args.required<std::string>("path");
