@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -32,6 +33,34 @@ private:
     std::condition_variable_any ready_;
     std::deque<std::function<void()>> tasks_;
     std::vector<std::jthread> threads_;
+};
+
+// Threads made as the remote-folder commands come, each server (by its
+// origin) with a share of its own: a server that never answers holds its
+// share and no more, and a request to another server starts at once. In
+// all at most `most` run; the others wait their turn. The destructor runs
+// what waits and joins every thread.
+class ServerPool {
+public:
+    ServerPool(unsigned share, unsigned most) : share_(share), most_(most) {}
+    ~ServerPool();
+    void spawn(const std::string& server, std::function<void()> task);
+
+private:
+    struct Server {
+        unsigned running = 0;
+        std::deque<std::function<void()>> waiting;
+    };
+    void start_locked();
+    void run(const std::string& server, std::function<void()> task);
+    const unsigned share_;
+    const unsigned most_;
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::map<std::string, Server> servers_;
+    unsigned running_ = 0;
+    std::map<std::thread::id, std::thread> threads_;
+    std::vector<std::thread> finished_; // joined by the next spawn or the destructor
 };
 
 // The application commands, in the router's table order: the synchronous
@@ -170,7 +199,7 @@ struct Shell::Impl {
     // of their own, and their requests end at their time limits or when
     // the program quits.
     TaskPool pool{6};
-    TaskPool network_pool{6};
+    ServerPool network_pool{4, 32};
     // The "fennory-mobile" plugin's state: the host of the mobile commands.
     FennoryMobile mobile;
 

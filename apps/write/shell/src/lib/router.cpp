@@ -2,6 +2,7 @@
 #include "impl.hpp"
 
 #include <array>
+#include <fennory/text.hpp>
 #include <utility>
 
 namespace fennory::shell {
@@ -70,6 +71,21 @@ std::string json_of(const T& value) {
 template <typename T>
 std::string json_of_optional(const std::optional<T>& value) {
     return value ? json::write_json(*value) : std::string("null");
+}
+
+// The server a remote-folder command goes to, as the origin of its target's
+// address; a target that does not read goes to "", and fails in its turn.
+std::string server_of(const ArgTree& tree) {
+    const json::Value* target = tree.find("target");
+    if (!target || target->kind() != json::Kind::object) return {};
+    for (const auto& [key, value] : target->members())
+        if (key == "baseUrl" && value.kind() == json::Kind::string) {
+            std::string origin(app::url_origin(text::trim_white_space(value.as_string())));
+            for (char& c : origin)
+                c = text::fold_ascii(c);
+            return origin;
+        }
+    return {};
 }
 
 } // namespace
@@ -174,8 +190,8 @@ void Shell::Impl::route(Call call) {
     const auto at = std::to_underlying(*command);
     const bool remote = at >= std::to_underlying(Command::connector_list) &&
                         at <= std::to_underlying(Command::connector_rename);
-    TaskPool& runner = remote ? network_pool : pool;
-    runner.spawn([this, command = *command, tree = std::move(*tree), call = std::move(call)] {
+    const std::string server = remote ? server_of(*tree) : std::string();
+    auto task = [this, command = *command, tree = std::move(*tree), call = std::move(call)] {
         Answer answer;
         try {
             const Args args(tree, command_name(command));
@@ -184,7 +200,11 @@ void Shell::Impl::route(Call call) {
             answer = reject(CommandError{CommandError::Dialog{failure.what()}}.text());
         }
         call.respond(std::move(answer));
-    });
+    };
+    if (remote)
+        network_pool.spawn(server, std::move(task));
+    else
+        pool.spawn(std::move(task));
 }
 
 Answer Shell::Impl::plugin(const Call& call, const ArgTree& tree) {
