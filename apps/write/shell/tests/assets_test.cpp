@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace fennory::shell {
 namespace {
@@ -93,16 +94,19 @@ TEST(AssetServing, ExactLookupThenPageFallbacksOnlyForNavigations) {
 
 TEST(AssetServing, PagesCarryTheScriptPolicyAndOtherFilesNone) {
     const SmallSet small;
-    // The network is our own scheme only; pictures also data: and blob:.
+    // Nothing from elsewhere; pictures also data: and blob:, the network
+    // our own scheme and the origins given.
     EXPECT_EQ(serve_asset(small.set, "/").content_security_policy,
-              "script-src 'self' 'sha256-a' 'sha256-b' 'sha256-inline'; object-src 'none'; "
-              "base-uri 'none'; connect-src 'self'; img-src 'self' data: blob:");
+              "default-src 'none'; script-src 'self' 'sha256-a' 'sha256-b' 'sha256-inline'; "
+              "style-src 'self' 'unsafe-inline'; font-src 'self'; img-src 'self' data: blob:; "
+              "frame-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'");
     EXPECT_EQ(serve_asset(small.set, "/assets/app.js").content_security_policy, "");
     const std::string origins[] = {"https://api.example.com", "http://127.0.0.1:11434"};
     EXPECT_EQ(serve_asset(small.set, "/help", origins).content_security_policy,
-              "script-src 'self' 'sha256-a' 'sha256-b'; object-src 'none'; base-uri 'none'; "
-              "connect-src 'self' https://api.example.com http://127.0.0.1:11434; "
-              "img-src 'self' data: blob:");
+              "default-src 'none'; script-src 'self' 'sha256-a' 'sha256-b'; "
+              "style-src 'self' 'unsafe-inline'; font-src 'self'; img-src 'self' data: blob:; "
+              "frame-src 'self'; connect-src 'self' https://api.example.com "
+              "http://127.0.0.1:11434; base-uri 'none'; form-action 'none'");
 }
 
 TEST(PageOrigins, OnlyAnHttpsHostAndPortOrThisComputerOverHttp) {
@@ -169,27 +173,62 @@ TEST(PageOrigins, AnAddressGivesItsCheckedOrigin) {
         EXPECT_EQ(origin_of_address(c.address), c.origin) << c.address;
 }
 
-TEST(PageOrigins, AddedAllOrNoneAndKeptForTheNextRun) {
+TEST(PageOrigins, SetWholeNewOnesOnlyWithTheUsersYesAndKeptForTheNextRun) {
     const fixtures::Folder folder;
+    std::vector<std::vector<std::string>> asked;
+    bool yes = true;
+    const PageOrigins::Consent consent = [&](const std::vector<std::string>& added) {
+        asked.push_back(added);
+        return yes;
+    };
+    using List = std::vector<std::string>;
     {
         PageOrigins origins(folder.path());
         EXPECT_TRUE(origins.list().empty());
-        ASSERT_TRUE(origins.allow({"https://api.example.com", "http://localhost:11434"}));
-        ASSERT_TRUE(origins.allow({"HTTPS://api.example.com", "https://other.example.org"}));
-        const auto refused = origins.allow({"https://third.example.org", "https://x.org/path"});
+        ASSERT_TRUE(origins.set({"https://api.example.com", "http://localhost:11434"}, consent));
+        // The same list again, or a shorter one, asks nothing.
+        ASSERT_TRUE(origins.set({"HTTPS://api.example.com", "http://localhost:11434"}, consent));
+        ASSERT_TRUE(origins.set({"https://api.example.com"}, consent));
+        EXPECT_EQ(asked,
+                  (std::vector<List>{{"https://api.example.com", "http://localhost:11434"}}));
+        // Another provider replaces the first one; only the new origin is asked about.
+        ASSERT_TRUE(origins.set({"https://api.example.com", "https://other.example.org"}, consent));
+        ASSERT_TRUE(origins.set({"https://other.example.org"}, consent));
+        EXPECT_EQ(asked.back(), List{"https://other.example.org"});
+        // Without the user's yes nothing changes; neither with one origin refused.
+        yes = false;
+        const auto declined = origins.set({"https://evil.example.net"}, consent);
+        ASSERT_FALSE(declined);
+        EXPECT_EQ(declined.error(), "connections to https://evil.example.net were not allowed");
+        const auto refused =
+            origins.set({"https://third.example.org", "https://x.org/path"}, consent);
         ASSERT_FALSE(refused);
         EXPECT_TRUE(refused.error().starts_with("invalid origin https://x.org/path: "));
+        // A change while the user is being asked about another is refused at once.
+        std::expected<void, std::string> meanwhile;
+        const PageOrigins::Consent waiting = [&](const std::vector<std::string>&) {
+            std::thread([&] { meanwhile = origins.set({}, consent); }).join();
+            return false;
+        };
+        EXPECT_FALSE(origins.set({"https://b.example.org"}, waiting));
+        ASSERT_FALSE(meanwhile);
+        EXPECT_EQ(meanwhile.error(), "another change of the page's connections is waiting");
+        EXPECT_EQ(origins.list(), List{"https://other.example.org"});
     }
-    const std::vector<std::string> expected = {"https://api.example.com", "http://localhost:11434",
-                                               "https://other.example.org"};
-    EXPECT_EQ(PageOrigins(folder.path()).list(), expected);
+    EXPECT_EQ(PageOrigins(folder.path()).list(), List{"https://other.example.org"});
+    // The assistant off: an empty list, kept too.
+    {
+        PageOrigins origins(folder.path());
+        ASSERT_TRUE(origins.set({}, consent));
+    }
+    EXPECT_TRUE(PageOrigins(folder.path()).list().empty());
     // A stored entry that no longer passes the check is left out of the policy.
     folder.file("page-origins.json", R"(["https://ok.example.com","https://x.com; script-src *"])");
-    EXPECT_EQ(PageOrigins(folder.path()).list(),
-              std::vector<std::string>{"https://ok.example.com"});
-    // Without a per-user folder nothing can be kept, and nothing is added.
+    EXPECT_EQ(PageOrigins(folder.path()).list(), List{"https://ok.example.com"});
+    // Without a per-user folder nothing can be kept, and nothing is let in.
+    yes = true;
     PageOrigins nowhere{std::filesystem::path()};
-    EXPECT_FALSE(nowhere.allow({"https://api.example.com"}));
+    EXPECT_FALSE(nowhere.set({"https://api.example.com"}, consent));
     EXPECT_TRUE(nowhere.list().empty());
 }
 
@@ -231,7 +270,8 @@ TEST(EmbeddedPage, EveryScriptHasItsHashAndEveryPathIsFound) {
     const AssetResponse page = serve_asset(set, "/");
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(text(page.body).find("<div id=\"root\"></div>"), std::string::npos);
-    EXPECT_TRUE(page.content_security_policy.starts_with("script-src 'self' 'sha256-"));
+    EXPECT_TRUE(
+        page.content_security_policy.starts_with("default-src 'none'; script-src 'self' 'sha256-"));
     EXPECT_EQ(find_asset(set, "/Index.html"), nullptr);
 }
 

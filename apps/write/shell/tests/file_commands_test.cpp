@@ -2,6 +2,7 @@
 #include "lib/impl.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,10 @@ namespace fennory::shell {
 namespace {
 
 using fixtures::Harness;
+
+std::string text_of_json(const std::string& json) {
+    return json::read_json<std::string>(json).value_or("<not a string: " + json + ">");
+}
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -292,14 +297,20 @@ TEST(OpenFileDialog, AReadFailureIsAnIoError) {
     EXPECT_EQ(h.shell->docs().find_entry("main")->path_state().pending, std::nullopt);
 }
 
-// Permissions bind only a user other than root: CTest runs this suite again
-// as "nobody" (shell.SavesAsAnOrdinaryUser).
+// Whoever runs the program, root included (for whom the system's own
+// permission check says yes to everything): CTest runs this suite again as
+// "nobody" (shell.SavesAsAnOrdinaryUser).
 TEST(SaveFileAsUser, AReadOnlyFileIsRefusedAndLeftAsItWas) {
-    if (::geteuid() == 0) GTEST_SKIP() << "runs as an ordinary user";
     Harness h;
     const auto target = h.folder.file("locked.docx", "old");
     ::chmod(target.c_str(), 0444);
     EXPECT_EQ(save_to(h, target).json, R"("i/o error: Permission denied")");
+    // Chosen in the save dialog, whose own question allowed replacing it.
+    h.host.answer_dialogs({target.string()});
+    EXPECT_EQ(
+        h.call("save_file", R"({"suggestedName":"c.docx","bytesBase64":"bmV3","saveAs":true})")
+            .json,
+        R"("i/o error: Permission denied")");
     EXPECT_EQ(read_file(target), "old");
     struct stat st {};
     ::stat(target.c_str(), &st);
@@ -312,6 +323,121 @@ TEST(SaveFileAsUser, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     ::chmod(target.c_str(), 0644);
     EXPECT_TRUE(save_to(h, target).ok);
     EXPECT_EQ(read_file(target), "new");
+}
+
+TEST(SaveFile, TheNextSaveRemovesWhatSavesCutShortLeftBeside) {
+    Harness h;
+    const auto target = h.folder.file("report.docx", "old");
+    // What a save killed while it wrote leaves, and neighbours that stay.
+    const std::vector<std::string> stale = {".report.docx.Ab12Cd", ".report.docx.000000"};
+    const std::vector<std::string> kept = {".report.docx.bak", ".report.docx.Ab12C",
+                                           ".report.docx.Ab12Cde", ".other.docx.Ab12Cd",
+                                           "report.docx.Ab12Cd"};
+    for (const std::string& name : stale)
+        h.folder.file(name, "partial");
+    for (const std::string& name : kept)
+        h.folder.file(name, "mine");
+    std::filesystem::create_symlink(h.folder.path() / "report.docx",
+                                    h.folder.path() / ".report.docx.Link12");
+    EXPECT_TRUE(save_to(h, target).ok);
+    EXPECT_EQ(read_file(target), "new");
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".report.docx.Link12", "data", "report.docx"});
+    std::ranges::sort(expected);
+    EXPECT_EQ(names_in(h.folder.path()), expected);
+}
+
+// Opens `path` in window `label` as the page does: the dialog, then "openDocx".
+void open_in(Harness& h, const std::filesystem::path& path, const std::string& label) {
+    h.host.answer_dialogs({path.string()});
+    ASSERT_TRUE(h.call("open_file_dialog", "{}", label).ok);
+    ASSERT_TRUE(
+        h.call("dispatch", fixtures::string_arg("request", R"({"type":"openDocx"})"), label).ok);
+}
+
+TEST(SaveFile, ASecondWindowIsNotLetOntoAFileAnotherWindowHas) {
+    Harness h;
+    const auto report = h.folder.file("report.docx", "first window's");
+    const auto link = h.folder.path() / "link.docx";
+    std::filesystem::create_symlink(report, link);
+    open_in(h, report, "main");
+    h.host.set_title("main", "report.docx - Fennory Write");
+    ASSERT_EQ(h.shell->create_document_window({}), "doc-1");
+    h.settle();
+    // Save As onto that file, by its own name or through a link, is refused.
+    for (const auto& chosen : {report, link}) {
+        h.host.answer_dialogs({chosen.string()});
+        const Answer answer =
+            h.call("save_file", R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":true})",
+                   "doc-1");
+        EXPECT_FALSE(answer.ok);
+        EXPECT_EQ(answer.json, R"({"kind":"openElsewhere","message":"the file is open in another )"
+                               R"(window: report.docx - Fennory Write","name":")" +
+                                   chosen.filename().string() +
+                                   R"(","title":"report.docx - Fennory Write","window":"main"})")
+            << chosen;
+    }
+    EXPECT_EQ(read_file(report), "first window's");
+    EXPECT_EQ(h.shell->docs().find_entry("doc-1")->current_path(), std::nullopt);
+    // So is a file another window is still loading.
+    const auto loading = h.folder.file("loading.docx");
+    h.shell->docs().find_entry("main")->set_pending_path(loading);
+    h.host.answer_dialogs({loading.string()});
+    EXPECT_FALSE(h.call("save_file",
+                        R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":true})", "doc-1")
+                     .ok);
+    // The user may bring the window that has the file forward.
+    EXPECT_EQ(h.call("window_focus", R"({"label":"main"})", "doc-1").json, "null");
+    EXPECT_EQ(h.shell->docs().most_recent_label(), "main");
+    EXPECT_EQ(text_of_json(h.call("window_focus", R"({"label":"doc-9"})").json),
+              "window not found");
+    // The first window still saves its own file, and the second one any other.
+    EXPECT_TRUE(
+        h.call("save_file", R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":false})")
+            .ok);
+    EXPECT_EQ(read_file(report), "new");
+    h.host.answer_dialogs({(h.folder.path() / "other.docx").string()});
+    EXPECT_TRUE(h.call("save_file",
+                       R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":true})", "doc-1")
+                    .ok);
+}
+
+TEST(SaveFile, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
+    Harness h;
+    const auto report = h.folder.file("report.docx", "as opened");
+    open_in(h, report, "main");
+    const std::string save = R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":false)";
+    // Unchanged: saved at once, and again after its own save.
+    EXPECT_TRUE(h.call("save_file", save + "}").ok);
+    EXPECT_TRUE(h.call("save_file", save + "}").ok);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"rewritten in place", [&] { std::ofstream(report, std::ios::binary) << "theirs!"; }},
+        {"replaced by another file",
+         [&] {
+             h.folder.file("theirs.docx", "new");
+             std::filesystem::rename(h.folder.path() / "theirs.docx", report);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const std::string before = read_file(report);
+        const Answer refused = h.call("save_file", save + "}");
+        EXPECT_EQ(refused.json, R"({"kind":"changedOnDisk","message":"the file was changed on )"
+                                R"(disk since it was opened or saved"})")
+            << c.what;
+        EXPECT_EQ(read_file(report), before) << c.what;
+        EXPECT_TRUE(h.call("save_file", save + R"(,"overwrite":true})").ok) << c.what;
+        EXPECT_EQ(read_file(report), "new") << c.what;
+        EXPECT_TRUE(h.call("save_file", save + "}").ok) << c.what;
+    }
+    // A file deleted meanwhile is written again.
+    std::filesystem::remove(report);
+    EXPECT_TRUE(h.call("save_file", save + "}").ok);
+    EXPECT_EQ(read_file(report), "new");
 }
 
 TEST(NoDataFolder, SessionFilesAreRefusedAndNothingLandsInTheWorkingFolder) {
@@ -332,6 +458,7 @@ TEST(NoDataFolder, SessionFilesAreRefusedAndNothingLandsInTheWorkingFolder) {
         EXPECT_TRUE(
             h.call("save_file", R"({"suggestedName":"k.docx","bytesBase64":"UEs=","saveAs":true})")
                 .ok);
+        h.host.answer_confirmations({true});
         EXPECT_FALSE(h.call("csp_allow_origins", R"({"origins":["https://a.example.com"]})").ok);
     }
     std::filesystem::current_path(before);

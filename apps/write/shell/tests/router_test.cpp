@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fennory::shell {
@@ -195,14 +196,48 @@ public:
     }
     ~SilentServer() { ::close(listener_); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dav"; }
+    int fd() const { return listener_; }
+    int port() const { return port_; }
 
 private:
     int listener_ = -1;
     int port_ = 0;
 };
 
+// A server on this computer that answers every request at once with 404.
+class AnsweringServer {
+public:
+    AnsweringServer() {
+        const int port = listener_.port();
+        url_ = "http://127.0.0.1:" + std::to_string(port) + "/dav";
+        thread_ = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                const int client = ::accept(listener_.fd(), nullptr, nullptr);
+                if (client < 0) return;
+                char buffer[4096];
+                (void)::recv(client, buffer, sizeof buffer, 0);
+                constexpr std::string_view reply =
+                    "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+                ::close(client);
+            }
+        });
+    }
+    ~AnsweringServer() {
+        thread_.request_stop();
+        ::shutdown(listener_.fd(), SHUT_RDWR);
+    }
+    const std::string& url() const { return url_; }
+
+private:
+    SilentServer listener_;
+    std::string url_;
+    std::jthread thread_;
+};
+
 TEST(ConnectorCommands, HungServersDelayNoLocalSaveAndQuittingEndsThem) {
     const SilentServer server;
+    const AnsweringServer healthy;
     Harness h;
     struct Pending {
         std::mutex mutex;
@@ -228,6 +263,12 @@ TEST(ConnectorCommands, HungServersDelayNoLocalSaveAndQuittingEndsThem) {
         h.call("save_file", R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":false})");
     EXPECT_TRUE(saved.ok) << saved.json;
     EXPECT_TRUE(h.call("recent_list").ok);
+    // Another server's request does not wait for the hung ones.
+    EXPECT_EQ(
+        h.call("connector_list", R"({"target":{"baseUrl":")" + healthy.url() +
+                                     R"(","auth":{"kind":"none"},"allowHttp":true},"path":"/"})")
+            .json,
+        R"({"kind":"notFound","message":"PROPFIND failed: HTTP 404","status":404})");
     {
         std::lock_guard lock(pending->mutex);
         EXPECT_TRUE(pending->answers.empty()) << "the server never answers";
@@ -244,18 +285,32 @@ TEST(ConnectorCommands, HungServersDelayNoLocalSaveAndQuittingEndsThem) {
     }
 }
 
-TEST(PageOriginsCommand, AddsCheckedOriginsForPagesLoadedLater) {
+TEST(PageOriginsCommand, TheUserLetsInEveryNewOriginAndNoScriptCanAnswer) {
     Harness h;
+    using List = std::vector<std::string>;
+    // Nobody answered: what a script asks for stays out.
+    EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":["https://evil.example.net"]})")),
+              "connections to https://evil.example.net were not allowed");
+    EXPECT_TRUE(h.shell->page_origins().list().empty());
+    h.host.answer_confirmations({true});
     EXPECT_EQ(h.call("csp_allow_origins", R"({"origins":["https://api.example.com"]})").json,
               "null");
-    EXPECT_EQ(h.shell->page_origins().list(), std::vector<std::string>{"https://api.example.com"});
+    EXPECT_EQ(h.shell->page_origins().list(), List{"https://api.example.com"});
+    const auto shown = h.host.confirmations_shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].owner, "main");
+    EXPECT_NE(shown[1].text.find("https://api.example.com"), std::string::npos) << shown[1].text;
+    // The assistant turned off empties the list without a question.
+    EXPECT_EQ(h.call("csp_allow_origins", R"({"origins":[]})").json, "null");
+    EXPECT_TRUE(h.shell->page_origins().list().empty());
+    EXPECT_EQ(h.host.confirmations_shown().size(), 2u);
     EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":["https://x.org/v1"]})")),
               "invalid origin https://x.org/v1: expected https://host or https://host:port, "
               "without path or wildcard");
     EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":"https://x.org"})")),
               "invalid args `origins` for command `csp_allow_origins`: invalid type: string "
               "\"https://x.org\", expected a sequence");
-    EXPECT_EQ(h.shell->page_origins().list(), std::vector<std::string>{"https://api.example.com"});
+    EXPECT_EQ(h.host.confirmations_shown().size(), 2u);
 }
 
 } // namespace

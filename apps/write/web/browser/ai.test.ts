@@ -151,8 +151,8 @@ describe('the AI pane', () => {
       id: 'fennory-ai-openai',
       secret: 'sk-secret',
     });
+    // The policy is set whole: the chosen provider's origin only.
     expect(recorded.filter((c) => c.command === 'csp_allow_origins').map((c) => c.args)).toEqual([
-      { origins: ['https://api.anthropic.com'] },
       { origins: [double.url] },
     ]);
     // The test sent the typed key; the key is never shown again.

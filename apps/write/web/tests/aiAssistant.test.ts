@@ -15,6 +15,7 @@ import {
   type AiContext,
 } from '../src/app/ai/assistant';
 import {
+  allowedOrigins,
   DEFAULT_MODELS,
   loadSettings,
   normalizeSettings,
@@ -103,6 +104,23 @@ describe('settings', () => {
     expect(s.reasoningModels).toHaveLength(50);
     expect(Object.keys(s.actionOverrides.openai)).toHaveLength(100);
   });
+
+  it.each([
+    ['off', { enabled: false }, []],
+    ['the default provider', { enabled: true }, ['https://api.anthropic.com']],
+    [
+      'the chosen provider only',
+      { enabled: true, provider: 'openai', baseUrls: { openai: 'http://127.0.0.1:11434/v1' } },
+      ['http://127.0.0.1:11434'],
+    ],
+    [
+      'an unusable address',
+      { enabled: true, provider: 'openai', baseUrls: { openai: 'not an address' } },
+      [],
+    ],
+  ])('the page may reach, with the assistant %s, %j', (_what, stored, origins) =>
+    expect(allowedOrigins(normalizeSettings(stored))).toEqual(origins),
+  );
 });
 
 function memoryKeys(initial: Partial<Record<ProviderKind, string>> = {}) {

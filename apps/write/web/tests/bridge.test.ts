@@ -63,6 +63,83 @@ describe('with the shell bridge', () => {
   });
 });
 
+describe('a save the shell refuses', () => {
+  beforeEach(() => installFakeBridge({ label: 'doc-1', document: { body: [] } }));
+  const refusals = {
+    changedOnDisk: { kind: 'changedOnDisk', message: 'changed' },
+    openElsewhere: {
+      kind: 'openElsewhere',
+      message: 'open',
+      name: 'report.docx',
+      title: 'report.docx - Fennory Write',
+      window: 'main',
+    },
+  };
+  const saves = () =>
+    fake()
+      .calls.filter((c) => c.command === 'save_file')
+      .map((c) => ({ saveAs: c.args.saveAs, overwrite: c.args.overwrite }));
+
+  it.each([
+    [
+      'changedOnDisk',
+      'replace',
+      { kind: 'changedOnDisk', name: 'a.docx' },
+      { name: 'a.docx' },
+      [{ saveAs: false }, { saveAs: false, overwrite: true }],
+    ],
+    [
+      'changedOnDisk',
+      'saveAs',
+      { kind: 'changedOnDisk', name: 'a.docx' },
+      { name: 'a.docx' },
+      [{ saveAs: false }, { saveAs: true }],
+    ],
+    [
+      'openElsewhere',
+      'show',
+      { kind: 'openElsewhere', name: 'report.docx', title: 'report.docx - Fennory Write' },
+      false,
+      [{ saveAs: false }],
+    ],
+    [
+      'openElsewhere',
+      'cancel',
+      { kind: 'openElsewhere', name: 'report.docx', title: 'report.docx - Fennory Write' },
+      false,
+      [{ saveAs: false }],
+    ],
+  ] as const)('%s answered %s', async (kind, answer, question, result, sent) => {
+    let first = true;
+    (fake() as unknown as { on: (c: string, h: () => unknown) => void }).on('save_file', () => {
+      if (!first) return { name: 'a.docx', path: '/f/a.docx' };
+      first = false;
+      return Promise.reject(refusals[kind]);
+    });
+    const platform = createPlatform();
+    const saved = platform.saveFile('a.docx', 'UEs=');
+    await expect.poll(() => platform.filePrompt?.getState()).toEqual(question);
+    platform.filePrompt!.answer(answer);
+    if (result) expect(await saved).toMatchObject(result);
+    else expect(await saved).toBe(false);
+    expect(saves()).toEqual(sent.map((s) => ({ overwrite: undefined, ...s })));
+    const focused = fake().calls.filter((c) => c.command === 'window_focus');
+    expect(focused).toEqual(
+      answer === 'show' ? [{ command: 'window_focus', args: { label: 'main' } }] : [],
+    );
+    expect(platform.filePrompt!.getState()).toBeNull();
+  });
+
+  it('passes any other failure on', async () => {
+    (fake() as unknown as { on: (c: string, h: () => unknown) => void }).on('save_file', () =>
+      Promise.reject('i/o error: Permission denied'),
+    );
+    await expect(createPlatform().saveFile('a.docx', 'UEs=')).rejects.toBe(
+      'i/o error: Permission denied',
+    );
+  });
+});
+
 describe('version', () => {
   it.each([
     ['3.14159.0', '3.14159'],

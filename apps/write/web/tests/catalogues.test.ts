@@ -14,6 +14,12 @@ const DOCUMENTED_ADDITIONS: Record<string, Record<string, string>> = {
   shared: {
     'doc.opening': 'the busy text while a document is being opened',
     'report.unset': 'the report dialog in a build that has no report destination',
+    'file.changed.title': 'a save refused: the file changed on disk since it was opened or saved',
+    'file.changed.text': 'that question: what replacing it does',
+    'file.changed.replace': 'that question: saving over the changed file',
+    'file.elsewhere.title': 'a save refused: another window has the file open',
+    'file.elsewhere.text': 'that question: which window has it',
+    'file.elsewhere.show': 'that question: bringing that window forward',
   },
   write: {
     'saveDrops.title': 'asking before a save that would drop content the file holds',

@@ -5,8 +5,8 @@ import {
   saveName,
   sizeText,
   treeRows,
-  visibleRows,
 } from '../src/app/remote/RemotePlaces';
+import { prepareListing, rowsInView, sortInSlices } from '../src/app/remote/listing';
 import type { ConnectorEntry } from '../src/app/remote/store';
 import { defaultFileName } from '../src/write/backstage/Backstage';
 
@@ -35,13 +35,15 @@ describe('the file list', () => {
   it.each([
     [false, ['Sub']],
     [true, ['Sub', 'scan.pdf']],
-  ])('show all files %s: a PDF and a folder show %j', (all, names) => {
-    const rows = visibleRows([entry('scan.pdf'), entry('Sub', 'folder')], all, 'en');
-    expect(rows.map((r) => r.name)).toEqual(names);
+  ])('show all files %s: a PDF and a folder show %j', async (all, names) => {
+    const listing = await prepareListing([entry('scan.pdf'), entry('Sub', 'folder')], 'en');
+    const rows = all ? listing?.all : listing?.documents;
+    expect(rows?.map((r) => r.name)).toEqual(names);
+    expect(listing?.folders).toEqual(['/Sub']);
   });
 
-  it('sorts folders first, then numerically without regard to case or accents', () => {
-    const rows = visibleRows(
+  it('sorts folders first, then numerically without regard to case or accents', async () => {
+    const listing = await prepareListing(
       [
         entry('b10.docx'),
         entry('B2.DOCX'),
@@ -49,11 +51,49 @@ describe('the file list', () => {
         entry('ä1.dotx'),
         entry('alpha', 'folder'),
       ],
-      false,
       'en',
     );
-    expect(rows.map((r) => r.name)).toEqual(['alpha', 'Zeta', 'ä1.dotx', 'B2.DOCX', 'b10.docx']);
+    expect(listing?.documents.map((r) => r.name)).toEqual([
+      'alpha',
+      'Zeta',
+      'ä1.dotx',
+      'B2.DOCX',
+      'b10.docx',
+    ]);
+    expect(listing?.folders).toEqual(['/alpha', '/Zeta']);
   });
+
+  it.each([0, 1, 511, 512, 513, 3000])(
+    'sorts %i items in slices as a whole sort would, equal ones in their order',
+    async (n) => {
+      const items = Array.from({ length: n }, (_, i) => ({ key: (i * 7919) % 97, at: i }));
+      const compare = (a: { key: number }, b: { key: number }) => a.key - b.key;
+      expect(await sortInSlices(items, compare)).toEqual([...items].sort(compare));
+    },
+  );
+
+  it('gives up a sort that a newer listing made stale', async () => {
+    const items = Array.from({ length: 20000 }, (_, i) => String((i * 7919) % 20000));
+    let pauses = 0;
+    const compare = (a: string, b: string) => {
+      const end = performance.now() + 0.001;
+      while (performance.now() < end);
+      return a < b ? -1 : a > b ? 1 : 0;
+    };
+    expect(await sortInSlices(items, compare, () => ++pauses > 0)).toBeNull();
+    expect(pauses).toBe(1);
+  });
+
+  it.each([
+    [0, 0, 352, { first: 0, last: 0 }],
+    [5, 0, 352, { first: 0, last: 5 }],
+    [100000, 0, 352, { first: 0, last: 21 }],
+    [100000, 28 * 50000, 352, { first: 49992, last: 50021 }],
+    [100000, 28 * 100000, 352, { first: 99992, last: 100000 }],
+    [100000, -40, 352, { first: 0, last: 20 }],
+  ])('of %i rows at %i px in a %i px view, draws %j', (count, top, height, shown) =>
+    expect(rowsInView(count, 28, top, height)).toEqual(shown),
+  );
 });
 
 describe('the folder tree', () => {

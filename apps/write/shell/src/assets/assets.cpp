@@ -93,14 +93,19 @@ AssetResponse not_found(std::string_view path) {
 
 std::string page_policy(const AssetSet& set, const EmbeddedAsset& page,
                         std::span<const std::string> connect_origins) {
-    std::string policy = "script-src 'self'";
+    // Nothing is allowed unless named: stylesheets, fonts, media, workers and
+    // frames from elsewhere are refused along with scripts.
+    std::string policy = "default-src 'none'; script-src 'self'";
     for (std::string_view hash : set.script_hashes)
         (policy += ' ') += hash;
     if (!page.inline_script_hashes.empty()) (policy += ' ') += page.inline_script_hashes;
-    policy += "; object-src 'none'; base-uri 'none'; connect-src 'self'";
+    // The editor writes style attributes and the print preview's markup
+    // carries its own style element; neither reaches the network.
+    policy += "; style-src 'self' 'unsafe-inline'; font-src 'self'; img-src 'self' data: blob:; "
+              "frame-src 'self'; connect-src 'self'";
     for (const std::string& origin : connect_origins)
         (policy += ' ') += origin;
-    return policy + "; img-src 'self' data: blob:";
+    return policy + "; base-uri 'none'; form-action 'none'";
 }
 
 AssetResponse serve_asset(const AssetSet& set, std::string_view request,

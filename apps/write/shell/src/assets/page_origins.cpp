@@ -1,5 +1,7 @@
 #include "fennory/shell/assets/page_origins.hpp"
 
+#include "fennory/shell/host/host.hpp"
+
 #include <algorithm>
 #include <fennory/app.hpp>
 #include <fennory/json.hpp>
@@ -88,6 +90,19 @@ std::optional<std::string> origin_of_address(std::string_view address) {
     return checked ? std::optional(std::move(*checked)) : std::nullopt;
 }
 
+ConfirmDialog consent_question(std::string owner, const std::vector<std::string>& added) {
+    std::string servers;
+    for (const std::string& origin : added)
+        servers += "    " + origin + "\n";
+    return {.owner = std::move(owner),
+            .title = "Let Fennory Write connect to another server?",
+            .text = "The page asks to send data to:\n" + servers +
+                    "\nThe AI assistant sends your text to the server its settings name. "
+                    "Allow this only if you have just chosen this server in the assistant's "
+                    "settings yourself.",
+            .accept = "_Allow"};
+}
+
 PageOrigins::PageOrigins(std::filesystem::path directory) : directory_(std::move(directory)) {
     auto text = app::read_session_file(directory_, file_name);
     if (!text || !*text) return;
@@ -104,19 +119,36 @@ std::vector<std::string> PageOrigins::list() const {
     return origins_;
 }
 
-std::expected<void, std::string> PageOrigins::allow(const std::vector<std::string>& origins) {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> grown = origins_;
+std::expected<void, std::string> PageOrigins::set(const std::vector<std::string>& origins,
+                                                  const Consent& consent) {
+    // A change waits for no other: one question at a time, so no script can
+    // stack them up and hold the workers that serve the page.
+    std::unique_lock change(change_mutex_, std::try_to_lock);
+    if (!change.owns_lock())
+        return std::unexpected(std::string("another change of the page's connections is waiting"));
+    std::vector<std::string> wanted;
     for (const std::string& origin : origins) {
         auto checked = check_page_origin(origin);
         if (!checked) return std::unexpected(std::move(checked.error()));
-        if (std::ranges::find(grown, *checked) == grown.end()) grown.push_back(std::move(*checked));
+        if (std::ranges::find(wanted, *checked) == wanted.end())
+            wanted.push_back(std::move(*checked));
     }
-    if (grown == origins_) return {};
-    if (auto written = app::write_session_file(directory_, file_name, json::write_json(grown));
+    const std::vector<std::string> now = list();
+    std::vector<std::string> added;
+    for (const std::string& origin : wanted)
+        if (std::ranges::find(now, origin) == now.end()) added.push_back(origin);
+    if (!added.empty() && !consent(added)) {
+        std::string names;
+        for (const std::string& origin : added)
+            names += (names.empty() ? "" : ", ") + origin;
+        return std::unexpected("connections to " + names + " were not allowed");
+    }
+    if (wanted == now) return {};
+    if (auto written = app::write_session_file(directory_, file_name, json::write_json(wanted));
         !written)
         return std::unexpected(written.error().text());
-    origins_ = std::move(grown);
+    std::lock_guard lock(mutex_);
+    origins_ = std::move(wanted);
     return {};
 }
 

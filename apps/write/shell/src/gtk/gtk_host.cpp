@@ -223,7 +223,20 @@ struct GtkCallbacks {
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const std::string uri = webkit_uri_request_get_uri(request);
-        if (std::string_view(uri).starts_with(origin)) return FALSE; // our own page
+        if (std::string_view(uri).starts_with(origin)) {
+            // Our page loads and reloads itself; a link or a form never leads
+            // into it: a document's relative link in the print preview would
+            // put an inert copy of the page in the preview's place.
+            switch (webkit_navigation_action_get_navigation_type(action)) {
+            case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            default:
+                return FALSE;
+            }
+        }
         // A frame of our page showing the page's own markup (the print
         // preview's): no other page can be reached through it.
         if (uri == "about:srcdoc") return FALSE;
@@ -608,6 +621,29 @@ std::optional<std::string> GtkHost::run_dialog(const FileDialog& dialog, bool sa
             g_object_unref(chooser);
         }
         answer.set_value(std::move(chosen));
+    });
+    return future.get();
+}
+
+bool GtkHost::confirm(const ConfirmDialog& dialog) {
+    std::promise<bool> answer;
+    auto future = answer.get_future();
+    post([&] {
+        Window* owner = find(dialog.owner);
+        GtkWidget* box = gtk_message_dialog_new(
+            owner ? GTK_WINDOW(owner->window) : nullptr,
+            static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+            GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", dialog.title.c_str());
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s",
+                                                 dialog.text.c_str());
+        gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
+        gtk_dialog_add_button(GTK_DIALOG(box), "_Cancel", GTK_RESPONSE_CANCEL);
+        gtk_dialog_add_button(GTK_DIALOG(box), dialog.accept.c_str(), GTK_RESPONSE_ACCEPT);
+        // Enter, Escape and closing the window all decline.
+        gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+        const gint response = gtk_dialog_run(GTK_DIALOG(box));
+        gtk_widget_destroy(box);
+        answer.set_value(response == GTK_RESPONSE_ACCEPT);
     });
     return future.get();
 }

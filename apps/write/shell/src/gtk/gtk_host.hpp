@@ -50,6 +50,7 @@ public:
     void post(std::function<void()> task) override;
     std::optional<std::string> open_dialog(const FileDialog& dialog) override;
     std::optional<std::string> save_dialog(const FileDialog& dialog) override;
+    bool confirm(const ConfirmDialog& dialog) override;
 
     struct Window {
         std::string label;

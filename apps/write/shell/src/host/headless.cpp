@@ -102,6 +102,16 @@ std::vector<FileDialog> HeadlessHost::dialogs_shown() const {
     return dialogs_;
 }
 
+void HeadlessHost::answer_confirmations(std::vector<bool> answers) {
+    std::lock_guard lock(mutex_);
+    confirm_answers_.insert(confirm_answers_.end(), answers.begin(), answers.end());
+}
+
+std::vector<ConfirmDialog> HeadlessHost::confirmations_shown() const {
+    std::lock_guard lock(mutex_);
+    return confirmations_;
+}
+
 void HeadlessHost::set_geometry(const std::string& label, WindowGeometry geometry) {
     std::lock_guard lock(mutex_);
     for (auto& [l, window] : windows_)
@@ -270,6 +280,15 @@ std::optional<std::string> HeadlessHost::open_dialog(const FileDialog& dialog) {
 }
 std::optional<std::string> HeadlessHost::save_dialog(const FileDialog& dialog) {
     return next_dialog(dialog);
+}
+
+bool HeadlessHost::confirm(const ConfirmDialog& dialog) {
+    std::lock_guard lock(mutex_);
+    confirmations_.push_back(dialog);
+    if (confirm_answers_.empty()) return false;
+    const bool answer = confirm_answers_.front();
+    confirm_answers_.pop_front();
+    return answer;
 }
 
 void HeadlessHost::page_thread(std::function<void()> steps) {

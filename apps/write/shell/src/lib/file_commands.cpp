@@ -1,14 +1,18 @@
 #include "impl.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fennory/core.hpp>
 #include <fennory/text.hpp>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,11 +44,19 @@ std::expected<std::vector<std::uint8_t>, CommandError> decode_base64(std::string
     return std::move(*bytes);
 }
 
-std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path) {
+std::expected<FileForPage, CommandError> read_opened_file(const fs::path& path) {
     // Plain reads, so that a failure (a folder, a device error) reports the
     // system's own description rather than escaping as an exception.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(io_error(errno));
+    // The stamp of what is read, taken before it: a change during the read
+    // counts as a change since.
+    const auto stamp = file_stamp(fd);
+    if (!stamp) {
+        const int error = errno;
+        ::close(fd);
+        return std::unexpected(io_error(error));
+    }
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     for (;;) {
@@ -59,9 +71,10 @@ std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path) {
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     ::close(fd);
-    return OpenedFile{.path = app::path_token(path),
-                      .name = app::file_name_text(path),
-                      .bytesBase64 = core::base64_encode(bytes)};
+    return FileForPage{.file = {.path = app::path_token(path),
+                                .name = app::file_name_text(path),
+                                .bytesBase64 = core::base64_encode(bytes)},
+                       .stamp = *stamp};
 }
 
 SavedFile saved_file_info(const fs::path& path) {
@@ -101,14 +114,52 @@ namespace {
     return std::unexpected(io_error(ELOOP));
 }
 
-// "." + the name + ".XXXXXX", with the name cut short where the whole
-// would pass the folder's limit on a name's length.
-std::string temporary_name(const fs::path& folder, const std::string& name) {
+// "." + the name + "." before the six characters mkstemp fills in, with the
+// name cut short where the whole would pass the folder's limit on a name's
+// length.
+std::string temporary_prefix(const fs::path& folder, const std::string& name) {
     constexpr std::size_t added = 8;
     const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const std::size_t most =
         limit > static_cast<long>(added) ? static_cast<std::size_t>(limit) : std::size_t{255};
-    return "." + name.substr(0, most - added) + ".XXXXXX";
+    return "." + name.substr(0, most - added) + ".";
+}
+
+// The temporary files this process is writing; a save of the same document
+// from another window must not take them for left-overs.
+struct LiveTemporaries {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+LiveTemporaries& live_temporaries() {
+    static LiveTemporaries live;
+    return live;
+}
+
+// Removes what saves that were cut short (the program killed, the machine
+// off) left beside the document: files of our own pattern, ours, that no
+// save of this process is writing.
+void remove_stale_temporaries(const fs::path& folder, const std::string& prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
+            !std::ranges::all_of(name.substr(prefix.size()), [](char c) {
+                return text::is_ascii_letter(c) || text::is_ascii_digit(c);
+            }))
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        LiveTemporaries& live = live_temporaries();
+        std::lock_guard lock(live.mutex);
+        if (!live.paths.contains((folder / entry->d_name).native()))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -119,18 +170,34 @@ std::expected<void, CommandError> write_file_atomically(const fs::path& path,
     if (!resolved) return std::unexpected(resolved.error());
     const fs::path& target = *resolved;
     // A file the user may not write is refused as the system refuses its
-    // writing, though the folder would allow replacing it.
+    // writing, though the folder would allow replacing it. Root may write
+    // anything, so a file that allows nobody to write it is refused in its
+    // own right: it was made read-only on purpose.
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return std::unexpected(io_error(errno));
+    if (replacing && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return std::unexpected(io_error(EACCES));
     // The temporary file lives beside the target so the rename stays on one
     // file system; until the rename the old file is untouched.
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / temporary_name(folder, target.filename().native())).native();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return std::unexpected(io_error(errno));
+    const std::string prefix = temporary_prefix(folder, target.filename().native());
+    std::string temp = (folder / (prefix + "XXXXXX")).native();
+    LiveTemporaries& live = live_temporaries();
+    int fd = -1;
+    {
+        std::lock_guard lock(live.mutex);
+        fd = ::mkstemp(temp.data());
+        if (fd < 0) return std::unexpected(io_error(errno));
+        live.paths.insert(temp);
+    }
+    const auto done = [&] {
+        std::lock_guard lock(live.mutex);
+        live.paths.erase(temp);
+    };
     // Keep the permissions of a file that is replaced; new files get the usual 0666 & ~umask.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    if (replacing) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -140,19 +207,24 @@ std::expected<void, CommandError> write_file_atomically(const fs::path& path,
     const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
     const int write_error = errno;
     if (::close(fd) != 0 || !written) {
+        const int error = written ? errno : write_error;
         ::unlink(temp.c_str());
-        return std::unexpected(io_error(written ? errno : write_error));
+        done();
+        return std::unexpected(io_error(error));
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
+        done();
         return std::unexpected(io_error(error));
     }
+    done();
     // The rename is durable once the folder's entry is on disk.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+    remove_stale_temporaries(folder, prefix);
     return {};
 }
 
@@ -169,25 +241,34 @@ Shell::Impl::open_file_dialog(const std::string& label, const std::shared_ptr<Do
     auto path = dialog_result_path(*answer);
     if (!path) return std::unexpected(path.error());
     if (!open_for_command(label, *path)) return std::optional<OpenedFile>{};
-    auto file = read_opened_file(*path);
-    if (!file) return std::unexpected(file.error());
+    auto read = read_opened_file(*path);
+    if (!read) return std::unexpected(read.error());
     (void)remember_opened_file(*path);
-    entry->set_pending_path(*path);
-    return std::optional<OpenedFile>(std::move(*file));
+    entry->set_pending_path(*path, read->stamp);
+    return std::optional<OpenedFile>(std::move(read->file));
+}
+
+std::optional<std::string> Shell::Impl::window_with_file(const std::string& label,
+                                                         const fs::path& path) {
+    for (const auto& [other, file] : shell.docs_.files_of_other_windows(label))
+        if (app::same_file(file, path)) return other;
+    return std::nullopt;
 }
 
 std::expected<std::optional<SavedFile>, CommandError>
 Shell::Impl::save_file(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                        const std::string& suggested_name, const std::string& bytes_base64,
-                       bool save_as, const std::optional<DialogText>& dialog) {
+                       bool save_as, bool overwrite, const std::optional<DialogText>& dialog) {
     std::optional<fs::path> target;
-    const auto current = entry->current_path();
-    if (!save_as && current) {
-        target = current;
+    const PathState paths = entry->path_state();
+    const bool direct = !save_as && paths.current;
+    if (direct) {
+        target = paths.current;
     } else {
         FileDialog spec = build_file_dialog(label, dialog);
         spec.file_name = suggested_name;
-        if (current && current->has_parent_path()) spec.folder = current->parent_path();
+        if (paths.current && paths.current->has_parent_path())
+            spec.folder = paths.current->parent_path();
         auto answer = shell.host_.save_dialog(spec);
         if (!answer) return std::optional<SavedFile>{};
         auto path = dialog_result_path(*answer);
@@ -196,9 +277,25 @@ Shell::Impl::save_file(const std::string& label, const std::shared_ptr<DocumentE
     }
     auto bytes = decode_base64(bytes_base64);
     if (!bytes) return std::unexpected(bytes.error());
+    // Two windows on one file would each overwrite the other's text: the
+    // file stays the window's that has it. The window's own file, changed
+    // by someone else since it was read or written, is replaced only when
+    // the user said so.
+    if (!direct) {
+        if (auto other = window_with_file(label, *target)) {
+            auto title = shell.on_main([&] { return shell.host_.title(*other); });
+            return std::unexpected(
+                CommandError{CommandError::OpenElsewhere{.name = app::file_name_text(*target),
+                                                         .window = *other,
+                                                         .title = title.value_or("")}});
+        }
+    } else if (!overwrite && paths.current_stamp) {
+        if (const auto now = file_stamp(*target); now && *now != *paths.current_stamp)
+            return std::unexpected(CommandError{CommandError::ChangedOnDisk{}});
+    }
     if (auto written = write_file_atomically(*target, *bytes); !written)
         return std::unexpected(written.error());
-    entry->set_current_path(*target);
+    entry->set_current_path(*target, file_stamp(*target));
     SavedFile saved = saved_file_info(*target);
     (void)remember_opened_file(*target);
     return std::optional<SavedFile>(std::move(saved));
@@ -220,18 +317,18 @@ Shell::Impl::recent_open(const std::string& label, const std::shared_ptr<Documen
     if (fs::exists(path, error) && !open_for_command(label, path))
         return std::optional<OpenedFile>{};
     if (auto listed = on_list(); !listed) return std::unexpected(listed.error());
-    auto file = read_opened_file(path);
-    if (!file) {
+    auto read = read_opened_file(path);
+    if (!read) {
         if (!fs::exists(path, error)) {
             if (auto forgot = app::forget_recent_file(shell.sessions_, token); !forgot)
                 return std::unexpected(CommandError{CommandError::Session{forgot.error().text()}});
         }
-        return std::unexpected(file.error());
+        return std::unexpected(read.error());
     }
     if (auto remembered = remember_opened_file(path); !remembered)
         return std::unexpected(CommandError{CommandError::Session{remembered.error().text()}});
-    entry->set_pending_path(path);
-    return std::optional<OpenedFile>(std::move(*file));
+    entry->set_pending_path(path, read->stamp);
+    return std::optional<OpenedFile>(std::move(read->file));
 }
 
 std::expected<LaunchResult, CommandError>
@@ -241,11 +338,11 @@ Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntr
         (void)remember_opened_file(path);
     LaunchResult result;
     if (drained.to_open) {
-        auto file = read_opened_file(*drained.to_open);
-        if (!file) return std::unexpected(file.error());
+        auto read = read_opened_file(*drained.to_open);
+        if (!read) return std::unexpected(read.error());
         (void)remember_opened_file(*drained.to_open);
-        entry->set_pending_path(*drained.to_open);
-        result.file = std::move(*file);
+        entry->set_pending_path(*drained.to_open, read->stamp);
+        result.file = std::move(read->file);
     }
     for (const fs::path& path : drained.not_opened)
         result.notOpened.push_back(app::file_name_text(path));

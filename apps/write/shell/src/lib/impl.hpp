@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -34,8 +35,36 @@ private:
     std::vector<std::jthread> threads_;
 };
 
+// Threads made as the remote-folder commands come, each server (by its
+// origin) with a share of its own: a server that never answers holds its
+// share and no more, and a request to another server starts at once. In
+// all at most `most` run; the others wait their turn. The destructor runs
+// what waits and joins every thread.
+class ServerPool {
+public:
+    ServerPool(unsigned share, unsigned most) : share_(share), most_(most) {}
+    ~ServerPool();
+    void spawn(const std::string& server, std::function<void()> task);
+
+private:
+    struct Server {
+        unsigned running = 0;
+        std::deque<std::function<void()>> waiting;
+    };
+    void start_locked();
+    void run(const std::string& server, std::function<void()> task);
+    const unsigned share_;
+    const unsigned most_;
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::map<std::string, Server> servers_;
+    unsigned running_ = 0;
+    std::map<std::thread::id, std::thread> threads_;
+    std::vector<std::thread> finished_; // joined by the next spawn or the destructor
+};
+
 // The application commands, in the router's table order: the synchronous
-// ones first, up to menu_texts and csp_allow_origins.
+// ones first, up to menu_texts; csp_allow_origins may wait for the user.
 enum class Command {
     ping,
     dispatch,
@@ -48,6 +77,7 @@ enum class Command {
     launch_pending,
     close_cancelled,
     print_webview,
+    window_focus,
     menu_texts,
     csp_allow_origins,
     open_file_dialog,
@@ -169,7 +199,7 @@ struct Shell::Impl {
     // of their own, and their requests end at their time limits or when
     // the program quits.
     TaskPool pool{6};
-    TaskPool network_pool{6};
+    ServerPool network_pool{4, 32};
     // The "fennory-mobile" plugin's state: the host of the mobile commands.
     FennoryMobile mobile;
 
@@ -183,10 +213,14 @@ struct Shell::Impl {
     [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError>
     open_file_dialog(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                      const std::optional<DialogText>& dialog);
+    // `overwrite`: the user chose to replace the window's file though it
+    // changed on disk.
     [[nodiscard]] std::expected<std::optional<SavedFile>, CommandError>
     save_file(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
               const std::string& suggested_name, const std::string& bytes_base64, bool save_as,
-              const std::optional<DialogText>& dialog);
+              bool overwrite, const std::optional<DialogText>& dialog);
+    // Another document window that shows, or is to load, the file.
+    std::optional<std::string> window_with_file(const std::string& label, const fs::path& path);
     [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError>
     recent_open(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                 const std::string& path);
@@ -218,7 +252,12 @@ struct Shell::Impl {
 // Decoders shared by several commands.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, CommandError>
 decode_base64(std::string_view text);
-[[nodiscard]] std::expected<OpenedFile, CommandError> read_opened_file(const fs::path& path);
+// A file read for the page, with its stamp as it was read.
+struct FileForPage {
+    OpenedFile file;
+    FileStamp stamp;
+};
+[[nodiscard]] std::expected<FileForPage, CommandError> read_opened_file(const fs::path& path);
 SavedFile saved_file_info(const fs::path& path);
 [[nodiscard]] std::expected<fs::path, CommandError> dialog_result_path(const std::string& answer);
 FileDialog build_file_dialog(const std::string& owner, const std::optional<DialogText>& dialog);

@@ -2,12 +2,13 @@
 #include "impl.hpp"
 
 #include <array>
+#include <fennory/text.hpp>
 #include <utility>
 
 namespace fennory::shell {
 namespace {
 
-constexpr std::array<std::string_view, 39> names = {
+constexpr std::array<std::string_view, 40> names = {
     "ping",
     "dispatch",
     "recent_list",
@@ -19,6 +20,7 @@ constexpr std::array<std::string_view, 39> names = {
     "launch_pending",
     "close_cancelled",
     "print_webview",
+    "window_focus",
     "menu_texts",
     "csp_allow_origins",
     "open_file_dialog",
@@ -71,6 +73,21 @@ std::string json_of_optional(const std::optional<T>& value) {
     return value ? json::write_json(*value) : std::string("null");
 }
 
+// The server a remote-folder command goes to, as the origin of its target's
+// address; a target that does not read goes to "", and fails in its turn.
+std::string server_of(const ArgTree& tree) {
+    const json::Value* target = tree.find("target");
+    if (!target || target->kind() != json::Kind::object) return {};
+    for (const auto& [key, value] : target->members())
+        if (key == "baseUrl" && value.kind() == json::Kind::string) {
+            std::string origin(app::url_origin(text::trim_white_space(value.as_string())));
+            for (char& c : origin)
+                c = text::fold_ascii(c);
+            return origin;
+        }
+    return {};
+}
+
 } // namespace
 
 std::string_view command_name(Command command) {
@@ -91,7 +108,7 @@ std::optional<Command> match_command(std::string_view name) {
     case 11:
         return first_of(name, {recent_list, recent_open});
     case 12:
-        return first_of(name, {smoke_report, recovery_get, recovery_put});
+        return first_of(name, {smoke_report, recovery_get, recovery_put, window_focus});
     case 13:
         return first_of(name, {recovery_list, open_document, save_document, print_webview});
     case 14:
@@ -165,7 +182,7 @@ void Shell::Impl::route(Call call) {
             reject("invalid args for command `" + call.command + "`: " + tree.error().text()));
         return;
     }
-    if (std::to_underlying(*command) <= std::to_underlying(Command::csp_allow_origins)) {
+    if (std::to_underlying(*command) <= std::to_underlying(Command::menu_texts)) {
         const Args args(*tree, command_name(*command));
         call.respond(run_sync(*command, args, call));
         return;
@@ -173,8 +190,8 @@ void Shell::Impl::route(Call call) {
     const auto at = std::to_underlying(*command);
     const bool remote = at >= std::to_underlying(Command::connector_list) &&
                         at <= std::to_underlying(Command::connector_rename);
-    TaskPool& runner = remote ? network_pool : pool;
-    runner.spawn([this, command = *command, tree = std::move(*tree), call = std::move(call)] {
+    const std::string server = remote ? server_of(*tree) : std::string();
+    auto task = [this, command = *command, tree = std::move(*tree), call = std::move(call)] {
         Answer answer;
         try {
             const Args args(tree, command_name(command));
@@ -183,7 +200,11 @@ void Shell::Impl::route(Call call) {
             answer = reject(CommandError{CommandError::Dialog{failure.what()}}.text());
         }
         call.respond(std::move(answer));
-    });
+    };
+    if (remote)
+        network_pool.spawn(server, std::move(task));
+    else
+        pool.spawn(std::move(task));
 }
 
 Answer Shell::Impl::plugin(const Call& call, const ArgTree& tree) {
@@ -272,18 +293,21 @@ Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call
         auto printed = shell.host_.print(call.label);
         return printed ? ok_null() : reject(printed.error().text());
     }
+    case Command::window_focus: {
+        // The window a refused save named, brought forward when the user asks.
+        auto label = args.required<std::string>("label");
+        if (!label) return reject(label.error());
+        if (!app::is_document_label(*label) || !shell.host_.has_window(*label))
+            return reject("window not found");
+        shell.host_.bring_forward(*label);
+        return ok_null();
+    }
     case Command::menu_texts: {
         auto texts = args.required<MenuTexts>("texts");
         if (!texts) return reject(texts.error());
         std::lock_guard lock(shell.menu_mutex_);
         if (shell.menu_texts_ != *texts) shell.menu_texts_ = std::move(*texts);
         return ok_null();
-    }
-    case Command::csp_allow_origins: {
-        auto origins = args.required<std::vector<std::string>>("origins");
-        if (!origins) return reject(origins.error());
-        auto allowed = shell.page_origins_.allow(*origins);
-        return allowed ? ok_null() : reject(allowed.error());
     }
     default:
         return reject("Command " + call.command + " not found");
@@ -297,6 +321,14 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
     };
     const auto unsupported = reject(CommandError{CommandError::Unsupported{}}.text());
     switch (command) {
+    case Command::csp_allow_origins: {
+        auto origins = args.required<std::vector<std::string>>("origins");
+        if (!origins) return reject(origins.error());
+        auto set = shell.page_origins_.set(*origins, [&](const std::vector<std::string>& added) {
+            return shell.host_.confirm(consent_question(call.label, added));
+        });
+        return set ? ok_null() : reject(set.error());
+    }
     case Command::open_file_dialog: {
         auto entry = docs.get_or_insert_entry(call.label);
         auto dialog = args.optional<DialogText>("dialog");
@@ -314,8 +346,12 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
         if (!save_as) return reject(save_as.error());
         auto dialog = args.optional<DialogText>("dialog");
         if (!dialog) return reject(dialog.error());
-        return command_result(save_file(call.label, entry, *name, *bytes, *save_as, *dialog),
-                              [](const auto& file) { return json_of_optional(file); });
+        auto overwrite = args.optional<bool>("overwrite");
+        if (!overwrite) return reject(overwrite.error());
+        auto saved = save_file(call.label, entry, *name, *bytes, *save_as,
+                               overwrite->value_or(false), *dialog);
+        if (!saved) return Answer{false, saved.error().rejection_json()};
+        return ok_json(json_of_optional(*saved));
     }
     case Command::recent_open: {
         auto path = args.required<std::string>("path");

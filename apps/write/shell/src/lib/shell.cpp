@@ -38,6 +38,51 @@ void TaskPool::work(std::stop_token stop) {
     }
 }
 
+ServerPool::~ServerPool() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return running_ == 0; });
+    for (std::thread& thread : finished_)
+        thread.join();
+}
+
+void ServerPool::spawn(const std::string& server, std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    for (std::thread& thread : finished_)
+        thread.join();
+    finished_.clear();
+    servers_[server].waiting.push_back(std::move(task));
+    start_locked();
+}
+
+void ServerPool::start_locked() {
+    for (auto& [name, server] : servers_) {
+        while (!server.waiting.empty() && server.running < share_ && running_ < most_) {
+            auto task = std::move(server.waiting.front());
+            server.waiting.pop_front();
+            ++server.running;
+            ++running_;
+            std::thread thread(
+                [this, name, task = std::move(task)]() mutable { run(name, std::move(task)); });
+            const auto id = thread.get_id();
+            threads_.emplace(id, std::move(thread));
+        }
+    }
+}
+
+void ServerPool::run(const std::string& server, std::function<void()> task) {
+    task();
+    std::lock_guard lock(mutex_);
+    auto found = servers_.find(server);
+    --found->second.running;
+    --running_;
+    if (found->second.running == 0 && found->second.waiting.empty()) servers_.erase(found);
+    auto self = threads_.find(std::this_thread::get_id());
+    finished_.push_back(std::move(self->second));
+    threads_.erase(self);
+    start_locked();
+    idle_.notify_all();
+}
+
 Shell::Shell(Host& host, ShellOptions options)
     : host_(host), options_(std::move(options)),
       docs_([core = options_.core.get()] { return core->new_session(); }),

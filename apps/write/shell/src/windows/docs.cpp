@@ -3,18 +3,45 @@
 #include "fennory/shell/ipc/records.hpp"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace fennory::shell {
 
-void DocumentEntry::set_pending_path(fs::path path) {
-    std::lock_guard lock(path_mutex_);
-    paths_.pending = std::move(path);
+namespace {
+
+FileStamp stamp_of(const struct stat& st) {
+    return {.device = st.st_dev,
+            .inode = st.st_ino,
+            .size = st.st_size,
+            .modified_ns = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec};
 }
 
-void DocumentEntry::set_current_path(std::optional<fs::path> path) {
+} // namespace
+
+std::optional<FileStamp> file_stamp(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return stamp_of(st);
+}
+
+std::optional<FileStamp> file_stamp(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return stamp_of(st);
+}
+
+void DocumentEntry::set_pending_path(fs::path path, std::optional<FileStamp> stamp) {
+    std::lock_guard lock(path_mutex_);
+    paths_.pending = std::move(path);
+    paths_.pending_stamp = stamp;
+}
+
+void DocumentEntry::set_current_path(std::optional<fs::path> path, std::optional<FileStamp> stamp) {
     std::lock_guard lock(path_mutex_);
     paths_.current = std::move(path);
+    paths_.current_stamp = stamp;
     paths_.pending.reset();
+    paths_.pending_stamp.reset();
 }
 
 std::optional<fs::path> DocumentEntry::current_path() const {
@@ -59,17 +86,16 @@ void DocumentEntry::after_dispatch(std::string_view request, std::string_view re
     const std::string& t = *type;
     // A document made from a template belongs to no file yet: saving it must
     // ask for one rather than overwrite the file shown before.
-    if (t == "load" || t == "restoreRecovery" || t == "newFromTemplate") {
+    if (t == "load" || t == "restoreRecovery" || t == "newFromTemplate" || t == "newDocument") {
         paths_.current.reset();
         paths_.pending.reset();
-        paths_.has_content = true;
+        paths_.current_stamp.reset();
+        paths_.pending_stamp.reset();
+        paths_.has_content = t != "newDocument";
     } else if (t == "openDocx") {
         paths_.current = std::exchange(paths_.pending, std::nullopt);
+        paths_.current_stamp = std::exchange(paths_.pending_stamp, std::nullopt);
         paths_.has_content = true;
-    } else if (t == "newDocument") {
-        paths_.current.reset();
-        paths_.pending.reset();
-        paths_.has_content = false;
     }
 }
 
@@ -189,6 +215,21 @@ std::vector<app::WindowSlot> Docs::document_window_list() {
                          .reusable = blank && !entry.close_guard.load() && entry.queue_is_empty()});
     }
     return slots;
+}
+
+std::vector<std::pair<std::string, fs::path>>
+Docs::files_of_other_windows(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, fs::path>> files;
+    for (const std::string& other : focus_) {
+        auto found = documents_.find(other);
+        if (other == label || found == documents_.end()) continue;
+        const PathState paths = found->second->path_state();
+        for (const auto& path :
+             {paths.current, paths.pending, found->second->first_pending_supported()})
+            if (path) files.emplace_back(other, *path);
+    }
+    return files;
 }
 
 std::optional<std::vector<fs::path>>

@@ -3,11 +3,17 @@
 # probe page (probe/probe.js) built into the program in place of the real
 # one. Two runs on one data folder of their own, against a server on this
 # computer that records every request:
-#   - the page reaches no other host (loopback included) until its origin is
-#     allowed, and then only in pages loaded after that; pictures from
-#     data: and blob: addresses load;
-#   - a frame inside the page gets no command answered;
-#   - what the page stores, and the allowed origin, outlive a restart;
+#   - the page reaches no other host (loopback included), and takes no
+#     stylesheet, font, sound or film from one; pictures from data: and
+#     blob: addresses load, and so does the page's own stylesheet;
+#   - a frame inside the page gets no command answered, and a link in a
+#     frame of the page's own markup leads nowhere;
+#   - what the page stores outlives a restart;
+#   - an origin a script of the page asks for stays out when the user says
+#     no to the desktop's question (this test presses Escape in it), in
+#     pages loaded after and after a restart; when the user says yes
+#     (Alt+A, the dialog's Allow) pages loaded after reach it, and an empty
+#     list (the assistant off) closes it again;
 #   - the web view's storage is in a folder of the user's own (0700).
 #   page_rules.sh <fennory-write-probe> <folder>
 set -euo pipefail
@@ -55,10 +61,30 @@ origin=http://127.0.0.1:$(cat "$folder/port")
 printf '[{"name":"%s","path":"/probe","blobId":null,"openedAt":1}]' "$origin" >"$data/recent.json"
 
 failed=0
-for phase in first second; do
+for phase in first:Escape second:alt+a; do
+    key=${phase#*:}
+    phase=${phase%%:*}
     rm -f "$data/recovery-probe.json"
     # The probe closes its window when it is done, and the program ends.
-    dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1024x768x24 "$program"
+    dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1024x768x24 bash -c '
+set -euo pipefail
+"$1" & running=$!
+# The question the probe'"'"'s csp_allow_origins brings up; no window manager
+# here, so the dialog is given the focus directly.
+for _ in $(seq 900); do
+    id=$(xdotool search --onlyvisible --name "connect to another server" 2>/dev/null | head -1) || true
+    [[ -n $id ]] && break
+    kill -0 $running 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -n ${id:-} ]]; then
+    sleep 0.5
+    xdotool windowfocus --sync "$id" key --clearmodifiers "$2"
+else
+    echo "the question never came" >&2
+fi
+wait $running
+' -- "$program" "$key"
     report=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["json"])' \
         "$data/recovery-probe.json")
     echo "$phase run: $report"
@@ -72,13 +98,13 @@ done
 
 echo "requests the server saw:"
 cat "$folder/requests.log"
-for path in /allowed /next-run; do
-    grep -qx "$path" "$folder/requests.log" || { echo "no request for $path" >&2; failed=1; }
-done
-for path in /connect /img.png /before-reload; do
+grep -qx /allowed "$folder/requests.log" || { echo "no request for /allowed" >&2; failed=1; }
+for path in /connect /img.png /style.css /preload.woff2 /font.woff2 /sound.wav /film.webm \
+    /declined /after-restart /before-reload /after-off; do
     ! grep -qx "$path" "$folder/requests.log" || { echo "the page reached $path" >&2; failed=1; }
 done
 mode=$(stat -c %a "$data/web-view")
 [[ $mode == 700 ]] || { echo "the web view's folder is $mode, not 700" >&2; failed=1; }
-grep -q "\"$origin\"" "$data/page-origins.json" || { echo "the origin was not kept" >&2; failed=1; }
+[[ $(cat "$data/page-origins.json") == "[]" ]] ||
+    { echo "the origins kept: $(cat "$data/page-origins.json")" >&2; failed=1; }
 exit $failed

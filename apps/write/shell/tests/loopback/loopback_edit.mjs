@@ -6,7 +6,7 @@
 // Run by CTest:
 //   node loopback_edit.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts> <document.docx>
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -18,6 +18,9 @@ const folder = mkdtempSync(join(tmpdir(), 'fennory-edit-'));
 const name = basename(corpusDocument);
 const file = join(folder, name);
 copyFileSync(corpusDocument, file);
+// The corpus is read-only, and a read-only file is never saved over: the
+// copy is the user's own, writable file.
+chmodSync(file, 0o644);
 const original = readFileSync(file);
 
 /** Each paragraph of the body as its text and list membership. */

@@ -1,7 +1,8 @@
 // What every loopback script needs: the loopback host started with its
 // arguments, its first window's address, and Debian's Chromium through
 // playwright-core. Each run gets its own data and browser profile folders,
-// removed at the end, so runs never see one another's recent lists.
+// removed at the end, so runs never see one another's recent lists. A run
+// fails when the page policy refused anything the page asked for.
 import { execFileSync, spawn } from 'node:child_process';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -46,7 +47,15 @@ export async function withLoopback({ server, modules, args = [] }, body) {
         '--disable-sync',
       ],
     });
-    return await body(context, url);
+    // The real page under the real policy: anything it refuses is a fault
+    // of the page or of the policy.
+    const refused = [];
+    context.on('console', (message) => {
+      if (message.text().includes('Content Security Policy')) refused.push(message.text());
+    });
+    const result = await body(context, url);
+    assert.deepEqual(refused, [], 'the page policy refused what the page needs');
+    return result;
   } finally {
     await context?.close();
     host.kill();

@@ -17,7 +17,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   assert.equal(response.status(), 200);
   assert.match(
     response.headers()['content-security-policy'],
-    /^script-src 'self' 'sha256-[^']+'.*; object-src 'none'; base-uri 'none'; connect-src 'self'; img-src 'self' data: blob:$/,
+    /^default-src 'none'; script-src 'self' 'sha256-[^']+'.*; style-src 'self' 'unsafe-inline'; font-src 'self'; img-src 'self' data: blob:; frame-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'$/,
   );
   await page.waitForFunction(() => document.getElementById('root')?.firstElementChild, null, { timeout: 30000 });
 

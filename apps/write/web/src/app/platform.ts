@@ -2,6 +2,7 @@
 import { APP_EVENTS, closeWindow, hasBridge, invoke, listen, setTitle } from './bridge';
 import { translate } from './i18n/translator';
 import { nativeStorage, type SessionStorage } from './session/storage';
+import { FilePrompt, saveRefusal, type FileAnswer } from './session/filePrompt';
 
 /** The program's name, as its windows and its File view show it. */
 export const APP_NAME = 'Fennory Write';
@@ -67,6 +68,8 @@ export interface Platform {
   kind: 'native';
   capabilities: Capabilities;
   storage: SessionStorage;
+  /** What a refused save asks the user. */
+  filePrompt?: FilePrompt;
   ping(): Promise<string>;
   /** The shell's open dialog; null when cancelled or when the shell opened the file elsewhere. */
   openFile(): Promise<OpenedFile | null>;
@@ -172,23 +175,65 @@ export function titleSetter(set: (text: string) => Promise<void>, remote?: Remot
   };
 }
 
+/**
+ * The shell's save: a file another window has, or one changed on disk since
+ * this window read or wrote it, is written only after the user's answer
+ * (replace it, or choose another name); null when nothing was written.
+ */
+async function saveThroughShell(
+  prompt: FilePrompt,
+  suggestedName: string,
+  bytesBase64: string,
+  saveAs: boolean,
+): Promise<SavedFile | null> {
+  let overwrite = false;
+  for (;;) {
+    try {
+      return await invoke<SavedFile | null>('save_file', {
+        suggestedName,
+        bytesBase64,
+        saveAs,
+        dialog: fileDialog('dialog.saveAs.title'),
+        ...(overwrite ? { overwrite } : {}),
+      });
+    } catch (error) {
+      const refusal = saveRefusal(error);
+      if (!refusal) throw error;
+      const answer: FileAnswer = await prompt.ask(
+        refusal.kind === 'changedOnDisk'
+          ? { kind: 'changedOnDisk', name: suggestedName }
+          : { kind: 'openElsewhere', name: refusal.name, title: refusal.title },
+      );
+      if (answer === 'replace') overwrite = true;
+      else if (answer === 'saveAs') saveAs = true;
+      else {
+        if (answer === 'show' && refusal.kind === 'openElsewhere')
+          await invoke('window_focus', { label: refusal.window }).catch(() => undefined);
+        return null;
+      }
+    }
+  }
+}
+
 function nativePlatform(remote?: RemoteSaveHooks): Platform {
+  const filePrompt = new FilePrompt();
   return {
     kind: 'native',
     capabilities: capabilities(),
     storage: nativeStorage(() => translate('recent.noPath')),
+    filePrompt,
     ping: () => invoke<string>('ping'),
     openFile: () =>
       invoke<OpenedFile | null>('open_file_dialog', { dialog: fileDialog('dialog.open.title') }),
     saveFile: async (suggestedName, bytesBase64, options) => {
       const remoteAnswer = await remote?.trySave(suggestedName, bytesBase64, options);
       if (remoteAnswer !== undefined) return remoteAnswer;
-      const saved = await invoke<SavedFile | null>('save_file', {
+      const saved = await saveThroughShell(
+        filePrompt,
         suggestedName,
         bytesBase64,
-        saveAs: options?.saveAs === true,
-        dialog: fileDialog('dialog.saveAs.title'),
-      });
+        options?.saveAs === true,
+      );
       if (!saved) return false;
       remote?.savedLocally();
       return { name: saved.name, ...(saved.path ? { path: saved.path } : {}) };

@@ -10,7 +10,7 @@ import { CloseGuard } from '../app/session/closeGuard';
 import { DOCUMENT_REPLACED, DocumentSession } from '../app/session/documentSession';
 import type { RemoteFolderClient } from '../app/remote/client';
 import { ConnectorOverlays } from '../app/remote/ConnectorOverlays';
-import { RecoveryBanner, SavePrompt } from '../app/session/SessionViews';
+import { FilePromptDialog, RecoveryBanner, SavePrompt } from '../app/session/SessionViews';
 import { SyncController } from './sync/controller';
 import { schemaExtensions } from './schema/extensions';
 import { syncExtension } from './editor/syncExtension';
@@ -322,6 +322,7 @@ export function WriteRoot({
           <Loading controller={controller} />
           <Toasts controller={controller} />
           <SavePrompt guard={guard} />
+          {platform.filePrompt && <FilePromptDialog prompt={platform.filePrompt} />}
           <SaveDropsDialog prompt={drops} />
           {remote && <ConnectorOverlays client={remote} />}
           <Backstage

@@ -1,11 +1,16 @@
 // Runs in the real web view and reports through the recovery store (id
 // "probe"), then closes its window so the program ends as a user's would:
-//   first run:  nothing stored yet; the network only to our own scheme;
-//               frames get no command; a frame of the page's own markup
-//               shows it; text the view skips or hides measures as text
-//               in sight; after csp_allow_origins and a reload, the
-//               allowed origin is reachable
-//   second run: the stored setting and the allowed origin are still there
+//   first run:  nothing stored yet; the network, stylesheets, fonts and
+//               media only from our own scheme; frames get no command; a
+//               frame of the page's own markup shows it and its links lead
+//               nowhere; text the view skips or hides measures as text in
+//               sight; the origin a script asks csp_allow_origins for stays
+//               out when the user says no (the test declines the question),
+//               also in pages loaded after
+//   second run: the stored setting is still there, and the origin the
+//               script asked for still cannot be reached; once the user says
+//               yes (the test agrees) pages loaded after reach it, and an
+//               empty list closes it again without a question
 // The test server's address comes as the name of the first recent file.
 (async () => {
   const bridge = window.__FENNORY_BRIDGE__;
@@ -25,6 +30,49 @@
       img.onerror = () => resolve(false);
       img.src = src;
     });
+  // Whether an element's load event or its error comes first (or nothing in 5 s).
+  const loads = (element, event = 'load') =>
+    new Promise((resolve) => {
+      element.addEventListener(event, () => resolve(true), { once: true });
+      element.addEventListener('error', () => resolve(false), { once: true });
+      setTimeout(() => resolve(false), 5000);
+      document.body.append(element);
+    });
+  // What reaches the network besides fetch: a stylesheet, a font preload,
+  // a web font, a sound and a film from the server.
+  const otherLoads = async (server) => {
+    const sheet = document.createElement('link');
+    sheet.rel = 'stylesheet';
+    sheet.href = server + '/style.css';
+    const preload = document.createElement('link');
+    preload.rel = 'preload';
+    preload.as = 'font';
+    preload.crossOrigin = 'anonymous';
+    preload.href = server + '/preload.woff2';
+    const audio = document.createElement('audio');
+    audio.preload = 'auto';
+    audio.src = server + '/sound.wav';
+    const video = document.createElement('video');
+    video.preload = 'auto';
+    video.src = server + '/film.webm';
+    const font = new FontFace('Elsewhere', `url(${server}/font.woff2)`);
+    return {
+      stylesheet: await loads(sheet),
+      preload: await loads(preload),
+      audio: await loads(audio, 'loadeddata'),
+      video: await loads(video, 'loadeddata'),
+      font: await font.load().then(
+        () => true,
+        () => false,
+      ),
+    };
+  };
+  // The origin set whole; the rejection's text, or "allowed".
+  const ask = (origins) =>
+    bridge.invoke('csp_allow_origins', { origins }).then(
+      () => 'allowed',
+      (error) => String(error),
+    );
   // Pagination measures the groups of a long document where the view
   // skips them: out of sight before they are sized, and hidden far off.
   const skippedMeasures = async () => {
@@ -81,6 +129,9 @@
       const blob = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
       check(await picture(blob), 'a blob: picture did not load');
       check((await bridge.invoke('ping', {})).startsWith('Fennory Write'), 'the page could not ping');
+      const elsewhere = await otherLoads(server);
+      check(!Object.values(elsewhere).some(Boolean), 'loaded from the server: ' + JSON.stringify(elsewhere));
+      check(getComputedStyle(document.getElementById('probe-style')).width === '42px', 'our own stylesheet did not apply');
       const frameAnswers = await new Promise((resolve) => {
         window.addEventListener('message', (event) => {
           if (event.data && event.data.frameAnswers) resolve(event.data.frameAnswers);
@@ -94,42 +145,71 @@
           !answer.ok && /^(command ping is not allowed for this page|Command \S+ not found)$/.test(answer.value),
           'a frame was answered ' + JSON.stringify(answer),
         );
-      // A frame of the page's own markup, as the print preview's, shows it.
+      // A frame of the page's own markup, as the print preview's, shows it;
+      // a document's link in it leads nowhere, our own page included.
+      const frame = document.createElement('iframe');
       const shown = await new Promise((resolve) => {
-        const frame = document.createElement('iframe');
         frame.sandbox = 'allow-same-origin';
-        frame.srcdoc = '<p id="shown">shown</p>';
+        frame.srcdoc = '<p id="shown">shown</p><a id="away" href="/elsewhere">a link</a>';
         frame.onload = () => resolve(frame.contentDocument?.getElementById('shown') != null);
         setTimeout(() => resolve(false), 5000);
         document.body.append(frame);
       });
       check(shown, 'a frame of the page\'s own markup stays empty');
+      if (shown) {
+        frame.contentDocument.getElementById('away').click();
+        await new Promise((r) => setTimeout(r, 1500));
+        check(
+          frame.contentDocument?.getElementById('shown') != null,
+          'a link in the frame replaced it with ' + frame.contentWindow?.location.href,
+        );
+      }
       const skipped = await skippedMeasures();
       check(
         skipped.far === skipped.near && skipped.hidden === skipped.near,
         'text skipped out of sight measures ' + JSON.stringify(skipped),
       );
-      let refused = '';
-      try {
-        await bridge.invoke('csp_allow_origins', { origins: [server + '/v1'] });
-      } catch (error) {
-        refused = String(error);
-      }
-      check(refused.startsWith('invalid origin ' + server + '/v1: '), 'a path was let in: ' + refused);
-      await bridge.invoke('csp_allow_origins', { origins: [server] });
-      check(!(await reaches(server + '/before-reload')), 'the policy changed under a loaded page');
+      const path = await ask([server + '/v1']);
+      check(path.startsWith('invalid origin ' + server + '/v1: '), 'a path was let in: ' + path);
+      // A script asks for the server; the user says no.
+      const declined = await ask([server]);
+      check(declined === 'connections to ' + server + ' were not allowed', 'asked for the server: ' + declined);
       sessionStorage.setItem('probe-failures', JSON.stringify(failures));
       location.reload();
       return;
     }
-    if (reloaded !== null) {
+    if (reloaded !== null && run === 'stored') {
       failures.push(...JSON.parse(reloaded));
-      check(await reaches(server + '/allowed'), 'the allowed origin is not reachable');
+      sessionStorage.removeItem('probe-failures');
+      localStorage.setItem('probe-run', 'first done');
+      check(!(await reaches(server + '/declined')), 'a page loaded after reached the declined origin');
       await finish('first');
       return;
     }
-    check(run === 'stored', 'the stored setting was ' + JSON.stringify(run));
-    check(await reaches(server + '/next-run'), 'the allowed origin was forgotten');
+    const step = sessionStorage.getItem('probe-step');
+    if (step === null) {
+      check(run === 'first done', 'the stored setting was ' + JSON.stringify(run));
+      check(!(await reaches(server + '/after-restart')), 'the declined origin was reached after a restart');
+      // The user's own settings ask for the server; the user says yes.
+      const agreed = await ask([server]);
+      check(agreed === 'allowed', 'the user\'s yes was not taken: ' + agreed);
+      check(!(await reaches(server + '/before-reload')), 'the policy changed under a loaded page');
+      sessionStorage.setItem('probe-step', 'allowed');
+      sessionStorage.setItem('probe-failures', JSON.stringify(failures));
+      location.reload();
+      return;
+    }
+    failures.push(...JSON.parse(reloaded ?? '[]'));
+    if (step === 'allowed') {
+      check(await reaches(server + '/allowed'), 'the allowed origin is not reachable');
+      // The assistant turned off: an empty list, and no question.
+      check((await ask([])) === 'allowed', 'an empty list was refused');
+      sessionStorage.setItem('probe-step', 'closed');
+      sessionStorage.setItem('probe-failures', JSON.stringify(failures));
+      location.reload();
+      return;
+    }
+    check(!(await reaches(server + '/after-off')), 'the origin stayed open with an empty list');
     await finish('second');
   } catch (error) {
     failures.push('the probe failed: ' + String(error));

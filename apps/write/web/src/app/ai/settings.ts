@@ -17,7 +17,6 @@ export const SETTINGS_KEY = 'fennory.ai.settings';
 
 /** The window event that opens the Settings dialog (the backstage's Options…, the ribbon's options). */
 export const OPEN_SETTINGS = 'fennory:open-settings';
-const KINDS: readonly ProviderKind[] = ['anthropic', 'openai'];
 
 export interface ActionOverride {
   model?: string;
@@ -178,27 +177,22 @@ export function providerName(settings: AiSettings, kind: ProviderKind = settings
   }
 }
 
-/** The origins the page may connect to: the configured providers' while the assistant is on. */
+/** The origins the page may connect to: the chosen provider's while the assistant is on. */
 export function allowedOrigins(settings: AiSettings): string[] {
   if (!settings.enabled) return [];
-  const origins: string[] = [];
-  for (const kind of KINDS) {
-    try {
-      const origin = createClient(kind, '', settings.baseUrls[kind]).origin;
-      if (!origins.includes(origin)) origins.push(origin);
-    } catch {
-      // An unusable address allows nothing.
-    }
+  try {
+    return [createClient(settings.provider, '', settings.baseUrls[settings.provider]).origin];
+  } catch {
+    // An unusable address allows nothing.
+    return [];
   }
-  return origins;
 }
 
 /**
- * Tells the shell's policy which origins to allow; pages loaded later follow
- * it. One origin per call: the shell refuses a whole list for one origin it
- * does not take, which must not hold back the other provider.
+ * Sets the shell's policy whole from the settings the user saved; pages
+ * loaded later follow it. The shell asks the user before it lets in an
+ * origin it did not allow already.
  */
 export function allowOrigins(settings: AiSettings): void {
-  for (const origin of allowedOrigins(settings))
-    invoke<null>('csp_allow_origins', { origins: [origin] }).catch(() => undefined);
+  invoke<null>('csp_allow_origins', { origins: allowedOrigins(settings) }).catch(() => undefined);
 }

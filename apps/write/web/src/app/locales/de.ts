@@ -60,6 +60,14 @@ const de: Record<string, string> = {
   'unsaved.lost': 'Ihre Änderungen gehen verloren, wenn Sie sie nicht speichern.',
   'unsaved.question': 'Änderungen an {name} speichern?',
   'unsaved.save': 'Speichern',
+  'file.changed.title': '{name} wurde anderswo geändert',
+  'file.changed.text':
+    'Die Datei wurde geändert, nachdem Sie sie geöffnet oder zuletzt gespeichert haben, vielleicht von einem anderen Programm. Wenn Sie jetzt speichern, ersetzt Ihre Fassung diese Änderungen.',
+  'file.changed.replace': 'Ersetzen',
+  'file.elsewhere.title': '{name} ist in einem anderen Fenster geöffnet',
+  'file.elsewhere.text':
+    'Das Fenster „{title}“ hat diese Datei geöffnet. Speichern Sie unter einem anderen Namen, oder schließen Sie die Datei zuerst in jenem Fenster.',
+  'file.elsewhere.show': 'Fenster zeigen',
   // The AI assistant and the Settings dialog.
   'ai.effort.off': 'Aus',
   'ai.effort.low': 'Niedrig',

@@ -57,6 +57,14 @@ const en: Record<string, string> = {
   'unsaved.lost': "Your changes will be lost if you don't save them.",
   'unsaved.question': 'Save changes to {name}?',
   'unsaved.save': 'Save',
+  'file.changed.title': '{name} was changed elsewhere',
+  'file.changed.text':
+    'The file was changed after you opened or last saved it, perhaps by another program. Saving now replaces those changes with your version.',
+  'file.changed.replace': 'Replace it',
+  'file.elsewhere.title': '{name} is open in another window',
+  'file.elsewhere.text':
+    'The window “{title}” has this file open. Save under another name, or close the file in that window first.',
+  'file.elsewhere.show': 'Show that window',
   // The AI assistant and the Settings dialog.
   'ai.effort.off': 'Off',
   'ai.effort.low': 'Low',

@@ -1,12 +1,21 @@
 // The remote places of the File view: the connection chooser, the folder
 // browser of the chosen connection, and the dialog that adds or edits one.
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import {
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type RefObject,
+} from 'react';
 import { CheckRow, Dialog, FieldRow } from '../controls/dialog';
 import { useLanguage, useTranslate } from '../i18n/react';
 import type { DocumentSession } from '../session/documentSession';
 import { checkAddress, originOf, type ConnectionForm, type RemoteFolderClient } from './client';
 import { normalizeError } from './errors';
 import { useRemoteState } from './ConnectorOverlays';
+import { ACCEPTED, prepareListing, rowsInView, type Listing } from './listing';
 import './remote.css';
 import {
   breadcrumbPaths,
@@ -18,7 +27,6 @@ import {
   type ConnectorEntry,
 } from './store';
 
-const ACCEPTED = ['.docx', '.dotx'];
 const GLYPHS = {
   cloud: 'M6 15h8.5a3.5 3.5 0 0 0 .4-7A5 5 0 0 0 5.3 9.1 3 3 0 0 0 6 15z',
   folder: 'M2.5 5.5h5l1.5 2h8.5v8h-15z',
@@ -64,22 +72,6 @@ export function sizeText(size: number | null, language: string): string {
   return text + ' ' + units[unit];
 }
 
-/** Folders first, then by name: numeric, without regard to case or accents. */
-export function visibleRows(
-  entries: ConnectorEntry[],
-  all: boolean,
-  language: string,
-): ConnectorEntry[] {
-  const collator = new Intl.Collator(language, { numeric: true, sensitivity: 'base' });
-  return entries
-    .filter((e) => all || e.kind === 'folder' || ACCEPTED.includes(extensionOf(e.name)))
-    .sort(
-      (a, b) =>
-        Number(b.kind === 'folder') - Number(a.kind === 'folder') ||
-        collator.compare(a.name, b.name),
-    );
-}
-
 /** The save footer's name: trimmed, ".docx" added when it has no extension; null for a bad one. */
 export function saveName(text: string): string | null {
   const name = text.trim();
@@ -103,6 +95,42 @@ export function treeRows(
       stack.push({ path: children[i]!, depth: node.depth + 1 });
   }
   return rows;
+}
+
+// The heights of a file row and of a tree node, as remote.css sets them: a
+// list draws only the rows in view, and places them by these.
+const ROW_HEIGHT = 28;
+const NODE_HEIGHT = 24;
+// What a list box without a layout of its own is taken to show (its largest height).
+const FALLBACK_HEIGHT = 352;
+
+/**
+ * Where a scrolled list box stands: its scroll position from the start of the
+ * rows (`start`, the element drawn before the first row) and its height.
+ */
+function useScrolledView(
+  box: RefObject<HTMLElement | null>,
+  start: RefObject<HTMLElement | null>,
+): { top: number; height: number } {
+  const [view, setView] = useState({ top: 0, height: FALLBACK_HEIGHT });
+  useLayoutEffect(() => {
+    const node = box.current;
+    if (!node) return;
+    const update = () => {
+      const top = node.scrollTop - (start.current?.offsetTop ?? 0);
+      const height = node.clientHeight || FALLBACK_HEIGHT;
+      setView((v) => (v.top === top && v.height === height ? v : { top, height }));
+    };
+    update();
+    node.addEventListener('scroll', update, { passive: true });
+    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(update);
+    observer?.observe(node);
+    return () => {
+      node.removeEventListener('scroll', update);
+      observer?.disconnect();
+    };
+  }, [box, start]);
+  return view;
 }
 
 type Confirm =
@@ -133,7 +161,8 @@ export function RemoteFileBrowser({
   const t = useTranslate();
   const language = useLanguage();
   const [folder, setFolder] = useState('/');
-  const [entries, setEntries] = useState<ConnectorEntry[] | null>(null);
+  // The folder's listing as the list shows it: prepared once when it arrives.
+  const [listing, setListing] = useState<Listing | null>(null);
   const [selected, setSelected] = useState(0);
   const [all, setAll] = useState(false);
   const [edit, setEdit] = useState<Edit | null>(null);
@@ -145,18 +174,13 @@ export function RemoteFileBrowser({
   const [tree, setTree] = useState<ReadonlyMap<string, string[]>>(new Map());
   const [expanded, setExpanded] = useState<ReadonlySet<string>>(new Set(['/']));
   const listings = useRef(0);
-  const learn = (path: string, answer: ConnectorEntry[]) =>
-    setTree((known) =>
-      new Map(known).set(
-        path,
-        visibleRows(
-          answer.filter((e) => e.kind === 'folder'),
-          false,
-          language,
-        ).map((e) => e.path),
-      ),
-    );
+  const learn = (path: string, { folders }: Listing) =>
+    setTree((known) => new Map(known).set(path, folders));
   const list = useRef<HTMLDivElement>(null);
+  const listStart = useRef<HTMLDivElement>(null);
+  const heads = useRef<HTMLDivElement>(null);
+  const treeBox = useRef<HTMLDivElement>(null);
+  const treeStart = useRef<HTMLDivElement>(null);
 
   const load = async (path: string, keepSelection = false) => {
     const ticket = ++listings.current;
@@ -165,10 +189,12 @@ export function RemoteFileBrowser({
     try {
       const answer = await client.list(connection.id, path);
       if (ticket !== listings.current) return;
+      const prepared = await prepareListing(answer, language, () => ticket !== listings.current);
+      if (!prepared || ticket !== listings.current) return;
       setFolder(path);
-      setEntries(answer);
+      setListing(prepared);
       if (!keepSelection) setSelected(0);
-      learn(path, answer);
+      learn(path, prepared);
       setExpanded((open) => new Set([...open, ...breadcrumbPaths(path)]));
     } catch (failure) {
       if (ticket === listings.current) setError(client.describe(failure));
@@ -190,17 +216,33 @@ export function RemoteFileBrowser({
     setExpanded((open) => new Set([...open, path]));
     if (!tree.has(path))
       client.list(connection.id, path).then(
-        (answer) => learn(path, answer),
+        async (answer) => {
+          const prepared = await prepareListing(answer, language);
+          if (prepared) learn(path, prepared);
+        },
         (failure: unknown) => setError(client.describe(failure)),
       );
   };
 
-  const rows = entries ? visibleRows(entries, all, language) : [];
+  const rows = listing ? (all ? listing.all : listing.documents) : [];
   const index = Math.min(selected, rows.length - 1);
   const current = index >= 0 ? rows[index] : undefined;
+  const listView = useScrolledView(list, listStart);
+  const shown = rowsInView(rows.length, ROW_HEIGHT, listView.top, listView.height);
+  const nodes = useMemo(() => treeRows(tree, expanded), [tree, expanded]);
+  const treeView = useScrolledView(treeBox, treeStart);
+  const shownNodes = rowsInView(nodes.length, NODE_HEIGHT, treeView.top, treeView.height);
 
-  useEffect(() => {
-    list.current?.querySelector(`[data-row="${index}"]`)?.scrollIntoView?.({ block: 'nearest' });
+  // The selected row in view, below the sticky column heads.
+  useLayoutEffect(() => {
+    const box = list.current;
+    const start = listStart.current;
+    if (!box || !start || index < 0) return;
+    const top = start.offsetTop + index * ROW_HEIGHT;
+    const covered = heads.current?.offsetHeight ?? 0;
+    if (top < box.scrollTop + covered) box.scrollTop = top - covered;
+    else if (top + ROW_HEIGHT > box.scrollTop + box.clientHeight)
+      box.scrollTop = top + ROW_HEIGHT - box.clientHeight;
   }, [index]);
 
   const change = async (operation: () => Promise<unknown>) => {
@@ -285,8 +327,8 @@ export function RemoteFileBrowser({
 
   const submitSave = () => {
     const name = saveName(fileName);
-    if (!name || !entries) return;
-    const same = entries.find((e) => e.name.toLowerCase() === name.toLowerCase());
+    if (!name || !listing) return;
+    const same = listing.all.find((e) => e.name.toLowerCase() === name.toLowerCase());
     if (same?.kind === 'folder') setError(t('conn.browser.isFolder', { name }));
     else if (same) setConfirm({ kind: 'overwrite', entry: same });
     else onSave(joinPath(folder, name));
@@ -446,8 +488,18 @@ export function RemoteFileBrowser({
         </p>
       )}
       <div className="fny-conn-panes">
-        <div className="fny-conn-tree" role="tree" aria-label={t('conn.browser.tree')}>
-          {treeRows(tree, expanded).map(({ path, depth }) => {
+        <div
+          ref={treeBox}
+          className="fny-conn-tree"
+          role="tree"
+          aria-label={t('conn.browser.tree')}
+        >
+          <div
+            ref={treeStart}
+            aria-hidden="true"
+            style={{ height: shownNodes.first * NODE_HEIGHT }}
+          />
+          {nodes.slice(shownNodes.first, shownNodes.last).map(({ path, depth }) => {
             const open = expanded.has(path);
             return (
               <div
@@ -455,6 +507,7 @@ export function RemoteFileBrowser({
                 role="treeitem"
                 aria-expanded={open}
                 aria-selected={path === folder}
+                aria-level={depth + 1}
                 className="fny-conn-node"
                 style={{ paddingLeft: depth * 12 }}
               >
@@ -484,6 +537,10 @@ export function RemoteFileBrowser({
               </div>
             );
           })}
+          <div
+            aria-hidden="true"
+            style={{ height: (nodes.length - shownNodes.last) * NODE_HEIGHT }}
+          />
         </div>
         <div
           ref={list}
@@ -495,7 +552,7 @@ export function RemoteFileBrowser({
           data-testid="conn-files"
           onKeyDown={onListKey}
         >
-          <div className="fny-conn-row fny-conn-heads" aria-hidden="true">
+          <div ref={heads} className="fny-conn-row fny-conn-heads" aria-hidden="true">
             <span>{t('conn.browser.colName')}</span>
             <span>{t('conn.browser.colSize')}</span>
             <span>{t('conn.browser.colModified')}</span>
@@ -505,33 +562,40 @@ export function RemoteFileBrowser({
               {editField(edit.text, t('conn.browser.newFolderLabel'), false)}
             </div>
           )}
-          {rows.map((entry, i) => (
-            <div
-              key={entry.path}
-              role="option"
-              aria-selected={i === index}
-              data-row={i}
-              data-testid="conn-row"
-              className="fny-conn-row"
-              onClick={() => {
-                setSelected(i);
-                list.current?.focus();
-                if (mode === 'save' && entry.kind === 'file') setFileName(entry.name);
-              }}
-              onDoubleClick={() => activate(entry)}
-            >
-              {edit?.kind === 'rename' && edit.entry.path === entry.path ? (
-                editField(edit.text, t('conn.browser.renameLabel'), true)
-              ) : (
-                <span className="fny-conn-cell-name">
-                  <Glyph name={entry.kind === 'folder' ? 'folder' : 'file'} /> {entry.name}
-                </span>
-              )}
-              <span>{entry.kind === 'file' ? sizeText(entry.size, language) : ''}</span>
-              <span>{entry.modified === null ? '' : dates.format(new Date(entry.modified))}</span>
-            </div>
-          ))}
-          {entries && !rows.length && !edit && (
+          <div ref={listStart} aria-hidden="true" style={{ height: shown.first * ROW_HEIGHT }} />
+          {rows.slice(shown.first, shown.last).map((entry, n) => {
+            const i = shown.first + n;
+            return (
+              <div
+                key={entry.path}
+                role="option"
+                aria-selected={i === index}
+                aria-posinset={i + 1}
+                aria-setsize={rows.length}
+                data-row={i}
+                data-testid="conn-row"
+                className="fny-conn-row"
+                onClick={() => {
+                  setSelected(i);
+                  list.current?.focus();
+                  if (mode === 'save' && entry.kind === 'file') setFileName(entry.name);
+                }}
+                onDoubleClick={() => activate(entry)}
+              >
+                {edit?.kind === 'rename' && edit.entry.path === entry.path ? (
+                  editField(edit.text, t('conn.browser.renameLabel'), true)
+                ) : (
+                  <span className="fny-conn-cell-name">
+                    <Glyph name={entry.kind === 'folder' ? 'folder' : 'file'} /> {entry.name}
+                  </span>
+                )}
+                <span>{entry.kind === 'file' ? sizeText(entry.size, language) : ''}</span>
+                <span>{entry.modified === null ? '' : dates.format(new Date(entry.modified))}</span>
+              </div>
+            );
+          })}
+          <div aria-hidden="true" style={{ height: (rows.length - shown.last) * ROW_HEIGHT }} />
+          {listing && !rows.length && !edit && (
             <p className="fny-bs-muted" data-testid="conn-empty">
               {t('conn.browser.empty')}
             </p>
@@ -571,7 +635,7 @@ export function RemoteFileBrowser({
             type="submit"
             className="fny-button fny-button-primary"
             data-testid="conn-save"
-            disabled={busy || !fileName.trim() || !entries}
+            disabled={busy || !fileName.trim() || !listing}
           >
             {t('conn.browser.save')}
           </button>

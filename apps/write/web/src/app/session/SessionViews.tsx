@@ -1,9 +1,11 @@
-// The session's views: the unsaved-changes prompt over everything else and
-// the recovery banner at the top of the window.
+// The session's views: the unsaved-changes prompt over everything else, the
+// question of a refused save and the recovery banner at the top of the window.
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { Dialog } from '../controls/dialog';
 import { useLanguage, useTranslate } from '../i18n/react';
 import type { CloseGuard } from './closeGuard';
 import type { DocumentSession } from './documentSession';
+import type { FileAnswer, FilePrompt } from './filePrompt';
 
 export function SavePrompt({ guard }: { guard: CloseGuard }) {
   const t = useTranslate();
@@ -42,6 +44,49 @@ export function SavePrompt({ guard }: { guard: CloseGuard }) {
         </div>
       </div>
     </div>
+  );
+}
+
+export function FilePromptDialog({ prompt }: { prompt: FilePrompt }) {
+  const t = useTranslate();
+  const question = useSyncExternalStore(
+    (cb) => prompt.subscribe(cb),
+    () => prompt.getState(),
+  );
+  if (!question) return null;
+  const changed = question.kind === 'changedOnDisk';
+  const button = (answer: FileAnswer, key: string, primary = false) => (
+    <button
+      type="button"
+      className={primary ? 'fny-button fny-button-primary' : 'fny-button'}
+      data-testid={'file-prompt-' + answer}
+      onClick={() => prompt.answer(answer)}
+    >
+      {t(key)}
+    </button>
+  );
+  return (
+    <Dialog
+      open
+      title={t(changed ? 'file.changed.title' : 'file.elsewhere.title', { name: question.name })}
+      onClose={() => prompt.answer('cancel')}
+      testId="file-prompt"
+    >
+      <p>
+        {changed
+          ? t('file.changed.text')
+          : t('file.elsewhere.text', {
+              title: question.kind === 'openElsewhere' ? question.title : '',
+            })}
+      </p>
+      <div className="fny-dialog-buttons">
+        {changed
+          ? button('replace', 'file.changed.replace')
+          : button('show', 'file.elsewhere.show', true)}
+        {button('saveAs', 'backstage.saveAs', changed)}
+        {button('cancel', 'common.cancel')}
+      </div>
+    </Dialog>
   );
 }
 

@@ -4,9 +4,9 @@
 // when the program is built and decompressed only when a web view asks for
 // it. Lookup is exact and case-sensitive through a perfect hash built with
 // the table. The page is served with a content-security policy that allows
-// scripts only from our own origin or with one of the recorded hashes, and
-// network requests only to our own origin and the page origins the user
-// configured (page_origins.hpp).
+// nothing from elsewhere: scripts only from our own origin or with one of
+// the recorded hashes, and network requests only to our own origin and the
+// page origins the user allowed (page_origins.hpp).
 //
 // Serving falls back to index.html only for page navigations: a request for
 // a missing script, style sheet or template (anything under /assets/ or
@@ -64,10 +64,12 @@ AssetResponse serve_asset(const AssetSet& set, std::string_view path,
 // The content type a file of the page is served with, by its extension.
 std::string_view asset_content_type(std::string_view path);
 
-// "script-src 'self' <hashes>; object-src 'none'; base-uri 'none';
-// connect-src 'self' <origins>; img-src 'self' data: blob:": the network is
-// our own scheme and the origins given (checked by check_page_origin),
-// pictures also come from data: and blob: addresses.
+// "default-src 'none'; script-src 'self' <hashes>; style-src 'self'
+// 'unsafe-inline'; font-src 'self'; img-src 'self' data: blob:; frame-src
+// 'self'; connect-src 'self' <origins>; base-uri 'none'; form-action
+// 'none'": everything comes from our own scheme, pictures also from data:
+// and blob: addresses, and the network reaches only the origins given
+// (checked by check_page_origin).
 std::string page_policy(const AssetSet& set, const EmbeddedAsset& page,
                         std::span<const std::string> connect_origins = {});
 

@@ -56,6 +56,9 @@ public:
     // Dialog answers for the next dialogs, in order (none: cancelled).
     void answer_dialogs(std::vector<std::optional<std::string>> answers);
     std::vector<FileDialog> dialogs_shown() const;
+    // Answers for the next questions, in order; without one the user cancels.
+    void answer_confirmations(std::vector<bool> answers);
+    std::vector<ConfirmDialog> confirmations_shown() const;
     void set_geometry(const std::string& label, WindowGeometry geometry);
     std::vector<std::string> events_to(const std::string& label) const;
 
@@ -76,6 +79,7 @@ public:
     void post(std::function<void()> task) override;
     std::optional<std::string> open_dialog(const FileDialog& dialog) override;
     std::optional<std::string> save_dialog(const FileDialog& dialog) override;
+    bool confirm(const ConfirmDialog& dialog) override;
 
     // The specs windows were created with, in order.
     std::vector<WindowSpec> created() const;
@@ -101,6 +105,8 @@ private:
     std::vector<WindowSpec> created_;
     std::deque<std::optional<std::string>> dialog_answers_;
     std::vector<FileDialog> dialogs_;
+    std::deque<bool> confirm_answers_;
+    std::vector<ConfirmDialog> confirmations_;
     std::optional<int> exit_status_;
     std::thread::id loop_thread_ = std::this_thread::get_id();
     std::vector<std::jthread> pages_;

@@ -5,7 +5,7 @@
 // the same code runs on the GTK desktop host and on the headless host of the
 // tests.
 //
-// Threads. Every function except post() and the two dialogs is called on the
+// Threads. Every function except post() and the dialogs is called on the
 // host's main thread (the thread that runs its event loop). post() may be
 // called from any thread. The dialogs are called from worker threads: the
 // host shows them on its main thread and blocks the caller until the user
@@ -53,6 +53,14 @@ struct FileDialog {
     std::vector<std::string> extensions; // without dots
     std::string file_name;               // save dialogs: the suggested name
     std::optional<std::filesystem::path> folder;
+};
+
+// A question only the user can answer: no script of the page reaches it.
+struct ConfirmDialog {
+    std::string owner; // the calling window's label
+    std::string title;
+    std::string text;
+    std::string accept; // the button that says yes; the other one cancels
 };
 
 // The path a save dialog answered, with a file type of the dialog's filter
@@ -117,6 +125,8 @@ public:
     // The answer is a path, or a URL the shell converts.
     virtual std::optional<std::string> open_dialog(const FileDialog& dialog) = 0;
     virtual std::optional<std::string> save_dialog(const FileDialog& dialog) = 0;
+    // Blocking too; true only when the user chose `accept`.
+    virtual bool confirm(const ConfirmDialog& dialog) = 0;
 };
 
 } // namespace fennory::shell

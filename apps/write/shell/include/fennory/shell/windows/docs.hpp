@@ -31,10 +31,27 @@ namespace fennory::shell {
 
 namespace fs = std::filesystem;
 
+// A file as the window last read or wrote it: a save that finds it
+// otherwise asks first, for another program or window changed it meanwhile.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file a path names (links followed), or of an open file;
+// none when it is gone.
+std::optional<FileStamp> file_stamp(const fs::path& path);
+std::optional<FileStamp> file_stamp(int fd);
+
 struct PathState {
     std::optional<fs::path> current; // opened from or last saved to
     std::optional<fs::path> pending; // handed to the page, awaiting its "openDocx"
     bool has_content = false;        // false while the window shows a new blank document
+    std::optional<FileStamp> current_stamp;
+    std::optional<FileStamp> pending_stamp;
 };
 
 class DocumentEntry {
@@ -42,8 +59,10 @@ public:
     explicit DocumentEntry(std::unique_ptr<EditingSession> session)
         : session_(std::move(session)) {}
 
-    void set_pending_path(fs::path path);
-    void set_current_path(std::optional<fs::path> path); // also clears the pending path
+    void set_pending_path(fs::path path, std::optional<FileStamp> stamp = std::nullopt);
+    // Also clears the pending path.
+    void set_current_path(std::optional<fs::path> path,
+                          std::optional<FileStamp> stamp = std::nullopt);
     std::optional<fs::path> current_path() const;
     std::optional<fs::path> current_or_pending_path() const;
     PathState path_state() const;
@@ -94,6 +113,9 @@ public:
     std::variant<app::QuitIdle, app::QuitNext> forget_window(const std::string& label);
     void ensure_entries(const std::vector<std::string>& open_windows);
     std::vector<app::WindowSlot> document_window_list();
+    // The files the document windows other than `label` show or are to
+    // load (current, pending, the first queued document), with their labels.
+    std::vector<std::pair<std::string, fs::path>> files_of_other_windows(const std::string& label);
     std::optional<std::vector<fs::path>> hold_or_release_launch_paths(std::vector<fs::path> paths);
     std::vector<fs::path> release_held_paths();
     app::QuitStart begin_quit(const std::vector<std::pair<std::string, bool>>& windows);
