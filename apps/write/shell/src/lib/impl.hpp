@@ -10,7 +10,9 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -192,6 +194,16 @@ struct Shell::Impl {
                 const std::string& path);
     [[nodiscard]] std::expected<LaunchResult, CommandError>
     take_launch_documents(bool open, const std::shared_ptr<DocumentEntry>& entry);
+    // The file the program was started with is read, and remembered among
+    // the recent files, while the web view starts: the page asks for it only
+    // once its scripts run, and writing the recent list waits for the disk.
+    void read_launch_document_ahead();
+    struct ReadAhead {
+        fs::path path;
+        std::shared_future<std::expected<OpenedFile, CommandError>> file;
+    };
+    std::mutex read_ahead_mutex;
+    std::optional<ReadAhead> read_ahead;
     [[nodiscard]] std::expected<std::vector<app::RecentEntry>, app::SessionError>
     remember_opened_file(const fs::path& path);
     // True when the calling window is to load the file itself (workers only).
