@@ -2,9 +2,10 @@
 # Start to first screen of text: the desktop program opening a document
 # under a virtual display, beside LibreOffice converting the same file to
 # PDF headless, alternating, in one run. The program counts as showing the
-# document once the lower half of its first sheet holds text (dark pixels
-# where the opening notice never is); a screenshot read by OCR then checks
-# that what is there is text.
+# document once its window bears the document's name and its first sheet
+# holds dark pixels, wherever the document's first line stands, while the
+# opening notice (its bar, in the window's middle) is gone; a screenshot read
+# by OCR then checks that what is there is text.
 #   open_document.sh <fennory-write> <rounds> <document.docx>...
 # In the program's place, build/bench/fennory-webview-floor gives the floor:
 # a bare web view showing static text, as any web-view program must.
@@ -31,10 +32,15 @@ fennory_once() {
             if xwininfo -root -tree 2>/dev/null | grep -qF "$name – Fennory Write"; then
                 # Only the region looked at is grabbed: a whole screen costs
                 # twice the time, which the clock would count against the program.
-                dark=$(import -window root -crop 560x160+300+560 miff:- 2>/dev/null |
-                    convert miff:- -colorspace Gray -threshold 50% -negate \
-                        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0)
-                [[ $dark -gt 1500 ]] && break
+                # One grab of the sheet below the ruler gives its dark pixels and
+                # those of the colour of the opening notice bar in its middle.
+                read -r dark bar < <(import -window root -crop 800x585+200+180 miff:- 2>/dev/null |
+                    convert miff:- \( +clone -colorspace Gray -threshold 50% -negate \
+                        -format "%[fx:round(mean*w*h)] " -write info: +delete \) \
+                        -crop 300x120+250+170 +repage -fill black +opaque "#2b579a" \
+                        -fill white -opaque "#2b579a" -format "%[fx:round(mean*w*h)]\n" \
+                        info: 2>/dev/null || echo 0 0)
+                [[ ${dark:-0} -gt 100 && ${bar:-0} -lt 40 ]] && break
             fi
             sleep 0.02
         done

@@ -1,5 +1,8 @@
 #include "fixtures.hpp"
 
+#include <chrono>
+#include <thread>
+
 namespace fennory::shell {
 namespace {
 
@@ -88,6 +91,27 @@ TEST(TakeLaunchDocuments, OpensTheFirstDocumentAndNamesTheRest) {
     EXPECT_FALSE(failed.ok);
     EXPECT_TRUE(failed.json.starts_with(R"("i/o error: )")) << failed.json;
     EXPECT_TRUE(entry->queue_is_empty());
+}
+
+TEST(TakeLaunchDocuments, TheStartFileIsReadAndRememberedWhileThePageStarts) {
+    fixtures::Folder files;
+    const auto a = files.file("A.docx", "AAA");
+    // A page that asks for nothing until told to.
+    fixtures::Harness h(
+        {"fennory-write", a.string()},
+        HeadlessPage{.take_launch_documents = false, .close_when_asked = true, .script_error = {}});
+    // The page has not asked yet: the first file is among the recent ones already.
+    for (int i = 0; i < 500 && h.recent().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(h.recent(), (std::vector<std::string>{a.string()}));
+    // What the page is given is what was read then.
+    files.file("A.docx", "ZZZ");
+    const Answer taken = h.call("take_launch_documents", R"({"open":true})");
+    ASSERT_TRUE(taken.ok) << taken.json;
+    EXPECT_EQ(taken.json,
+              R"({"file":{"path":")" + a.string() +
+                  R"(","name":"A.docx","bytesBase64":"QUFB"},"notOpened":[],"unsupported":[]})");
+    EXPECT_EQ(h.recent(), (std::vector<std::string>{a.string()}));
 }
 
 } // namespace

@@ -438,4 +438,21 @@ describe('unequal columns', () => {
     edit(e);
     expect(frames.length > 0).toBe(measured);
   });
+
+  it('finds a region among display groups, passing over the groups without one', () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, 'requestAnimationFrame').mockImplementation((f) => frames.push(f));
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(600);
+    const filler = (from: number) => Array.from({ length: 60 }, (_, i) => para(from + i, 'filler'));
+    const region = regionDoc(unequal);
+    const e = (editor = editorWith({
+      ...region,
+      body: [...filler(100), ...region.body, ...filler(200)],
+    }));
+    expect(e.state.doc.firstChild!.type.name).toBe('blockGroup');
+    e.registerPlugin(unequalColumns);
+    while (frames.length) frames.shift()!(0);
+    // The region is the first section: the filler before it and its own two paragraphs.
+    expect(e.view.dom.querySelectorAll('[data-ucol]')).toHaveLength(62);
+  });
 });

@@ -423,6 +423,12 @@ std::expected<void, HostError> GtkHost::create_window(const WindowSpec& spec) {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    // The page is drawn straight into the window, without WebKit's layer
+    // compositor: its first composited frame came long after the page was
+    // ready, and on machines without a GPU its painter could leave an old
+    // frame on screen under load. Nothing the page draws needs layers.
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     window.window = gtk_application_window_new(app_);
     gtk_window_set_title(GTK_WINDOW(window.window), spec.title.c_str());

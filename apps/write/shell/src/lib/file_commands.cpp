@@ -334,13 +334,22 @@ Shell::Impl::recent_open(const std::string& label, const std::shared_ptr<Documen
 std::expected<LaunchResult, CommandError>
 Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntry>& entry) {
     DocumentEntry::Drained drained = entry->drain_launch_queue(open);
+    std::optional<ReadAhead> ahead;
+    {
+        std::lock_guard lock(read_ahead_mutex);
+        ahead.swap(read_ahead);
+    }
+    if (ahead && (!drained.to_open || ahead->path != *drained.to_open)) ahead.reset();
     for (const fs::path& path : drained.not_opened)
         (void)remember_opened_file(path);
     LaunchResult result;
     if (drained.to_open) {
-        auto read = read_opened_file(*drained.to_open);
+        std::expected<FileForPage, CommandError> read =
+            ahead ? ahead->file.get() : read_opened_file(*drained.to_open);
         if (!read) return std::unexpected(read.error());
-        (void)remember_opened_file(*drained.to_open);
+        // What was read ahead was remembered as it was read; the file opened
+        // still comes first among the recent ones.
+        if (!ahead || !drained.not_opened.empty()) (void)remember_opened_file(*drained.to_open);
         entry->set_pending_path(*drained.to_open, read->stamp);
         result.file = std::move(read->file);
     }
@@ -349,6 +358,22 @@ Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntr
     for (const fs::path& path : drained.unsupported)
         result.unsupported.push_back(app::file_name_text(path));
     return result;
+}
+
+void Shell::Impl::read_launch_document_ahead() {
+    const auto entry = shell.docs_.find_entry(std::string(app::main_label));
+    const auto path = entry ? entry->first_pending_supported() : std::nullopt;
+    if (!path) return;
+    auto reading = std::make_shared<std::promise<std::expected<FileForPage, CommandError>>>();
+    {
+        std::lock_guard lock(read_ahead_mutex);
+        read_ahead = ReadAhead{.path = *path, .file = reading->get_future().share()};
+    }
+    pool.spawn([this, reading, path = *path] {
+        auto file = read_opened_file(path);
+        if (file) (void)remember_opened_file(path);
+        reading->set_value(std::move(file));
+    });
 }
 
 std::string pdf_file_name(std::string_view suggested) {

@@ -10,8 +10,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -190,6 +192,12 @@ private:
     std::string_view command_;
 };
 
+// A file read for the page, with its stamp as it was read.
+struct FileForPage {
+    OpenedFile file;
+    FileStamp stamp;
+};
+
 struct Shell::Impl {
     explicit Impl(Shell& shell) : shell(shell) {}
 
@@ -226,6 +234,16 @@ struct Shell::Impl {
                 const std::string& path);
     [[nodiscard]] std::expected<LaunchResult, CommandError>
     take_launch_documents(bool open, const std::shared_ptr<DocumentEntry>& entry);
+    // The file the program was started with is read, and remembered among
+    // the recent files, while the web view starts: the page asks for it only
+    // once its scripts run, and writing the recent list waits for the disk.
+    void read_launch_document_ahead();
+    struct ReadAhead {
+        fs::path path;
+        std::shared_future<std::expected<FileForPage, CommandError>> file;
+    };
+    std::mutex read_ahead_mutex;
+    std::optional<ReadAhead> read_ahead;
     [[nodiscard]] std::expected<std::vector<app::RecentEntry>, app::SessionError>
     remember_opened_file(const fs::path& path);
     // True when the calling window is to load the file itself (workers only).
@@ -252,11 +270,6 @@ struct Shell::Impl {
 // Decoders shared by several commands.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, CommandError>
 decode_base64(std::string_view text);
-// A file read for the page, with its stamp as it was read.
-struct FileForPage {
-    OpenedFile file;
-    FileStamp stamp;
-};
 [[nodiscard]] std::expected<FileForPage, CommandError> read_opened_file(const fs::path& path);
 SavedFile saved_file_info(const fs::path& path);
 [[nodiscard]] std::expected<fs::path, CommandError> dialog_result_path(const std::string& answer);

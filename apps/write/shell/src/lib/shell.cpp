@@ -113,6 +113,7 @@ void Shell::ready() {
     // stored in it; a failure shows later as the session commands' errors.
     (void)app::prepare_session_directory(options_.data_directory);
     open_paths(docs_.release_held_paths(), std::nullopt);
+    impl_->read_launch_document_ahead();
 }
 
 void Shell::invoke(Call call) {

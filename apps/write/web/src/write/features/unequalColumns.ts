@@ -69,7 +69,8 @@ function measure(view: EditorView): { decorations: Decoration[]; key: string } {
   const parts: string[] = [];
   const zoom = zoomOf(view);
   view.state.doc.descendants((region: PMNode, offset: number) => {
-    if (region.type.name === 'blockGroup') return true;
+    // Display groups without a region are passed over whole.
+    if (region.type.name === 'blockGroup') return holdsRegion(region);
     if (region.type.name !== 'columns' || !isUnequal(region.attrs.columns)) return false;
     const element = view.nodeDOM(offset);
     if (!(element instanceof HTMLElement)) return false;
