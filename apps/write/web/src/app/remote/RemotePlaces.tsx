@@ -81,7 +81,7 @@ export function saveName(text: string): string | null {
 
 /** The tree's visible nodes in order, without recursion: each with its depth. */
 export function treeRows(
-  tree: ReadonlyMap<string, string[]>,
+  tree: ReadonlyMap<string, readonly string[]>,
   expanded: ReadonlySet<string>,
 ): { path: string; depth: number }[] {
   const rows: { path: string; depth: number }[] = [];
@@ -171,7 +171,7 @@ export function RemoteFileBrowser({
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const [loading, setLoading] = useState(false);
-  const [tree, setTree] = useState<ReadonlyMap<string, string[]>>(new Map());
+  const [tree, setTree] = useState<ReadonlyMap<string, readonly string[]>>(new Map());
   const [expanded, setExpanded] = useState<ReadonlySet<string>>(new Set(['/']));
   const listings = useRef(0);
   const learn = (path: string, { folders }: Listing) =>
