@@ -198,15 +198,21 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
     WriteCommand inverse = std::move(*handled);
 
     add_trailing_paragraphs(state, changes, inverse);
-    if (snapshot.check_sections && model::normalize_sections(state.document)) {
+    // A section whose break went (a join across it, a paragraph's section
+    // end changed) goes with its header and footer stories and their marks,
+    // whatever the command's kind.
+    const bool sections_changed =
+        snapshot.check_sections && model::normalize_sections(state.document);
+    if (sections_changed) {
         changes.page = true;
         changes.sections = true;
         inverse = compound_of(std::move(inverse),
                               RestoreSections{.sections = std::move(*snapshot.sections),
                                               .page = std::move(*snapshot.page)});
     }
-    if (may_move_anchors(command) &&
-        !(state.anchors_repaired && (changes.marks_in_place || anchor_marks_kept(state, snapshot))))
+    if (sections_changed || (may_move_anchors(command) &&
+                             !(state.anchors_repaired &&
+                               (changes.marks_in_place || anchor_marks_kept(state, snapshot)))))
         repair_anchors(state, command, changes, inverse);
     if (changes_list_labels(command)) refresh_list_labels(state, changes);
     return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};

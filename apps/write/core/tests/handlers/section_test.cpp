@@ -87,6 +87,48 @@ TEST(SectionBreaks, TheFollowingSectionKeepsItsStoriesAndGainsTheMissingOnes) {
     EXPECT_EQ(model::block_id(section.headers.first->front()), 60u);
 }
 
+// Three sections, ended by paragraphs 1 and 2 and the body's end; the
+// first has a first-page header (60) whose text holds comment 1's anchor.
+DocState three_sections_with_a_header_comment() {
+    DocState state = sectioned();
+    for (const std::uint64_t block : {1, 2})
+        EXPECT_TRUE(apply_command(
+            state, InsertSectionBreak{.block = block, .kind = model::SectionKind::continuous}));
+    state.document.sections[0].headers.first = std::vector<Block>{paragraph(
+        60, {model::CommentStart{.id = 1}, run("First page"), model::CommentEnd{.id = 1}})};
+    state.document.comments.push_back(
+        model::Comment{.id = 1, .author = "A", .content = story(70, "On the header")});
+    model::normalize_sections(state.document);
+    return state;
+}
+
+TEST(SectionBreaks, ASectionDroppedByAnyCommandTakesItsHeaderCommentsAndUndoBringsThemBack) {
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+    };
+    const DocState start = three_sections_with_a_header_comment();
+    const std::uint32_t second = start.document.sections[1].id;
+    model::ParagraphProperties ends_second;
+    ends_second.sectionEnd = second;
+    const Case cases[] = {
+        {"joining the paragraph that ends the next section", JoinWithPrevious{.block = 2}},
+        {"giving the break another section's id",
+         SetParagraphProps{.blocks = {1}, .patch = ends_second}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocState state = start;
+        const auto applied = expect_undoable(state, c.command);
+        ASSERT_TRUE(applied);
+        ASSERT_EQ(state.document.sections.size(), 2u);
+        EXPECT_TRUE(state.document.comments.empty()) << "its anchor went with the header";
+        EXPECT_TRUE(applied->patch.comments);
+        ASSERT_TRUE(apply_command(state, applied->inverse));
+        EXPECT_TRUE(same_content(state.document, start.document));
+    }
+}
+
 TEST(SectionCommands, RefusalsChangeNothing) {
     const auto margins = [](std::int32_t left, std::int32_t right) {
         return PageSetupPatch{.margins = MarginsPatch{.right = right, .left = left}};

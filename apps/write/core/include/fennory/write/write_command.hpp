@@ -48,7 +48,8 @@ struct WriteCommand;
 // Applies `commands` in order as one step; the engine also builds it to
 // combine inverses.
 struct Compound {
-    std::vector<WriteCommand> commands{};
+    // No default member initialiser: clang would need WriteCommand complete here.
+    std::vector<WriteCommand> commands;
 
     bool operator==(const Compound&) const;
 };

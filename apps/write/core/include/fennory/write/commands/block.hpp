@@ -28,7 +28,8 @@ struct NewParagraph {
 struct NewRow {
     std::int64_t id = 0;
     model::RowProperties props{};
-    std::vector<NewCell> cells{};
+    // No default member initialiser: clang would need NewCell complete here.
+    std::vector<NewCell> cells;
 
     bool operator==(const NewRow&) const = default;
 };
