@@ -143,5 +143,28 @@ TEST(ReportRead, ThreeOptionalTextsOrThreeElements) {
               "invalid type: integer `1`, expected a string");
 }
 
+TEST(ArrayParts, ALongListInPartsThatHoldItsElementsInOrder) {
+    struct Case {
+        const char* json;
+        std::size_t size;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        // Short, or not a list: whole.
+        {R"([1,2,3])", 7, {}},
+        {R"({"a":[1,2,3,4,5,6]})", 4, {}},
+        {R"("[1,2,3,4]")", 4, {}},
+        {R"([1,2,3,4,5])", 3, {"[1,2]", "[3,4]", "[5]"}},
+        {R"([1,2,3,4,5])", 1, {"[1]", "[2]", "[3]", "[4]", "[5]"}},
+        // Commas and brackets inside elements and strings do not cut them.
+        {R"([{"n":"a,b","v":[1,2]},"c\",]",[3,[4,5]],{}])",
+         4,
+         {R"([{"n":"a,b","v":[1,2]}])", R"(["c\",]"])", R"([[3,[4,5]]])", R"([{}])"}},
+        {R"(["\\",1,2])", 2, {R"(["\\"])", "[1,2]"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(array_parts(c.json, c.size), c.parts) << c.json;
+}
+
 } // namespace
 } // namespace fennory::shell

@@ -16,6 +16,10 @@ namespace {
 constexpr std::string_view scheme = "fennory";
 constexpr std::string_view origin = "fennory://app/";
 
+// A successful answer longer than this that is a list reaches the page in
+// parts of about this size, which the bridge reads one task at a time.
+constexpr std::size_t answer_part_size = 512 * 1024;
+
 // The bridge the page's code expects (window.__FENNORY_BRIDGE__), over the
 // one message handler. Event listeners live here, in the page: the native
 // side only calls __FENNORY_EVENT__ with the event's name and payload.
@@ -40,7 +44,17 @@ constexpr std::string_view bridge_script = R"js((() => {
       return null;
     }
     const message = token + '\n' + String(command) + '\n' + JSON.stringify(args);
-    const answer = JSON.parse(await channel.postMessage(message));
+    const reply = await channel.postMessage(message);
+    if (Array.isArray(reply)) {
+      // A long list in parts, each read in a task of its own.
+      const list = [];
+      for (const part of reply) {
+        for (const item of JSON.parse(part)) list.push(item);
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
+      return list;
+    }
+    const answer = JSON.parse(reply);
     if (answer.ok) return answer.value;
     throw answer.value;
   }
@@ -199,12 +213,27 @@ struct GtkCallbacks {
                   .label = window->label,
                   .own_page = from_bridge && our_page(window->view),
                   .respond = [host, reply, context](Answer answer) {
-                      std::string envelope =
-                          answer.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"value":)";
-                      envelope += answer.json;
-                      envelope += "}";
-                      host->post([reply, context, envelope = std::move(envelope)] {
-                          JSCValue* result = jsc_value_new_string(context, envelope.c_str());
+                      // Read whole, a listing of 100,000 entries would hold
+                      // the page for longer than a user waits.
+                      std::vector<std::string> parts =
+                          answer.ok ? array_parts(answer.json, answer_part_size)
+                                    : std::vector<std::string>{};
+                      std::string envelope;
+                      if (parts.empty()) {
+                          envelope =
+                              answer.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"value":)";
+                          envelope += answer.json;
+                          envelope += "}";
+                      }
+                      host->post([reply, context, envelope = std::move(envelope),
+                                  parts = std::move(parts)] {
+                          std::vector<const char*> texts;
+                          for (const std::string& part : parts)
+                              texts.push_back(part.c_str());
+                          texts.push_back(nullptr);
+                          JSCValue* result =
+                              parts.empty() ? jsc_value_new_string(context, envelope.c_str())
+                                            : jsc_value_new_array_from_strv(context, texts.data());
                           webkit_script_message_reply_return_value(reply, result);
                           g_object_unref(result);
                           webkit_script_message_reply_unref(reply);

@@ -104,4 +104,37 @@ void write_value(std::string& out, const json::Value& value) {
     }
 }
 
+std::vector<std::string> array_parts(std::string_view json, std::size_t size) {
+    std::vector<std::string> parts;
+    if (json.size() <= size || !json.starts_with('[') || !json.ends_with(']')) return parts;
+    int depth = 0;
+    bool in_string = false;
+    std::size_t start = 1; // the first element of the part being made
+    const auto cut = [&](std::size_t end) {
+        std::string part = "[";
+        part.append(json.substr(start, end - start));
+        parts.push_back(part + "]");
+        start = end + 1;
+    };
+    for (std::size_t i = 1; i + 1 < json.size(); ++i) {
+        const char c = json[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == ',' && depth == 0 && i - start >= size) {
+            cut(i);
+        }
+    }
+    cut(json.size() - 1);
+    return parts;
+}
+
 } // namespace fennory::shell

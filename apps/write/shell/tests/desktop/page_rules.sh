@@ -14,6 +14,9 @@
 #     pages loaded after and after a restart; when the user says yes
 #     (Alt+A, the dialog's Allow) pages loaded after reach it, and an empty
 #     list (the assistant off) closes it again;
+#   - a remote folder of 100,000 entries reaches the page whole and in
+#     order, read a part at a time: the page's timer never waits 100 ms
+#     while it comes (the longest wait is in the run's report);
 #   - the web view's storage is in a folder of the user's own (0700).
 #   page_rules.sh <fennory-write-probe> <folder>
 set -euo pipefail
@@ -41,8 +44,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+    # A remote folder of 100,000 entries, as a WebDAV server lists it.
+    def do_PROPFIND(self):
+        self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        self.send_response(207)
+        self.send_header("Content-Type", 'application/xml; charset="utf-8"')
+        self.send_header("Content-Length", str(len(listing)))
+        self.end_headers()
+        self.wfile.write(listing)
     def log_message(self, *args):
         pass
+listing = ('<?xml version="1.0" encoding="utf-8"?><d:multistatus xmlns:d="DAV:">'
+    '<d:response><d:href>/dav/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/>'
+    '</d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>' +
+    "".join(f'<d:response><d:href>/dav/Report%20{n}.docx</d:href><d:propstat><d:prop>'
+            f'<d:displayname>Report {n}.docx</d:displayname><d:resourcetype/>'
+            f'<d:getcontentlength>{1000 + n}</d:getcontentlength><d:getetag>"{n:x}"</d:getetag>'
+            f'</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>'
+            for n in range(100000)) + '</d:multistatus>').encode()
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 with open(port_file + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))

@@ -67,6 +67,24 @@
       ),
     };
   };
+  // A remote folder of 100,000 entries from the test server, and the longest
+  // the page's timer waited while it came.
+  const listing = async (server) => {
+    let last = performance.now();
+    let longest = 0;
+    const timer = setInterval(() => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+    }, 10);
+    const entries = await bridge.invoke('connector_list', {
+      target: { baseUrl: server + '/dav', auth: { kind: 'none' }, allowHttp: true },
+      path: '/',
+    });
+    await new Promise((r) => setTimeout(r, 50));
+    clearInterval(timer);
+    return { entries, longest: Math.round(longest) };
+  };
   // The origin set whole; the rejection's text, or "allowed".
   const ask = (origins) =>
     bridge.invoke('csp_allow_origins', { origins }).then(
@@ -106,7 +124,7 @@
     return result;
   };
   const finish = async (phase) => {
-    const report = JSON.stringify({ phase, failures });
+    const report = JSON.stringify({ phase, failures, longestPause: sessionStorage.getItem('probe-longest') });
     await bridge.invoke('recovery_put', {
       entry: { id: 'probe', name: phase, savedAt: Date.now(), revision: 1, json: report },
     });
@@ -129,6 +147,17 @@
       const blob = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
       check(await picture(blob), 'a blob: picture did not load');
       check((await bridge.invoke('ping', {})).startsWith('Fennory Write'), 'the page could not ping');
+      const listed = await listing(server);
+      check(
+        listed.entries.length === 100000 &&
+          listed.entries[0].name === 'Report 0.docx' &&
+          listed.entries[99999].name === 'Report 99999.docx' &&
+          listed.entries.every((e, i) => e.size === 1000 + i),
+        'the listing came ' + JSON.stringify(listed.entries.slice(0, 2)) + ' of ' + listed.entries.length,
+      );
+      // Read whole in one task, the list held the page for about 160 ms here.
+      check(listed.longest < 100, 'the page stood still for ' + listed.longest + ' ms while the listing came');
+      sessionStorage.setItem('probe-longest', String(listed.longest));
       const elsewhere = await otherLoads(server);
       check(!Object.values(elsewhere).some(Boolean), 'loaded from the server: ' + JSON.stringify(elsewhere));
       check(getComputedStyle(document.getElementById('probe-style')).width === '42px', 'our own stylesheet did not apply');

@@ -178,4 +178,10 @@ private:
 // Compact JSON of a value tree (members in the tree's order).
 void write_value(std::string& out, const json::Value& value);
 
+// A long JSON array as the texts of arrays of its elements in order, each
+// of about `size` bytes (one element may make a part longer), so that the
+// page can read it a part at a time; none for any other text or a shorter
+// array. The text is compact JSON as our writers make it.
+std::vector<std::string> array_parts(std::string_view json, std::size_t size);
+
 } // namespace fennory::shell
