@@ -266,7 +266,9 @@ export function homeTab(ctx: TabContext): RibbonTab {
             <ButtonRow>
               <FontFamilySelect
                 value={s.fontBox.font}
-                onChange={({ font }) => applyRunPatch(editor, font)}
+                onChange={({ font }, toDocument) =>
+                  toDocument ? applyRunPatch(editor, font) : setTextStyle(editor.view, font)
+                }
               />
               <FontSizeBox
                 size={s.fontBox.size}
