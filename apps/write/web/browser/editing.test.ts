@@ -146,3 +146,35 @@ describe('the cursor kept in view', () => {
     await page.close();
   });
 });
+
+describe('Ctrl+End and Ctrl+Home', () => {
+  const doc = paragraphs(60);
+  it('bring the caret into view also when it is already at that end of the document', async () => {
+    const page = await open(doc);
+    await page.setViewportSize({ width: 1000, height: 600 });
+    await caretIn(page, 'Paragraph 1', 'Home');
+    /** How far the caret's line lies outside the scroll area, in whole pixels (0 when inside). */
+    const outside = () =>
+      page.evaluate(() => {
+        const area = document.querySelector('.write-scroll')!.getBoundingClientRect();
+        const at = getSelection()!.focusNode!;
+        const line = (at instanceof Element ? at : at.parentElement!).getBoundingClientRect();
+        return Math.floor(Math.max(0, line.bottom - area.bottom, area.top - line.top));
+      });
+    const scrollTo = (top: number) =>
+      page.evaluate((y) => document.querySelector('.write-scroll')!.scrollTo({ top: y }), top);
+    for (const [key, away] of [
+      ['Control+End', 0],
+      ['Control+Home', 1e6],
+    ] as const) {
+      await page.keyboard.press(key);
+      await expect.poll(outside).toBe(0);
+      // Scrolled away from the caret, the same key again brings it back.
+      await scrollTo(away);
+      await expect.poll(outside).toBeGreaterThan(0);
+      await page.keyboard.press(key);
+      await expect.poll(outside).toBe(0);
+    }
+    await page.close();
+  });
+});

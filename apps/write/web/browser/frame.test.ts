@@ -131,6 +131,53 @@ describe('the ribbon', () => {
     await page.close();
   });
 
+  it('takes a font name typed into the font box as the font, not as text', async () => {
+    const page = await open('en');
+    const text = 'Sales grew in every region this quarter, led by the north.';
+    const fontOf = (value: string) => [
+      {
+        type: 'setRunProps',
+        block: 3,
+        from: 0,
+        to: text.length,
+        patch: { font: { kind: 'named', value } },
+      },
+    ];
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label'));
+    await selectParagraph(page, 'Sales grew');
+    const box = page.getByLabel('Font family');
+    let start = (await sentCommands(page)).length;
+    await box.focus();
+    await page.keyboard.type('Ari');
+    // The box shows the font typed, and the keys stay in it.
+    expect(await box.inputValue()).toBe('Arial');
+    expect(await focused()).toBe('Font family');
+    await page.keyboard.press('Enter');
+    expect(await commandsSince(page, start, 1)).toEqual(fontOf('Arial'));
+    await expect
+      .poll(() => page.evaluate(() => !!document.activeElement?.closest('.ProseMirror')))
+      .toBe(true);
+    expect(await page.locator('p', { hasText: 'Sales grew' }).textContent()).toBe(text);
+
+    // Leaving the box applies the font typed and goes where Tab goes; Escape brings the font back.
+    start = (await sentCommands(page)).length;
+    await box.focus();
+    await page.keyboard.type('Ge');
+    await page.keyboard.press('Tab');
+    expect(await commandsSince(page, start, 1)).toEqual(fontOf('Georgia'));
+    expect(await focused()).toBe('Font size');
+    await box.focus();
+    await page.keyboard.type('T');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => box.inputValue()).toBe('Georgia');
+    await page.keyboard.press('Tab');
+    await page.evaluate(() =>
+      (window as unknown as { __fennoryWrite: { idle(): Promise<void> } }).__fennoryWrite.idle(),
+    );
+    expect((await sentCommands(page)).length).toBe(start + 1);
+    await page.close();
+  });
+
   it('fires shortcuts: alignment, growing the font, the shortcut help', async () => {
     const page = await open('en');
     await selectParagraph(page, 'We expect');

@@ -178,3 +178,22 @@ export async function selectParagraph(page: Page, text: string): Promise<void> {
   await page.keyboard.press('Shift+End');
   await expect.poll(() => selectedText(page), patience).toContain(text);
 }
+
+/** Puts the editor's selection on the first node of a kind (a node selection), as a click on it does. */
+export function selectFirstNode(page: Page, type: 'image' | 'drawing'): Promise<void> {
+  return page.evaluate((name) => {
+    const dom = document.querySelector('.ProseMirror') as unknown as {
+      editor: {
+        state: {
+          doc: { descendants(f: (n: { type: { name: string } }, pos: number) => void): void };
+        };
+        commands: { setNodeSelection(pos: number): boolean };
+      };
+    };
+    let at = -1;
+    dom.editor.state.doc.descendants((node, pos) => {
+      if (at < 0 && node.type.name === name) at = pos;
+    });
+    dom.editor.commands.setNodeSelection(at);
+  }, type);
+}

@@ -8,7 +8,14 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { richDocument } from '../tests/fixtures/documents';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
-import { commandsSince, patience, selectParagraph, sentCommands, useBrowser } from './harness';
+import {
+  commandsSince,
+  patience,
+  selectFirstNode,
+  selectParagraph,
+  sentCommands,
+  useBrowser,
+} from './harness';
 
 const chromium = useBrowser();
 const output = resolve(import.meta.dirname, '..', 'test-output');
@@ -49,29 +56,10 @@ async function open(language: 'en' | 'de', size: { width: number; height: number
   return page;
 }
 
-/** Puts the editor's selection on the first node of a kind (a node selection). */
-function selectNode(page: Page, type: 'image' | 'drawing') {
-  return page.evaluate((name) => {
-    const dom = document.querySelector('.ProseMirror') as unknown as {
-      editor: {
-        state: {
-          doc: { descendants(f: (n: { type: { name: string } }, pos: number) => void): void };
-        };
-        commands: { setNodeSelection(pos: number): boolean; focus(): boolean };
-      };
-    };
-    let at = -1;
-    dom.editor.state.doc.descendants((node, pos) => {
-      if (at < 0 && node.type.name === name) at = pos;
-    });
-    dom.editor.commands.setNodeSelection(at);
-  }, type);
-}
-
 async function select(page: Page, what: Selection) {
   if (what === 'paragraph') await selectParagraph(page, 'Not in a list');
   else if (what === 'cell') await page.locator('td p', { hasText: 'Spanning two' }).click();
-  else await selectNode(page, what === 'picture' ? 'image' : 'drawing');
+  else await selectFirstNode(page, what === 'picture' ? 'image' : 'drawing');
 }
 
 /** Two frames later the panel shows what the last selection change rendered. */

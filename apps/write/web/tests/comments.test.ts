@@ -514,16 +514,25 @@ describe('the comments plugin', () => {
 });
 
 describe('starting and posting a comment', () => {
-  function setUp(user: { name: string; initials: string } | null, body: Block[]) {
+  function setUp(
+    user: { name: string; initials: string } | null,
+    body: Block[],
+    properties: Record<string, unknown> = {},
+  ) {
     const ui = new UiStore();
     const e = commentEditor(body, ui);
     const sent: unknown[] = [];
     const errors: string[] = [];
     const controller = {
       user,
-      properties: {},
+      properties,
       comments: [] as Record<string, unknown>[],
       pushError: (error: Error) => errors.push(error.message),
+      setUser(name: string, initials: string) {
+        this.user = { name, initials };
+        sent.push({ type: 'setUser', name, initials });
+        return Promise.resolve();
+      },
       run(command: Record<string, unknown>) {
         sent.push(command);
         if (command.type === 'addComment') this.comments = [...this.comments, { id: 9 }];
@@ -533,12 +542,36 @@ describe('starting and posting a comment', () => {
     return { e, ui, sent, errors, controller: controller as unknown as SyncController };
   }
 
-  it('asks for the user name first when nobody is known, and remembers what follows', () => {
-    const { e, ui, controller } = setUp(null, [marked(1, ['text'])]);
-    newComment(e, controller, ui);
-    expect(ui.getState().dialog).toBe('userName');
-    expect(ui.getState().userThen).toBe('newComment');
-    expect(ui.getState().comments.draft).toBeNull();
+  it.each([
+    ['in a new document', {}],
+    // The document's author is whoever wrote it, not the user commenting now.
+    ['in a document by someone else', { author: 'Jesse Rosenthal' }],
+  ])(
+    'asks for the user name first when no user is known %s, and remembers what follows',
+    (_, properties) => {
+      const { e, ui, sent, controller } = setUp(null, [marked(1, ['text'])], properties);
+      newComment(e, controller, ui);
+      expect(ui.getState().dialog).toBe('userName');
+      expect(ui.getState().userThen).toBe('newComment');
+      expect(ui.getState().comments.draft).toBeNull();
+      expect(sent).toEqual([]);
+    },
+  );
+
+  it('takes the name given in another window without asking again', () => {
+    localStorage.setItem(USER_KEY, JSON.stringify({ name: 'Ann Lee', initials: 'AL' }));
+    try {
+      const { e, ui, sent, controller } = setUp(null, [marked(1, ['one two'])], {
+        author: 'Jesse Rosenthal',
+      });
+      e.view.dispatch(e.state.tr.setSelection(TextSelection.create(e.state.doc, 5, 8)));
+      newComment(e, controller, ui);
+      expect(ui.getState().dialog).toBeNull();
+      expect(sent).toEqual([{ type: 'setUser', name: 'Ann Lee', initials: 'AL' }]);
+      expect(ui.getState().comments.draft).not.toBeNull();
+    } finally {
+      localStorage.removeItem(USER_KEY);
+    }
   });
 
   it('reports a selection outside numbered paragraphs and changes nothing', () => {

@@ -1,9 +1,12 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { Editor } from '@tiptap/core';
+import { Editor } from '@tiptap/core';
 import { TextSelection, type Command } from '@tiptap/pm/state';
 import { mapDocument } from '../src/write/diff/document';
 import type { MapperOptions } from '../src/write/diff/options';
 import { joinAfterList, joinListEnd, listBackspace } from '../src/write/editor/listKeys';
+import { keepNestedLists } from '../src/write/editor/nestedLists';
+import { documentNode } from '../src/write/convert/toEditor';
+import { schemaExtensions } from '../src/write/schema/extensions';
 import type { DocumentData } from '../src/write/model/types';
 import { numbering, para } from './fixtures/documents';
 import { at, editorWith } from './editorHarness';
@@ -11,7 +14,7 @@ import { connected } from './syncHarness';
 
 const options: MapperOptions = {
   defaultStyle: 'Normal',
-  listKindOf: (numId) => (numId === 5 ? 'bullet' : undefined),
+  listKindOf: (numId) => (numId === 5 ? 'bullet' : numId === 6 ? 'decimal' : undefined),
 };
 const item = (id: number, text: string) =>
   para(id, text, { style: 'ListParagraph', numbering: { numId: 5, level: 0 } }, { listLabel: '•' });
@@ -95,5 +98,48 @@ describe('the list kind of a numbering definition', () => {
     controller.numbering = { defs: [{ id: 9, levels: levels as never }] };
     expect(controller.mapperOptions.listKindOf(9)).toBe(kind);
     expect(controller.mapperOptions.listKindOf(10)).toBeUndefined();
+  });
+});
+
+describe('toggling the kind of a list with an item the editor nested', () => {
+  const flat: DocumentData = {
+    body: [
+      para(1, 'Before'),
+      item(2, 'First'),
+      item(3, 'Nested'),
+      item(4, 'Second'),
+      para(5, 'After'),
+    ],
+    numbering,
+  };
+  const cases: [string, [number, number], [number, number] | null, unknown][] = [
+    // The nested item keeps its list and level; only the outer items change kind.
+    [
+      'caret in the first item',
+      [2, 1],
+      null,
+      { type: 'applyList', blocks: [2, 4], kind: 'decimal' },
+    ],
+    [
+      'the outer items selected',
+      [2, 0],
+      [4, 3],
+      { type: 'applyList', blocks: [2, 4], kind: 'decimal' },
+    ],
+    ['caret in the nested item', [3, 1], null, { type: 'applyList', blocks: [3], kind: 'decimal' }],
+  ];
+  it.each(cases)('%s', (_name, [id, offset], to, expected) => {
+    editor = new Editor({ extensions: [...schemaExtensions(), keepNestedLists] });
+    const e = editor;
+    e.commands.setContent(documentNode(e.schema, flat).toJSON());
+    e.view.dispatch(e.state.tr.setSelection(TextSelection.create(e.state.doc, at(e, 3, 1))));
+    e.commands.sinkListItem('listItem');
+    const before = e.state.doc;
+    const from = at(e, id, offset);
+    e.view.dispatch(
+      e.state.tr.setSelection(TextSelection.create(e.state.doc, from, to ? at(e, ...to) : from)),
+    );
+    e.commands.toggleOrderedList();
+    expect(mapDocument(before, e.state.doc, options)).toEqual({ command: expected });
   });
 });

@@ -6,12 +6,13 @@
 // brings back each earlier state. Then a corpus document's comments are
 // listed in the Comments pane on a narrow window and as balloons beside
 // their text on a wide one. The pane, composer and balloons are
-// photographed in English and German. Run by CTest:
+// photographed in English and German. Last, a window that knows no user
+// asks for the name before a comment in a document by someone else. Run by CTest:
 //   node loopback_comments.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts> <comments.docx>
-import { mkdirSync, readFileSync } from 'node:fs';
-import { basename, join } from 'node:path';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { dispatch, openReady, until, withLoopback } from './loopback_harness.mjs';
+import { dispatch, openFile, openReady, until, withLoopback } from './loopback_harness.mjs';
 
 const [server, modules, artifacts, commentsDocument] = process.argv.slice(2);
 mkdirSync(artifacts, { recursive: true });
@@ -234,15 +235,7 @@ await withLoopback({ server, modules }, async (context, url) => {
   }
 
   // A document with comments lists every thread in the pane.
-  const bytes = readFileSync(commentsDocument).toString('base64');
-  assert.equal(
-    await page.evaluate(
-      ([b, n]) => window.__fennoryWrite.openDocx(b, n),
-      [bytes, basename(commentsDocument)],
-    ),
-    true,
-  );
-  await idle(page);
+  await openFile(page, commentsDocument);
   const corpus = await coreComments(page);
   const roots = corpus.comments.filter((c) => c.parent === null);
   assert.ok(roots.length > 0, 'the corpus document has comments');
@@ -304,8 +297,43 @@ await withLoopback({ server, modules }, async (context, url) => {
   await checkBalloons(page, 1);
   await page.screenshot({ path: join(artifacts, 'comments-balloons-de.png') });
 
+  // In a window that knows no user yet, a comment in a document by someone
+  // else asks for the name too: the comment is the user's, not the author's.
+  await page.evaluate(() => localStorage.removeItem('fennory.write.user'));
+  const other = await context.newPage();
+  other.on('pageerror', (error) => errors.push(String(error)));
+  await other.setViewportSize({ width: 1000, height: 800 });
+  await openReady(other, url, 'en');
+  await openFile(other, commentsDocument);
+  assert.equal(
+    (await dispatch(other, { type: 'getDocument' })).ok.doc.properties.author,
+    'Jesse Rosenthal',
+  );
+  const before = (await coreComments(other)).comments.length;
+  await other.getByTestId('editor').locator('p').last().click();
+  await other.keyboard.press('End');
+  await other.keyboard.press('Enter');
+  await other.keyboard.type('Mine here');
+  await idle(other);
+  await selectWord(other, 'Mine');
+  await other.keyboard.press('Control+Alt+m');
+  const otherPrompt = other.getByTestId('user-name');
+  await otherPrompt.getByLabel('User name').fill('Bo Ek');
+  await otherPrompt.getByRole('button', { name: 'OK' }).click();
+  const otherDraft = other.getByTestId('draft-composer');
+  await otherDraft.locator('.fny-composer-field:focus').waitFor();
+  await other.keyboard.type('My note');
+  await otherDraft.getByRole('button', { name: 'Post' }).click();
+  const mine = await until(
+    () => coreComments(other),
+    (c) => c.comments.length === before + 1,
+    'the comment of the new user in the core',
+  );
+  assert.equal(mine.comments.at(-1).author, 'Bo Ek');
+  await other.close();
+
   assert.deepEqual(errors, []);
   console.log(
-    "loopback comments: added after the name prompt, replied, resolved, stepped through, deleted and undone; a document's comments listed in the pane and as balloons; in English and German",
+    "loopback comments: added after the name prompt, replied, resolved, stepped through, deleted and undone; a document's comments listed in the pane and as balloons; in English and German; in a document by someone else the user is asked for first",
   );
 });

@@ -15,6 +15,7 @@ import { SyncController } from './sync/controller';
 import { schemaExtensions } from './schema/extensions';
 import { syncExtension } from './editor/syncExtension';
 import { listKeys } from './editor/listKeys';
+import { keepNestedLists } from './editor/nestedLists';
 import { groupKeys } from './editor/groupKeys';
 import { scrollInFrame } from './editor/scrollInFrame';
 import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
@@ -253,6 +254,7 @@ function editorExtensions(controller: SyncController, features: WriteFeatures) {
     ...schemaExtensions({ resolveMedia, page, innerEditor }),
     syncExtension(controller),
     listKeys(controller),
+    keepNestedLists,
     groupKeys,
     scrollInFrame,
     writeFeaturesExtension(features, {

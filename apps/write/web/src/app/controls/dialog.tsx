@@ -42,6 +42,45 @@ export function trapTab(current: number, count: number, back: boolean): number |
   return current === count - 1 ? 0 : null;
 }
 
+/** The open dialog panels, the newest last: only the newest keeps the focus. */
+const openPanels: HTMLElement[] = [];
+/** Where each dialog gives the focus back, asked when it closes (or one opened from it does). */
+const restoreTargets = new WeakMap<HTMLElement, () => HTMLElement | null>();
+
+/**
+ * Holds the keyboard focus in the newest open dialog: focus that moves to
+ * the page behind it (work finishing later, the File view closing behind
+ * the dialog) comes back to the field that had it, and is reported to
+ * `behind` as where the page wants it afterwards; focus lost with a removed
+ * control goes to the dialog's first field. Returns the release.
+ */
+function holdFocus(node: HTMLElement, behind: (wanted: HTMLElement) => void): () => void {
+  let last: HTMLElement | null = null;
+  const regain = () =>
+    (last?.isConnected && node.contains(last) ? last : (focusables(node)[0] ?? node)).focus();
+  const onFocusIn = (e: FocusEvent) => {
+    const target = e.target instanceof HTMLElement ? e.target : null;
+    if (!target) return;
+    if (node.contains(target)) last = target;
+    else if (openPanels.at(-1) === node && target.closest('[data-fny-app]')) {
+      behind(target);
+      regain();
+    }
+  };
+  const watch = new MutationObserver(() => {
+    const active = document.activeElement;
+    if (openPanels.at(-1) === node && (active === null || active === document.body)) regain();
+  });
+  openPanels.push(node);
+  document.addEventListener('focusin', onFocusIn, true);
+  watch.observe(node, { childList: true, subtree: true });
+  return () => {
+    watch.disconnect();
+    document.removeEventListener('focusin', onFocusIn, true);
+    openPanels.splice(openPanels.indexOf(node), 1);
+  };
+}
+
 function DialogPanel({
   title,
   onClose,
@@ -60,15 +99,27 @@ function DialogPanel({
   const titleId = useId();
   // Taken while rendering, before any field inside takes the focus.
   const [before] = useState(() => document.activeElement as HTMLElement | null);
+  // Opened from a dialog that then goes, the focus goes where that one's would.
+  const [outer] = useState(() => {
+    const from = before?.closest<HTMLElement>('.fny-dialog');
+    return from ? (restoreTargets.get(from) ?? null) : null;
+  });
   useLayoutEffect(() => {
     const node = panel.current;
-    if (node && !node.contains(document.activeElement)) (focusables(node)[0] ?? node).focus();
+    if (!node) return;
+    let wanted: HTMLElement | null = null;
+    const target = () =>
+      [before, wanted].find((el) => el?.isConnected && el !== document.body) ?? outer?.() ?? null;
+    restoreTargets.set(node, target);
+    if (!node.contains(document.activeElement)) (focusables(node)[0] ?? node).focus();
+    const release = holdFocus(node, (el) => (wanted = el));
     return () => {
+      release();
       const active = document.activeElement;
-      const lost = active === null || active === document.body || !!node?.contains(active);
-      if (lost && before?.isConnected && before !== document.body) before.focus();
+      const lost = active === null || active === document.body || node.contains(active);
+      if (lost) target()?.focus();
     };
-  }, [before]);
+  }, [before, outer]);
   const onKeyDown = (e: ReactKeyboardEvent) => {
     const node = panel.current;
     if (!node || e.defaultPrevented) return;

@@ -1,6 +1,6 @@
 // The Home tab's font controls, shared by every document kind: family,
 // size (typed, in points) and the four format toggles.
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useLanguage, useTranslate } from '../i18n/react';
 import { RibbonButton, ToggleIconButton } from './buttons';
 import { commitFontSize, fontChoices, fontSizes, formatDecimal } from './units';
@@ -9,26 +9,58 @@ export interface FontPatch {
   font: Record<string, unknown>;
 }
 
+/**
+ * The font family list. A font chosen from its list applies at once; keys
+ * typed into the closed list (which picks fonts by their first letters) are
+ * the user typing a name: the font shown applies on Enter or on leaving the
+ * list, and Escape brings back the current one. `toDocument` tells whether
+ * the choice ends in the document (the editor takes the focus again).
+ */
 export function FontFamilySelect({
   value,
   onChange,
   disabled,
 }: {
   value: string | null;
-  onChange: (patch: FontPatch) => void;
+  onChange: (patch: FontPatch, toDocument: boolean) => void;
   disabled?: boolean;
 }) {
   const t = useTranslate();
-  const extra = value && !fontChoices.includes(value) ? [value] : [];
+  const [typed, setTyped] = useState<string | null>(null);
+  const typing = useRef(false);
+  const shown = typed ?? value;
+  const extra = shown && !fontChoices.includes(shown) ? [shown] : [];
+  const choose = (name: string, toDocument: boolean) => {
+    typing.current = false;
+    setTyped(null);
+    if (name && name !== value)
+      onChange({ font: { font: { kind: 'named', value: name } } }, toDocument);
+  };
   return (
     <select
       className="fny-font-family"
       aria-label={t('fmt.fontFamily')}
-      value={value ?? ''}
+      value={shown ?? ''}
       disabled={disabled}
-      onChange={(e) => onChange({ font: { font: { kind: 'named', value: e.target.value } } })}
+      onPointerDown={() => (typing.current = false)}
+      onKeyDown={(e) => {
+        if (e.key === 'Enter') {
+          e.preventDefault();
+          if (typed !== null) choose(typed, true);
+        } else if (e.key === 'Escape') {
+          typing.current = false;
+          setTyped(null);
+        } else if (e.key !== 'Tab') typing.current = true;
+      }}
+      onBlur={() => {
+        if (typed !== null) choose(typed, false);
+      }}
+      onChange={(e) => {
+        if (typing.current) setTyped(e.target.value);
+        else choose(e.target.value, true);
+      }}
     >
-      {!value && <option value="" hidden />}
+      {!shown && <option value="" hidden />}
       {[...extra, ...fontChoices].map((name) => (
         <option key={name} value={name}>
           {name}

@@ -2,7 +2,7 @@
 // number, a length with its unit, a choice, a check box, a group of options)
 // above the OK/Cancel footer. The form sends nothing while it is not valid,
 // and OK is disabled then, so that every dialog validates the same way.
-import type { ReactNode } from 'react';
+import type { ReactNode, Ref } from 'react';
 import { DialogButtons, DialogFooter, FieldRow } from './dialog';
 
 export { CheckRow, FieldRow, LengthRow } from './dialog';
@@ -60,6 +60,7 @@ export function Choice<V extends string>({
   label,
   disabled,
   testId,
+  ref,
   onChange,
 }: {
   value: V;
@@ -68,10 +69,12 @@ export function Choice<V extends string>({
   label?: string;
   disabled?: boolean;
   testId?: string;
+  ref?: Ref<HTMLSelectElement>;
   onChange: (value: V) => void;
 }) {
   return (
     <select
+      ref={ref}
       aria-label={label}
       data-testid={testId}
       disabled={disabled}

@@ -240,11 +240,13 @@ export function Backstage({
   const close = () => {
     setOpen(false);
     const back = before.current;
-    // Only a focus that was lost goes back: a dialog the command opened keeps its own.
+    // Only a focus that was lost goes back. A dialog the command opened keeps
+    // its own, and takes this as where the focus goes when it closes.
     requestAnimationFrame(() => {
       const active = document.activeElement;
       const lost = !active || active === document.body || !!active.closest('[role="tablist"]');
-      if (lost && back?.isConnected) back.focus();
+      const held = !!active?.closest('[role="dialog"][aria-modal="true"]');
+      if ((lost || held) && back?.isConnected) back.focus();
     });
   };
   const command = (run: () => unknown) => () => {

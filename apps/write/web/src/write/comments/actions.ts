@@ -1,5 +1,5 @@
 // What the comment controls do: start a new comment on the selection (after
-// the user-name prompt when nobody is known yet), post and reply, step to
+// the user-name prompt when no user is known yet), post and reply, step to
 // the next or previous comment and reveal one. The commands go through the
 // controller; the page redraws from its reply.
 import type { Editor } from '@tiptap/core';
@@ -17,11 +17,20 @@ export function knownAuthor(controller: SyncController): string {
   return controller.user?.name ?? (typeof author === 'string' ? author.trim() : '');
 }
 
+/**
+ * Starts a comment on the selection. The comment is the user's: with no
+ * user known it asks for the name first, also in a document whose author is
+ * someone else; a name given meanwhile in another window is taken as it is.
+ */
 export function newComment(editor: Editor, controller: SyncController, ui: UiStore): void {
-  if (!knownAuthor(controller)) {
-    ui.set({ userThen: 'newComment' });
-    ui.openDialog('userName');
-    return;
+  if (!controller.user) {
+    const stored = readUser();
+    if (!stored) {
+      ui.set({ userThen: 'newComment' });
+      ui.openDialog('userName');
+      return;
+    }
+    void controller.setUser(stored.name, stored.initials);
   }
   const draft = draftRange(editor.state);
   if (!draft) {

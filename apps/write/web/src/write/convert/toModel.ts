@@ -1,5 +1,5 @@
 // Editor nodes back to model blocks, and positions between the two.
-import type { Mark, Node as PMNode } from '@tiptap/pm/model';
+import type { Mark, Node as PMNode, ResolvedPos } from '@tiptap/pm/model';
 import { mergeRuns, normalize, optionalRecord } from '../model/canonical';
 import {
   isObj,
@@ -186,6 +186,17 @@ export function listContext(node: PMNode, enclosing: ListContext | null): ListCo
   else if (enclosing && enclosing.bullet === bullet) numId = enclosing.numId;
   else numId = bullet ? -1 : -2;
   return { numId, level, bullet };
+}
+
+/** The list context that a position's ancestors give (a table cell starts afresh); null outside lists. */
+export function enclosingListContext($pos: ResolvedPos): ListContext | null {
+  let context: ListContext | null = null;
+  for (let depth = 1; depth <= $pos.depth; depth++) {
+    const ancestor = $pos.node(depth);
+    if (ancestor.type.name === 'tableCell') context = null;
+    else if (LIST_TYPES.has(ancestor.type.name)) context = listContext(ancestor, context);
+  }
+  return context;
 }
 
 let cellTemp = -1_000_000;
@@ -410,12 +421,7 @@ export function blockAt(doc: PMNode, pos: number): Block | null {
   if (node.type.name === 'toc') return { kind: 'toc', value: tocOf(node) };
   if (!TEXT_BLOCKS.has(node.type.name)) return null;
   const $pos = doc.resolve(pos);
-  let context: ListContext | null = null;
-  for (let depth = 1; depth <= $pos.depth; depth++) {
-    const ancestor = $pos.node(depth);
-    if (ancestor.type.name === 'tableCell') context = null;
-    else if (LIST_TYPES.has(ancestor.type.name)) context = listContext(ancestor, context);
-  }
+  const context = enclosingListContext($pos);
   const parent = $pos.parent;
   const firstOfItem = parent.type.name === 'listItem' && $pos.index() === 0;
   return {

@@ -29,6 +29,19 @@ export function selectionRead(view: EditorView): boolean {
   }
 }
 
+/**
+ * For a key the browser moves the caret by (Ctrl+End, Ctrl+Home): once it
+ * has, a caret it left where it was is brought into view, as the browser
+ * scrolls only to a caret it moves. A caret it moved and the editor has not
+ * read yet was scrolled to by the browser.
+ */
+export function revealCaretAfterKey(view: EditorView): void {
+  setTimeout(() => {
+    if (!view.isDestroyed && selectionRead(view))
+      view.dispatch(view.state.tr.scrollIntoView().setMeta('addToHistory', false));
+  }, 0);
+}
+
 interface Pending {
   frame: number;
   /** The frame's own scroll, which the editor does as it always does. */

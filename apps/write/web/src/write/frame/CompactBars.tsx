@@ -43,6 +43,7 @@ export function CompactTopBar({
           className="fny-ctop-file"
           aria-label={t('ribbon.file')}
           title={t('ribbon.file')}
+          onMouseDown={(e) => e.preventDefault()}
           onClick={onFile}
         >
           <Icon name="menu" size={22} />

@@ -330,7 +330,14 @@ export function Ribbon({
           }}
         >
           {onFile && (
-            <button type="button" className="fny-file" tabIndex={-1} onClick={onFile}>
+            <button
+              type="button"
+              className="fny-file"
+              tabIndex={-1}
+              // The File view gives the focus back to where it was, as the document's.
+              onMouseDown={(e) => e.preventDefault()}
+              onClick={onFile}
+            >
               {t('ribbon.file')}
             </button>
           )}

@@ -21,7 +21,7 @@ import {
   ListButtons,
 } from '../../app/controls/fontControls';
 import type { Color } from '../../app/controls/units';
-import { indent, setAlignment } from '../editor/operations';
+import { indent, setAlignment, setTextStyle } from '../editor/operations';
 import {
   applyRunPatch,
   changeCaseCommand,
@@ -228,7 +228,9 @@ export function homeTab(ctx: TabContext): RibbonTab {
             <ButtonRow>
               <FontFamilySelect
                 value={s.fontBox.font}
-                onChange={({ font }) => applyRunPatch(editor, font)}
+                onChange={({ font }, toDocument) =>
+                  toDocument ? applyRunPatch(editor, font) : setTextStyle(editor.view, font)
+                }
               />
               <FontSizeBox
                 size={s.fontBox.size}

@@ -4,6 +4,7 @@
 import type { Editor } from '@tiptap/core';
 import type { EditorState } from '@tiptap/pm/state';
 import { toggleHeading } from '../editor/operations';
+import { revealCaretAfterKey } from '../editor/scrollInFrame';
 import { clearFormattingCommand, toggleRun, toggleVerticalAlign } from '../styles/directFormatting';
 import type { DialogId } from '../features/dialogIds';
 import {
@@ -82,6 +83,12 @@ export const keymap: KeyBinding[] = [
     run: (editor) => focusAdjustHandle(editor.view, -1),
   },
   { keys: ['Escape'], action: 'releaseAdjustHandle', run: (e) => releaseAdjustHandle(e.view) },
+  // The browser moves the caret; the key only makes sure the caret is in view afterwards.
+  {
+    keys: ['Mod-End', 'Mod-Home'],
+    action: 'revealCaret',
+    run: (editor) => (revealCaretAfterKey(editor.view), false),
+  },
   ...arrowBindings(
     [
       ['', 1],

@@ -122,6 +122,8 @@ export function startDrawTool(editor: Editor, controller: SyncController, preset
   };
   const onKey = (event: KeyboardEvent) => {
     if (event.key !== 'Escape' && event.key !== 'Enter') return;
+    // A dialog opened meanwhile takes its own keys; the tool waits.
+    if (event.target instanceof Element && event.target.closest('[aria-modal="true"]')) return;
     event.preventDefault();
     event.stopPropagation();
     stop();

@@ -1,5 +1,6 @@
 // The Caption and Cross-reference dialogs' forms.
-import { useState } from 'react';
+import { useRef, useState, type RefObject } from 'react';
+import { flushSync } from 'react-dom';
 import { CheckRow, ChoiceRow, DialogForm, FieldRow } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import type { RefShow } from '../commands';
@@ -23,6 +24,20 @@ export function CaptionForm({ editor, controller, onClose }: Props) {
   const [below, setBelow] = useState(true);
   const [text, setText] = useState('');
   const [newLabel, setNewLabel] = useState<string | null>(null);
+  const labelSelect = useRef<HTMLSelectElement>(null);
+  const newLabelButton = useRef<HTMLButtonElement>(null);
+  // The field gives way to the button again; the focus goes to `next` once it is shown.
+  const endNewLabel = (next: RefObject<HTMLElement | null>) => {
+    flushSync(() => setNewLabel(null));
+    next.current?.focus();
+  };
+  const addLabel = () => {
+    const added = newLabel?.trim();
+    if (!added) return;
+    setExtra((list) => [...list, added]);
+    setLabel(added);
+    endNewLabel(labelSelect);
+  };
   const labels = captionLabels(editor.state.doc, extra);
   const preview = captionPreview(editor.state, label, below);
   const command = insertCaptionCommand(editor.state, label, below, text, 0);
@@ -46,6 +61,7 @@ export function CaptionForm({ editor, controller, onClose }: Props) {
         </span>
       </FieldRow>
       <ChoiceRow
+        ref={labelSelect}
         label={t('write.caption.label')}
         value={label}
         options={labels.map((l) => [l, labelText(l)] as const)}
@@ -61,24 +77,39 @@ export function CaptionForm({ editor, controller, onClose }: Props) {
         onChange={(v) => setBelow(v === 'below')}
       />
       {newLabel === null ? (
-        <button type="button" className="fny-button" onClick={() => setNewLabel('')}>
+        <button
+          ref={newLabelButton}
+          type="button"
+          className="fny-button"
+          onClick={() => setNewLabel('')}
+        >
           {t('write.caption.newLabelDots')}
         </button>
       ) : (
         <div className="fny-caption-new">
           <FieldRow label={t('write.caption.newLabel')}>
-            <input value={newLabel} onChange={(e) => setNewLabel(e.target.value)} />
+            <input
+              value={newLabel}
+              autoFocus
+              onChange={(e) => setNewLabel(e.target.value)}
+              onKeyDown={(e) => {
+                // The field's own Enter and Escape: add the label, or give it up.
+                if (e.key === 'Enter') {
+                  e.preventDefault();
+                  addLabel();
+                } else if (e.key === 'Escape') {
+                  e.preventDefault();
+                  e.stopPropagation();
+                  endNewLabel(newLabelButton);
+                }
+              }}
+            />
           </FieldRow>
           <button
             type="button"
             className="fny-button"
             disabled={!newLabel.trim()}
-            onClick={() => {
-              const added = newLabel.trim();
-              setExtra((list) => [...list, added]);
-              setLabel(added);
-              setNewLabel(null);
-            }}
+            onClick={addLabel}
           >
             {t('common.ok')}
           </button>

@@ -7,6 +7,7 @@ import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { FieldCommand, WriteCommand } from '../commands';
 import { modelOffset } from '../convert/toModel';
 import type { FieldContext } from '../features/features';
+import { focusWhenFree } from '../editor/laterFocus';
 import { evaluateField } from '../fields/evaluate';
 import { isObj, type JsonObject } from '../model/types';
 import { TEXT_BLOCKS } from '../schema/extensions';
@@ -299,7 +300,7 @@ export async function insertField(
   // The caret goes past the new field, so that fields inserted in a row keep their order.
   if (view.state.doc.nodeAt(caret)?.type.name === 'field')
     view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, caret + 1)));
-  view.focus();
+  focusWhenFree(view);
 }
 
 /** F9: updates the selection's fields, or every field when all is selected. */

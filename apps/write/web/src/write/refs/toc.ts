@@ -6,6 +6,7 @@ import type { EditorState } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import type { CaptionCommand, RefShow, RefTarget, WriteCommand } from '../commands';
 import { modelOffset, notesArea } from '../convert/toModel';
+import { focusWhenFree } from '../editor/laterFocus';
 import { nextTempId } from '../editor/syncExtension';
 import type { FieldContext } from '../features/features';
 import { isObj } from '../model/types';
@@ -119,7 +120,7 @@ export async function updateAllTocs(
     const commands: WriteCommand[] = ids.map((id) => ({ type: 'updateToc', id, pages }));
     await controller.run(commands.length === 1 ? commands[0]! : { type: 'compound', commands });
   }
-  view.focus();
+  focusWhenFree(view);
   return ids.length;
 }
 
@@ -146,7 +147,7 @@ export async function insertToc(
     await waitForLayout(view);
     if (context().pageCount() !== null) await updateAllTocs(view, controller, context);
   }
-  view.focus();
+  focusWhenFree(view);
 }
 
 function seqIdentifiers(
