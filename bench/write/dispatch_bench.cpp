@@ -2,9 +2,13 @@
 #include "sentence_document.hpp"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <fennory/write/dispatch/handle_request.hpp>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,96 @@ void BM_BackspaceRequest(benchmark::State& bench) {
 }
 BENCHMARK(BM_BackspaceRequest)->ArgsProduct({{2000, 20000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+std::string split_request(std::uint64_t block, std::size_t offset, std::int64_t new_id) {
+    return R"({"type":"apply","command":{"type":"splitParagraph","block":)" +
+           std::to_string(block) + R"(,"offset":)" + std::to_string(offset) + R"(,"newId":)" +
+           std::to_string(new_id) + "}}";
+}
+
+std::string join_request(std::uint64_t block) {
+    return R"({"type":"apply","command":{"type":"joinWithPrevious","block":)" +
+           std::to_string(block) + "}}";
+}
+
+std::string delete_blocks_request(std::uint64_t block) {
+    return R"({"type":"apply","command":{"type":"deleteBlocks","ids":[)" + std::to_string(block) +
+           "]}}";
+}
+
+// The length of the paragraph's text: its sentence, as sentence_document
+// writes it, bookmarks and comment marks around it counting one each.
+std::size_t paragraph_length(const dispatch::EditSession& session, std::uint64_t block) {
+    for (const auto& item : session.state.document.body)
+        if (const auto* paragraph = std::get_if<model::Paragraph>(&item);
+            paragraph && paragraph->id == block)
+            return model::paragraph_length(*paragraph);
+    std::abort();
+}
+
+// Enter and Backspace at a paragraph's edge: up to 100,000 paragraphs, with
+// and without marks.
+void structural_rows(benchmark::internal::Benchmark* rows) {
+    rows->ArgsProduct({{2000, 20000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+}
+
+// Enter in the middle of a paragraph halfway down the document, as the page
+// sends it (a temporary id for the new paragraph); the untimed Backspace at
+// the new paragraph's start joins the two again. Flat in the length of the
+// document.
+void BM_EnterRequest(benchmark::State& bench) {
+    dispatch::EditSession session = session_of(bench);
+    const auto block = static_cast<std::uint64_t>(bench.range(0)) / 2;
+    for (auto _ : bench) {
+        const std::uint64_t made = session.state.document.nextBlockId;
+        std::string reply = dispatch::handle_request(session, split_request(block, 10, -1));
+        benchmark::DoNotOptimize(reply);
+        bench.PauseTiming();
+        if (!reply.starts_with(R"({"ok")") ||
+            !dispatch::handle_request(session, join_request(made)).starts_with(R"({"ok")"))
+            std::abort();
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EnterRequest)->Apply(structural_rows);
+
+// Backspace at the start of a paragraph halfway down: it joins the one
+// before it, and the untimed Enter splits them again where they met, the
+// second half taking its id back.
+void BM_JoinRequest(benchmark::State& bench) {
+    dispatch::EditSession session = session_of(bench);
+    const auto block = static_cast<std::uint64_t>(bench.range(0)) / 2;
+    const std::size_t seam = paragraph_length(session, block);
+    const std::string join = join_request(block + 1);
+    const std::string split = split_request(block, seam, static_cast<std::int64_t>(block) + 1);
+    run_pair(bench, session, join, split);
+}
+BENCHMARK(BM_JoinRequest)->Apply(structural_rows);
+
+// Backspace on the empty paragraph that Enter at a paragraph's end made: the
+// page deletes the block. The untimed Enter makes it again, with its id.
+void BM_DeleteBlocksRequest(benchmark::State& bench) {
+    dispatch::EditSession session = session_of(bench);
+    const auto block = static_cast<std::uint64_t>(bench.range(0)) / 2;
+    const auto empty = static_cast<std::int64_t>(session.state.document.nextBlockId) + 1000;
+    const std::string split = split_request(block, paragraph_length(session, block), empty);
+    if (!dispatch::handle_request(session, split).starts_with(R"({"ok")")) std::abort();
+    run_pair(bench, session, delete_blocks_request(static_cast<std::uint64_t>(empty)), split);
+}
+BENCHMARK(BM_DeleteBlocksRequest)->Apply(structural_rows);
+
+// Times one request by hand, for the rows whose rounds each set up a session
+// afresh: with the benchmark's timers paused around the set-up instead, a
+// keystroke after opening measured ten times what it takes.
+void time_request(benchmark::State& bench, dispatch::EditSession& session,
+                  const std::string& request) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string reply = dispatch::handle_request(session, request);
+    benchmark::DoNotOptimize(reply);
+    bench.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!reply.starts_with(R"({"ok")")) std::abort();
+}
+
 // One keystroke in a session just installed from a copy of `source`, the
 // copy not timed: the first keystroke after opening when `source` was
 // never edited, a later keystroke met as coldly when it was (its caches
@@ -83,16 +177,9 @@ void keystroke_after_copy(benchmark::State& bench, write::DocState source, std::
         source = std::move(session.state);
     }
     for (auto _ : bench) {
-        bench.PauseTiming();
         dispatch::EditSession session;
         dispatch::replace_state(session, write::DocState(source));
-        bench.ResumeTiming();
-        std::string reply = dispatch::handle_request(session, request);
-        benchmark::DoNotOptimize(reply);
-        bench.PauseTiming();
-        if (!reply.starts_with(R"({"ok")")) std::abort();
-        session = {};
-        bench.ResumeTiming();
+        time_request(bench, session, request);
     }
 }
 
@@ -115,12 +202,35 @@ BENCHMARK(BM_FirstKeystrokeRequest)
     ->Arg(2000)
     ->Arg(20000)
     ->Iterations(copied_rounds)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LaterKeystrokeRequest)
     ->Arg(2000)
     ->Arg(20000)
     ->Iterations(copied_rounds)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// A keystroke right after opening a file: the first keystroke, or the one
+// after it (`earlier` keystrokes before). Each round opens the file as the
+// program does, which leaves the caches and the heap as reading it left
+// them, as a session merely copied from an opened one does not.
+void keystroke_after_open(benchmark::State& bench, const std::string& path, int earlier) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    for (auto _ : bench) {
+        dispatch::EditSession session;
+        {
+            auto opened = write::open_docx(bytes, path);
+            if (!opened) std::abort();
+            dispatch::replace_state(session, std::move(opened->state));
+        }
+        const std::string request = insert_request(bench::middle_paragraph(session.state, 11));
+        for (int i = 0; i < earlier; ++i)
+            if (!dispatch::handle_request(session, request).starts_with(R"({"ok")")) std::abort();
+        time_request(bench, session, request);
+    }
+}
 
 // The reply that shows the whole document, as the page asks for it after
 // opening: the document with its list labels, written as JSON.
@@ -157,7 +267,16 @@ const bool docx_registered = [] {
                  const std::uint64_t block = bench::middle_paragraph(opened, 11);
                  keystroke_after_copy(bench, std::move(opened), block, typed);
              }))
-            registered->Iterations(copied_rounds);
+            registered->Iterations(copied_rounds)->UseManualTime();
+    // Each round reads the whole file again.
+    constexpr benchmark::IterationCount opened_rounds = 50;
+    for (const auto& [name, earlier] :
+         {std::pair{"BM_FirstKeystrokeAfterOpen", 0}, std::pair{"BM_LaterKeystrokeAfterOpen", 1}})
+        for (auto* registered : bench::register_docx(
+                 name, [earlier](benchmark::State& bench, const std::string& path) {
+                     keystroke_after_open(bench, path, earlier);
+                 }))
+            registered->Iterations(opened_rounds)->UseManualTime();
     return true;
 }();
 

@@ -77,11 +77,18 @@ BENCHMARK(BM_ReplaceAllFrequentWord)->Arg(2000)->Arg(20000)->Unit(benchmark::kMi
 
 // A common word found, replaced everywhere and the replacement undone, each
 // through the request road with its reply written: the rows find_vs_re.py
-// sets beside Python's re over the same text. The copy each round starts
-// from is not timed.
-constexpr std::string_view find_request = R"({"type":"find","query":{"text":"the"}})";
-constexpr std::string_view replace_request =
-    R"({"type":"apply","command":{"type":"findReplace","find":"the","replace":"a","matchCase":false,"wholeWord":false,"all":true,"wildcards":false}})";
+// sets beside Python's re over the same text. FENNORY_BENCH_WORD names the
+// word (letters only), "the" when unset. The copy each round starts from is
+// not timed.
+std::string bench_word() {
+    const char* word = std::getenv("FENNORY_BENCH_WORD");
+    return word && *word ? word : "the";
+}
+
+const std::string find_request = R"({"type":"find","query":{"text":")" + bench_word() + R"("}})";
+const std::string replace_request =
+    R"({"type":"apply","command":{"type":"findReplace","find":")" + bench_word() +
+    R"(","replace":"a","matchCase":false,"wholeWord":false,"all":true,"wildcards":false}})";
 constexpr std::string_view undo_request = R"({"type":"undo"})";
 
 enum class Step { find, replace, undo };
@@ -108,7 +115,8 @@ void expect_ok(const std::string& reply) {
 // faults its memory in again.
 void frequent_word(benchmark::State& bench, const write::DocState& original, Step step,
                    bool kept = false) {
-    const auto found = write::find_matches(original.document, write::FindQuery{.text = "the"});
+    const auto found =
+        write::find_matches(original.document, write::FindQuery{.text = bench_word()});
     if (!found) std::abort();
     double hits = 0;
     for (const write::ParagraphMatches& paragraph : *found)

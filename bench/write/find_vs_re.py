@@ -5,10 +5,12 @@ the two in one run, and prints the medians and their ratios.
     find_vs_re.py <build>/bench/bench_write_find [file.docx ...] [--rounds N]
 
 Without files it compares the generated documents of 2,000 and 20,000
-paragraphs; each file is read by the benchmark through the real reader and
-its paragraphs' text by python-docx. Debian's own interpreter:
-/usr/bin/python3 has python3-docx.
+paragraphs, searching for "the"; each file is read by the benchmark through
+the real reader and its paragraphs' text by python-docx, and is searched for
+its most frequent word of three or more ASCII letters. Debian's own
+interpreter: /usr/bin/python3 has python3-docx.
 """
+import collections
 import json
 import os
 import re
@@ -17,7 +19,7 @@ import subprocess
 import sys
 import time
 
-WORD = "the"
+GENERATED_WORD = "the"
 # "kept": the rows that keep one session, as the program keeps its document,
 # beside those that copy it afresh for every round.
 ROWS = (("find", "BM_FindAllRequest"), ("replace", "BM_ReplaceAllRequest"),
@@ -39,9 +41,17 @@ def docx_text(path):
         "".join(t.text or "" for t in p.iter(qn("w:t"))) for p in body.iter(qn("w:p")))
 
 
-def python_seconds(kind, text):
+def common_word(text):
+    """The most frequent word of three or more ASCII letters, ignoring case."""
+    counts = collections.Counter(w.lower() for w in re.findall(r"[A-Za-z]{3,}", text))
+    if not counts:
+        sys.exit("the document holds no word of three ASCII letters to search for")
+    return counts.most_common(1)[0][0]
+
+
+def python_seconds(kind, text, word):
     """The mean over as many rounds as half a second holds, as the benchmark does."""
-    pattern = re.compile(WORD, re.IGNORECASE)
+    pattern = re.compile(word, re.IGNORECASE)
     rounds, spent = 0, 0.0
     while spent < 0.5:
         start = time.perf_counter()
@@ -55,9 +65,15 @@ def python_seconds(kind, text):
     return spent / rounds
 
 
+def filter_of(name):
+    """An exact filter for the benchmark's regular expressions, which take no
+    escaped hyphen as Python's re.escape writes it."""
+    return "^" + "".join("\\" + c if c in ".^$*+?()[]{}|\\" else c for c in name) + "$"
+
+
 def bench_seconds(program, name, env):
     out = subprocess.run(
-        [program, f"--benchmark_filter=^{re.escape(name)}$", "--benchmark_format=json",
+        [program, f"--benchmark_filter={filter_of(name)}", "--benchmark_format=json",
          "--benchmark_min_time=0.5"],
         env=env, check=True, capture_output=True, text=True).stdout
     row = json.loads(out)["benchmarks"][0]
@@ -74,29 +90,31 @@ def main():
         del args[at:at + 2]
     program, files = args[0], args[1:]
     cases = []
-    if files:
-        env = dict(os.environ, FENNORY_BENCH_DOCX=":".join(files))
-        for path in files:
-            stem = os.path.splitext(os.path.basename(path))[0]
-            cases.append((stem, f"/docx:{stem}", docx_text(path), env))
-    else:
+    for path in files:
+        stem = os.path.splitext(os.path.basename(path))[0]
+        text = docx_text(path)
+        word = common_word(text)
+        env = dict(os.environ, FENNORY_BENCH_DOCX=path, FENNORY_BENCH_WORD=word)
+        cases.append((stem, f"/docx:{stem}", text, word, env))
+    if not files:
         for paragraphs in (2000, 20000):
             cases.append((str(paragraphs), f"/{paragraphs}", generated_text(paragraphs),
-                          dict(os.environ)))
-    print(f"{'document':>14} {'row':>12} {'ours ms':>9} {'re ms':>8} {'ratio':>6} "
+                          GENERATED_WORD, dict(os.environ, FENNORY_BENCH_WORD=GENERATED_WORD)))
+    print(f"{'document':>14} {'word':>10} {'row':>12} {'ours ms':>9} {'re ms':>8} {'ratio':>6} "
           f"{'our hits':>9} {'re hits':>8}")
-    for label, suffix, text, env in cases:
-        re_hits = len(re.findall(WORD, text, re.IGNORECASE))
+    for label, suffix, text, word, env in cases:
+        re_hits = len(re.findall(word, text, re.IGNORECASE))
         for kind, name in ROWS:
             ours, theirs, hits = [], [], 0
             for _ in range(rounds):
                 seconds, hits = bench_seconds(program, name + suffix, env)
                 ours.append(seconds)
                 # re.sub stands for both the replacement and its undo.
-                theirs.append(python_seconds("find" if kind == "find" else "replace", text))
+                theirs.append(
+                    python_seconds("find" if kind == "find" else "replace", text, word))
             a, b = statistics.median(ours), statistics.median(theirs)
-            print(f"{label:>14} {kind:>12} {a * 1e3:9.2f} {b * 1e3:8.2f} {a / b:6.2f} "
-                  f"{hits:>9} {re_hits:>8}", flush=True)
+            print(f"{label:>14} {word:>10} {kind:>12} {a * 1e3:9.2f} {b * 1e3:8.2f} "
+                  f"{a / b:6.2f} {hits:>9} {re_hits:>8}", flush=True)
 
 
 if __name__ == "__main__":
