@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
     gtk_window_set_default_size(GTK_WINDOW(window), 1400, 1000);
     g_object_set_data(G_OBJECT(window), "fennory-title", const_cast<std::string*>(&title));
     GtkWidget* view = webkit_web_view_new();
+    // The painter the program draws with.
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load), window);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

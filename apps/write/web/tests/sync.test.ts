@@ -174,6 +174,25 @@ describe('the controller and the editor', () => {
     expect(editor.state.doc.child(1).textContent).toBe('!ven');
   });
 
+  it('keeps the element of a new paragraph when the reply gives it its real id', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    backend.patch((r) => ({ idMap: [[(r.command as JsonObject).newId as number, 500]] }));
+    editor.view.dispatch(
+      editor.state.tr.setSelection(TextSelection.create(editor.state.doc, posIn(editor, 7, 5))),
+    );
+    editor.commands.splitBlock();
+    const at = () => editor!.state.selection.$from.before();
+    const drawn = editor.view.nodeDOM(at());
+    await controller.idle();
+    expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([7, 500, 12, 13]);
+    expect(editor.view.nodeDOM(at())).toBe(drawn);
+    // Any other change of its attributes draws it as it now is.
+    editor.view.dispatch(editor.state.tr.setNodeAttribute(at(), 'align', 'center'));
+    expect((editor.view.nodeDOM(at()) as HTMLElement).style.textAlign).toBe('center');
+  });
+
   it('drops the queue and reloads the native document on a failed command, cursor kept', async () => {
     const setup = await connected(doc3);
     editor = setup.editor;

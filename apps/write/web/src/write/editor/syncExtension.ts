@@ -1,8 +1,15 @@
 // The sync extension: undo and redo keys, the id tagger, the new-list style,
-// the notes guard and the plugin view through which updates reach the controller.
+// the notes guard, the text blocks' elements kept across a new id, and the
+// plugin view through which updates reach the controller.
 import { Extension } from '@tiptap/core';
-import type { Node as PMNode } from '@tiptap/pm/model';
+import {
+  DOMSerializer,
+  type Attrs,
+  type DOMOutputSpec,
+  type Node as PMNode,
+} from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
+import type { NodeView } from '@tiptap/pm/view';
 import { AddMarkStep, RemoveMarkStep, ReplaceStep, type Step } from '@tiptap/pm/transform';
 import { GROUP, ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { holdsId, notesArea } from '../convert/toModel';
@@ -255,6 +262,45 @@ export const notesGuard = new Plugin({
   },
 });
 
+/** A text block drawn as the editor draws it, whose element a new id alone leaves in place. */
+function textBlockView(node: PMNode): NodeView {
+  // As the editor's own drawing does: the attributes are named so that none
+  // of their values can be taken for markup.
+  const render = DOMSerializer.renderSpec as (
+    doc: Document,
+    spec: DOMOutputSpec,
+    xmlNS: null,
+    blockArraysIn: Attrs,
+  ) => { dom: HTMLElement; contentDOM?: HTMLElement };
+  const { dom, contentDOM } = render(document, node.type.spec.toDOM!(node), null, node.attrs);
+  let shown = node;
+  return {
+    dom,
+    ...(contentDOM ? { contentDOM } : {}),
+    update(next) {
+      if (!next.hasMarkup(shown.type, { ...shown.attrs, id: next.attrs.id }, shown.marks))
+        return false;
+      shown = next;
+      return true;
+    },
+  };
+}
+
+/**
+ * The id is drawn nowhere, so a paragraph whose id alone changes keeps its
+ * element: the real id a reply gives a new paragraph made the editor draw
+ * it anew and put the caret back into it, which lays the whole document out
+ * again, after every Enter.
+ */
+function idKeeper(): Plugin {
+  return new Plugin({
+    key: new PluginKey('fennoryIdKeeper'),
+    props: {
+      nodeViews: Object.fromEntries([...TEXT_BLOCKS].map((name) => [name, textBlockView])),
+    },
+  });
+}
+
 export function syncExtension(controller: SyncController) {
   return Extension.create({
     name: 'fennorySync',
@@ -277,6 +323,7 @@ export function syncExtension(controller: SyncController) {
     addProseMirrorPlugins() {
       return [
         idTagger,
+        idKeeper(),
         newListStyle,
         notesGuard,
         storedMarksKeeper,
