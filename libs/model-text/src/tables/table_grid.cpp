@@ -28,10 +28,14 @@ std::optional<CoveringCell> covering_cell(const TableRow& row, std::size_t colum
     return std::nullopt;
 }
 
+std::size_t row_grid_columns(const TableRow& row) {
+    return std::size_t{row.props.gridBefore} + row_width(row) + row.props.gridAfter;
+}
+
 std::size_t table_grid_columns(const Table& table) {
     std::size_t columns = 0;
     for (const TableRow& row : table.rows)
-        columns = std::max(columns, row_width(row));
+        columns = std::max(columns, row_grid_columns(row));
     return columns;
 }
 
@@ -159,7 +163,7 @@ std::size_t pad_short_rows(Table& table, std::uint64_t& counter) {
     const std::size_t columns = table_grid_columns(table);
     std::size_t added = 0;
     for (TableRow& row : table.rows) {
-        const std::size_t width = row_width(row);
+        const std::size_t width = row_grid_columns(row);
         if (width >= columns) continue;
         CellProperties props = row.cells.empty() ? CellProperties{} : row.cells.back().props;
         props.width.reset();

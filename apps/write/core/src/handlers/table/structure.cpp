@@ -75,6 +75,46 @@ std::vector<std::size_t> cell_starts(const model::TableRow& row) {
     return starts;
 }
 
+// What covers a grid column in a row: the columns it skips before its
+// cells, one of its cells, or the columns it skips after them.
+struct RowPlace {
+    enum Kind : std::uint8_t { skipped_before, in_cell, skipped_after } kind = in_cell;
+    // The cell's index, for in_cell.
+    std::size_t cell = 0;
+};
+
+// None when the row is narrower than the column.
+std::optional<RowPlace> place_of_column(const model::TableRow& row, std::size_t column) {
+    std::size_t end = row.props.gridBefore;
+    if (column < end) return RowPlace{.kind = RowPlace::skipped_before};
+    for (std::size_t k = 0; k < row.cells.size(); ++k) {
+        end += model::cell_grid_span(row.cells[k]);
+        if (column < end) return RowPlace{.kind = RowPlace::in_cell, .cell = k};
+    }
+    if (column < end + row.props.gridAfter) return RowPlace{.kind = RowPlace::skipped_after};
+    return std::nullopt;
+}
+
+// Widens or narrows what covers a column by `by` columns.
+void resize_place(model::TableRow& row, const RowPlace& place, int by) {
+    const auto resized = [by](int width) {
+        return static_cast<std::uint16_t>(std::clamp(width + by, 0, int{UINT16_MAX}));
+    };
+    switch (place.kind) {
+    case RowPlace::skipped_before:
+        row.props.gridBefore = resized(row.props.gridBefore);
+        break;
+    case RowPlace::skipped_after:
+        row.props.gridAfter = resized(row.props.gridAfter);
+        break;
+    case RowPlace::in_cell: {
+        model::TableCell& cell = row.cells[place.cell];
+        cell.gridSpan = resized(model::cell_grid_span(cell));
+        break;
+    }
+    }
+}
+
 } // namespace
 
 std::expected<model::Table*, EngineError> expect_table(DocState& state, std::uint64_t id) {
@@ -194,8 +234,11 @@ HandlerResult insert_table_row(DocState& state, const InsertTableRow& command, C
     auto row_id = assign_node_id(ids, state.document, changes, (*requested)[0]);
     if (!row_id) return refused(std::move(row_id.error()));
     row.id = *row_id;
-    row.props = {
-        .height = pattern.props.height, .header = false, .cantSplit = pattern.props.cantSplit};
+    row.props = {.height = pattern.props.height,
+                 .header = false,
+                 .cantSplit = pattern.props.cantSplit,
+                 .gridBefore = pattern.props.gridBefore,
+                 .gridAfter = pattern.props.gridAfter};
     for (std::size_t k = 0; k < h; ++k) {
         auto cell_id = assign_node_id(ids, state.document, changes, (*requested)[1 + k]);
         if (!cell_id) return refused(std::move(cell_id.error()));
@@ -236,9 +279,11 @@ HandlerResult insert_table_col(DocState& state, const InsertTableCol& command, C
     auto requested = check_new_id_count(command.newIds, n, n);
     if (!requested) return refused(std::move(requested.error()));
 
-    // Per row: widen the cell covering the column, or put a new cell at an index.
+    // Per row: widen what covers the column (the columns the row skips, or a
+    // cell), or put a new cell at an index, so that the row stays as wide as
+    // the grid. A column at the row's end widens the columns it skips after.
     struct Step {
-        std::optional<std::size_t> widen{};
+        std::optional<RowPlace> widen{};
         std::size_t insert_at = 0;
         model::TableCell cell{};
     };
@@ -247,18 +292,28 @@ HandlerResult insert_table_col(DocState& state, const InsertTableCol& command, C
     IdAllocator ids = new_id_allocator({});
     for (std::size_t r = 0; r < n; ++r) {
         const model::TableRow& row = table.rows[r];
-        const std::vector<std::size_t> starts = cell_starts(row);
+        const std::size_t before = row.props.gridBefore;
+        const std::size_t after = row.props.gridAfter;
+        const std::size_t end = model::row_grid_columns(row);
         Step step;
         step.insert_at = row.cells.size();
-        for (std::size_t k = 0; k < row.cells.size(); ++k) {
-            const std::size_t end = starts[k] + model::cell_grid_span(row.cells[k]);
-            if (starts[k] == at) {
-                step.insert_at = k;
-                break;
-            }
-            if (starts[k] < at && at < end) {
-                step.widen = k;
-                break;
+        if (at < before)
+            step.widen = RowPlace{.kind = RowPlace::skipped_before};
+        else if (after > 0 && at > end - after && at <= end)
+            step.widen = RowPlace{.kind = RowPlace::skipped_after};
+        else {
+            std::size_t start = before;
+            for (std::size_t k = 0; k < row.cells.size(); ++k) {
+                const std::size_t span = model::cell_grid_span(row.cells[k]);
+                if (start == at) {
+                    step.insert_at = k;
+                    break;
+                }
+                if (start < at && at < start + span) {
+                    step.widen = RowPlace{.kind = RowPlace::in_cell, .cell = k};
+                    break;
+                }
+                start += span;
             }
         }
         if (!step.widen) {
@@ -279,9 +334,7 @@ HandlerResult insert_table_col(DocState& state, const InsertTableCol& command, C
     for (std::size_t r = 0; r < n; ++r) {
         auto& cells = target.rows[r].cells;
         if (plan[r].widen) {
-            auto& cell = cells[*plan[r].widen];
-            cell.gridSpan = static_cast<std::uint16_t>(
-                std::min<int>(model::cell_grid_span(cell) + 1, UINT16_MAX));
+            resize_place(target.rows[r], *plan[r].widen, +1);
         } else {
             cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(plan[r].insert_at),
                          std::move(plan[r].cell));
@@ -305,14 +358,20 @@ HandlerResult delete_table_col(DocState& state, const DeleteTableCol& command, C
     if (command.at >= columns) return refused(column_out_of_range(command.at));
     if (columns == 1) return refused(invalid_command("cannot delete the only column of a table"));
     model::Table before = table;
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const auto k = model::cell_at_grid_column(table, r, command.at);
-        if (!k) continue;
-        auto& cells = table.rows[r].cells;
-        if (model::cell_grid_span(cells[*k]) > 1)
-            cells[*k].gridSpan = static_cast<std::uint16_t>(model::cell_grid_span(cells[*k]) - 1);
-        else
-            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(*k));
+    for (model::TableRow& row : table.rows) {
+        const auto place = place_of_column(row, command.at);
+        if (!place) continue;
+        if (place->kind != RowPlace::in_cell || model::cell_grid_span(row.cells[place->cell]) > 1) {
+            resize_place(row, *place, -1);
+            continue;
+        }
+        row.cells.erase(row.cells.begin() + static_cast<std::ptrdiff_t>(place->cell));
+        // A row keeps a cell: one of the columns it skips takes the empty
+        // cell the padding below gives it.
+        if (row.cells.empty() && row.props.gridAfter > 0)
+            --row.props.gridAfter;
+        else if (row.cells.empty() && row.props.gridBefore > 0)
+            --row.props.gridBefore;
     }
     if (command.at < table.props.colWidths.size())
         table.props.colWidths.erase(table.props.colWidths.begin() + command.at);

@@ -230,6 +230,98 @@ TEST(TableCommands, ColumnsWidenSpansOrAddCells) {
     }
 }
 
+// Table 10 over four grid columns whose rows skip some:
+//   row 11: skips column 0, cells 12 "A" and 14 "B"
+//   row 16: cells 17 "C", 19 "D", 21 "E", skips column 3
+//   row 23: cells 24 "F" spanning two columns, 26 "G" and 28 "H"
+model::Document skipping_document() {
+    model::Table grid =
+        table(10, {row(11, {spanning(12, 1, "A"), spanning(14, 1, "B")}),
+                   row(16, {spanning(17, 1, "C"), spanning(19, 1, "D"), spanning(21, 1, "E")}),
+                   row(23, {spanning(24, 2, "F"), spanning(26, 1, "G"), spanning(28, 1, "H")})});
+    grid.rows[0].props.gridBefore = 1;
+    grid.rows[0].props.gridAfter = 1;
+    grid.rows[1].props.gridAfter = 1;
+    grid.props.colWidths = {1000, 2000, 3000, 4000};
+    model::Document document = document_with({grid});
+    document.nextBlockId = 100;
+    return document;
+}
+
+// Each row's skipped columns, then its cells' texts and spans.
+std::vector<std::string> row_layouts(const model::Table& table) {
+    std::vector<std::string> result;
+    for (const auto& r : table.rows) {
+        std::string layout = std::to_string(r.props.gridBefore) + "|";
+        for (const auto& c : r.cells) {
+            std::string text;
+            model::append_paragraph_text(std::get<model::Paragraph>(c.blocks.front()), text);
+            layout += (text.empty() ? std::string("_") : text) +
+                      std::to_string(model::cell_grid_span(c)) + " ";
+        }
+        result.push_back(layout + "|" + std::to_string(r.props.gridAfter));
+    }
+    return result;
+}
+
+TEST(TableCommands, ColumnsOfRowsThatSkipGridColumnsKeepEveryRowAsWideAsTheGrid) {
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"deleting the first column narrows a skip",
+         DeleteTableCol{.table = 10, .at = 0},
+         {"0|A1 B1 |1", "0|D1 E1 |1", "0|F1 G1 H1 |0"}},
+        {"deleting the second column takes the cell under it",
+         DeleteTableCol{.table = 10, .at = 1},
+         {"1|B1 |1", "0|C1 E1 |1", "0|F1 G1 H1 |0"}},
+        {"deleting the last column narrows the skips after",
+         DeleteTableCol{.table = 10, .at = 3},
+         {"1|A1 B1 |0", "0|C1 D1 E1 |0", "0|F2 G1 |0"}},
+        {"inserting at the start widens a skip",
+         InsertTableCol{.table = 10, .at = 0},
+         {"2|A1 B1 |1", "0|_1 C1 D1 E1 |1", "0|_1 F2 G1 H1 |0"}},
+        {"inserting where a row's cells start adds a cell",
+         InsertTableCol{.table = 10, .at = 1},
+         {"1|_1 A1 B1 |1", "0|C1 _1 D1 E1 |1", "0|F3 G1 H1 |0"}},
+        {"inserting where a row's cells end adds a cell",
+         InsertTableCol{.table = 10, .at = 3},
+         {"1|A1 B1 _1 |1", "0|C1 D1 E1 _1 |1", "0|F2 G1 _1 H1 |0"}},
+        {"inserting at the grid's end widens the skips after",
+         InsertTableCol{.table = 10, .at = 4},
+         {"1|A1 B1 |2", "0|C1 D1 E1 |2", "0|F2 G1 H1 _1 |0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocState state = load(skipping_document());
+        ASSERT_TRUE(expect_undoable(state, c.command));
+        const model::Table& result = table_at(state, 0);
+        EXPECT_EQ(row_layouts(result), c.rows);
+        for (const auto& r : result.rows)
+            EXPECT_EQ(model::row_grid_columns(r), result.props.colWidths.size());
+    }
+}
+
+TEST(TableCommands, ARowLosingItsOnlyCellKeepsOneInAColumnItSkipped) {
+    model::Table grid = table(10, {row(11, {spanning(12, 1, "A")}),
+                                   row(14, {spanning(15, 1, "B"), spanning(17, 1, "C")})});
+    grid.rows[0].props.gridBefore = 1;
+    grid.props.colWidths = {1000, 2000};
+    model::Document document = document_with({grid});
+    document.nextBlockId = 100;
+    DocState state = load(std::move(document));
+    ASSERT_TRUE(expect_undoable(state, DeleteTableCol{.table = 10, .at = 1}));
+    EXPECT_EQ(row_layouts(table_at(state, 0)), (std::vector<std::string>{"0|_1 |0", "0|B1 |0"}));
+}
+
+TEST(TableCommands, ANewRowSkipsTheColumnsItsNeighbourSkips) {
+    DocState state = load(skipping_document());
+    ASSERT_TRUE(expect_undoable(state, InsertTableRow{.table = 10, .at = 1}));
+    EXPECT_EQ(row_layouts(table_at(state, 0))[1], "1|_1 _1 |1");
+}
+
 TEST(TableCommands, AnEmptiedRowIsPaddedAndUndoRestoresIt) {
     model::Table uneven = table(
         10, {row(11, {cell(12, {text_paragraph(13, "wide")}), cell(14, {text_paragraph(15, "b")})}),

@@ -3,7 +3,9 @@
 // The grid a table's cell spans imply: a cell covers `gridSpan` grid
 // columns (0 counting as 1) from the end of the cell before it; a vertical
 // merge is a `restart` cell with `continue` cells of the same start and
-// span directly below it. Rows, cells and columns are zero-based.
+// span directly below it. Rows, cells and columns are zero-based. A row may
+// also skip grid columns before and after its cells (`gridBefore`,
+// `gridAfter`): they count in its width, not in its cells' columns.
 
 #include "fennory/model/records/blocks.hpp"
 
@@ -15,6 +17,9 @@ namespace fennory::model {
 
 // The counted span: gridSpan, at least 1.
 std::uint16_t cell_grid_span(const TableCell& cell);
+
+// The grid columns the row takes: its skipped ones and its cells' spans.
+std::size_t row_grid_columns(const TableRow& row);
 
 // The widest row's width; 0 without rows.
 std::size_t table_grid_columns(const Table& table);
@@ -46,9 +51,10 @@ std::size_t merge_extent(const Table& table, std::size_t row, std::size_t cell);
 // span, and every `restart` has such a `continue` below it.
 void normalize_vertical_merges(Table& table);
 
-// Widens every short row to the grid with cells like its last cell (width
-// left out), each holding one empty paragraph; the cell takes the counter's
-// value and its paragraph the next. Returns the number of cells added.
+// Widens every short row to the grid (skipped columns counted) with cells
+// like its last cell (width left out), put before the columns it skips after, each holding one
+// empty paragraph; the cell takes the counter's value and its paragraph the next. Returns the
+// number of cells added.
 std::size_t pad_short_rows(Table& table, std::uint64_t& counter);
 
 // True when the cells differ in any member (ids and blocks included).
