@@ -1,5 +1,7 @@
 #include "fennory/core/media.hpp"
 
+#include "fennory/text.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <random>
@@ -98,6 +100,27 @@ std::size_t MixedIdHash::operator()(std::uint64_t value) const noexcept {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return static_cast<std::size_t>(z ^ (z >> 31));
+}
+
+bool is_plain_content_type(std::string_view content_type) {
+    const auto token = [](char c) {
+        return text::is_ascii_letter(c) || text::is_ascii_digit(c) ||
+               std::string_view("!#$&-^_.+").find(c) != std::string_view::npos;
+    };
+    const std::size_t slash = content_type.find('/');
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 == content_type.size())
+        return false;
+    for (std::size_t i = 0; i < content_type.size(); ++i)
+        if (i != slash && !token(content_type[i])) return false;
+    return true;
+}
+
+std::string plain_content_type(std::string_view content_type) {
+    if (is_plain_content_type(content_type)) return std::string(content_type);
+    const std::string_view type =
+        text::trim_white_space(content_type.substr(0, content_type.find(';')));
+    if (is_plain_content_type(type)) return std::string(type);
+    return "application/octet-stream";
 }
 
 std::string display_media_error(MediaError error) {

@@ -337,7 +337,8 @@ std::optional<core::MediaId> import_image_part(ReadContext& context, std::string
         add_import_warning(context.warnings(), codes::image_part_missing, {{"part", name->str()}});
         return std::nullopt;
     }
-    auto media = core::media_insert(context.document().media, part->content_type, part->data);
+    auto media = core::media_insert(context.document().media,
+                                    core::plain_content_type(part->content_type), part->data);
     if (!media) {
         // Only an exhausted id space refuses; the picture cannot be kept.
         add_import_warning(context.warnings(), codes::image_part_missing, {{"part", name->str()}});

@@ -557,16 +557,8 @@ std::optional<std::string_view> image_extension(std::string_view content_type) {
     for (const auto& [type, extension] : table)
         if (type == content_type) return extension;
     // Any other type is stored under a neutral extension; it is written into
-    // [Content_Types].xml, so it must be a plain type/subtype token pair.
-    const auto token = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::string_view("!#$&-^_.+").find(c) != std::string_view::npos;
-    };
-    const std::size_t slash = content_type.find('/');
-    if (slash == std::string_view::npos || slash == 0 || slash + 1 == content_type.size())
-        return std::nullopt;
-    for (std::size_t i = 0; i < content_type.size(); ++i)
-        if (i != slash && !token(content_type[i])) return std::nullopt;
+    // [Content_Types].xml, so it must be plain.
+    if (!core::is_plain_content_type(content_type)) return std::nullopt;
     return "bin";
 }
 

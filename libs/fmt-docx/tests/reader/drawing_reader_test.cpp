@@ -1,5 +1,6 @@
 // Pictures, anchoring, shapes, groups, canvases and text boxes.
 
+#include "fennory/docx/writer.hpp"
 #include "reader/docx_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,34 @@ TEST(DrawingReaderReadsPictures, InlinePicturesShareOneMediaEntryPerContent) {
                                         "docx.image.danglingRelationship"}));
     EXPECT_EQ(read.warnings[0].text, "image with dangling relationship rIdX dropped");
     EXPECT_EQ(read.warnings[1].text, "image with dangling relationship rId404 dropped");
+}
+
+TEST(DrawingReaderReadsPictures, AContentTypeWithAParameterIsKeptPlainSoTheDocumentSaves) {
+    const struct {
+        std::string_view declared;
+        std::string_view kept;
+    } cases[] = {
+        {"image/png; charset=binary", "image/png"},
+        {"image/x-emf ;q=1", "image/x-emf"},
+        {"image/png x", "application/octet-stream"},
+        {"image/png", "image/png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        fixtures::PackageBuilder builder(para(drawing(inline_frame(picture("rIdA")))));
+        builder.add_part("/word/media/a.png", std::string(c.declared), png);
+        builder.relate("rIdA", "image", "media/a.png");
+        const auto read = builder.read();
+        const auto images =
+            fixtures::inlines_of<model::InlineImage>(fixtures::paragraph_at(read.document.body, 0));
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(core::media_get(read.document.media, images[0]->media)->contentType, c.kept);
+        const auto saved = write_docx(read.document, read.remainder);
+        ASSERT_TRUE(saved) << saved.error().text();
+        const auto again = read_docx(*saved);
+        ASSERT_TRUE(again) << again.error().text();
+        EXPECT_EQ(again->document.media, read.document.media);
+    }
 }
 
 TEST(DrawingReaderReadsPictures, OtherGraphicsLinkedImagesAndEmptyDrawings) {

@@ -187,6 +187,12 @@ std::expected<std::uint64_t, EngineError> renew_node_id(IdAllocator& ids, model:
     return id;
 }
 
+std::expected<void, EngineError> check_content_type(std::string_view content_type) {
+    if (core::is_plain_content_type(content_type)) return {};
+    return std::unexpected(
+        invalid_command("invalid content type \"" + std::string(content_type) + "\""));
+}
+
 std::optional<EngineError> missing_drawing_media(const model::Document& document,
                                                  const model::Drawing& drawing) {
     for (const model::Drawing* member : model::collect_drawing_tree(drawing))

@@ -58,6 +58,10 @@ build_blocks(IdAllocator& ids, model::Document& document, ChangeSet& changes,
 [[nodiscard]] std::expected<std::uint64_t, EngineError>
 renew_node_id(IdAllocator& ids, model::Document& document, std::uint64_t id);
 
+// Media of a type the package's content types cannot declare could never
+// be saved, so the commands that store media refuse it.
+[[nodiscard]] std::expected<void, EngineError> check_content_type(std::string_view content_type);
+
 // Unknown media for the first picture of the tree the store lacks.
 std::optional<EngineError> missing_drawing_media(const model::Document& document,
                                                  const model::Drawing& drawing);

@@ -236,6 +236,8 @@ HandlerResult remove_media(DocState& state, const RemoveMedia& command) {
 }
 
 HandlerResult restore_media(DocState& state, const RestoreMedia& command) {
+    if (auto plain = check_content_type(command.contentType); !plain)
+        return refused(std::move(plain.error()));
     auto bytes = core::base64_decode(command.bytesBase64);
     if (!bytes)
         return refused(bad_request("invalid base64: " + core::display_base64_error(bytes.error())));

@@ -39,6 +39,17 @@ enum class MediaError : std::uint8_t {
 
 std::string display_media_error(MediaError error);
 
+// Whether a content type is a plain type/subtype pair of token characters,
+// as a package's content types part can declare it (no parameter, no
+// space); the writer refuses media of any other type.
+bool is_plain_content_type(std::string_view content_type);
+
+// The type/subtype of a content type given with parameters, as a package
+// may declare it ("image/png; charset=binary" gives "image/png"), so that the
+// media can be saved again; "application/octet-stream" when that is not
+// plain either.
+std::string plain_content_type(std::string_view content_type);
+
 // Keeps ids that may come from outside out of predictable buckets.
 struct MixedIdHash {
     std::size_t operator()(std::uint64_t value) const noexcept;

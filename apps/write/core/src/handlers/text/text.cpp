@@ -186,6 +186,8 @@ HandlerResult insert_image(DocState& state, const InsertImage& command, ChangeSe
     auto paragraph = check_text_range(state, command.block, command.offset, command.offset);
     if (!paragraph) return refused(std::move(paragraph.error()));
     if (command.contentType.empty()) return refused(invalid_command("missing content type"));
+    if (auto plain = check_content_type(command.contentType); !plain)
+        return refused(std::move(plain.error()));
     if (command.width <= 0 || command.height <= 0)
         return refused(invalid_command("image size must be positive"));
     auto bytes = core::base64_decode(command.bytesBase64);

@@ -189,6 +189,27 @@ TEST(TextCommands, ImagesStoreTheirMediaOnce) {
                        core::display_base64_error(core::base64_decode("@@").error()));
 }
 
+TEST(TextCommands, MediaOfATypeNoPackageCanDeclareIsRefused) {
+    const std::string types[] = {
+        "image/png; x", "png", "image/", "/png", std::string("image/p\0ng", 10), "image/p\u00F1g"};
+    for (const std::string& type : types) {
+        SCOPED_TRACE(type);
+        DocState state = load(document_with({text_paragraph(1, "text")}));
+        const std::string error = "invalid command: invalid content type \"" + type + "\"";
+        expect_refused(state,
+                       InsertImage{.block = 1,
+                                   .offset = 0,
+                                   .contentType = type,
+                                   .bytesBase64 = "AQID",
+                                   .width = 10,
+                                   .height = 20},
+                       error);
+        expect_refused(state, RestoreMedia{.id = 5, .contentType = type, .bytesBase64 = "AQID"},
+                       error);
+        EXPECT_TRUE(core::sorted_media_ids(state.document.media).empty());
+    }
+}
+
 TEST(TextCommands, LockingFieldsReachesCellsAndTextBoxesInOrder) {
     const model::Field field{
         .kind = model::field::Page{}, .cached = "1", .props = {}, .locked = false};
