@@ -23,6 +23,10 @@ base64_bytes_from_text(const std::string& text) {
     return std::move(*bytes);
 }
 
+void Base64Bytes::write(std::string& out, const std::vector<std::uint8_t>& bytes) {
+    json::write_string(out, base64_encode(bytes));
+}
+
 void serialize_media(std::string& out, const MediaStore& store) {
     json::ArrayWriter array(out);
     for (const MediaId id : sorted_media_ids(store)) {

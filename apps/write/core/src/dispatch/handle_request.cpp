@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fennory/docx/remainder_json.hpp>
 #include <fennory/write/documents.hpp>
 #include <fennory/write/find.hpp>
 #include <utility>
@@ -74,6 +75,27 @@ ShapeResult shape_result(const ShapePathQuery& query) {
     return result;
 }
 
+// The member of a recovery snapshot holding what the document's source
+// file kept for saving.
+constexpr std::string_view kept_key = "docx";
+
+// That member of a snapshot read as a document already; none in a snapshot
+// of a document not read from a file.
+std::expected<std::optional<docx::DocxRemainder>, std::string>
+kept_remainder(std::string_view snapshot) {
+    if (snapshot.find(kept_key) == std::string_view::npos) return std::nullopt;
+    auto parsed = json::parse_buffered(snapshot);
+    if (!parsed) return std::unexpected(parsed.error().text());
+    if (parsed->root().kind() != json::Kind::object) return std::nullopt;
+    for (const json::Member& member : parsed->root().members())
+        if (member.key == kept_key) {
+            auto remainder = docx::read_remainder_json(member.value);
+            if (!remainder) return std::unexpected(std::move(remainder.error()));
+            return std::move(*remainder);
+        }
+    return std::nullopt;
+}
+
 struct Runner {
     EditSession& session;
 
@@ -137,13 +159,24 @@ struct Runner {
                                     .name = session.state.file_name};
         reply.json.reserve(128);
         model::write_document_json(session.state.document, reply.json);
+        if (const auto& remainder = session.state.remainder) {
+            // What the source file kept goes last, under a key a reader of
+            // documents skips.
+            reply.json.pop_back();
+            reply.json.append(",\"").append(kept_key).append("\":");
+            docx::write_remainder_json(*remainder, reply.json);
+            reply.json.push_back('}');
+        }
         return reply;
     }
     Response operator()(RestoreRecovery& r) {
         auto data = json::read_json<model::DocumentData>(r.json);
         if (!data) return std::unexpected(failure("invalid_snapshot", data.error().text()));
+        auto remainder = kept_remainder(r.json);
+        if (!remainder) return std::unexpected(failure("invalid_snapshot", remainder.error()));
         auto state = write::load_doc_state(model::document_from_data(std::move(*data)));
         if (!state) return std::unexpected(reply_error(state.error()));
+        state->remainder = std::move(*remainder);
         state->file_name = std::move(r.name);
         install(session, std::move(*state));
         session.saved_marker.reset();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace fennory::dispatch {
@@ -115,6 +116,35 @@ TEST(DispatchScenario, TypeUndoRedoSaveAndReopenACorpusDocument) {
     }
 }
 
+// What a saveDocx writes: its package's parts by name with their bytes
+// (the core properties, stamped with the time of the save, left out), and
+// the reply's "drops", what the save asks about.
+struct SavedPackage {
+    std::map<std::string, std::vector<std::uint8_t>> parts;
+    std::vector<std::string> drops;
+    bool operator==(const SavedPackage&) const = default;
+};
+
+SavedPackage save_package(EditSession& session) {
+    const std::string saved = handle_request(session, R"({"type":"saveDocx"})");
+    SavedPackage result;
+    auto bytes = core::base64_decode(reply_string(saved, "bytesBase64"));
+    EXPECT_TRUE(bytes);
+    if (!bytes) return result;
+    auto package = ooxml::read_package(*bytes);
+    EXPECT_TRUE(package) << package.error().text();
+    if (!package) return result;
+    for (const ooxml::Part& part : package->parts)
+        if (part.name.str() != "/docProps/core.xml")
+            result.parts.emplace(part.name.str(), part.data);
+    auto parsed = json::parse_buffered(saved);
+    for (const json::Member& member : parsed->root().members()[0].value.members())
+        if (member.key == "drops")
+            for (const json::Value& item : member.value.items())
+                result.drops.emplace_back(item.as_string());
+    return result;
+}
+
 TEST(DispatchScenario, RecoverySnapshotsOfCorpusDocumentsRestoreEqualDocuments) {
     const auto documents = testing::corpus_documents();
     if (documents.empty()) GTEST_SKIP() << "no corpus at " << testing::corpus_dir();
@@ -132,6 +162,18 @@ TEST(DispatchScenario, RecoverySnapshotsOfCorpusDocumentsRestoreEqualDocuments) 
         const std::string reply = handle_request(restored, restore);
         ASSERT_TRUE(reply.starts_with(R"({"ok":{"type":"document")")) << reply.substr(0, 300);
         EXPECT_TRUE(write::fixtures::same_content(restored.state.document, session.state.document));
+        // It saves what the open document saves: its theme, settings and
+        // kept parts, and asks about the same losses.
+        const SavedPackage open = save_package(session);
+        const SavedPackage recovered = save_package(restored);
+        EXPECT_EQ(recovered.drops, open.drops);
+        std::vector<std::string> differing;
+        for (const auto& [name, bytes] : open.parts)
+            if (const auto same = recovered.parts.find(name);
+                same == recovered.parts.end() || same->second != bytes)
+                differing.push_back(name);
+        EXPECT_EQ(differing, std::vector<std::string>{});
+        EXPECT_EQ(recovered.parts.size(), open.parts.size());
     }
 }
 

@@ -16,13 +16,17 @@ namespace fennory::core {
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string>
 base64_bytes_from_text(const std::string& text);
 
+// A member of bytes as standard base64 text, read and written.
+struct Base64Bytes : json::Converted<std::string, base64_bytes_from_text> {
+    static void write(std::string& out, const std::vector<std::uint8_t>& bytes);
+};
+
 // {"id", "contentType", "data"} (data in base64), or the array of the three.
 constexpr auto json_record(json::tag<MediaEntry>) {
     using json::member;
-    return json::record<MediaEntry>(
-        "MediaEntry", member<&MediaEntry::id>("id"),
-        member<&MediaEntry::contentType>("contentType"),
-        member<&MediaEntry::data, json::Converted<std::string, base64_bytes_from_text>>("data"));
+    return json::record<MediaEntry>("MediaEntry", member<&MediaEntry::id>("id"),
+                                    member<&MediaEntry::contentType>("contentType"),
+                                    member<&MediaEntry::data, Base64Bytes>("data"));
 }
 
 // A JSON array of media entries in ascending id order.
