@@ -23,17 +23,19 @@ WriteResult write_block(PartWriter& writer, const model::Block& block) {
     return {};
 }
 
-// The character style a run is written with: a character style's own id, a
-// linked style's character partner, nothing for any other.
-std::optional<std::string_view> run_style_id(const model::Document& document,
-                                             const std::optional<std::string>& id) {
-    if (!id) return std::nullopt;
-    const model::Style* style = model::find_style(document.styles, *id);
-    if (style == nullptr) return std::nullopt;
-    if (style->kind == model::StyleKind::character) return std::string_view(style->id);
-    if (style->kind == model::StyleKind::linked && style->link)
-        return std::string_view(*style->link);
-    return std::nullopt;
+// The bytes of a custom note mark at the start of the text that follows its
+// reference: the characters up to the first white space.
+std::size_t custom_mark_size(std::string_view text) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t c = 0;
+        const std::size_t length = text::decode_utf8(begin + at, end, c);
+        if (length == 0 || text::is_white_space(c)) break;
+        at += length;
+    }
+    return at;
 }
 
 // Inlines written inside an open link without closing it.
@@ -146,7 +148,11 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
             {{"w:id", std::to_string(bookmark->second.id)}, {"w:name", bookmark->second.name}});
     }
     const model::Hyperlink* open = nullptr;
-    for (const model::Inline& item : paragraph.inlines) {
+    // Bytes of the next run written already as a custom note mark.
+    std::size_t taken = 0;
+    const auto& inlines = paragraph.inlines;
+    for (std::size_t index = 0; index < inlines.size(); ++index) {
+        const model::Inline& item = inlines[index];
         const auto* run = std::get_if<model::Run>(&item);
         if (open != nullptr) {
             const bool stays =
@@ -165,7 +171,7 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
             [&](const auto& value) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, model::Run>) {
-                    write_run(writer, value);
+                    write_run(writer, value, std::exchange(taken, 0));
                 } else if constexpr (std::is_same_v<T, model::Box<model::InlineImage>>) {
                     written = write_picture_run(writer, *value);
                 } else if constexpr (std::is_same_v<T, model::Box<model::Drawing>>) {
@@ -183,7 +189,12 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
                 } else if constexpr (std::is_same_v<T, model::Field>) {
                     write_field(writer, value);
                 } else if constexpr (std::is_same_v<T, model::NoteRef>) {
-                    write_note_reference(writer, value);
+                    // A linked mark stays in its link, apart.
+                    const auto* mark = value.customMark && index + 1 < inlines.size()
+                                           ? std::get_if<model::Run>(&inlines[index + 1])
+                                           : nullptr;
+                    taken = mark != nullptr && !mark->link ? custom_mark_size(mark->text) : 0;
+                    write_note_reference(writer, value, taken > 0 ? mark : nullptr, taken);
                 } else if constexpr (std::is_same_v<T, model::CommentStart>) {
                     write_comment_range_marks(writer, value.id, true);
                 } else if constexpr (std::is_same_v<T, model::CommentEnd>) {
@@ -209,12 +220,23 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
     return {};
 }
 
-void write_run(PartWriter& writer, const model::Run& run) {
-    if (run.text.empty()) return;
+std::optional<std::string_view> run_style_id(const model::Document& document,
+                                             const std::optional<std::string>& id) {
+    if (!id) return std::nullopt;
+    const model::Style* style = model::find_style(document.styles, *id);
+    if (style == nullptr) return std::nullopt;
+    if (style->kind == model::StyleKind::character) return std::string_view(style->id);
+    if (style->kind == model::StyleKind::linked && style->link)
+        return std::string_view(*style->link);
+    return std::nullopt;
+}
+
+void write_run(PartWriter& writer, const model::Run& run, std::size_t skip) {
+    if (run.text.size() <= skip) return;
     ooxml::xml_write_start(writer.xml, "w:r");
     write_run_properties(writer.xml, run.props, writer.theme->colors,
                          run_style_id(*writer.document, run.style));
-    write_run_text(writer, run.text);
+    write_run_text(writer, std::string_view(run.text).substr(skip));
     ooxml::xml_write_end(writer.xml, "w:r");
 }
 

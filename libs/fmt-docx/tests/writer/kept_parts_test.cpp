@@ -233,8 +233,11 @@ TEST(SaveKeepsWhatTheReaderReads, PeopleCustomMarksGridColumnsAndTocSectionsSurv
     EXPECT_EQ(rows[1].props.gridBefore, 1);
     const std::string document_xml(
         fixtures::save(read.document, read.remainder).part("/word/document.xml"));
-    EXPECT_NE(document_xml.find(R"(<w:footnoteReference w:customMarkFollows="1" w:id="1"/>)"),
-              std::string::npos);
+    EXPECT_NE(
+        document_xml.find(
+            R"(<w:r><w:footnoteReference w:customMarkFollows="1" w:id="1"/><w:t>*</w:t></w:r>)"),
+        std::string::npos)
+        << "the mark in the reference's own run, or other word processors number the note";
     std::vector<bool> custom;
     for (const auto& block : again->document.body)
         if (const auto* paragraph = std::get_if<model::Paragraph>(&block))
