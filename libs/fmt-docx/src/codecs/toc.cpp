@@ -20,7 +20,11 @@ bool first_word_is_toc(std::string_view instruction) {
 void add_text(TocScan& scan, std::string_view piece) {
     const bool in_instruction = std::ranges::any_of(
         scan.fields, [](const TocScan::OpenField& field) { return field.in_instruction; });
-    if (in_instruction || scan.ended) return;
+    if (in_instruction) return;
+    if (scan.ended) {
+        scan.text_after_end = scan.text_after_end || !text::trim_white_space(piece).empty();
+        return;
+    }
     (scan.started ? scan.result_text : scan.before_text).append(piece);
 }
 
@@ -173,6 +177,7 @@ std::optional<TocRead> read_toc(std::span<const XmlElement* const> paragraphs, b
         if (auto entry = entry_of(scan.result_text)) read.entries.push_back(std::move(*entry));
         if (scan.ended) {
             read.consumed = i + 1;
+            read.text_after_end = scan.text_after_end;
             break;
         }
     }

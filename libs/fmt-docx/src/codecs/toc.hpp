@@ -6,7 +6,8 @@
 // into the values of a Toc block; the writer makes the same construction.
 //
 // Nothing here warns or fails: unreadable switches fall back to levels 1 to
-// 3 and no caption, an unreadable page number to an entry without page.
+// 3 and no caption, an unreadable page number to an entry without page; what
+// the block cannot hold is told to the caller, which warns.
 
 #include <cstdint>
 #include <fennory/model.hpp>
@@ -31,6 +32,9 @@ struct TocScan {
     std::optional<std::string> instruction;
     bool started = false;
     bool ended = false;
+    // Text follows the field's end in its last paragraph: the block does
+    // not hold it.
+    bool text_after_end = false;
     // Off for a probe that only asks whether a TOC field starts: every body
     // paragraph is probed, so its text is not gathered.
     bool gather_text = true;
@@ -48,6 +52,7 @@ struct TocRead {
     model::TocSwitches switches;
     // Paragraphs covered, from the first: at least one.
     std::size_t consumed = 0;
+    bool text_after_end = false;
 };
 
 // `collect_title`: the paragraphs come from a "Table of Contents" content

@@ -153,6 +153,8 @@ std::size_t append_toc(ReadContext& context, std::span<const ooxml::XmlElement* 
                        bool in_control, std::vector<model::Block>& out) {
     auto read = read_toc(paragraphs, in_control);
     if (!read) return 0;
+    if (read->text_after_end)
+        add_import_warning(context.warnings(), codes::paragraph_content_dropped, {{"name", "w:t"}});
     model::Toc toc;
     toc.id = context.take_id();
     toc.fromLevel = read->fromLevel;

@@ -159,6 +159,34 @@ TEST(SaveKeepsTheSourcesParts, ReaderNamesTheContentASaveWouldDelete) {
     EXPECT_TRUE(plain.remainder.dropped_content.empty()) << "formatting read approximately";
 }
 
+TEST(SaveKeepsTheSourcesParts, FlattenedFieldsAndTextAfterATableOfContentsAreNamed) {
+    const std::string toc_field =
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Intro</w:t></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+    const std::string check_box =
+        R"(<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:checkBox><w:default w:val="1"/>)"
+        R"(</w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:instrText> FORMCHECKBOX </w:instrText></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+    const struct {
+        std::string_view name;
+        std::string body;
+        std::vector<std::string> dropped;
+    } cases[] = {
+        {"a form check box",
+         para(check_box + run("agreed")),
+         {std::string(codes::field_flattened.text)}},
+        {"text after a table of contents' field end",
+         toc_field + run("tail") + "</w:p>",
+         {"paragraph content w:t dropped"}},
+        {"only a table of contents", toc_field + "</w:p>", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fixtures::PackageBuilder(c.body).read().remainder.dropped_content, c.dropped);
+    }
+}
+
 TEST(SaveKeepsTheSourcesParts, ThemeWithoutItsBytesIsWrittenFromTheReadTheme) {
     const auto read =
         fixtures::PackageBuilder(para(run("a")))
