@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fennory/core.hpp>
 #include <string>
+#include <unordered_set>
 
 namespace fennory::write {
 namespace {
@@ -185,6 +186,19 @@ std::expected<std::uint64_t, EngineError> renew_node_id(IdAllocator& ids, model:
     }
     ids.handed_out.insert(id);
     return id;
+}
+
+void flag_changed_comment_text(const model::Document& document, ChangeSet& changes) {
+    if (document.comments.empty() || changes.changed.empty() || changes.comments) return;
+    const std::unordered_set<std::uint64_t> changed(changes.changed.begin(), changes.changed.end());
+    for (const model::Comment& comment : document.comments) {
+        model::BlockCursor<const model::Block> cursor(comment.content, model::TextBoxes::enter);
+        while (const model::Block* block = cursor.next())
+            if (changed.contains(model::block_id(*block))) {
+                changes.comments = true;
+                return;
+            }
+    }
 }
 
 std::expected<void, EngineError> check_content_type(std::string_view content_type) {

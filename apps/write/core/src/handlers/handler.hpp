@@ -62,6 +62,11 @@ renew_node_id(IdAllocator& ids, model::Document& document, std::uint64_t id);
 // be saved, so the commands that store media refuse it.
 [[nodiscard]] std::expected<void, EngineError> check_content_type(std::string_view content_type);
 
+// A comment's text reaches the page only with the comments part: a handler
+// that may have changed some (the field commands walk every story) sets the
+// comments flag when a block it marked changed lies in a comment.
+void flag_changed_comment_text(const model::Document& document, ChangeSet& changes);
+
 // Unknown media for the first picture of the tree the store lacks.
 std::optional<EngineError> missing_drawing_media(const model::Document& document,
                                                  const model::Drawing& drawing);

@@ -107,7 +107,11 @@ std::expected<model::Field*, EngineError> field_at(model::Paragraph& paragraph,
 HandlerResult update_fields(DocState& state, const UpdateFields& command, ChangeSet& changes) {
     if (auto checked = check_values(state, command.values); !checked)
         return refused(std::move(checked.error()));
-    if (command.refresh) return refresh(state, command, *command.refresh, changes);
+    if (command.refresh) {
+        auto inverse = refresh(state, command, *command.refresh, changes);
+        flag_changed_comment_text(state.document, changes);
+        return inverse;
+    }
     std::vector<FieldValue> old;
     old.reserve(command.values.size());
     for (const auto& [block, offset, text] : command.values) {
@@ -116,6 +120,7 @@ HandlerResult update_fields(DocState& state, const UpdateFields& command, Change
         changes.mark_changed(block);
     }
     std::ranges::reverse(old);
+    flag_changed_comment_text(state.document, changes);
     return UpdateFields{.values = std::move(old), .refresh = std::nullopt};
 }
 

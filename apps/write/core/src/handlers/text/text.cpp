@@ -232,6 +232,7 @@ HandlerResult lock_fields(DocState& state, const LockFields& command, ChangeSet&
             .inlines = std::move(entry.inlines),
         });
     }
+    flag_changed_comment_text(state.document, changes);
     return inverse;
 }
 

@@ -23,20 +23,29 @@ model::Field field_at(DocState& state, std::uint64_t block, std::size_t index) {
 
 // Paragraph 1 "Ab" + an unlocked page reference + a locked one (offsets 2
 // and 3); paragraph 2 holds bookmark Target; a table of contents 5 first.
-DocState with_fields() {
+// With a comment, paragraph 4 holds its anchor and its paragraph 80 an
+// unlocked page reference.
+DocState with_fields(bool with_comment = false) {
     model::Toc toc;
     toc.id = 5;
     toc.fromLevel = 1;
     toc.toLevel = 3;
     model::Paragraph heading = text_paragraph(3, "Chapter");
     heading.props.style = "Heading1";
-    return load(document_with({
+    model::Document document = document_with({
         toc,
         paragraph(1, {run("Ab"), page_field("old"), page_field("kept", true)}),
         paragraph(2, {model::BookmarkStart{.id = 1, .name = "Target"}, run("here"),
                       model::BookmarkEnd{.id = 1}}),
         heading,
-    }));
+    });
+    if (with_comment) {
+        document.body.push_back(
+            paragraph(4, {model::CommentStart{.id = 1}, run("c"), model::CommentEnd{.id = 1}}));
+        document.comments.push_back(model::Comment{
+            .id = 1, .author = "A", .content = {paragraph(80, {page_field("old")})}});
+    }
+    return load(std::move(document));
 }
 
 TEST(UpdateFields, GivenValuesAreWrittenEvenIntoLockedFields) {
@@ -80,6 +89,36 @@ TEST(UpdateFields, ARefreshSkipsLockedFieldsAndRebuildsTablesOfContents) {
                                                     .blocks = std::vector<std::uint64_t>{2}}});
     ASSERT_TRUE(limited);
     EXPECT_EQ(field_at(fresh, 1, 1).cached, "old");
+}
+
+TEST(FieldCommands, ChangingAFieldInACommentSendsTheComments) {
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+        bool comments;
+    };
+    const Case cases[] = {
+        {"locking every field", LockFields{.blocks = std::nullopt, .locked = true}, true},
+        {"locking the body's only",
+         LockFields{.blocks = std::vector<std::uint64_t>{1}, .locked = true}, false},
+        {"a value for the comment's field", UpdateFields{.values = {{80, 0, "x"}}}, true},
+        {"a refresh, which leaves comments as they are",
+         UpdateFields{.refresh = FieldRefresh{.pages = {{2, 7}}}}, false},
+        {"a refresh of the body only",
+         UpdateFields{.refresh =
+                          FieldRefresh{.pages = {{2, 7}}, .blocks = std::vector<std::uint64_t>{1}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocState state = with_fields(true);
+        const auto applied = expect_undoable(state, c.command);
+        ASSERT_TRUE(applied);
+        EXPECT_EQ(applied->patch.comments.has_value(), c.comments);
+        if (c.comments) {
+            EXPECT_EQ(*applied->patch.comments, state.document.comments);
+        }
+    }
 }
 
 TEST(UpdateFields, RefusalsChangeNothing) {
