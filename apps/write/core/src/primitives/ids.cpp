@@ -47,12 +47,15 @@ std::expected<std::uint64_t, EngineError> assign_node_id(IdAllocator& ids,
         id = *fresh;
         ids.temporary.emplace(*requested, id);
         changes.id_map.emplace_back(*requested, id);
-    } else if (static_cast<std::uint64_t>(*requested) >= max_kept_id) {
-        auto fresh = take_fresh_id(document);
-        if (!fresh) return fresh;
-        id = *fresh;
     } else {
         id = static_cast<std::uint64_t>(*requested);
+        // A high id is kept only where the counter has been, as when undo
+        // puts back a node it handed out; one past it would take away the
+        // room left for fresh ids, and one put in its place would reach the
+        // page as an id it did not ask for and redo as yet another.
+        if (id >= max_kept_id && id >= document.nextBlockId)
+            return std::unexpected(
+                invalid_command("id " + std::to_string(id) + " is out of range"));
         if (ids_in_use(ids, document).contains(id) || ids.handed_out.contains(id))
             return std::unexpected(
                 invalid_command("id " + std::to_string(id) + " is already in use"));

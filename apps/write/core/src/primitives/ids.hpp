@@ -39,7 +39,8 @@ const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids,
 // The id for a node that asks for `requested`: none, the next id; negative,
 // the next id mapped from it ("temporary id {} used twice" when it was
 // mapped already); non-negative, the id itself unless it is taken ("id {} is
-// already in use"), or the next id when it is max_kept_id or more.
+// already in use"), or, when it is max_kept_id or more and not below the
+// counter, "id {} is out of range".
 [[nodiscard]] std::expected<std::uint64_t, EngineError>
 assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
                std::optional<std::int64_t> requested);
@@ -47,9 +48,9 @@ assign_node_id(IdAllocator& ids, model::Document& document, ChangeSet& changes,
 // Ids handed out stay below this bound, the page's exact integers.
 inline constexpr std::uint64_t max_node_id = std::uint64_t{1} << 53;
 
-// A node id a command asks for is kept only below this bound, where a
-// loaded document's ids lie: a higher one would take away the room left
-// for fresh ids.
+// A node id a command asks for is kept above this bound, where a loaded
+// document's ids lie below, only where the counter has passed: a higher one
+// would take away the room left for fresh ids.
 inline constexpr std::uint64_t max_kept_id = model::settled_id_limit;
 
 // A fresh id from the counter; the counter never wraps or passes

@@ -224,17 +224,42 @@ TEST(UndoSequences, ADocumentWithTheHighestIdStillMakesBlocks) {
                 return write::SplitParagraph{.block = first(now), .offset = 5, .newId = -1};
             }},
             {[&](const EditSession& now) {
-                return write::InsertBlocks{
-                    .after = first(now),
-                    .parent = std::nullopt,
-                    .blocks = {asking_for(static_cast<std::int64_t>(highest))}};
-            }},
+                 return write::InsertBlocks{
+                     .after = first(now),
+                     .parent = std::nullopt,
+                     .blocks = {asking_for(static_cast<std::int64_t>(highest))}};
+             },
+             "invalid_command: invalid command: id 9007199254740991 is out of range"},
             {[&](const EditSession& now) {
                 return write::InsertBlocks{
                     .after = first(now), .parent = std::nullopt, .blocks = {asking_for(-1)}};
             }},
         });
     EXPECT_LT(session.state.document.nextBlockId, std::uint64_t{1} << 52);
+}
+
+TEST(UndoSequences, AHighIdIsKeptWhereTheCounterHasBeenAndRefusedPastIt) {
+    constexpr std::int64_t limit = std::int64_t{1} << 52;
+    EditSession session = loaded(fx::document_with({fx::text_paragraph(1, "one")}));
+    const auto asking_for = [](std::int64_t id) {
+        return write::InsertBlocks{.after = 1,
+                                   .parent = std::nullopt,
+                                   .blocks = {write::NewBlock{write::NewParagraph{
+                                       .id = id, .props = {}, .inlines = {fx::run("asked")}}}}};
+    };
+    // Past the counter: refused alike on every try, never put in another's place.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(outcome(session, apply_request(asking_for(limit + 5))),
+                  "invalid_command: invalid command: id 4503599627370501 is out of range");
+    // The last id below the bound takes the counter to it: the next fresh
+    // id is high, and a node given it back keeps it through undo and redo.
+    expect_undo_all_and_redo_all(
+        session,
+        {{[&](const EditSession&) { return asking_for(limit - 1); }},
+         {[&](const EditSession&) { return asking_for(-1); }},
+         {[&](const EditSession&) { return write::DeleteBlocks{.ids = {std::uint64_t(limit)}}; }},
+         {[&](const EditSession&) { return asking_for(limit); }}});
+    ASSERT_NE(model::find_block(session.state.document, std::uint64_t(limit)), nullptr);
 }
 
 TEST(UndoSequences, MinusZeroIsAFloatingPointNumber) {
