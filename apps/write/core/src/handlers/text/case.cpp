@@ -135,7 +135,9 @@ std::u32string change_case_chars(std::u32string_view text, std::size_t offset, c
         return std::u32string(1, c);
     case TextCase::sentence:
         if (!is_letter(c)) return full_mapping(c, false);
-        return full_mapping(c, starts_sentence(text, offset));
+        // As a word's start: a ligature or digraph opens a sentence in its
+        // title-case form ("ﬁne" gives "Fine").
+        return full_mapping(c, starts_sentence(text, offset) ? Mapping::title : Mapping::lower);
     }
     return std::u32string(1, c);
 }

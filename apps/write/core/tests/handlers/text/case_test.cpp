@@ -43,6 +43,8 @@ TEST(ChangeCaseChars, FollowWordsSentencesAndFullMappings) {
         {"\u201Dquoted", TextCase::sentence, "\u201Dquoted"},
         {"done.\u000Bnext", TextCase::sentence, "Done.\u000BNext"},
         {"WHY? \"BECAUSE\"", TextCase::sentence, "Why? \"Because\""},
+        {"a. \uFB01ne \uFB01ne", TextCase::sentence, "A. Fine \uFB01ne"},
+        {"\u01C6ungla. \u01C4EMO", TextCase::sentence, "\u01C5ungla. \u01C5emo"},
         {"MiXeD 42!", TextCase::toggle, "mIxEd 42!"},
         {"straße", TextCase::upper, "STRASSE"},
         {"\u0130stanbul", TextCase::lower, "i\u0307stanbul"},
