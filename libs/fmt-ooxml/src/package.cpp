@@ -75,6 +75,31 @@ struct OpenedArchive {
     return OpenedArchive{Archive(archive), source};
 }
 
+bool starts_with_bytes(std::span<const std::uint8_t> bytes, std::string_view prefix) {
+    return bytes.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+// Why bytes the zip library cannot open are no package. An encrypted
+// document is a compound file whose directory names the stream
+// "EncryptedPackage" (in UTF-16); a legacy binary document is a compound
+// file too, but no package. Bytes that begin as a zip archive are one cut
+// short or broken.
+PackageError::Unopened unopened(std::span<const std::uint8_t> bytes) {
+    using Reason = PackageError::Unopened::Reason;
+    using namespace std::string_view_literals;
+    if (starts_with_bytes(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv)) {
+        static constexpr std::string_view stream =
+            "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"sv;
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (text.find(stream) != std::string_view::npos) return {Reason::password_protected};
+        return {Reason::not_a_package};
+    }
+    if (starts_with_bytes(bytes, "PK"sv)) return {Reason::damaged};
+    return {Reason::not_a_package};
+}
+
 std::string size_text(std::uint64_t bytes) {
     if (bytes != 0 && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     return std::to_string(bytes) + " bytes";
@@ -280,7 +305,7 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
 std::expected<Package, PackageError> read_package(std::span<const std::uint8_t> bytes,
                                                   const PackageLimits& limits) {
     auto opened = open_archive(bytes.data(), bytes.size(), ZIP_RDONLY);
-    if (!opened) return std::unexpected(std::move(opened.error()));
+    if (!opened) return std::unexpected(PackageError{unopened(bytes)});
     Archive archive = std::move(opened->archive);
 
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);

@@ -24,6 +24,17 @@ struct Display {
         return "malformed " + e.part + ": " + e.message;
     }
     std::string operator()(const PackageError::Io& e) const { return "i/o error: " + e.error; }
+    std::string operator()(const PackageError::Unopened& e) const {
+        switch (e.reason) {
+        case PackageError::Unopened::Reason::password_protected:
+            return "the document is protected with a password";
+        case PackageError::Unopened::Reason::damaged:
+            return "the file is damaged or incomplete";
+        case PackageError::Unopened::Reason::not_a_package:
+            break;
+        }
+        return "the file is not a Word document";
+    }
 };
 
 } // namespace

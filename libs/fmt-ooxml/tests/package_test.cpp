@@ -91,9 +91,31 @@ TEST(ReadPackage, Errors) {
     for (const auto& c : cases)
         EXPECT_EQ(read_error(c.entries), c.error);
 
-    const auto failed = read_package(bytes("PK\x03\x04 but nothing else"));
-    ASSERT_FALSE(failed.has_value());
-    EXPECT_TRUE(failed.error().text().starts_with("zip error: ")) << failed.error().text();
+    // Bytes that are no archive say what the user has.
+    const auto written = write_package(Package{});
+    ASSERT_TRUE(written);
+    std::string truncated(written->begin(), written->end());
+    truncated.resize(truncated.size() - 10);
+    std::string compound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0');
+    using namespace std::string_literals;
+    const std::string plain_compound = compound + "W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0"s;
+    const std::string encrypted = compound + "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"s;
+    const struct {
+        std::string_view name;
+        std::string bytes;
+        std::string_view error;
+    } unopened[] = {
+        {"a local header only", "PK\x03\x04 but nothing else", "the file is damaged or incomplete"},
+        {"an archive cut short", truncated, "the file is damaged or incomplete"},
+        {"an encrypted document", encrypted, "the document is protected with a password"},
+        {"a legacy compound file", plain_compound, "the file is not a Word document"},
+        {"a text file", "Dear reader,\nthis is plain text.", "the file is not a Word document"},
+    };
+    for (const auto& c : unopened) {
+        const auto failed = read_package(bytes(c.bytes));
+        ASSERT_FALSE(failed.has_value()) << c.name;
+        EXPECT_EQ(failed.error().text(), c.error) << c.name;
+    }
     // libzip opens no bytes at all as an archive without entries.
     EXPECT_EQ(read_package({}).error().text(), "package has no [Content_Types].xml");
 }

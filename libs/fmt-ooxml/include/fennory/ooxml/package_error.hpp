@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -41,9 +42,18 @@ struct PackageError {
         std::string error;
         bool operator==(const Io&) const = default;
     };
+    // Bytes the zip library cannot open, by what they most likely are, as
+    // the user knows them: an encrypted document (a compound file holding
+    // the encrypted package), a zip archive cut short or broken, anything
+    // else.
+    struct Unopened {
+        enum class Reason : std::uint8_t { password_protected, damaged, not_a_package };
+        Reason reason = Reason::not_a_package;
+        bool operator==(const Unopened&) const = default;
+    };
 
     using Kind = std::variant<Zip, Xml, InvalidPartName, MissingContentTypes, NoContentType,
-                              DuplicatePart, Malformed, Io>;
+                              DuplicatePart, Malformed, Io, Unopened>;
 
     Kind kind;
 
