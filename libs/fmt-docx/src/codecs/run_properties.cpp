@@ -103,11 +103,27 @@ RunProperties read_run_properties(const XmlElement& element, std::string_view ct
     std::optional<model::Color> highlight;
     bool highlight_read = false;
     std::optional<model::Color> shading_highlight;
-    for (const ooxml::XmlNode& node : element.children) {
-        const XmlElement* child = node.element();
+    // The properties of an mc:AlternateContent's branch are read as the
+    // element's own (a font for emoji behind a Choice the reader does not
+    // know has its Fallback); a branch nested in a branch is not entered.
+    const XmlElement* branch = nullptr;
+    std::size_t in_branch = 0;
+    for (std::size_t index = 0;;) {
+        const XmlElement* child = nullptr;
+        if (branch != nullptr && in_branch < branch->children.size()) {
+            child = branch->children[in_branch++].element();
+        } else if (index < element.children.size()) {
+            branch = nullptr;
+            child = element.children[index++].element();
+        } else {
+            break;
+        }
         if (child == nullptr) continue;
         const std::string_view name = child->name;
-        if (name == "b") {
+        if (name == "AlternateContent" && branch == nullptr) {
+            branch = alternate_content_branch(*child);
+            in_branch = 0;
+        } else if (name == "b") {
             props.bold = read_on_off_val(*child);
         } else if (name == "i") {
             props.italic = read_on_off_val(*child);

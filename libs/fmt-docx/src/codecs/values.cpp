@@ -85,4 +85,33 @@ bool read_on_off_val(const ooxml::XmlElement& element) {
     return !val || ooxml::parse_on_off(*val) != false;
 }
 
+const ooxml::XmlElement* alternate_content_branch(const ooxml::XmlElement& alternate) {
+    // Prefixes as Word writes them: the reader matches names without
+    // namespaces, so a Choice is judged by the prefixes it requires.
+    static constexpr std::string_view understood[] = {"w14", "w15", "wp14", "wps",
+                                                      "wpg", "wpc", "a14"};
+    // A Choice that requires nothing is read.
+    const auto is_understood = [](std::string_view requires_list) {
+        while (!requires_list.empty()) {
+            const std::size_t space = requires_list.find_first_of(" \t\r\n");
+            const std::string_view prefix = requires_list.substr(0, space);
+            requires_list = space == std::string_view::npos ? std::string_view()
+                                                            : requires_list.substr(space + 1);
+            if (prefix.empty()) continue;
+            if (std::ranges::find(understood, prefix) == std::end(understood)) return false;
+        }
+        return true;
+    };
+    const ooxml::XmlElement* fallback = nullptr;
+    for (const auto& node : alternate.children) {
+        const auto* child = node.element();
+        if (child == nullptr) continue;
+        if (child->name == "Choice" &&
+            is_understood(ooxml::xml_attribute(*child, "Requires").value_or("")))
+            return child;
+        if (child->name == "Fallback" && fallback == nullptr) fallback = child;
+    }
+    return fallback;
+}
+
 } // namespace fennory::docx

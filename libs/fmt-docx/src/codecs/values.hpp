@@ -44,6 +44,11 @@ std::string upper_hex(std::uint32_t value, std::size_t digits);
 // "false" are false; anything else is true.
 bool read_on_off_val(const ooxml::XmlElement& element);
 
+// The branch of an mc:AlternateContent to read: its first Choice whose
+// required namespaces the readers understand, else its Fallback; null when
+// neither exists.
+const ooxml::XmlElement* alternate_content_branch(const ooxml::XmlElement& alternate);
+
 // On without w:val, else the on/off value, else unset.
 inline std::optional<bool> read_flag(const ooxml::XmlElement& element) {
     const auto value = ooxml::xml_val_attribute(element);

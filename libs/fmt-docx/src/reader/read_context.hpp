@@ -147,10 +147,6 @@ std::size_t count_children(const ooxml::XmlElement& element, std::string_view na
                            std::string_view other = {});
 void warn_element(ImportWarnings& warnings, const ImportWarningCode& code,
                   const ooxml::XmlElement& element);
-// The branch of an mc:AlternateContent to read: its first Choice whose
-// required namespaces the readers understand, else its Fallback; null when
-// neither exists.
-const ooxml::XmlElement* alternate_content_branch(const ooxml::XmlElement& alternate);
 // Clamps a length read from a file into the range every JSON reader keeps exactly.
 std::int64_t clamp_emu(std::int64_t value);
 // A drawing's name from its properties element; none when empty or when it

@@ -108,6 +108,17 @@ TEST(RunPropertiesRead, ChildrenToMembers) {
          {.font = model::ThemeFont{model::ThemeFontSlot::minorLatin}},
          {}},
         {"hAnsi named", R"(<w:rFonts w:hAnsi="Arial"/>)", {.font = model::NamedFont{"Arial"}}, {}},
+        {"an unknown choice's fallback font",
+         R"(<w:b/><mc:AlternateContent><mc:Choice Requires="w16se"><w:rFonts w:ascii="X"/>)"
+         R"(</mc:Choice><mc:Fallback><w:rFonts w:ascii="Segoe UI Emoji"/></mc:Fallback>)"
+         R"(</mc:AlternateContent><w:i/>)",
+         {.font = model::NamedFont{"Segoe UI Emoji"}, .bold = true, .italic = true},
+         {}},
+        {"a known choice and a branch's own unknowns",
+         R"(<mc:AlternateContent><mc:Choice Requires="w14"><w:rFonts w:ascii="Arial"/><w:foo/>)"
+         R"(<mc:AlternateContent/></mc:Choice></mc:AlternateContent>)",
+         {.font = model::NamedFont{"Arial"}},
+         {"run: run property w:foo dropped", "run: run property mc:AlternateContent dropped"}},
         {"east asian only keeps earlier",
          R"(<w:rFonts w:ascii="Arial"/><w:rFonts w:eastAsia="MS Mincho"/>)",
          {.font = model::NamedFont{"Arial"}},
