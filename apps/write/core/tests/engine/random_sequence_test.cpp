@@ -1,6 +1,9 @@
 #include "fennory/write/engine.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
+#include "support/random_block_commands.hpp"
+#include "support/random_marks_commands.hpp"
+#include "support/random_text_commands.hpp"
 
 #include <fennory/model/testing/random_document.hpp>
 #include <gtest/gtest.h>
@@ -10,11 +13,13 @@ namespace fennory::write {
 namespace {
 
 // Commands of the engine's own kinds at random places of the state as it
-// is; about one in eight asks for a range that does not fit, so refusals
-// are mixed in.
+// is, mixed with those the page sends for paragraphs, tables, drawings,
+// fields, notes, comments, bookmarks and sections; about one in eight asks
+// for a range that does not fit, so refusals are mixed in.
 class RandomCommands {
 public:
-    explicit RandomCommands(std::uint64_t seed) : random_(seed) {}
+    explicit RandomCommands(std::uint64_t seed)
+        : random_(seed), text_(seed + 1), blocks_(seed + 2), marks_(seed + 3) {}
 
     WriteCommand operator()(DocState& state) {
         if (pick(10) == 0) {
@@ -32,6 +37,19 @@ private:
     }
 
     WriteCommand one(DocState& state) {
+        switch (pick(4)) {
+        case 0:
+            return text_(state);
+        case 1:
+            return blocks_(state);
+        case 2:
+            return marks_(state);
+        default:
+            return engine_kind(state);
+        }
+    }
+
+    WriteCommand engine_kind(DocState& state) {
         std::vector<const model::Paragraph*> paragraphs;
         for (const model::Paragraph& paragraph : model::paragraphs_in(state.document.body))
             paragraphs.push_back(&paragraph);
@@ -74,6 +92,9 @@ private:
     }
 
     std::mt19937_64 random_;
+    fixtures::RandomTextCommands text_;
+    fixtures::RandomBlockCommands blocks_;
+    fixtures::RandomMarksCommands marks_;
 };
 
 TEST(RandomSequences, UndoingEveryStepGivesBackTheDocument) {
