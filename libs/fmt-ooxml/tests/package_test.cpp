@@ -99,7 +99,7 @@ TEST(ReadPackage, Errors) {
     std::string compound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0');
     using namespace std::string_literals;
     const std::string plain_compound = compound + "W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0"s;
-    const std::string encrypted = compound + "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0";
+    const std::string encrypted = compound + "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"s;
     const struct {
         std::string_view name;
         std::string bytes;

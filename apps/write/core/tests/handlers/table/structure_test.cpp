@@ -304,6 +304,18 @@ TEST(TableCommands, ColumnsOfRowsThatSkipGridColumnsKeepEveryRowAsWideAsTheGrid)
     }
 }
 
+TEST(TableCommands, ARowLosingItsOnlyCellKeepsOneInAColumnItSkipped) {
+    model::Table grid = table(10, {row(11, {spanning(12, 1, "A")}),
+                                   row(14, {spanning(15, 1, "B"), spanning(17, 1, "C")})});
+    grid.rows[0].props.gridBefore = 1;
+    grid.props.colWidths = {1000, 2000};
+    model::Document document = document_with({grid});
+    document.nextBlockId = 100;
+    DocState state = load(std::move(document));
+    ASSERT_TRUE(expect_undoable(state, DeleteTableCol{.table = 10, .at = 1}));
+    EXPECT_EQ(row_layouts(table_at(state, 0)), (std::vector<std::string>{"0|_1 |0", "0|B1 |0"}));
+}
+
 TEST(TableCommands, ANewRowSkipsTheColumnsItsNeighbourSkips) {
     DocState state = load(skipping_document());
     ASSERT_TRUE(expect_undoable(state, InsertTableRow{.table = 10, .at = 1}));

@@ -1,0 +1,187 @@
+// Requests on real documents through handle_request, as the page sends
+// them: commands the seeded generators aim at the document's own
+// paragraphs, tables, cells, drawings, comments, notes, bookmarks and
+// sections, command texts the input spells out itself, undo and redo.
+// Oracles: a refused request leaves the document, the history and the
+// revision as they were; undoing every step gives the opened document
+// back, and redoing every step the document the steps left.
+//
+// The documents are the .docx files of the folders named on the command
+// line (the seed folders), each opened once at start; the input picks one
+// and spells the steps.
+
+#include "support/random_block_commands.hpp"
+#include "support/random_marks_commands.hpp"
+#include "support/random_text_commands.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fennory/core.hpp>
+#include <fennory/json.hpp>
+#include <fennory/write/dispatch/handle_request.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using fennory::dispatch::EditSession;
+using fennory::dispatch::handle_request;
+
+// Steps an input may spell; well inside the undo history's limit, so that
+// undoing every step reaches the opened document.
+constexpr std::size_t max_steps = 32;
+
+std::vector<EditSession>& opened() {
+    static std::vector<EditSession> sessions;
+    return sessions;
+}
+
+void open_documents_in(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".docx") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::string request = R"({"type":"openDocx","name":"a.docx","bytesBase64":)";
+        fennory::json::write_string(request, fennory::core::base64_encode(bytes));
+        request += "}";
+        EditSession session;
+        if (handle_request(session, request).starts_with(R"({"ok")"))
+            opened().push_back(std::move(session));
+    }
+}
+
+std::string document_json(const EditSession& session) {
+    std::string out;
+    fennory::model::write_document_json(session.state.document, out);
+    return out;
+}
+
+// The input as a stream of small numbers; zeros once it runs out.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    bool done() const { return at_ >= size_; }
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::uint64_t seed() {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = value << 8 | byte();
+        return value;
+    }
+    std::string_view text(std::size_t length) {
+        const std::size_t taken = std::min(length, size_ - std::min(at_, size_));
+        const std::string_view piece(reinterpret_cast<const char*>(data_) + at_, taken);
+        at_ += taken;
+        return piece;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+std::string apply_request(std::string_view command) {
+    std::string request = R"({"type":"apply","command":)";
+    request.append(command);
+    return request + "}";
+}
+
+std::string generated_command(EditSession& session, std::uint8_t family, std::uint64_t seed) {
+    using namespace fennory::write;
+    WriteCommand command;
+    switch (family % 3) {
+    case 0:
+        command = fixtures::RandomTextCommands(seed)(session.state);
+        break;
+    case 1:
+        command = fixtures::RandomBlockCommands(seed)(session.state);
+        break;
+    default:
+        command = fixtures::RandomMarksCommands(seed)(session.state);
+        break;
+    }
+    std::string text;
+    write_write_command(text, command);
+    return text;
+}
+
+[[noreturn]] void finding(const char* what, std::string_view request, std::string_view reply) {
+    std::fprintf(stderr, "%s\n  request: %.*s\n  reply: %.*s\n", what,
+                 static_cast<int>(std::min<std::size_t>(request.size(), 2000)), request.data(),
+                 static_cast<int>(std::min<std::size_t>(reply.size(), 2000)), reply.data());
+    std::abort();
+}
+
+// Sends the request until `more` says stop, every one succeeding; gives
+// how many were sent.
+template <class More>
+std::size_t repeat(EditSession& session, std::string_view request, More more) {
+    std::size_t sent = 0;
+    for (; more(sent); ++sent) {
+        if (sent > EditSession::undo_limit) finding("the history never ends", request, "");
+        const std::string reply = handle_request(session, request);
+        if (!reply.starts_with(R"({"ok")")) finding("undo or redo failed", request, reply);
+    }
+    return sent;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i)
+        if ((*argv)[i][0] != '-') open_documents_in((*argv)[i]);
+    if (opened().empty()) opened().emplace_back();
+    std::fprintf(stderr, "dispatch fuzzer: %zu documents\n", opened().size());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input input(data, size);
+    const auto& documents = opened();
+    EditSession session = documents[(input.byte() << 8 | input.byte()) % documents.size()];
+    const std::string start = document_json(session);
+    for (std::size_t step = 0; step < max_steps && !input.done(); ++step) {
+        const std::uint8_t kind = input.byte();
+        std::string request;
+        if (kind < 160) {
+            request = apply_request(generated_command(session, kind, input.seed()));
+        } else if (kind < 200) {
+            request = R"({"type":"undo"})";
+        } else if (kind < 224) {
+            request = R"({"type":"redo"})";
+        } else {
+            request = apply_request(input.text(input.byte()));
+        }
+        const std::string before = document_json(session);
+        const std::size_t undo_depth = session.undo_stack.size();
+        const std::size_t redo_depth = session.redo_stack.size();
+        const std::uint64_t revision = session.revision;
+        const std::string reply = handle_request(session, request);
+        if (reply.starts_with(R"({"ok")")) continue;
+        if (!reply.starts_with(R"({"err")")) finding("a reply neither ok nor err", request, reply);
+        if (reply.find(R"("code":"internal")") != std::string::npos)
+            finding("an internal error", request, reply);
+        if (document_json(session) != before || session.undo_stack.size() != undo_depth ||
+            session.redo_stack.size() != redo_depth || session.revision != revision)
+            finding("a refused request changed the session", request, reply);
+    }
+    const std::string end = document_json(session);
+    const std::size_t undone =
+        repeat(session, R"({"type":"undo"})", [&](std::size_t) { return session.can_undo(); });
+    if (document_json(session) != start)
+        finding("undoing every step did not give the opened document", "", "");
+    // Redo stack entries left by undos among the steps come after these.
+    repeat(session, R"({"type":"redo"})", [&](std::size_t sent) { return sent < undone; });
+    if (document_json(session) != end)
+        finding("redoing every step did not give the end state", "", "");
+    return 0;
+}
