@@ -676,8 +676,12 @@ bool GtkHost::confirm(const ConfirmDialog& dialog) {
         gtk_dialog_add_button(GTK_DIALOG(box), dialog.accept.c_str(), GTK_RESPONSE_ACCEPT);
         // Enter, Escape and closing the window all decline.
         gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+        // Closing the window closes the question too; the reference keeps
+        // the dialog valid until it is destroyed here.
+        g_object_ref(box);
         const gint response = gtk_dialog_run(GTK_DIALOG(box));
         gtk_widget_destroy(box);
+        g_object_unref(box);
         answer.set_value(response == GTK_RESPONSE_ACCEPT);
     });
     return future.get();
