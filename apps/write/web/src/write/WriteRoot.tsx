@@ -21,7 +21,7 @@ import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
 import { DropsPrompt } from './saveDrops';
 import { SaveDropsDialog } from './SaveDropsDialog';
 import { AppFrame } from './frame/AppFrame';
-import { Backstage } from './backstage/Backstage';
+import { BackstageSlot } from './backstage/BackstageSlot';
 import { WriteFeatures, writeFeaturesExtension } from './features/features';
 import { formattingPlugins } from './styles/formattingPlugins';
 import { findPlugin } from './find/findPlugin';
@@ -324,7 +324,7 @@ export function WriteRoot({
           <SavePrompt guard={guard} />
           <SaveDropsDialog prompt={drops} />
           {remote && <ConnectorOverlays client={remote} />}
-          <Backstage
+          <BackstageSlot
             platform={platform}
             remote={remote}
             session={session}
