@@ -1,10 +1,10 @@
 // The page's lint: typescript-eslint, the rules of hooks, and the layers.
 //
 // The layers run one way, as the README draws them: the shared layer, the
-// kernel, the features, the frame. A module may import its own layer below
-// it and the layers below; a feature may also import its own folder and no
-// other feature's. The boundary rule is built from the table below, so that
-// a new folder is placed by adding it to one list.
+// kernel, the features, the frame. A module may import its own layer and the
+// layers below it, except that a feature imports of another feature only the
+// modules named as that feature's face. The boundary rule is built from the
+// tables below, so that a new folder is placed by adding it to one list.
 import path from 'node:path';
 import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
@@ -91,10 +91,11 @@ const faces = {
 const order = Object.keys(layers);
 const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
-/** The patterns that keep a module of `folder` (in `layer`) from importing `target`. */
-function refused(folder, layer) {
+/** The patterns that keep a module `depth` folders inside `folder` (in `layer`) from importing
+ * what its layer may not. */
+function refused(folder, layer, depth) {
   const rank = order.indexOf(layer);
-  const dir = path.posix.dirname(`src/${folder}/x`);
+  const dir = path.posix.join(`src/${folder}`, ...Array(depth).fill('sub'));
   const patterns = [];
   for (const [otherLayer, folders] of Object.entries(layers)) {
     const otherRank = order.indexOf(otherLayer);
@@ -117,13 +118,22 @@ function refused(folder, layer) {
   return patterns;
 }
 
+// Relative paths differ with a module's depth in its folder: one block per depth, three deep.
+const depths = [0, 1, 2];
 const boundaries = Object.entries(layers).flatMap(([layer, folders]) =>
   layer === 'frame'
     ? []
-    : folders.map((folder) => ({
-        files: [`src/${folder}/**/*.{ts,tsx}`, `src/${folder}.{ts,tsx}`],
-        rules: { 'no-restricted-imports': ['error', { patterns: refused(folder, layer) }] },
-      })),
+    : folders.flatMap((folder) =>
+        depths.map((depth) => ({
+          files: [
+            `src/${folder}/${'*/'.repeat(depth)}*.{ts,tsx}`,
+            ...(depth === 0 ? [`src/${folder}.{ts,tsx}`] : []),
+          ],
+          rules: {
+            'no-restricted-imports': ['error', { patterns: refused(folder, layer, depth) }],
+          },
+        })),
+      ),
 );
 
 export default tseslint.config(

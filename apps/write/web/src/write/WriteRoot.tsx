@@ -22,7 +22,7 @@ import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
 import { DropsPrompt } from './saveDrops';
 import { SaveDropsDialog } from './SaveDropsDialog';
 import { AppFrame } from './frame/AppFrame';
-import { Backstage } from './backstage/Backstage';
+import { BackstageSlot } from './backstage/BackstageSlot';
 import { WriteFeatures, writeFeaturesExtension } from './features/features';
 import { formattingPlugins } from './styles/formattingPlugins';
 import { findPlugin } from './find/findPlugin';
@@ -327,7 +327,7 @@ export function WriteRoot({
           {platform.filePrompt && <FilePromptDialog prompt={platform.filePrompt} />}
           <SaveDropsDialog prompt={drops} />
           {remote && <ConnectorOverlays client={remote} />}
-          <Backstage
+          <BackstageSlot
             platform={platform}
             remote={remote}
             session={session}

@@ -1,7 +1,7 @@
 // The assistant in the window's frame: one assistant per page, its pane,
 // the ribbon group, the status-bar button, Ctrl+Shift+A and the Settings
 // dialog's place.
-import { useEffect, useMemo, useState } from 'react';
+import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import { AiAssistant } from '../../app/ai/assistant';
 import { useAiState } from '../../app/ai/useAiState';
@@ -14,7 +14,9 @@ import { OPEN_SETTINGS } from '../../app/ai/settings';
 import type { SyncController } from '../sync/controller';
 import type { RibbonGroup } from '../features/ribbonLayout';
 import { documentAdapter } from './adapter';
-import { AiPane } from './AiPane';
+
+// The pane is loaded when it is first opened.
+const AiPane = lazy(() => import('./AiPane').then((m) => ({ default: m.AiPane })));
 
 export const AI_SHORTCUT = 'Mod+Shift+A';
 export { OPEN_SETTINGS };
@@ -102,5 +104,9 @@ export function AiPaneSlot({
     [editor, controller, t],
   );
   if (!panelOpen || !adapter) return null;
-  return <AiPane assistant={assistant} adapter={adapter} />;
+  return (
+    <Suspense fallback={null}>
+      <AiPane assistant={assistant} adapter={adapter} />
+    </Suspense>
+  );
 }

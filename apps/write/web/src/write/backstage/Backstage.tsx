@@ -26,18 +26,11 @@ import { OPEN_SETTINGS } from '../../app/ai/settings';
 import { InfoPage } from './InfoPage';
 import { PrintPanel } from './PrintPanel';
 import { NewGallery } from './NewGallery';
-import { OptionsDialog } from './OptionsDialog';
 import './backstage.css';
 
-export const OPEN_BACKSTAGE = 'fennory:open-backstage';
-export type BackstagePage = 'home' | 'info' | 'print' | 'open' | 'saveAs';
+import { focusToReturn, listenPageRequests, type BackstagePage } from './requests';
 
-/** Asks the window's backstage to open; answers whether one did. */
-export function openBackstage(page: BackstagePage = 'home'): boolean {
-  const event = new CustomEvent(OPEN_BACKSTAGE, { detail: page, cancelable: true });
-  window.dispatchEvent(event);
-  return event.defaultPrevented;
-}
+export { OPEN_BACKSTAGE, openBackstage, type BackstagePage } from './requests';
 
 /** Today: hours and minutes; another day: the day, the short month and the time. */
 export function timeDisplay(ms: number, language: string, now = Date.now()): string {
@@ -50,27 +43,7 @@ export function timeDisplay(ms: number, language: string, now = Date.now()): str
 function usePageRequests(onOpen: (page: BackstagePage) => void) {
   const latest = useRef(onOpen);
   latest.current = onOpen;
-  useEffect(() => {
-    const onEvent = (event: Event) => {
-      event.preventDefault();
-      const detail = (event as CustomEvent<unknown>).detail;
-      latest.current(detail === 'print' || detail === 'info' ? detail : 'home');
-    };
-    // Alt+F, as the File menu of a desktop word processor.
-    const onKey = (event: KeyboardEvent) => {
-      if (!event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
-      if (event.code !== 'KeyF' && event.key.toLowerCase() !== 'f') return;
-      if (document.querySelector('[role="dialog"][aria-modal="true"]')) return;
-      event.preventDefault();
-      latest.current('home');
-    };
-    window.addEventListener(OPEN_BACKSTAGE, onEvent);
-    window.addEventListener('keydown', onKey);
-    return () => {
-      window.removeEventListener(OPEN_BACKSTAGE, onEvent);
-      window.removeEventListener('keydown', onKey);
-    };
-  }, []);
+  useEffect(() => listenPageRequests((page) => latest.current(page)), []);
 }
 
 function RecentSection({
@@ -196,6 +169,7 @@ export function Backstage({
   controller,
   features,
   editor,
+  first,
 }: {
   platform: Platform;
   remote?: RemoteFolderClient | null;
@@ -204,12 +178,17 @@ export function Backstage({
   controller: SyncController;
   features: WriteFeatures;
   editor: Editor | null;
+  /** The request that loaded the view, answered as it mounts, with the focus to go back to. */
+  first?: { page: BackstagePage; before: HTMLElement | null };
 }) {
   const t = useTranslate();
-  const [open, setOpen] = useState(false);
-  const [page, setPage] = useState<BackstagePage>('home');
+  const canPrint = platform.capabilities.print;
+  const [open, setOpen] = useState(first !== undefined);
+  const [page, setPage] = useState<BackstagePage>(() =>
+    first && !(first.page === 'print' && !canPrint) ? first.page : 'home',
+  );
   const panel = useRef<HTMLDivElement>(null);
-  const before = useRef<HTMLElement | null>(null);
+  const before = useRef<HTMLElement | null>(first?.before ?? null);
   const name = useSyncExternalStore(
     (cb) => controller.subscribe(cb),
     () => controller.getState().name,
@@ -218,12 +197,8 @@ export function Backstage({
     (cb) => controller.subscribe(cb),
     () => controller.getState().dirty,
   );
-  const canPrint = platform.capabilities.print;
   usePageRequests((next) => {
-    if (!open) {
-      const active = document.activeElement as HTMLElement | null;
-      before.current = active && !active.closest('[role="tab"]') ? active : null;
-    }
+    if (!open) before.current = focusToReturn();
     setPage(next === 'print' && !canPrint ? 'home' : next);
     setOpen(true);
   });
@@ -418,7 +393,6 @@ export function Backstage({
         </div>
       )}
       <NewGallery ui={features.ui} commands={commands} />
-      <OptionsDialog ui={features.ui} />
     </>
   );
 }

@@ -18,6 +18,7 @@ import { NoteDialogs } from '../refs/NoteDialogs';
 import { LayoutDialogs } from '../layout/LayoutDialogs';
 import { FormatDialogs } from '../formatDialogs/FormatDialogs';
 import { SaveStyleSetDialog } from '../frame/SaveStyleSetDialog';
+import { OptionsDialog } from '../backstage/OptionsDialog';
 
 export function WriteDialogs({
   editor,
@@ -117,6 +118,7 @@ export function WriteDialogs({
         controller={controller}
         onClose={close}
       />
+      <OptionsDialog ui={ui} />
     </>
   );
 }

@@ -3,6 +3,7 @@
 // bar, and the layers over the page (shortcut help). Also keeps the native
 // window title in step with the document's name and dirty flag.
 import {
+  lazy,
   useEffect,
   useState,
   useSyncExternalStore,
@@ -20,7 +21,7 @@ import type { DocumentSession } from '../../app/session/documentSession';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { Ribbon, APP_NAME } from './Ribbon';
-import { openBackstage } from '../backstage/Backstage';
+import { openBackstage } from '../backstage/requests';
 import { enterCompact } from '../../app/controls/compactViewport';
 import { homeTab, insertTab, type TabContext } from './homeTab';
 import { referencesTab } from '../refs/referencesTab';
@@ -30,7 +31,6 @@ import { snapshotOf } from '../editor/snapshot';
 import { textFocusEditor, useTextBoxEditor } from '../editor/textFocus';
 import { StatusBar } from './StatusBar';
 import { EditorContextMenu } from './EditorContextMenu';
-import { WriteDialogs } from '../dialogs/WriteDialogs';
 import { FindBar } from '../find/FindBar';
 import { LeftPanes, RightPanes } from '../panes/Panes';
 import { viewTab } from './viewTab';
@@ -44,9 +44,8 @@ import { selectedObjectAttrs } from '../pictures/drawingFormat';
 import '../styles/frame.css';
 import { shortcutTable, ShortcutHelp, useGlobalShortcuts } from './shortcuts';
 import { useAiState } from '../../app/ai/useAiState';
-import { SettingsDialog } from '../../app/ai/SettingsDialog';
 import { reportController } from '../../app/report/controller';
-import { ReportDialog } from '../../app/report/ReportDialog';
+import { Later } from '../../app/controls/later';
 import {
   aiRibbonGroup,
   AiPaneSlot,
@@ -61,6 +60,17 @@ import { TouchLayer } from '../touch/TouchLayer';
 import { TableSelectors } from '../touch/TableSelectors';
 import { LayoutOptionsButton } from '../pictures/LayoutOptionsButton';
 import { Ruler } from '../ruler/Ruler';
+
+// Loaded on first use: the dialogs, the assistant's settings, the report form.
+const WriteDialogs = lazy(() =>
+  import('../dialogs/WriteDialogs').then((m) => ({ default: m.WriteDialogs })),
+);
+const SettingsDialog = lazy(() =>
+  import('../../app/ai/SettingsDialog').then((m) => ({ default: m.SettingsDialog })),
+);
+const ReportDialog = lazy(() =>
+  import('../../app/report/ReportDialog').then((m) => ({ default: m.ReportDialog })),
+);
 import { useCaretClearance } from '../touch/caretClearance';
 
 /** The native window title: "• " when dirty, the name or "Untitled", the product. */
@@ -158,7 +168,16 @@ export function AppFrame({
   const [help, setHelp] = useState(false);
   const compact = useCompact();
   const assistant = useAssistant();
-  const aiOpen = useAiState(assistant).panelOpen;
+  const { panelOpen: aiOpen, settingsOpen } = useAiState(assistant);
+  // A dialog is asked for by its id, a style dialog by its form, the Apply Styles box by its flag.
+  const dialogWanted = useSyncExternalStore(features.ui.subscribe, () => {
+    const { dialog, styleDialog, applyStyles } = features.ui.getState();
+    return dialog !== null || styleDialog !== null || applyStyles;
+  });
+  const reportOpen = useSyncExternalStore(
+    reportController.subscribe,
+    () => reportController.getState().open,
+  );
   useEffect(() => (compact ? enterCompact(window) : undefined), [compact]);
   useEffect(() => installTouch(window), []);
   const touch = useSyncExternalStore(touchMode.subscribe, touchMode.get);
@@ -301,17 +320,23 @@ export function AppFrame({
         session={session}
       />
       {overlays}
-      <SettingsDialog
-        assistant={assistant}
-        appOptions={() => features.ui.openDialog('writeOptions')}
-      />
-      <WriteDialogs editor={editor} controller={controller} features={features} />
+      <Later wanted={settingsOpen}>
+        <SettingsDialog
+          assistant={assistant}
+          appOptions={() => features.ui.openDialog('writeOptions')}
+        />
+      </Later>
+      <Later wanted={dialogWanted}>
+        <WriteDialogs editor={editor} controller={controller} features={features} />
+      </Later>
       <FindBar editor={editor} controller={controller} features={features} />
       <EditorContextMenu editor={editor} ctl={controller} features={features} />
       <TouchLayer editor={editor} ctl={controller} features={features} />
       <TableSelectors editor={editor} />
       <LayoutOptionsButton editor={editor} />
-      <ReportDialog />
+      <Later wanted={reportOpen}>
+        <ReportDialog />
+      </Later>
       {help && <ShortcutHelp table={table} onClose={() => setHelp(false)} />}
     </div>
   );

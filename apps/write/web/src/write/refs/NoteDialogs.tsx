@@ -2,7 +2,8 @@
 // inserting), Convert Notes and Note Separators.
 import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { Choice, ChoiceRow, DialogForm, NumberRow } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import { combine, type WriteCommand } from '../commands';
 import type { DialogId } from '../features/dialogIds';
@@ -104,50 +105,42 @@ function NotesForm({ editor, controller, features, onClose }: Props) {
       </fieldset>
       <fieldset className="fny-fieldset">
         <legend>{t('write.noteDialog.format')}</legend>
-        <FieldRow label={t('write.noteDialog.numberFormat')}>
-          <select
-            data-testid="note-dialog-format"
-            value={form.format}
-            onChange={(e) => set({ format: e.target.value })}
-          >
-            {FORMATS.map(([v, l]) => (
-              <option key={v} value={v}>
-                {l}
-              </option>
-            ))}
-          </select>
-        </FieldRow>
-        <FieldRow label={t('write.noteDialog.startAt')}>
-          <input
-            type="number"
-            min={1}
-            value={form.start}
-            onChange={(e) => set({ start: e.target.value })}
-          />
-        </FieldRow>
-        <FieldRow label={t('write.noteDialog.numbering')}>
-          <select
-            data-testid="note-dialog-restart"
-            value={form.restart}
-            onChange={(e) => set({ restart: e.target.value as NoteForm['restart'] })}
-          >
-            <option value="continuous">{t('write.noteDialog.continuous')}</option>
-            <option value="eachSection">{t('write.noteDialog.eachSection')}</option>
-            {form.kind === 'foot' && (
-              <option value="eachPage">{t('write.noteDialog.eachPage')}</option>
-            )}
-          </select>
-        </FieldRow>
+        <ChoiceRow
+          label={t('write.noteDialog.numberFormat')}
+          testId="note-dialog-format"
+          value={form.format}
+          options={FORMATS}
+          onChange={(format) => set({ format })}
+        />
+        <NumberRow
+          label={t('write.noteDialog.startAt')}
+          min={1}
+          value={form.start}
+          onChange={(start) => set({ start })}
+        />
+        <ChoiceRow
+          label={t('write.noteDialog.numbering')}
+          testId="note-dialog-restart"
+          value={form.restart}
+          options={[
+            ['continuous', t('write.noteDialog.continuous')],
+            ['eachSection', t('write.noteDialog.eachSection')],
+            ...(form.kind === 'foot'
+              ? [['eachPage', t('write.noteDialog.eachPage')] as const]
+              : []),
+          ]}
+          onChange={(restart) => set({ restart })}
+        />
       </fieldset>
-      <FieldRow label={t('write.noteDialog.applyTo')}>
-        <select
-          value={form.applyTo}
-          onChange={(e) => set({ applyTo: e.target.value as NoteForm['applyTo'] })}
-        >
-          <option value="whole">{t('write.noteDialog.whole')}</option>
-          <option value="section">{t('write.noteDialog.section')}</option>
-        </select>
-      </FieldRow>
+      <ChoiceRow
+        label={t('write.noteDialog.applyTo')}
+        value={form.applyTo}
+        options={[
+          ['whole', t('write.noteDialog.whole')],
+          ['section', t('write.noteDialog.section')],
+        ]}
+        onChange={(applyTo) => set({ applyTo })}
+      />
       <div className="fny-dialog-footer">
         <button
           type="button"
@@ -205,11 +198,14 @@ function ConvertForm({ controller, onClose }: Props) {
   };
   const [choice, setChoice] = useState<ConvertChoice>(has('foot') ? 'footToEnd' : 'endToFoot');
   return (
-    <form
-      onSubmit={submit(() => {
+    <DialogForm
+      className={null}
+      valid={notes.length > 0}
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         void run(controller, convertCommands(choice, notes));
-      })}
+      }}
     >
       {(['footToEnd', 'endToFoot', 'swap'] as const).map((c) => (
         <label key={c} className={'fny-check-row' + (enabled[c] ? '' : ' fny-dim')}>
@@ -224,8 +220,7 @@ function ConvertForm({ controller, onClose }: Props) {
           <span>{t('write.notes.convert.' + c)}</span>
         </label>
       ))}
-      <DialogButtons onClose={onClose} disabled={notes.length === 0} />
-    </form>
+    </DialogForm>
   );
 }
 
@@ -250,26 +245,34 @@ function SeparatorsForm({ controller, onClose }: Props) {
       return next;
     });
   return (
-    <form
-      onSubmit={submit(() => {
+    <DialogForm
+      className={null}
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         void controller.run({ type: 'setNoteSeparators', separators: map });
-      })}
+      }}
+      extra={
+        <button type="button" className="fny-button" onClick={() => setMap({})}>
+          {t('write.notes.sep.reset')}
+        </button>
+      }
     >
       {SLOTS.map((slot) => {
         const { choice, text } = slotState(map[slot]);
         return (
           <fieldset key={slot} className="fny-fieldset">
             <legend>{t('write.notes.sep.' + slot)}</legend>
-            <select
-              data-testid={'sep-' + slot}
+            <Choice
+              testId={'sep-' + slot}
               value={choice}
-              onChange={(e) => choose(slot, e.target.value as SepChoice)}
-            >
-              <option value="line">{t('write.notes.sep.line')}</option>
-              <option value="none">{t('write.notes.sep.none')}</option>
-              <option value="text">{t('write.notes.sep.text')}</option>
-            </select>
+              options={[
+                ['line', t('write.notes.sep.line')],
+                ['none', t('write.notes.sep.none')],
+                ['text', t('write.notes.sep.text')],
+              ]}
+              onChange={(next) => choose(slot, next)}
+            />
             {choice === 'text' && (
               <input
                 data-testid={`sep-${slot}-text`}
@@ -280,14 +283,7 @@ function SeparatorsForm({ controller, onClose }: Props) {
           </fieldset>
         );
       })}
-      <div className="fny-dialog-footer">
-        <button type="button" className="fny-button" onClick={() => setMap({})}>
-          {t('write.notes.sep.reset')}
-        </button>
-        <span className="fny-dialog-space" />
-        <DialogButtons onClose={onClose} />
-      </div>
-    </form>
+    </DialogForm>
   );
 }
 
