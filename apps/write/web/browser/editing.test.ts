@@ -163,11 +163,14 @@ describe('Ctrl+End and Ctrl+Home', () => {
       });
     const scrollTo = (top: number) =>
       page.evaluate((y) => document.querySelector('.write-scroll')!.scrollTo({ top: y }), top);
+    /** Until what the page does after a key has run (a task queued at the key). */
+    const settled = () => page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
     for (const [key, away] of [
       ['Control+End', 0],
       ['Control+Home', 1e6],
     ] as const) {
       await page.keyboard.press(key);
+      await settled();
       await expect.poll(outside).toBe(0);
       // Scrolled away from the caret, the same key again brings it back.
       await scrollTo(away);
