@@ -178,6 +178,32 @@ describe('the ribbon', () => {
     await page.close();
   });
 
+  it('shows no tooltip over an open menu, and no page above the ruler', async () => {
+    const page = await open('en');
+    const button = page.getByRole('button', { name: 'Change Case' });
+    expect(await button.getAttribute('title')).toBe('Change Case');
+    await button.click();
+    await expect.poll(() => page.getByRole('menu', { name: 'Change Case' }).count()).toBe(1);
+    // A tooltip stays where the pointer rests, over the menu that opened below it.
+    expect(await button.getAttribute('title')).toBe(null);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => button.getAttribute('title')).toBe('Change Case');
+
+    // Scrolled, the ruler stands at the scroll area's top edge, with nothing of the page above it.
+    const edges = await page.evaluate(async () => {
+      const scroll = document.querySelector<HTMLElement>('.write-scroll')!;
+      scroll.style.height = '300px';
+      scroll.scrollTo({ top: 200 });
+      await new Promise((done) => requestAnimationFrame(done));
+      const area = scroll.getBoundingClientRect();
+      const ruler = scroll.querySelector('.write-ruler')!.getBoundingClientRect();
+      const atTop = document.elementFromPoint(ruler.left + ruler.width / 2, area.top + 1);
+      return { gap: ruler.top - area.top, onRuler: !!atTop?.closest('.write-ruler') };
+    });
+    expect(edges).toEqual({ gap: 0, onRuler: true });
+    await page.close();
+  });
+
   it('fires shortcuts: alignment, growing the font, the shortcut help', async () => {
     const page = await open('en');
     await selectParagraph(page, 'We expect');

@@ -3,12 +3,13 @@
 // shows "1" at its reference and in the note; a table of contents over three
 // headings is inserted from the References tab and updated after a fourth
 // heading is added, its page numbers matching the pagination; a caption is
-// inserted and a cross-reference to it; a link is set with Ctrl+K and
-// removed from the context menu; a symbol is inserted from the Insert tab's
-// gallery. Each step is checked in the core's document. A second document
-// shows a STYLEREF header that follows the headings page by page and
-// footnotes numbered I on every page. Last, every dialog of references,
-// notes and symbols is photographed in English and in German.
+// inserted and a cross-reference to it; a link is set with Ctrl+K, text
+// typed after it is plain, and the link is removed from the context menu;
+// a symbol is inserted from the Insert tab's gallery. Each step is checked
+// in the core's document. A second document shows a STYLEREF header that
+// follows the headings page by page and footnotes numbered I on every page.
+// Last, every dialog of references, notes and symbols is photographed in
+// English and in German.
 // Run by CTest:
 //   node loopback_references.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts>
 import { mkdirSync } from 'node:fs';
@@ -270,6 +271,20 @@ await withLoopback({ server, modules }, async (context, url) => {
       ),
   );
   assert.ok(linked);
+  // The caret stands at the link's end: what is typed there is plain text.
+  await page.keyboard.type('!');
+  const typed = await coreWhere(page, 'the text typed after the link', (doc) =>
+    paragraphs(doc)
+      .find((p) => p.id === 4)
+      .inlines.some((i) => i.kind === 'run' && i.value.text.startsWith('!')),
+  );
+  const runs = paragraphs(typed)
+    .find((p) => p.id === 4)
+    .inlines.filter((i) => i.kind === 'run');
+  const after = runs.findIndex((i) => i.value.text.startsWith('!'));
+  assert.ok(runs[after - 1].value.link, 'typed right after the link');
+  assert.equal(runs[after].value.link, undefined, 'no link on the text typed after it');
+  assert.equal(runs[after].value.style, undefined, 'nor the link style');
   await editor.locator('a.doc-link').first().click({ button: 'right' });
   await page.getByRole('menuitem', { name: 'Remove Link', exact: true }).click();
   await coreWhere(page, 'the link removed', (doc) =>

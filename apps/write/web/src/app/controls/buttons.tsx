@@ -299,7 +299,8 @@ export function DropdownButton(props: {
         aria-haspopup={isMenu ? 'menu' : 'dialog'}
         aria-expanded={open}
         aria-label={labelShown ? undefined : props.label}
-        title={props.tooltip ?? props.label}
+        // No tooltip over its own open menu.
+        title={open ? undefined : (props.tooltip ?? props.label)}
         disabled={props.disabled}
         data-testid={props.testId}
         onMouseDown={(e) => e.preventDefault()}
@@ -437,7 +438,7 @@ export function PopoverButton({
         type="button"
         className={'fny-rbtn' + (touch ? ' fny-rbtn-touch' : '')}
         aria-label={label}
-        title={label}
+        title={open ? undefined : label}
         aria-haspopup={role as 'dialog'}
         aria-expanded={open}
         disabled={disabled}

@@ -7,6 +7,7 @@ import { modelOffset } from '../convert/toModel';
 import {
   bookmarkList,
   bookmarks,
+  caretAfterLink,
   freshRefName,
   parseAddress,
   setLinkCommand,
@@ -84,7 +85,7 @@ export function LinkForm({
     }
     onClose();
     const command = combine(commands);
-    if (command) void controller.run(command);
+    if (command) void controller.run(command).then(() => set && caretAfterLink(editor.view, set));
   };
   const remove = () => {
     const command = setLinkCommand(context, null, '') ?? {

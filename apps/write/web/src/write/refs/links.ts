@@ -3,11 +3,11 @@
 // types, following a link and jumping to bookmarks and pages. Following never
 // navigates the web view: bookmarks move the caret, and only web and mail
 // addresses leave the application, through the shell's external opener.
-import type { Node as PMNode } from '@tiptap/pm/model';
+import type { Mark, Node as PMNode, ResolvedPos } from '@tiptap/pm/model';
 import { NodeSelection, Plugin, TextSelection, type EditorState } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import type { WriteCommand } from '../commands';
-import { modelOffset } from '../convert/toModel';
+import { blockPosById, editorOffset, modelOffset } from '../convert/toModel';
 import { prepareDrawing } from '../diff/prepare';
 import { canonicalDrawing } from '../model/canonical';
 import { isObj, type JsonObject } from '../model/types';
@@ -277,6 +277,23 @@ export function setLinkCommand(
   };
 }
 
+/**
+ * Once a link set on text is in, the caret goes to its end, where typing
+ * goes on in plain text, unless the selection has been moved meanwhile.
+ */
+export function caretAfterLink(view: EditorView, command: WriteCommand): void {
+  if (command.type !== 'setHyperlink') return;
+  const pos = blockPosById(view.state.doc, command.block);
+  const block = pos === null ? null : view.state.doc.nodeAt(pos);
+  if (pos === null || !block) return;
+  const length = command.text !== undefined ? [...command.text].length : command.to - command.from;
+  const start = pos + 1 + editorOffset(block, command.from);
+  const end = pos + 1 + editorOffset(block, command.from + length);
+  const { from, to } = view.state.selection;
+  if (from < start || to > end) return;
+  view.dispatch(view.state.tr.setSelection(TextSelection.create(view.state.doc, end)));
+}
+
 /** The command that removes the link of the selection's object or link run. */
 export function removeLinkCommand(state: EditorState): WriteCommand | null {
   const context = linkContext(state);
@@ -445,11 +462,37 @@ export function followLink(
  * Clicking a link never navigates; Ctrl (or Cmd) and the main button follow
  * it, also on a linked picture or drawing, where the press lands on the frame.
  */
+/**
+ * The marks of text typed at a caret that ends a link: the link itself does
+ * not go on, nor does the character style that comes with it (Hyperlink),
+ * unless the text after the caret has that style too. Null where text typed
+ * takes the marks before the caret as usual.
+ */
+export function marksAtLinkEnd($cursor: ResolvedPos): readonly Mark[] | null {
+  const before = $cursor.nodeBefore;
+  const link = before?.marks.find((m) => m.type.name === 'link');
+  if (!before || !link) return null;
+  const after = $cursor.nodeAfter;
+  if (after && link.isInSet(after.marks)) return null;
+  const style = before.marks.find((m) => m.type.name === 'charStyle');
+  if (!style || (after && style.isInSet(after.marks))) return null;
+  return before.marks.filter((m) => m !== link && m !== style);
+}
+
 export function linksPlugin(onMissing: () => void): Plugin {
   const follow = (view: EditorView, link: unknown) => {
     if (followLink(view, link) === 'missing') onMissing();
   };
   return new Plugin({
+    // A caret that comes to rest at a link's end types plain text, as in
+    // every word processor.
+    appendTransaction(transactions, _old, state) {
+      if (!transactions.some((tr) => tr.selectionSet || tr.docChanged)) return null;
+      const $cursor = state.selection instanceof TextSelection ? state.selection.$cursor : null;
+      if (!$cursor || state.storedMarks) return null;
+      const marks = marksAtLinkEnd($cursor);
+      return marks ? state.tr.setStoredMarks(marks).setMeta('addToHistory', false) : null;
+    },
     props: {
       handleClick(view, pos, event) {
         if (!(event.ctrlKey || event.metaKey) || event.button !== 0) return false;
