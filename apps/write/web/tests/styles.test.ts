@@ -13,7 +13,9 @@ import {
   fontAtCursor,
   paragraphStyleFormatting,
   readStyleSheet,
+  fontName,
   runAtCursor,
+  setThemeFonts,
   styleChain,
   type StyleSheet,
 } from '../src/write/styles/resolve';
@@ -268,6 +270,71 @@ describe('the generated style sheet', () => {
     expect(fontFamilyCss({ kind: 'theme', value: 'minorLatin' })).toBe(
       'Calibri, Carlito, "Segoe UI", sans-serif',
     );
+  });
+
+  it("gives theme fonts the typefaces of the document's theme, and the built-in names without one", () => {
+    const sheet = sheetOf(
+      [
+        { id: 'Normal', kind: 'paragraph', isDefault: true },
+        {
+          id: 'Heading1',
+          kind: 'paragraph',
+          run: { font: { kind: 'theme', value: 'majorLatin' } },
+        },
+      ],
+      { run: { font: { kind: 'theme', value: 'minorLatin' }, size: 1200 } },
+    );
+    try {
+      setThemeFonts({ majorLatin: 'Cambria', minorLatin: 'Times New Roman', minorEastAsian: '' });
+      const css = styleSheetCss(sheet);
+      expect(css).toContain('h1 { font-family: "Cambria", Caladea;');
+      expect(css.split('\n')[0]).toBe(
+        '.tiptap-content { font-family: "Times New Roman", "Liberation Serif"; font-size: 12pt }',
+      );
+      expect(fontName({ kind: 'theme', value: 'majorLatin' })).toBe('Cambria');
+      // A slot the theme leaves empty keeps the built-in name and stack.
+      expect(fontName({ kind: 'theme', value: 'minorEastAsian' })).toBe('Calibri');
+      expect(fontFamilyCss({ kind: 'theme', value: 'majorEastAsian' })).toBe(
+        'Calibri, Carlito, "Segoe UI", sans-serif',
+      );
+    } finally {
+      setThemeFonts({});
+    }
+    expect(fontName({ kind: 'theme', value: 'majorLatin' })).toBe('Calibri Light');
+  });
+
+  it("sets each paragraph style's line ratio from its own font, and each kind of line spacing", () => {
+    const sheet = sheetOf(
+      [
+        { id: 'Normal', kind: 'paragraph', isDefault: true },
+        {
+          id: 'Heading1',
+          kind: 'paragraph',
+          run: { font: { kind: 'named', value: 'Cambria' }, size: 1600 },
+          paragraph: { spacing: { line: { kind: 'atLeast', value: 300 } } },
+        },
+        {
+          id: 'Exact',
+          kind: 'paragraph',
+          paragraph: { spacing: { line: { kind: 'exact', value: 300 } } },
+        },
+      ],
+      { run: { font: { kind: 'named', value: 'Times New Roman' }, size: 1200 } },
+    );
+    const asked: string[] = [];
+    const css = styleSheetCss(sheet, (family, size) => {
+      asked.push(`${family} ${size.toFixed(2)}`);
+      return family.startsWith('"Cambria"') ? 1.1719 : 1.15;
+    });
+    expect(asked).toContain('"Cambria", Caladea 21.33');
+    expect(css).toMatch(
+      /h1 \{[^}]*line-height: max\(20\.00px, calc\(1 \* var\(--fny-line-ratio, 1\)\) \* 1em\);[^}]*--fny-line-ratio: 1\.1719 \}/,
+    );
+    expect(css).toMatch(
+      /p\[data-style="Exact"\] \{[^}]*line-height: 20\.00px;[^}]*--fny-line-ratio: 1\.15 \}/,
+    );
+    // Without a layout engine nothing is measured.
+    expect(styleSheetCss(sheet)).not.toContain('--fny-line-ratio:');
   });
 
   it('keeps one style element and rewrites it only when the text changes', () => {

@@ -208,7 +208,8 @@ describe('the built-in table styles', () => {
       { bold: true },
     ],
   ])('%s at %j with %j', (id, span, l, cell, run) => {
-    expect(formatCell(styled(id), {}, {}, span, 3, 3, l)).toEqual({ cell, run });
+    const { cell: got, run: gotRun } = formatCell(styled(id), {}, {}, span, 3, 3, l);
+    expect({ cell: got, run: gotRun }).toEqual({ cell, run });
   });
 
   it('lets the cell own borders and shading win over every style format', () => {
@@ -269,6 +270,17 @@ describe('the built-in table styles', () => {
         'font-weight: 700; --ts-b: 700; --ts-sz: 24pt',
     );
     expect(Object.keys(attrs).sort()).toEqual(['data-styled', 'data-ts-b', 'data-ts-sz', 'style']);
+    // The table style's paragraph spacing, which its cells' default paragraphs take.
+    const spaced = cellAttributes({
+      cell: {},
+      run: {},
+      paragraph: { spacing: { after: 0, line: { kind: 'atLeast', value: 300 } } },
+    });
+    expect(spaced.style).toContain(
+      '--ts-pmb: 0pt; --ts-plh: max(20.00px, calc(1 * var(--fny-line-ratio, 1)) * 1em)',
+    );
+    expect(Object.keys(spaced)).toEqual(expect.arrayContaining(['data-ts-pmb', 'data-ts-plh']));
+    expect(spaced).not.toHaveProperty('data-ts-pmt');
   });
 });
 

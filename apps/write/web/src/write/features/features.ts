@@ -21,6 +21,7 @@ import {
   paragraphStyleFormatting,
   paragraphStyleOf,
   readStyleSheet,
+  setThemeFonts,
   type StyleSheet,
 } from '../styles/resolve';
 import { publishStyleSheet } from '../styles/styleCss';
@@ -251,6 +252,7 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
             };
             view.dom.addEventListener('keydown', onKeyCapture, true);
             const stopPainter = painter.subscribe(() => refresh(view));
+            setThemeFonts(controller.themeFonts);
             publishStyleSheet(features.styleSheet);
             let styles = controller.styles;
             let numbering = controller.numbering;
@@ -266,6 +268,8 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
               numbering = controller.numbering;
               if (controller.styles !== styles) {
                 styles = controller.styles;
+                // A new style sheet may come with a new document and its theme.
+                setThemeFonts(controller.themeFonts);
                 publishStyleSheet(features.styleSheet);
                 remeasure(view);
               }

@@ -5,6 +5,7 @@ import { useState, type CSSProperties } from 'react';
 import { CheckRow, Dialog, DialogButtons, FieldRow, TabStrip } from '../../app/controls/dialog';
 import { ColorButton } from '../../app/controls/colors';
 import { colorToCss, fontChoices, fontSizes } from '../../app/controls/units';
+import { fontFamilyCss } from '../styles/styleCss';
 import { useTranslate } from '../../app/i18n/react';
 import type { RunProps } from '../model/props';
 import {
@@ -22,10 +23,7 @@ import './formatDialogs.css';
 
 type FontTab = 'font' | 'advanced';
 
-const THEME_FAMILY: Record<string, string> = {
-  '+major': '"Calibri Light", Calibri, Carlito, "Segoe UI", sans-serif',
-  '+minor': 'Calibri, Carlito, "Segoe UI", sans-serif',
-};
+const THEME_SLOT: Record<string, string> = { '+major': 'majorLatin', '+minor': 'minorLatin' };
 
 /** The sample text drawn in the form's choices. */
 function previewStyle(form: FontForm): CSSProperties {
@@ -34,7 +32,12 @@ function previewStyle(form: FontForm): CSSProperties {
     .concat(form.effects.strike || form.effects.doubleStrike ? ['line-through'] : [])
     .filter(Boolean);
   return {
-    fontFamily: THEME_FAMILY[form.font] ?? (form.font ? `"${form.font}"` : undefined),
+    fontFamily:
+      form.font in THEME_SLOT
+        ? (fontFamilyCss({ kind: 'theme', value: THEME_SLOT[form.font] }) ?? undefined)
+        : form.font
+          ? `"${form.font}"`
+          : undefined,
     fontSize: `${Math.min(28, size > 0 ? size : 11)}pt`,
     fontWeight: form.bold === 'on' ? 'bold' : undefined,
     fontStyle: form.italic === 'on' ? 'italic' : undefined,

@@ -31,6 +31,19 @@ export function lineMultipleCss(factor: number): string {
   return `calc(${factor} * var(${LINE_RATIO_PROPERTY}, 1))`;
 }
 
+/**
+ * The CSS line height of a line spacing: a multiple of the font's own line
+ * height, an exact height, or at least a height and else the font's own
+ * single line (as print takes them).
+ */
+export function lineSpacingCss(line: { kind?: unknown; value?: unknown }): string | null {
+  const value = typeof line.value === 'number' && Number.isFinite(line.value) ? line.value : null;
+  if (value === null) return null;
+  if (line.kind === 'multiple') return lineMultipleCss(+value.toFixed(3));
+  const height = (value / TWIPS_PER_PX).toFixed(2) + 'px';
+  return line.kind === 'atLeast' ? `max(${height}, ${lineMultipleCss(1)} * 1em)` : height;
+}
+
 export function px1(twips: number): string {
   return (twips / TWIPS_PER_PX).toFixed(1) + 'px';
 }
@@ -123,17 +136,8 @@ export function paragraphCss(attrs: TextBlockAttrs): string {
   const after = num(spacing.after);
   if (before !== undefined) parts.push('margin-top: ' + px2(before));
   if (after !== undefined) parts.push('margin-bottom: ' + px2(after));
-  if (isObj(spacing.line)) {
-    const value = num(spacing.line.value);
-    if (value !== undefined) {
-      parts.push(
-        'line-height: ' +
-          (spacing.line.kind === 'multiple'
-            ? lineMultipleCss(value)
-            : (value / TWIPS_PER_PX).toString() + 'px'),
-      );
-    }
-  }
+  const line = isObj(spacing.line) ? lineSpacingCss(spacing.line) : null;
+  if (line) parts.push('line-height: ' + line);
   const extra = isObj(attrs.extra) ? attrs.extra : {};
   if (extra.borders !== undefined || extra.shading !== undefined) {
     const shading =

@@ -189,12 +189,36 @@ const THEME_FONT_NAMES: Record<string, string> = {
   minorComplexScript: 'Arial',
 };
 
+/**
+ * The typefaces of the open document's theme, by slot. A page shows one
+ * document, and every rendering of a theme font (the generated style sheet,
+ * run marks, headers, the print copy) reads them here; the controller sets
+ * them before the document reaches the editor.
+ */
+let themeFonts: Readonly<Record<string, string>> = {};
+
+/** Takes the theme typefaces of a newly shown document (none: the built-in names). */
+export function setThemeFonts(fonts: unknown): void {
+  const out: Record<string, string> = {};
+  for (const [slot, face] of Object.entries(obj(fonts)))
+    if (slot in THEME_FONT_NAMES && typeof face === 'string' && face.trim()) out[slot] = face;
+  themeFonts = out;
+}
+
+/** The typeface the document's theme gives a slot, when it gives one. */
+export function themeTypeface(slot: unknown): string | undefined {
+  return typeof slot === 'string' ? themeFonts[slot] : undefined;
+}
+
 /** The name the font controls show for a font face. */
 export function fontName(face: unknown): string | null {
   const f = obj(face);
   if (f.kind === 'named' && typeof f.value === 'string') return f.value;
   if (f.kind === 'theme')
-    return (typeof f.value === 'string' && THEME_FONT_NAMES[f.value]) || 'Calibri';
+    return (
+      themeTypeface(f.value) ??
+      ((typeof f.value === 'string' && THEME_FONT_NAMES[f.value]) || 'Calibri')
+    );
   return null;
 }
 

@@ -4,7 +4,16 @@
 // (fonts, ids in selectors) or as checked values (hex colours, numbers):
 // no style name, font or colour from a document can add a rule.
 import type { CSSProperties } from 'react';
-import { borderCss, colourCss, cssString, lineMultipleCss, px2, textStyleCss } from '../schema/css';
+import {
+  borderCss,
+  colourCss,
+  cssString,
+  LINE_RATIO_PROPERTY,
+  lineSpacingCss,
+  px2,
+  textStyleCss,
+} from '../schema/css';
+import { fontLineRatio } from '../pages/lineRatio';
 import { isObj, type JsonObject, type ParagraphProps, type RunProps } from '../model/types';
 import {
   characterOverlay,
@@ -15,6 +24,7 @@ import {
   paragraphStyleFormatting,
   paragraphStyleRun,
   styleById,
+  themeTypeface,
   type StyleSheet,
 } from './resolve';
 
@@ -35,19 +45,27 @@ const FREE_TWINS: Record<string, string> = {
   'courier new': '"Liberation Mono"',
 };
 
-/** A font face as a CSS font-family value; theme fonts name the usual fonts and their free twins. */
+/** A named font and its free twin as a CSS font-family value. */
+function namedFamilyCss(font: string): string {
+  const name = font.replace(/["\\]/g, '');
+  const twin = FREE_TWINS[name.trim().toLowerCase()];
+  return cssString(name) + (twin ? ', ' + twin : '');
+}
+
+/**
+ * A font face as a CSS font-family value. A theme font takes the typeface
+ * the document's theme gives its slot; without one, the usual fonts and
+ * their free twins.
+ */
 export function fontFamilyCss(face: unknown): string | null {
   if (!isObj(face)) return null;
-  if (face.kind === 'named' && typeof face.value === 'string') {
-    const name = face.value.replace(/["\\]/g, '');
-    const twin = FREE_TWINS[name.trim().toLowerCase()];
-    return cssString(name) + (twin ? ', ' + twin : '');
-  }
-  if (face.kind === 'theme')
-    return face.value === 'majorLatin'
-      ? '"Calibri Light", Calibri, Carlito, "Segoe UI", sans-serif'
-      : 'Calibri, Carlito, "Segoe UI", sans-serif';
-  return null;
+  if (face.kind === 'named' && typeof face.value === 'string') return namedFamilyCss(face.value);
+  if (face.kind !== 'theme') return null;
+  const typeface = themeTypeface(face.value);
+  if (typeface) return namedFamilyCss(typeface);
+  return face.value === 'majorLatin'
+    ? '"Calibri Light", Calibri, Carlito, "Segoe UI", sans-serif'
+    : 'Calibri, Carlito, "Segoe UI", sans-serif';
 }
 
 /** A style id inside a double-quoted attribute selector. */
@@ -119,14 +137,8 @@ export function paragraphDeclarations(props: ParagraphProps): string[] {
       `margin-top: ${(num(before) ?? 0) / 20}pt`,
       `margin-bottom: ${(num(after) ?? 0) / 20}pt`,
     );
-    if (isObj(line)) {
-      const value = num(line.value);
-      if (value !== undefined)
-        out.push(
-          'line-height: ' +
-            (line.kind === 'multiple' ? lineMultipleCss(+value.toFixed(3)) : px2(value)),
-        );
-    }
+    const height = isObj(line) ? lineSpacingCss(line) : null;
+    if (height) out.push('line-height: ' + height);
   }
   const indent = isObj(props.indent) ? props.indent : {};
   const left = num(indent.left);
@@ -175,8 +187,29 @@ const NEUTRAL: [keyof RunProps, string][] = [
   ['strike', 'text-decoration: none'],
 ];
 
-/** The generated CSS of a style sheet, one rule per line; empty without a sheet. */
-export function styleSheetCss(sheet: StyleSheet | null): string {
+/** The normal line height over the size of a font family at a size in pixels, when known. */
+export type LineRatio = (family: string, size: number) => number | undefined;
+
+/**
+ * The line ratio a paragraph style's text takes: its own font's, so that a
+ * style in another font than the body's has that font's single line.
+ */
+function lineRatioDeclaration(run: RunProps, ratio: LineRatio): string[] {
+  const family = fontFamilyCss(run.font);
+  const size = num(run.size);
+  if (!family || size === undefined) return [];
+  const r = ratio(family, (size / 100) * (96 / 72));
+  return r !== undefined ? [`${LINE_RATIO_PROPERTY}: ${r}`] : [];
+}
+
+/**
+ * The generated CSS of a style sheet, one rule per line; empty without a
+ * sheet. `ratio` measures fonts' line heights, where a layout engine can.
+ */
+export function styleSheetCss(
+  sheet: StyleSheet | null,
+  ratio: LineRatio = () => undefined,
+): string {
   if (!sheet) return '';
   const rules: (string | null)[] = [];
   const fallback = defaultStyle(sheet, 'paragraph');
@@ -196,6 +229,7 @@ export function styleSheetCss(sheet: StyleSheet | null): string {
         rule(paragraphSelectors(sheet, style.id), [
           ...paragraphDeclarations(paragraphStyleFormatting(sheet, style.id)),
           ...runDeclarations(run, true),
+          ...lineRatioDeclaration(run, ratio),
         ]),
       );
     }
@@ -222,14 +256,18 @@ export function styleSheetCss(sheet: StyleSheet | null): string {
 }
 
 /** Writes the generated CSS into the page's one style element, only when it changed. */
-export function publishStyleSheet(sheet: StyleSheet | null, doc: Document = document): void {
+export function publishStyleSheet(
+  sheet: StyleSheet | null,
+  doc: Document = document,
+  ratio: LineRatio = fontLineRatio,
+): void {
   let element = doc.getElementById(STYLE_ELEMENT_ID);
   if (!element) {
     element = doc.createElement('style');
     element.id = STYLE_ELEMENT_ID;
     doc.head.appendChild(element);
   }
-  const text = styleSheetCss(sheet);
+  const text = styleSheetCss(sheet, ratio);
   if (element.textContent !== text) element.textContent = text;
 }
 

@@ -155,6 +155,8 @@ export class SyncController {
   comments: JsonObject[] = [];
   properties: JsonObject = {};
   settings: JsonObject = {};
+  /** The typefaces of the document's theme by slot, as the core read them from its file. */
+  themeFonts: JsonObject = {};
   separators: JsonObject = {};
   people: JsonObject[] = [];
   user: { name: string; initials: string } | null = null;
@@ -478,6 +480,7 @@ export class SyncController {
   }
 
   private install(reply: Reply, name: string | null, keepSelection = false): void {
+    this.themeFonts = isObj(reply.themeFonts) ? reply.themeFonts : {};
     this.setDocument(
       reply.doc as unknown as DocumentData,
       reply.envelope as unknown as Envelope,

@@ -4,7 +4,7 @@
 // page carries the seven built-in styles for the gallery and for documents
 // that name one without defining it.
 import type { JsonObject } from '../model/types';
-import { borderCss, colourCss } from '../schema/css';
+import { borderCss, colourCss, lineSpacingCss } from '../schema/css';
 import { fontFamilyCss } from '../styles/styleCss';
 import { styleChain, type Style, type StyleSheet } from '../styles/resolve';
 import type { TableLook } from './operations';
@@ -183,6 +183,8 @@ export function regionsOf(
 export interface CellFormat {
   cell: JsonObject;
   run: JsonObject;
+  /** The table style's paragraph formatting, which its cells' body paragraphs take. */
+  paragraph?: JsonObject;
 }
 
 type Slot = 'top' | 'left' | 'bottom' | 'right';
@@ -247,7 +249,22 @@ export function formatCell(
   cell = mergeCell(cell, own);
   const set = Object.fromEntries(Object.entries(slots).filter(([, v]) => v != null));
   if (Object.keys(set).length) cell.borders = set as JsonObject;
-  return { cell, run };
+  return { cell, run, ...(style?.paragraph ? { paragraph: style.paragraph } : {}) };
+}
+
+/**
+ * The table style's spacing as custom properties: a cell's paragraphs of the
+ * default style take it in place of the document's default spacing, as print
+ * has them (a table style that sets no space after keeps rows one line high).
+ */
+function spacingVars(paragraph: JsonObject | undefined): [string, string | null][] {
+  const spacing = isObj(paragraph?.spacing) ? paragraph.spacing : {};
+  const pt = (v: unknown) => (typeof v === 'number' ? v / 20 + 'pt' : null);
+  return [
+    ['pmt', pt(spacing.before)],
+    ['pmb', pt(spacing.after)],
+    ['plh', isObj(spacing.line) ? lineSpacingCss(spacing.line) : null],
+  ];
 }
 
 const GRIDLINE = '1px dashed var(--write-gridline, transparent)';
@@ -255,7 +272,7 @@ const px = (twips: unknown, fallback: number) =>
   ((typeof twips === 'number' ? twips : fallback) / 15).toFixed(1) + 'px';
 
 /** The style text and data attributes a formatted cell is drawn with. */
-export function cellAttributes({ cell, run }: CellFormat): Record<string, string> {
+export function cellAttributes({ cell, run, paragraph }: CellFormat): Record<string, string> {
   const parts: string[] = [];
   const borders = isObj(cell.borders) ? cell.borders : {};
   for (const side of ['top', 'left', 'bottom', 'right'])
@@ -285,6 +302,7 @@ export function cellAttributes({ cell, run }: CellFormat): Record<string, string
     ['ff', fontFamilyCss(run.font)],
     ['u', decoration(run)],
     ['caps', typeof run.allCaps === 'boolean' ? (run.allCaps ? 'uppercase' : 'none') : null],
+    ...spacingVars(paragraph),
   ];
   for (const [key, value] of vars) {
     if (value === null) continue;
