@@ -738,6 +738,62 @@ describe('a long table', () => {
   });
 });
 
+describe('a table wider than the text column', () => {
+  // 11,000 twips of columns beside an A4 column of 9,026: the last column
+  // reaches over the right margin and past the page's edge. Among 120
+  // paragraphs, so that it stands in a display group.
+  const wide = (id: number): Block =>
+    ({
+      kind: 'table',
+      value: {
+        id,
+        props: { colWidths: [2200, 2200, 2200, 2200, 2200] },
+        rows: [0, 1].map((r) => ({
+          id: id + 10 + r,
+          cells: [0, 1, 2, 3, 4].map((c) => ({
+            id: id + 100 + r * 10 + c,
+            blocks: [para(id + 200 + r * 10 + c, `Row ${r + 1} cell ${c + 1}`)],
+          })),
+        })),
+      },
+    }) as never;
+
+  it('is drawn into the right margin and cut at the page edge, in a short and a long document', async () => {
+    for (const count of [3, 120]) {
+      const body: Block[] = [];
+      for (let i = 1; i <= count; i++) body.push(para(i, `Paragraph ${i} of the document.`));
+      body.splice(Math.floor(count / 2), 0, wide(5000));
+      const page = await openPage(chromium.browser(), chromium.url(), {
+        label: 'main',
+        document: { body, numbering: { defs: [] } } as DocumentData,
+        replies: { launch_pending: false },
+      });
+      await settled(page);
+      const seen = await page.evaluate(async () => {
+        const editor = document.querySelector<HTMLElement>('[data-testid="editor"]')!;
+        const cell = [...editor.querySelectorAll('td')].find((td) =>
+          td.textContent?.includes('Row 1 cell 5'),
+        )!;
+        cell.scrollIntoView({ block: 'center' });
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const box = cell.getBoundingClientRect();
+        const column = editor.getBoundingClientRect();
+        const sheet = editor.closest('.write-page')!.getBoundingClientRect();
+        const y = box.top + box.height / 2;
+        const at = (x: number) => document.elementFromPoint(x, y)?.closest('td') === cell;
+        return {
+          grouped: cell.closest('.fny-group') !== null,
+          beyond: box.right > sheet.right,
+          margin: at((column.right + sheet.right) / 2),
+          outside: at(sheet.right + 8),
+        };
+      });
+      expect(seen).toEqual({ grouped: count > 50, beyond: true, margin: true, outside: false });
+      await page.close();
+    }
+  });
+});
+
 describe('footnotes on pages', () => {
   /** `count` paragraphs with a footnote on every `every`-th, whose paragraph has `props`. */
   const footnoted = (count: number, every: number, props?: Record<string, unknown>) => {

@@ -14,7 +14,7 @@ const ref = (id: number) => ({ kind: 'noteRef', value: { id, kind: 'end' } });
 
 function sectionedWithEndnotes(): DocumentData {
   const body: Block[] = [];
-  for (let i = 1; i <= 50; i++) body.push(para(i, `First section paragraph ${i}.`));
+  for (let i = 1; i <= 44; i++) body.push(para(i, `First section paragraph ${i}.`));
   const withRefs = (id: number, refs: number[], text: string, props?: Record<string, unknown>) =>
     ({
       kind: 'paragraph',

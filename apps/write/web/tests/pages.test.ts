@@ -164,6 +164,26 @@ describe('footnotes', () => {
     expect(result.pages[1]!.end).toBe(14);
   });
 
+  it('keep the space after of their paragraphs between notes, not below the last', () => {
+    const page = (refs: Record<number, number[]>, ids: number[]) =>
+      layout({
+        blocks: [
+          para({ lines: 12, flow: { widowControl: false }, notes: refs }),
+          notes(ids.map((id) => ({ id, lines: 2, after: 10 }))),
+        ],
+      }).result.pages[0]!;
+    // 14 + 20: the space after the only note stands below the body bottom.
+    const one = page({ 0: [1] }, [1]);
+    expect([one.notesHeight, one.end]).toEqual([34, 8]);
+    // 14 + 30 + 20: the first note's space after parts it from the second.
+    const two = page({ 0: [1], 1: [2] }, [1, 2]);
+    expect([two.notesHeight, two.end]).toEqual([64, 6]);
+    expect(two.footnotes).toEqual([
+      { id: 1, from: 0, to: 30 },
+      { id: 2, from: 0, to: 30 },
+    ]);
+  });
+
   it('lets carried notes take at most half of the next body', () => {
     const { result } = layout({
       blocks: [

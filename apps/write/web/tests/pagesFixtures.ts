@@ -113,13 +113,17 @@ export function table(rows: RowSpec[]): BlockMeasure {
   };
 }
 
-export function notes(list: { id: number; lines: number; line?: number }[]): BlockMeasure {
+/** Footnotes of `lines` lines of `line` px, with `after` px of space after the last. */
+export function notes(
+  list: { id: number; lines: number; line?: number; after?: number }[],
+): BlockMeasure {
   const footnotes: NoteMeasure[] = list.map((n) => {
     const h = n.line ?? 10;
     return {
       id: n.id,
-      height: n.lines * h,
+      height: n.lines * h + (n.after ?? 0),
       lines: Array.from({ length: n.lines }, (_, i) => ({ top: i * h, bottom: (i + 1) * h })),
+      ...(n.after ? { after: n.after } : {}),
     };
   });
   return { kind: 'notes', height: 0, mt: 0, mb: 0, items: [], paras: [], pad: 0, footnotes };

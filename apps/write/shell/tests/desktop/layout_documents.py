@@ -6,6 +6,8 @@ layout tests and the layout report, each as such documents are made:
 - rtl-text.docx: Arabic paragraphs alone (about 40 pages);
 - two-columns-lists.docx: a section of two columns holding bulleted and
   numbered lists between one-column text;
+- lists.docx: bulleted and numbered lists over three pages of one column,
+  with a paragraph of text after every ten items;
 - wide-tables.docx: tables wider than the text column;
 - theme-fonts.docx: a theme whose fonts are Cambria and Times New Roman,
   which the styles take by their theme slots.
@@ -111,6 +113,16 @@ def two_columns(out):
     document.save(out)
 
 
+def lists(out):
+    document = docx.Document()
+    for i in range(1, 90):
+        style = "List Bullet" if (i // 10) % 2 == 0 else "List Number"
+        document.add_paragraph(sentence(ENGLISH, i, 8 + i % 20), style=style)
+        if i % 10 == 0:
+            document.add_paragraph(sentence(ENGLISH, i, 35))
+    document.save(out)
+
+
 def wide_tables(out):
     document = docx.Document()
     for t in range(6):
@@ -158,6 +170,7 @@ DOCUMENTS = {
     "rtl-tables": lambda out: rtl_document(out, 1450, 4),
     "rtl-text": lambda out: rtl_document(out, 420, 0),
     "two-columns-lists": two_columns,
+    "lists": lists,
     "wide-tables": wide_tables,
     "theme-fonts": theme_fonts,
 }

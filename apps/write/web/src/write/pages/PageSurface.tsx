@@ -13,6 +13,7 @@ import {
   useState,
   useSyncExternalStore,
   type ComponentType,
+  type CSSProperties,
   type MouseEvent as ReactMouseEvent,
   type ReactNode,
 } from 'react';
@@ -525,6 +526,14 @@ export function registerPageOverlay(overlay: PageOverlay): void {
   overlays.push(overlay);
 }
 
+/** The page's margins beside the text column, which content wider than the column may reach into. */
+function marginsStyle(left: number, right: number): CSSProperties {
+  return {
+    '--page-margin-left': `${left}px`,
+    '--page-margin-right': `${right}px`,
+  } as CSSProperties;
+}
+
 /** The surface around the editor: sheets in print layout, one sheet in draft view. */
 export function PageSurface({
   features,
@@ -590,6 +599,7 @@ export function PageSurface({
           width: geo.width,
           maxWidth: '100%',
           padding: `${geo.top}px ${geo.right}px ${geo.bottom}px ${geo.left}px`,
+          ...marginsStyle(geo.left, geo.right),
         }}
       >
         {children}
@@ -617,6 +627,7 @@ export function PageSurface({
           width: frame.width,
           minHeight: first.height,
           padding: `${first.top}px ${frame.right}px ${first.bottom}px ${frame.left}px`,
+          ...marginsStyle(frame.left, frame.right),
         }}
       >
         {/* The editor first in every view, as below: React would otherwise
@@ -645,6 +656,7 @@ export function PageSurface({
         width: frame.width,
         minHeight: layout.height,
         padding: `${layout.origin}px ${frame.right}px 0 ${frame.left}px`,
+        ...marginsStyle(frame.left, frame.right),
       }}
     >
       {children}

@@ -250,7 +250,7 @@ function groupDecoration(g: SkipGroup, flow: Flow): Decoration {
   const extent = blocks[g.last]!.bottom + tail.mb - (blocks[g.first]!.y - head.mt);
   return Decoration.node(g.from, g.to, {
     class: SKIPPED_GROUP,
-    style: `margin-top: ${onGrid(margin)}px; contain-intrinsic-height: ${r2(extent + g.spacers)}px`,
+    style: `margin-top: ${onGrid(margin)}px; contain-intrinsic-height: ${onGrid(extent + g.spacers)}px`,
   });
 }
 
@@ -279,7 +279,7 @@ function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
     if (group) {
       const height = s.kind === 'column' ? 0 : shownHeight;
       if (start && height < 0) group.lift += height;
-      else group.spacers += height < 0 ? height : r2(height);
+      else group.spacers += height;
     }
     for (const pos of positions) {
       if (pos < 0 || pos > size) continue;

@@ -577,12 +577,14 @@ function noteLines(note: HTMLElement, base: number, ctx: MeasureContext) {
   const shift = spacers.reduce((sum, s) => sum + s.height, 0);
   let height = r.height / z - shift;
   // A last paragraph's bottom margin collapses out of a note in the flow
-  // and stays inside a paged one: left out alike, so that a note measures
-  // the same before and after its sheet is drawn.
+  // and stays inside a paged one: left out of the height alike, so that a
+  // note measures the same before and after its sheet is drawn, and given
+  // apart.
   const last = note.lastElementChild;
-  if (last?.matches('p, h1, h2, h3, h4, h5, h6'))
-    height = Math.min(height, (last.getBoundingClientRect().bottom - r.top) / z - shift);
-  return { lines, height };
+  if (!last?.matches('p, h1, h2, h3, h4, h5, h6')) return { lines, height, after: 0 };
+  height = Math.min(height, (last.getBoundingClientRect().bottom - r.top) / z - shift);
+  const after = Math.max(0, parseFloat(getComputedStyle(last).marginBottom) || 0) / z;
+  return { lines, height, after };
 }
 
 /**
@@ -599,9 +601,10 @@ function notesMeasure(el: HTMLElement, pos: number, ctx: MeasureContext): BlockM
   for (const note of el.querySelectorAll<HTMLElement>('.note')) {
     const id = Number(note.dataset.noteId);
     if (!Number.isFinite(id)) continue;
-    const { lines, height } = noteLines(note, pos, ctx);
+    const { lines, height, after } = noteLines(note, pos, ctx);
     if (note.dataset.noteKind === 'foot') {
-      footnotes.push({ id, height, lines });
+      // A footnote's space after parts it from the next one, as in print.
+      footnotes.push({ id, height: height + after, lines, ...(after > 0 ? { after } : {}) });
       continue;
     }
     if (ctx.endnotesAtSectionEnd) {

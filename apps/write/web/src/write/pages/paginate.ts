@@ -214,10 +214,16 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
   let origin = 0;
   let placed: OwnedPiece[] = [];
   let placedHeight = 0;
+  // The space after the last placed note, which the bottom of the area need not hold.
+  let placedTail = 0;
   let carry: OwnedPiece[] = [];
   let page!: PageRecord;
 
-  const notesArea = () => (placed.length > 0 ? sep + placedHeight : 0);
+  const notesArea = () => (placed.length > 0 ? sep + placedHeight - placedTail : 0);
+  const tailOf = (p: NotePiece) => {
+    const note = flow.footnotes.get(p.id);
+    return note?.after && p.to >= note.height ? note.after : 0;
+  };
   const bodyBottom = (p: Page) => p.sheetTop + p.box.bodyTop + p.box.bodyHeight;
   const bodyStart = (p: Page) => p.sheetTop + p.box.bodyTop + (p.repeat?.height ?? 0);
   const limit = () => bodyBottom(page) - notesArea();
@@ -237,7 +243,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
         continue;
       }
       const h = p.to - p.from;
-      if (used + h <= room + FIT_TOLERANCE) {
+      if (used + h - tailOf(p) <= room + FIT_TOLERANCE) {
         out.push(p);
         used += h;
         continue;
@@ -261,6 +267,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
     for (const p of list) {
       placed.push(p);
       placedHeight += p.to - p.from;
+      placedTail = tailOf(p);
     }
   }
 
@@ -298,6 +305,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
   function dropFrom(b: number) {
     placed = placed.filter((p) => p.owner < b);
     placedHeight = heightOf(placed);
+    placedTail = placed.length > 0 ? tailOf(placed.at(-1)!) : 0;
     carry = carry.filter((p) => p.owner < b);
     page.rowWindows = page.rowWindows.filter((w) => w.unit < b);
     page.clips = page.clips.filter((c) => c.unit < b);
@@ -377,6 +385,7 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
     pages.push(page);
     placed = [];
     placedHeight = 0;
+    placedTail = 0;
     if (carry.length > 0) {
       const incoming = carry.map((p) => ({ ...p, owner: -1 }));
       const share = box.bodyHeight * NOTE_CARRY_SHARE - sep;

@@ -58,7 +58,10 @@ export interface MeasurePara {
 
 export interface NoteMeasure {
   id: number;
+  /** Down to the space after its last paragraph, which keeps it apart from the next note. */
   height: number;
+  /** That space after: the bottom of the notes area need not hold it. */
+  after?: number;
   /** `at`: where the line begins, relative to the notes block's position, when known. */
   lines: { top: number; bottom: number; at?: number }[];
 }

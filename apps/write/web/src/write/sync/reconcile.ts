@@ -141,6 +141,19 @@ function labelsOf(blocks: Block[], out: Map<number, string | null>): Map<number,
   return out;
 }
 
+/** The list labels shown inside a node, by paragraph id: its model blocks carry none. */
+function shownLabels(node: PMNode, labels: Map<number, string>): Map<number, string> {
+  node.descendants((n) => {
+    if (TEXT_BLOCKS.has(n.type.name)) {
+      if (n.attrs.listLabel != null && typeof n.attrs.id === 'number')
+        labels.set(n.attrs.id, n.attrs.listLabel);
+      return false;
+    }
+    return true;
+  });
+  return labels;
+}
+
 /** Blocks with the remembered labels put back where the block has none. */
 function withLabels(blocks: Block[], labels: Map<number, string>): Block[] {
   return blocks.map((b) => {
@@ -221,16 +234,7 @@ export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next
   const startBlock = nodes[firstNode]!.first;
   const endBlock = nodes[lastNode]!.first + nodes[lastNode]!.count;
   const labels = new Map<number, string>();
-  for (let i = firstNode; i <= lastNode; i++) {
-    nodes[i]!.node.descendants((n) => {
-      if (TEXT_BLOCKS.has(n.type.name)) {
-        if (n.attrs.listLabel != null && typeof n.attrs.id === 'number')
-          labels.set(n.attrs.id, n.attrs.listLabel);
-        return false;
-      }
-      return true;
-    });
-  }
+  for (let i = firstNode; i <= lastNode; i++) shownLabels(nodes[i]!.node, labels);
   const span = withLabels(next.slice(startBlock, endBlock + (next.length - old.length)), labels);
   // Sections only shape the nodes when one has columns; then the span starts in the section of its first block.
   const startSection =
@@ -335,7 +339,8 @@ export function rewrapColumns(host: ReconcileHost, schema: Schema): void {
   if (stableKey(wanted) === stableKey(shown)) return;
   const area = notesArea(doc);
   const end = area ? doc.content.size - area.nodeSize : doc.content.size;
-  const built = groupBody(schema, blockNodes(schema, body, host.numbering, host.sections, 0));
+  const labeled = withLabels(body, shownLabels(doc, new Map()));
+  const built = groupBody(schema, blockNodes(schema, labeled, host.numbering, host.sections, 0));
   const saved = saveSelection(view.state);
   const tr = view.state.tr;
   tr.replaceWith(0, end, built.length ? built : [schema.nodes.paragraph!.create()]);

@@ -65,11 +65,15 @@ function applyZoom(area: HTMLElement, next: { zoom: number; fit: boolean }, x: n
 }
 
 /** The first page's width in page pixels: the paged view's first sheet, else the editor's own width. */
-function pageWidth(area: HTMLElement, editor: Editor | null): number {
+/** The first sheet's width, or 0 before the sheets are laid out. */
+function sheetWidth(area: HTMLElement): number {
   const sheets = area.querySelector<HTMLElement>('[data-sheets]')?.dataset.sheets ?? '';
   const first = Number(sheets.split(';')[0]?.split(',')[1]);
-  if (first > 0) return first;
-  return (editor?.view.dom as HTMLElement | undefined)?.offsetWidth ?? 0;
+  return first > 0 ? first : 0;
+}
+
+function pageWidth(area: HTMLElement, editor: Editor | null): number {
+  return sheetWidth(area) || ((editor?.view.dom as HTMLElement | undefined)?.offsetWidth ?? 0);
 }
 
 /**
@@ -111,8 +115,15 @@ export function useTouchZoom(
     const observer = new ResizeObserver(refit);
     observer.observe(area);
     if (editor) observer.observe(editor.view.dom);
-    const sheets = new MutationObserver(refit);
-    sheets.observe(area, { subtree: true, attributeFilter: ['data-sheets'] });
+    // The sheets' frame may come in already laid out, or change its sheets.
+    let seen = sheetWidth(area);
+    const sheets = new MutationObserver(() => {
+      const width = sheetWidth(area);
+      if (width === seen) return;
+      seen = width;
+      refit();
+    });
+    sheets.observe(area, { subtree: true, childList: true, attributeFilter: ['data-sheets'] });
     window.addEventListener('orientationchange', refit);
     const stopView = features.ui.subscribe(refit);
     return () => {
