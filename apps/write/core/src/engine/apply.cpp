@@ -43,7 +43,7 @@ void add_trailing_paragraphs(DocState& state, ChangeSet& changes, WriteCommand& 
         blocks->push_back(
             model::Paragraph{.id = *id, .props = {}, .inlines = {}, .listLabel = std::nullopt});
         const std::uint64_t ids[] = {*id};
-        record_inserted_blocks(changes, state, container, ids, {});
+        record_inserted_blocks(changes, state, container, blocks->size() - 1, ids, {});
         added.ids.push_back(*id);
     }
     if (!added.ids.empty()) inverse = compound_of(std::move(inverse), std::move(added));
