@@ -70,7 +70,8 @@ constexpr auto json_record(json::tag<InsertBlocks>) {
 }
 
 constexpr KindTraits kind_traits(json::tag<InsertBlocks>) {
-    return {.list_labels = true, .anchors = Anchors::carried};
+    return {
+        .snapshot = {.copies = Copies::blocks}, .list_labels = true, .anchors = Anchors::carried};
 }
 
 constexpr auto json_record(json::tag<DeleteBlocks>) {
@@ -80,7 +81,7 @@ constexpr auto json_record(json::tag<DeleteBlocks>) {
 }
 
 constexpr KindTraits kind_traits(json::tag<DeleteBlocks>) {
-    return {.list_labels = true, .anchors = Anchors::move};
+    return {.snapshot = {.copies = Copies::blocks}, .list_labels = true, .anchors = Anchors::move};
 }
 
 constexpr auto json_record(json::tag<ReplaceBlocks>) {
@@ -91,7 +92,8 @@ constexpr auto json_record(json::tag<ReplaceBlocks>) {
 }
 
 constexpr KindTraits kind_traits(json::tag<ReplaceBlocks>) {
-    return {.list_labels = true, .anchors = Anchors::carried};
+    return {
+        .snapshot = {.copies = Copies::blocks}, .list_labels = true, .anchors = Anchors::carried};
 }
 
 } // namespace fennory::write

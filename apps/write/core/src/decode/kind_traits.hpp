@@ -28,6 +28,10 @@ enum class Copies : std::uint8_t {
     split,
     // As split, with the block before it.
     join,
+    // The top-level blocks holding the blocks it names (`ids`, or the
+    // `parent` it inserts into), and the order of the body when it takes
+    // out or puts in blocks of the body itself.
+    blocks,
     // What its members copy.
     members,
 };

@@ -43,7 +43,7 @@ void add_trailing_paragraphs(DocState& state, ChangeSet& changes, WriteCommand& 
         blocks->push_back(
             model::Paragraph{.id = *id, .props = {}, .inlines = {}, .listLabel = std::nullopt});
         const std::uint64_t ids[] = {*id};
-        record_inserted_blocks(changes, state, container, ids, {});
+        record_inserted_blocks(changes, state, container, blocks->size() - 1, ids, {});
         added.ids.push_back(*id);
     }
     if (!added.ids.empty()) inverse = compound_of(std::move(inverse), std::move(added));
@@ -55,21 +55,87 @@ bool holds_drawing(const model::Paragraph& paragraph) {
     });
 }
 
-// Whether the step changed only the copied paragraphs and each still holds
-// the same comment and bookmark marks in the same order: the repair then
-// finds the marks as it left them. Marks inside a drawing's text boxes are
-// not compared, so a paragraph with a drawing never counts.
-bool anchor_marks_kept(DocState& state, const Snapshot& snapshot) {
-    if (snapshot.paragraphs.empty() || snapshot.body || !snapshot.top_blocks.empty() ||
-        snapshot.body_order || snapshot.notes || snapshot.comments || snapshot.sections ||
-        snapshot.styles || snapshot.numbering || snapshot.media)
+// Appends the comment and bookmark marks of a block (its cells included)
+// in walk order; false when it holds a drawing, whose text boxes are not
+// walked here.
+bool append_marks(const model::Block& block, std::vector<const model::Inline*>& marks) {
+    model::BlockCursor<const model::Block> cursor(std::span(&block, 1), model::TextBoxes::skip);
+    while (const model::Block* current = cursor.next()) {
+        const auto* paragraph = std::get_if<model::Paragraph>(current);
+        if (!paragraph) continue;
+        if (holds_drawing(*paragraph)) return false;
+        for (const model::Inline& item : paragraph->inlines)
+            if (is_anchor_mark(item)) marks.push_back(&item);
+    }
+    return true;
+}
+
+bool one_run(std::span<const std::size_t> places) {
+    return std::ranges::adjacent_find(
+               places, [](std::size_t a, std::size_t b) { return b != a + 1; }) == places.end();
+}
+
+// Whether the top-level blocks the step copied, took out or put in hold the
+// marks they held: none before and after, or the same marks in the same
+// order over one run of blocks standing where the copied run stood, as a
+// split, a join or their undo leaves them.
+bool top_blocks_kept_marks(DocState& state, const Snapshot& snapshot, const ChangeSet& changes) {
+    std::vector<const Snapshot::TopBlock*> copies;
+    for (const Snapshot::TopBlock& copy : snapshot.top_blocks)
+        copies.push_back(&copy);
+    std::ranges::sort(copies, {}, &Snapshot::TopBlock::place);
+    std::vector<std::pair<std::size_t, const model::Block*>> now;
+    const auto add_now = [&](std::uint64_t id) {
+        const auto place = find_top_place(state, id);
+        if (place && place->ordinal == 0 && model::block_id((*place->story)[place->position]) == id)
+            now.emplace_back(place->position, &(*place->story)[place->position]);
+    };
+    for (const Snapshot::TopBlock* copy : copies)
+        add_now(model::block_id(copy->block));
+    for (const BodyChange& change : changes.body_changes)
+        if (change.kind == BodyChange::Kind::Inserted) add_now(change.id);
+    std::ranges::sort(now);
+    const auto [repeats, end] = std::ranges::unique(now);
+    now.erase(repeats, end);
+
+    std::vector<const model::Inline*> before;
+    std::vector<const model::Inline*> after;
+    for (const Snapshot::TopBlock* copy : copies)
+        if (!append_marks(copy->block, before)) return false;
+    for (const auto& [place, block] : now)
+        if (!append_marks(*block, after)) return false;
+    if (before.empty() && after.empty()) return true;
+    if (copies.empty() || now.empty() || copies.front()->place != now.front().first) return false;
+    std::vector<std::size_t> places;
+    for (const Snapshot::TopBlock* copy : copies)
+        places.push_back(copy->place);
+    if (!one_run(places)) return false;
+    places.clear();
+    for (const auto& [place, block] : now)
+        places.push_back(place);
+    return one_run(places) &&
+           std::ranges::equal(before, after, [](const auto* a, const auto* b) { return *a == *b; });
+}
+
+// Whether the step changed only what it copied, and left the marks as they
+// were: each copied paragraph holds the same comment and bookmark marks in
+// the same order, and so do the top-level blocks it copied, took out or put
+// in. The repair then finds the marks as it left them. Marks inside a
+// drawing's text boxes are not compared, so a paragraph with a drawing
+// never counts.
+bool anchor_marks_kept(DocState& state, const Snapshot& snapshot, const ChangeSet& changes) {
+    if (snapshot.body || snapshot.parts != Part::none ||
+        (snapshot.paragraphs.empty() && snapshot.top_blocks.empty() && !snapshot.body_list))
         return false;
-    return std::ranges::all_of(snapshot.paragraphs, [&](const model::Paragraph& before) {
-        const model::Paragraph* after = find_paragraph(state, before.id);
-        return after && !holds_drawing(before) && !holds_drawing(*after) &&
-               std::ranges::equal(before.inlines | std::views::filter(is_anchor_mark),
-                                  after->inlines | std::views::filter(is_anchor_mark));
-    });
+    return std::ranges::all_of(
+               snapshot.paragraphs,
+               [&](const model::Paragraph& before) {
+                   const model::Paragraph* after = find_paragraph(state, before.id);
+                   return after && !holds_drawing(before) && !holds_drawing(*after) &&
+                          std::ranges::equal(before.inlines | std::views::filter(is_anchor_mark),
+                                             after->inlines | std::views::filter(is_anchor_mark));
+               }) &&
+           top_blocks_kept_marks(state, snapshot, changes);
 }
 
 // Comment and bookmark marks pair up again; on undo the marks come back
@@ -192,7 +258,7 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
     ChangeSet changes;
     auto handled = run_command(state, command, changes);
     if (!handled) {
-        restore_snapshot(state, snapshot);
+        restore_snapshot(state, snapshot, changes);
         return std::unexpected(std::move(handled.error()));
     }
     WriteCommand inverse = std::move(*handled);
@@ -210,9 +276,10 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
                               RestoreSections{.sections = std::move(*snapshot.sections),
                                               .page = std::move(*snapshot.page)});
     }
-    if (sections_changed || (may_move_anchors(command) &&
-                             !(state.anchors_repaired &&
-                               (changes.marks_in_place || anchor_marks_kept(state, snapshot)))))
+    if (sections_changed ||
+        (may_move_anchors(command) &&
+         !(state.anchors_repaired &&
+           (changes.marks_in_place || anchor_marks_kept(state, snapshot, changes)))))
         repair_anchors(state, command, changes, inverse);
     if (changes_list_labels(command)) refresh_list_labels(state, changes);
     return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};

@@ -3,10 +3,11 @@
 namespace fennory::write {
 
 void record_inserted_blocks(ChangeSet& changes, DocState& state, ContainerRef container,
-                            std::span<const std::uint64_t> inserted,
+                            std::size_t at, std::span<const std::uint64_t> inserted,
                             std::span<const std::uint64_t> removed) {
     changes.containers.push_back(container);
     if (!container) {
+        note_body_change(state, at, removed, inserted);
         for (const std::uint64_t id : removed)
             changes.body_changes.push_back({.kind = BodyChange::Kind::Removed, .id = id});
         for (const std::uint64_t id : inserted)

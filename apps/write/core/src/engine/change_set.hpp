@@ -56,8 +56,10 @@ struct ChangeSet {
 
 // Records blocks inserted into or removed from a container: the body lists
 // each block, a cell or text box sends the block that encloses it again.
+// The removed blocks stood from index `at` on, and the inserted ones stand
+// there now.
 void record_inserted_blocks(ChangeSet& changes, DocState& state, ContainerRef container,
-                            std::span<const std::uint64_t> inserted,
+                            std::size_t at, std::span<const std::uint64_t> inserted,
                             std::span<const std::uint64_t> removed);
 
 } // namespace fennory::write

@@ -47,23 +47,19 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         if (change.kind == BodyChange::Kind::Inserted) ever_inserted.insert(change.id);
     }
 
+    // New blocks still in the body, by their place there.
     std::vector<std::pair<std::size_t, std::uint64_t>> new_blocks;
     std::unordered_set<std::uint64_t> inserted_ids;
-    if (!order.empty()) {
-        std::unordered_map<std::uint64_t, std::size_t> positions;
-        positions.reserve(document.body.size());
-        for (std::size_t i = 0; i < document.body.size(); ++i)
-            positions[model::block_id(document.body[i])] = i;
-        for (const std::uint64_t id : order) {
-            if (first_kind[id] == BodyChange::Kind::Removed) patch.deleted.push_back(id);
-            if (!ever_inserted.contains(id)) continue;
-            if (const auto at = positions.find(id); at != positions.end())
-                new_blocks.emplace_back(at->second, id);
-        }
-        std::ranges::sort(new_blocks);
-        for (const auto& [position, id] : new_blocks)
-            inserted_ids.insert(id);
+    for (const std::uint64_t id : order) {
+        if (first_kind[id] == BodyChange::Kind::Removed) patch.deleted.push_back(id);
+        if (!ever_inserted.contains(id)) continue;
+        if (const auto place = find_top_place(state, id);
+            place && place->ordinal == 0 && model::block_id((*place->story)[place->position]) == id)
+            new_blocks.emplace_back(place->position, id);
     }
+    std::ranges::sort(new_blocks);
+    for (const auto& [position, id] : new_blocks)
+        inserted_ids.insert(id);
 
     // Replacement candidates with where they lie in the body.
     struct Candidate {
@@ -153,7 +149,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         });
         reindexed.push_back(id);
     }
-    reindex_body(state, reindexed, !order.empty());
+    reindex_body(state, reindexed);
 
     patch.idMap = std::move(changes.id_map);
     if (changes.styles) patch.styles = document.styles;

@@ -4,7 +4,6 @@
 #include "primitives/block_tree.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace fennory::write {
@@ -16,7 +15,7 @@ struct Scope {
     bool everything = false;
     std::vector<std::uint64_t> paragraphs;
     std::vector<std::uint64_t> top_blocks;
-    bool body_order = false;
+    bool body_list = false;
     Part parts = Part::none;
     // Text commands whose paragraphs all lie outside header and footer
     // stories leave the sections as they are.
@@ -73,9 +72,29 @@ struct ScopeOf {
         if (!place || place->ordinal != 0 ||
             model::block_id((*place->story)[place->position]) != block)
             return;
-        scope.body_order = true;
+        scope.body_list = true;
         if (place->position > 0)
             scope.top_blocks.push_back(model::block_id((*place->story)[place->position - 1]));
+    }
+
+    // A block of the body itself may be taken out; the tables holding the
+    // others change inside.
+    void named_block(std::uint64_t id) {
+        top(id);
+        if (body_owner(state, id) == id) scope.body_list = true;
+    }
+
+    template <class Kind>
+    void blocks(const Kind& c) {
+        if constexpr (requires { c.ids; }) {
+            for (const auto id : c.ids)
+                named_block(id);
+        } else if (c.parent) {
+            top(*c.parent);
+        } else {
+            scope.body_list = true;
+            scope.text_only = false;
+        }
     }
 
     template <class Kind>
@@ -92,9 +111,11 @@ struct ScopeOf {
             for_named_ids(c, [&](std::uint64_t id) { top(id); });
         } else if constexpr (wanted.copies == split) {
             top(c.block);
-            if (body_owner(state, c.block) == c.block) scope.body_order = true;
+            if (body_owner(state, c.block) == c.block) scope.body_list = true;
         } else if constexpr (wanted.copies == join) {
             this->join(c.block);
+        } else if constexpr (wanted.copies == blocks) {
+            this->blocks(c);
         } else if constexpr (wanted.copies == members) {
             for (const auto& member : c.commands)
                 std::visit(*this, static_cast<const WriteCommandVariant&>(member));
@@ -123,7 +144,7 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
     Snapshot snapshot;
     snapshot.next_block_id = document.nextBlockId;
     snapshot.check_sections = !(scope.text_only && !scope.everything && scope.top_blocks.empty() &&
-                                !scope.body_order && !holds(scope.parts, Part::sections));
+                                !scope.body_list && !holds(scope.parts, Part::sections));
     if (scope.everything) {
         snapshot.body = document.body;
         snapshot.styles = document.styles;
@@ -142,13 +163,10 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
             if (const model::Paragraph* paragraph = find_paragraph(state, id))
                 snapshot.paragraphs.push_back(*paragraph);
         for (const auto id : scope.top_blocks)
-            if (const Block* block = find_block(state, id)) snapshot.top_blocks.push_back(*block);
-        if (scope.body_order) {
-            snapshot.body_order.emplace();
-            snapshot.body_order->reserve(document.body.size());
-            for (const Block& block : document.body)
-                snapshot.body_order->push_back(model::block_id(block));
-        }
+            if (const auto place = find_top_place(state, id))
+                snapshot.top_blocks.push_back(
+                    {.place = place->position, .block = (*place->story)[place->position]});
+        snapshot.body_list = scope.body_list;
         if (holds(scope.parts, Part::styles)) snapshot.styles = document.styles;
         if (holds(scope.parts, Part::numbering)) snapshot.numbering = document.numbering;
         if (holds(scope.parts, Part::notes)) snapshot.notes = document.notes;
@@ -162,38 +180,38 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
         snapshot.page = document.page;
     }
     if (holds(scope.parts, Part::media)) snapshot.media = document.media;
+    snapshot.parts = scope.parts;
     return snapshot;
 }
 
-void restore_snapshot(DocState& state, Snapshot& snapshot) {
+void restore_snapshot(DocState& state, Snapshot& snapshot, const ChangeSet& changes) {
     model::Document& document = state.document;
+    std::vector<Block>& body = document.body;
     if (snapshot.body) {
-        document.body = std::move(*snapshot.body);
-    } else if (snapshot.body_order) {
-        std::unordered_map<std::uint64_t, Block*> current;
-        current.reserve(document.body.size());
-        for (Block& block : document.body)
-            current.emplace(model::block_id(block), &block);
-        std::unordered_map<std::uint64_t, Block*> copied;
-        for (Block& block : snapshot.top_blocks)
-            copied.emplace(model::block_id(block), &block);
-        std::vector<Block> body;
-        body.reserve(snapshot.body_order->size());
-        for (const std::uint64_t id : *snapshot.body_order) {
-            if (const auto copy = copied.find(id); copy != copied.end())
-                body.push_back(std::move(*copy->second));
-            else if (const auto kept = current.find(id); kept != current.end())
-                body.push_back(std::move(*kept->second));
-        }
-        document.body = std::move(body);
+        body = std::move(*snapshot.body);
+    } else if (snapshot.body_list) {
+        // Every other block stayed, in its order: take out the copied and
+        // the new ones, and put the copies back where they stood.
+        std::unordered_set<std::uint64_t> gone;
+        for (const Snapshot::TopBlock& copy : snapshot.top_blocks)
+            gone.insert(model::block_id(copy.block));
+        for (const BodyChange& change : changes.body_changes)
+            if (change.kind == BodyChange::Kind::Inserted) gone.insert(change.id);
+        std::erase_if(body,
+                      [&](const Block& block) { return gone.contains(model::block_id(block)); });
+        std::ranges::sort(snapshot.top_blocks, {}, &Snapshot::TopBlock::place);
+        for (Snapshot::TopBlock& copy : snapshot.top_blocks)
+            body.insert(body.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(copy.place, body.size())),
+                        std::move(copy.block));
     } else {
-        for (Block& block : snapshot.top_blocks) {
-            const std::uint64_t id = model::block_id(block);
-            const auto at = std::ranges::find_if(
-                document.body, [&](const Block& b) { return model::block_id(b) == id; });
-            if (at != document.body.end()) *at = std::move(block);
-        }
+        for (Snapshot::TopBlock& copy : snapshot.top_blocks)
+            if (copy.place < body.size() &&
+                model::block_id(body[copy.place]) == model::block_id(copy.block))
+                body[copy.place] = std::move(copy.block);
     }
+    // The failed command's moves went into the index's log.
+    if (snapshot.body || snapshot.body_list) state.index.built = false;
     for (model::Paragraph& saved : snapshot.paragraphs)
         if (model::Paragraph* paragraph = find_paragraph(state, saved.id))
             *paragraph = std::move(saved);

@@ -106,7 +106,7 @@ HandlerResult insert_blocks(DocState& state, const InsertBlocks& command, Change
     if (!blocks) return refused(container_vanished());
     blocks->insert(blocks->begin() + static_cast<std::ptrdiff_t>(at),
                    std::make_move_iterator(built->begin()), std::make_move_iterator(built->end()));
-    record_inserted_blocks(changes, state, command.parent, inserted, {});
+    record_inserted_blocks(changes, state, command.parent, at, inserted, {});
     return DeleteBlocks{.ids = std::move(inserted)};
 }
 
@@ -146,7 +146,7 @@ HandlerResult delete_blocks(DocState& state, const DeleteBlocks& command, Change
         inverses.push_back(
             InsertBlocks{.after = after, .parent = place->container, .blocks = std::move(payload)});
         const std::uint64_t removed_ids[] = {id};
-        record_inserted_blocks(changes, state, place->container, {}, removed_ids);
+        record_inserted_blocks(changes, state, place->container, place->index, {}, removed_ids);
     }
     return reversed_compound(std::move(inverses));
 }
@@ -180,7 +180,8 @@ HandlerResult replace_blocks(DocState& state, const ReplaceBlocks& command, Chan
     blocks.insert(gap, std::make_move_iterator(built->begin()),
                   std::make_move_iterator(built->end()));
     if (place->container)
-        record_inserted_blocks(changes, state, *place->container, inserted, command.ids);
+        record_inserted_blocks(changes, state, *place->container, place->index, inserted,
+                               command.ids);
     else
         record_story_change(changes, place->family);
     return ReplaceBlocks{.ids = std::move(inserted),

@@ -93,11 +93,10 @@ HandlerResult insert_caption(DocState& state, const InsertCaption& command, Chan
     std::vector<model::Block>* blocks = container_blocks_mut(state, location->container);
     if (!blocks || location->index > blocks->size())
         return fail(unknown_block(location->container.value_or(command.anchor)));
-    const std::size_t at = location->index + (command.below ? 1 : 0);
-    blocks->insert(blocks->begin() + static_cast<std::ptrdiff_t>(std::min(at, blocks->size())),
-                   std::move(caption));
+    const std::size_t at = std::min(location->index + (command.below ? 1 : 0), blocks->size());
+    blocks->insert(blocks->begin() + static_cast<std::ptrdiff_t>(at), std::move(caption));
     const std::uint64_t inserted[] = {*id};
-    record_inserted_blocks(changes, state, location->container, inserted, {});
+    record_inserted_blocks(changes, state, location->container, at, inserted, {});
 
     std::vector<model::FieldResult> results = model::refresh_fields(document, {});
     std::erase_if(results, [&](const model::FieldResult& result) {

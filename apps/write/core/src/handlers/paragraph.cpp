@@ -169,7 +169,7 @@ HandlerResult split_paragraph(DocState& state, const SplitParagraph& command, Ch
                              .listLabel = std::nullopt});
     changes.mark_changed(command.block);
     const std::uint64_t inserted[] = {*id};
-    record_inserted_blocks(changes, state, location->container, inserted, {});
+    record_inserted_blocks(changes, state, location->container, location->index + 1, inserted, {});
     return ReplaceBlocks{.ids = {command.block, *id}, .blocks = {std::move(old)}};
 }
 
@@ -198,7 +198,7 @@ HandlerResult join_with_previous(DocState& state, const JoinWithPrevious& comman
     changes.mark_changed(previous.id);
     blocks->erase(blocks->begin() + static_cast<std::ptrdiff_t>(location->index));
     const std::uint64_t removed[] = {command.block};
-    record_inserted_blocks(changes, state, location->container, {}, removed);
+    record_inserted_blocks(changes, state, location->container, location->index, {}, removed);
     return inverse;
 }
 

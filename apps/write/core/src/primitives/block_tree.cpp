@@ -124,6 +124,7 @@ void rebuild_index(DocState& state) {
     BlockIndex& index = state.index;
     index.owner.clear();
     index.top.clear();
+    index.body_moves.clear();
     std::uint32_t ordinal = 0;
     std::vector<std::uint64_t> ids;
     for (const auto& story : model::stories(state.document)) {
@@ -142,10 +143,22 @@ void rebuild_index(DocState& state) {
 
 namespace {
 
+// Carries a body place through the moves logged since it was taken, and
+// keeps the result for the next look.
+void follow_body_moves(const BlockIndex& index, BlockIndex::Top& place) {
+    if (place.story != 0) return;
+    std::int64_t position = place.position;
+    for (std::size_t i = place.moves; i < index.body_moves.size(); ++i)
+        if (position >= index.body_moves[i].from) position += index.body_moves[i].by;
+    place.position = static_cast<std::uint32_t>(std::max<std::int64_t>(position, 0));
+    place.moves = static_cast<std::uint32_t>(index.body_moves.size());
+}
+
 // The place the index gives top-level block `top`, if that block is still
 // there and holds node `id`.
-std::optional<TopPlace> indexed_place(DocState& state, const BlockIndex::Top& place,
-                                      std::uint64_t top, std::uint64_t id) {
+std::optional<TopPlace> indexed_place(DocState& state, BlockIndex::Top& place, std::uint64_t top,
+                                      std::uint64_t id) {
+    follow_body_moves(state.index, place);
     std::vector<Block>* story = story_at(state.document, place.story);
     if (!story || place.position >= story->size()) return std::nullopt;
     const Block& block = (*story)[place.position];
@@ -155,7 +168,7 @@ std::optional<TopPlace> indexed_place(DocState& state, const BlockIndex::Top& pl
 }
 
 std::optional<TopPlace> checked_place(DocState& state, std::uint64_t id) {
-    const BlockIndex& index = state.index;
+    BlockIndex& index = state.index;
     if (const auto top = index.top.find(id); top != index.top.end())
         if (auto place = indexed_place(state, top->second, id, id)) return place;
     const auto owner = index.owner.find(id);
@@ -406,22 +419,45 @@ StoryFamily story_family(const model::Document& document, std::uint32_t ordinal)
     return rest < stories ? StoryFamily::header_footer : StoryFamily::comment;
 }
 
-void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids, bool positions) {
+void note_body_change(DocState& state, std::size_t at, std::span<const std::uint64_t> removed,
+                      std::span<const std::uint64_t> inserted) {
     BlockIndex& index = state.index;
     if (!index.built) return;
-    const auto& body = state.document.body;
-    if (positions)
+    // A long log makes every old place slow to follow: take the places
+    // afresh, a walk over the body once in so many moves.
+    constexpr std::size_t most_moves = 1024;
+    for (const std::uint64_t id : removed)
+        index.top.erase(id);
+    if (index.body_moves.size() >= most_moves) {
+        const auto& body = state.document.body;
+        index.body_moves.clear();
         for (std::size_t i = 0; i < body.size(); ++i)
-            index.top[model::block_id(body[i])] = {.story = 0,
-                                                   .position = static_cast<std::uint32_t>(i)};
+            index.top[model::block_id(body[i])] = {
+                .story = 0, .position = static_cast<std::uint32_t>(i), .moves = 0};
+        return;
+    }
+    const auto by =
+        static_cast<std::int64_t>(inserted.size()) - static_cast<std::int64_t>(removed.size());
+    if (by != 0)
+        index.body_moves.push_back({.from = static_cast<std::uint32_t>(at + removed.size()),
+                                    .by = static_cast<std::int32_t>(by)});
+    const auto moves = static_cast<std::uint32_t>(index.body_moves.size());
+    for (std::size_t i = 0; i < inserted.size(); ++i)
+        index.top[inserted[i]] = {
+            .story = 0, .position = static_cast<std::uint32_t>(at + i), .moves = moves};
+}
+
+void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids) {
+    BlockIndex& index = state.index;
+    if (!index.built) return;
     std::vector<std::uint64_t> ids;
     for (const std::uint64_t top : top_ids) {
-        const auto place = index.top.find(top);
-        if (place == index.top.end() || place->second.story != 0 ||
-            place->second.position >= body.size())
-            continue;
+        const auto entry = index.top.find(top);
+        if (entry == index.top.end() || entry->second.story != 0) continue;
+        const auto place = indexed_place(state, entry->second, top, top);
+        if (!place) continue;
         ids.clear();
-        push_block_ids(body[place->second.position], ids);
+        push_block_ids((*place->story)[place->position], ids);
         for (const std::uint64_t id : ids)
             if (id != top) index.owner[id] = top;
     }

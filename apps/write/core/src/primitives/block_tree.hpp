@@ -127,9 +127,13 @@ enum class StoryFamily : std::uint8_t { body, note, header_footer, comment };
 // The family of the story with that ordinal (see BlockIndex::Top).
 StoryFamily story_family(const model::Document& document, std::uint32_t ordinal);
 
-// Brings the index up to date after a step: the positions of the body's
-// top-level blocks when the body's list changed, and the nodes of the given
+// Tells the index that the body's blocks `removed`, which stood from `at`
+// on, gave way to `inserted`, which stand there now.
+void note_body_change(DocState& state, std::size_t at, std::span<const std::uint64_t> removed,
+                      std::span<const std::uint64_t> inserted);
+
+// Brings the index up to date after a step: the nodes of the given
 // top-level body blocks.
-void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids, bool positions);
+void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids);
 
 } // namespace fennory::write

@@ -1,4 +1,6 @@
 #include "fennory/write/engine.hpp"
+#include "primitives/block_tree.hpp"
+#include "primitives/text_primitives.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
@@ -235,6 +237,102 @@ TEST(Compound, AFailingMemberLeavesTheDocumentAsBeforeTheCompound) {
                                            .endnotesAtSectionEnd = true}},
                   RemoveMedia{.id = 77}}},
         "unknown media 77");
+}
+
+// The copy that puts back a failed compound holds only the top-level blocks
+// its members touch; the body's order comes back from where they stood and
+// from the blocks the members put in, in the body and in table cells alike.
+TEST(Compound, AFailingMemberPutsBackTheBlocksEarlierMembersMoved) {
+    const auto line = [](std::int64_t id, std::string text) {
+        return NewBlock{NewParagraph{.id = id, .props = {}, .inlines = {run(std::move(text))}}};
+    };
+    struct Case {
+        std::string_view name;
+        std::vector<WriteCommand> members;
+    };
+    const Case cases[] = {
+        {"a top-level paragraph deleted", {DeleteBlocks{.ids = {1}}}},
+        {"two far apart deleted", {DeleteBlocks{.ids = {3, 1}}}},
+        {"a table deleted", {DeleteBlocks{.ids = {30}}}},
+        {"blocks put in at the start and after a table",
+         {InsertBlocks{.after = std::nullopt, .parent = std::nullopt, .blocks = {line(-1, "a")}},
+          InsertBlocks{
+              .after = 10, .parent = std::nullopt, .blocks = {line(-2, "b"), line(-3, "c")}}}},
+        {"a split and a join",
+         {SplitParagraph{.block = 1, .offset = 2, .newId = -1}, JoinWithPrevious{.block = 3}}},
+        {"a block replaced by two",
+         {ReplaceBlocks{.ids = {2}, .blocks = {line(-1, "x"), line(-2, "y")}}}},
+        {"a block moved",
+         {DeleteBlocks{.ids = {1}},
+          InsertBlocks{.after = 3, .parent = std::nullopt, .blocks = {line(1, "Intro")}}}},
+        {"a cell's paragraph split and one put in",
+         {SplitParagraph{.block = 13, .offset = 3, .newId = -1},
+          InsertBlocks{.after = 15, .parent = 14, .blocks = {line(-2, "z")}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocState state = load(rich_document());
+        Compound compound{c.members};
+        compound.commands.push_back(RemoveMedia{.id = 77});
+        expect_refused(state, compound, "unknown media 77");
+        // Every block is found where it stands again.
+        for (std::size_t i = 0; i < state.document.body.size(); ++i)
+            EXPECT_EQ(locate_block(state, model::block_id(state.document.body[i])),
+                      (BlockLocation{.container = std::nullopt, .index = i}));
+        expect_undoable(state, c.members.front());
+    }
+}
+
+// A block command skips the repair of the marks only when the blocks it
+// touched hold the marks they held, in one run where they stood; the
+// harness finds every step's marks paired.
+TEST(BlockCommands, RepairTheMarksOnlyWhereTheyMoved) {
+    const auto line = [](std::int64_t id, std::vector<model::Inline> inlines) {
+        return NewBlock{NewParagraph{.id = id, .props = {}, .inlines = std::move(inlines)}};
+    };
+    const model::Inline start = model::BookmarkStart{.id = 5, .name = "place"};
+    const model::Inline end = model::BookmarkEnd{.id = 5};
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+        // The marks paragraphs 1 and 2 hold afterwards.
+        std::pair<std::size_t, std::size_t> marks;
+    };
+    const Case cases[] = {
+        {"the start deleted: its end goes", DeleteBlocks{.ids = {1}}, {0, 0}},
+        {"a block without marks deleted", DeleteBlocks{.ids = {3}}, {1, 1}},
+        {"the end replaced: the start gets one",
+         ReplaceBlocks{.ids = {2}, .blocks = {line(-1, {run("two")})}},
+         {2, 0}},
+        {"the start moved below its end: it gets a new one",
+         Compound{
+             {DeleteBlocks{.ids = {1}}, InsertBlocks{.after = 3,
+                                                     .parent = std::nullopt,
+                                                     .blocks = {line(1, {start, run("one")})}}}},
+         {2, 0}},
+        {"the two joined, the marks kept",
+         ReplaceBlocks{.ids = {1, 2}, .blocks = {line(1, {start, run("one two"), end})}},
+         {2, 0}},
+        {"split apart again, the marks kept",
+         ReplaceBlocks{.ids = {1, 2},
+                       .blocks = {line(1, {start}), line(2, {run("one")}), line(4, {end})}},
+         {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocState state =
+            load(document_with({paragraph(1, {start, run("one")}), paragraph(2, {run("two"), end}),
+                                text_paragraph(3, "three")}));
+        ASSERT_TRUE(expect_undoable(state, c.command));
+        std::pair<std::size_t, std::size_t> marks;
+        for (const model::Paragraph& paragraph : model::paragraphs_in(state.document.body)) {
+            const auto count =
+                static_cast<std::size_t>(std::ranges::count_if(paragraph.inlines, is_anchor_mark));
+            if (paragraph.id == 1) marks.first = count;
+            if (paragraph.id == 2) marks.second = count;
+        }
+        EXPECT_EQ(marks, c.marks);
+    }
 }
 
 // Sessions undo and redo with apply_consuming. Text restores of distinct

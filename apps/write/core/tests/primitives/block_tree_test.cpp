@@ -1,7 +1,9 @@
 #include "primitives/block_tree.hpp"
 #include "support/fixtures.hpp"
 
+#include <fennory/write/engine.hpp>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace fennory::write {
 namespace {
@@ -90,6 +92,41 @@ TEST(BlockIndex, StaysCorrectWhenTheDocumentChangesBehindIt) {
     ASSERT_TRUE(find_paragraph(state, 500));
     EXPECT_EQ(find_paragraph(state, 1), nullptr);
     EXPECT_EQ(locate_block(state, 500), (BlockLocation{.container = std::nullopt, .index = 10}));
+}
+
+// Enter and Backspace move every block below them; the index follows its
+// places through the moves it is told of instead of indexing the body
+// again, past the point where it takes them afresh.
+TEST(BlockIndex, FollowsTheBodyThroughTheMovesItIsToldOf) {
+    DocState state = load(long_document(60));
+    bool taken_afresh = false;
+    for (std::uint64_t step = 0; step < 1500; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::uint64_t at = 5 + step % 40;
+        const std::uint64_t made = state.document.nextBlockId;
+        const auto before = state.index.body_moves.size();
+        ASSERT_TRUE(apply_command(state, SplitParagraph{.block = at, .offset = 2, .newId = -1}));
+        // A rebuild would empty the log: it grows by the one move, or is
+        // taken afresh once it is full.
+        const auto moves = state.index.body_moves.size();
+        if (moves == 0 && before == 1024) {
+            taken_afresh = true;
+        } else {
+            ASSERT_EQ(moves, before + 1);
+        }
+        // Places above and below the split come through it, and the new
+        // paragraph stands where the split put it, without a rebuild.
+        for (const std::uint64_t id : {std::uint64_t{1}, at, made, std::uint64_t{59}}) {
+            const auto place = find_top_place(state, id);
+            ASSERT_TRUE(place);
+            EXPECT_EQ(model::block_id(state.document.body[place->position]), id);
+        }
+        EXPECT_EQ(state.index.body_moves.size(), moves);
+        if (step % 3 == 0) {
+            ASSERT_TRUE(apply_command(state, JoinWithPrevious{.block = made}));
+        }
+    }
+    EXPECT_TRUE(taken_afresh);
 }
 
 TEST(BookmarkScan, IgnoresTextBoxes) {

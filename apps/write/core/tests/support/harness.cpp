@@ -4,8 +4,10 @@
 
 #include <fennory/core.hpp>
 #include <fennory/json.hpp>
+#include <fennory/model/anchors/anchor_repair.hpp>
 #include <fennory/model/testing/random_document.hpp>
 #include <string>
+#include <unordered_map>
 
 namespace fennory::write::fixtures {
 namespace {
@@ -52,6 +54,21 @@ void expect_patch_shows(const DocState& state, const Patch& patch) {
         check(entry.block);
 }
 
+// The step left nothing for a repair of the marks or a relabelling of the
+// lists to do: the cached labels are what a fresh count gives, and every
+// comment and bookmark mark is paired.
+void expect_settled(const DocState& state) {
+    std::unordered_map<std::uint64_t, std::string> labels;
+    for (auto& entry : model::compute_list_labels(state.document))
+        labels.insert_or_assign(entry.blockId, std::move(entry.label));
+    EXPECT_EQ(state.list_labels, labels) << "the cached list labels";
+    model::Document repaired = state.document;
+    const auto repair = model::repair_anchors(repaired);
+    EXPECT_TRUE(repair.comments.paragraphs.empty() && !repair.comments.previousComments &&
+                repair.bookmarks.empty())
+        << "marks left for a repair";
+}
+
 } // namespace
 
 ::testing::AssertionResult same_content(const model::Document& a, const model::Document& b) {
@@ -68,6 +85,7 @@ std::optional<Applied> expect_undoable(DocState& state, const WriteCommand& comm
         return std::nullopt;
     }
     expect_patch_shows(state, applied->patch);
+    expect_settled(state);
     const model::Document after = state.document;
 
     expect_consuming_agrees(state, applied->inverse);
@@ -78,6 +96,7 @@ std::optional<Applied> expect_undoable(DocState& state, const WriteCommand& comm
     }
     EXPECT_TRUE(same_content(state.document, before)) << "after undo";
     expect_patch_shows(state, undone->patch);
+    expect_settled(state);
 
     expect_consuming_agrees(state, undone->inverse);
     auto redone = apply_command(state, undone->inverse);
@@ -86,6 +105,7 @@ std::optional<Applied> expect_undoable(DocState& state, const WriteCommand& comm
         return std::move(*applied);
     }
     EXPECT_TRUE(same_content(state.document, after)) << "after redo";
+    expect_settled(state);
     return std::move(*applied);
 }
 

@@ -58,17 +58,32 @@ struct EditingUser {
 // every answer is checked against the document, and a stale entry only
 // costs a rebuild, so a handler that changes blocks without telling the
 // index stays correct. Typing finds its paragraph without a walk.
+//
+// Blocks inserted into or removed from the body move every block after
+// them; rather than rewrite those places, the index logs each move, and a
+// place taken before some moves is carried through them when it is next
+// looked up. Enter in a long document then costs no walk over the body.
 struct BlockIndex {
     struct Top {
         // Ordinal of the story in story order (0 = the body).
         std::uint32_t story = 0;
         std::uint32_t position = 0;
+        // How many body moves the log held when the place was taken.
+        std::uint32_t moves = 0;
+    };
+    // The body's blocks from `from` on (counted before the move) moved by
+    // `by` places.
+    struct Move {
+        std::uint32_t from = 0;
+        std::int32_t by = 0;
     };
     // Node id -> id of the top-level block holding it, for the nodes below
     // the top; a top-level block is found by its place alone.
     std::unordered_map<std::uint64_t, std::uint64_t> owner{};
     // Top-level block id -> its place.
     std::unordered_map<std::uint64_t, Top> top{};
+    // Oldest first; places are taken afresh once it grows long.
+    std::vector<Move> body_moves{};
     bool built = false;
 };
 

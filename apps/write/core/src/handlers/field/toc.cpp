@@ -60,7 +60,7 @@ HandlerResult insert_toc(DocState& state, const InsertToc& command, ChangeSet& c
     document.body.insert(document.body.begin() + static_cast<std::ptrdiff_t>(position),
                          std::move(toc));
     const std::uint64_t inserted[] = {*id};
-    record_inserted_blocks(changes, state, std::nullopt, inserted, {});
+    record_inserted_blocks(changes, state, std::nullopt, position, inserted, {});
     return add_styles_restore(document, DeleteBlocks{.ids = {*id}}, std::move(old_styles), changes);
 }
 
