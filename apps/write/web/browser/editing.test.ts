@@ -153,13 +153,16 @@ describe('Ctrl+End and Ctrl+Home', () => {
     const page = await open(doc);
     await page.setViewportSize({ width: 1000, height: 600 });
     await caretIn(page, 'Paragraph 1', 'Home');
-    /** How far the caret's line lies outside the scroll area, in whole pixels (0 when inside). */
+    /**
+     * How far the caret lies outside the scroll area, in whole pixels (0 when
+     * inside). The caret is as tall as its text; its line's box is taller by
+     * the font's own line gap, and the browser scrolls to the caret.
+     */
     const outside = () =>
       page.evaluate(() => {
         const area = document.querySelector('.write-scroll')!.getBoundingClientRect();
-        const at = getSelection()!.focusNode!;
-        const line = (at instanceof Element ? at : at.parentElement!).getBoundingClientRect();
-        return Math.floor(Math.max(0, line.bottom - area.bottom, area.top - line.top));
+        const caret = getSelection()!.getRangeAt(0).getClientRects()[0]!;
+        return Math.floor(Math.max(0, caret.bottom - area.bottom, area.top - caret.top));
       });
     const scrollTo = (top: number) =>
       page.evaluate((y) => document.querySelector('.write-scroll')!.scrollTo({ top: y }), top);
