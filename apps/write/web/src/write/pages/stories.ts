@@ -262,10 +262,11 @@ export function sheetStories(
   const host = document.createElement('div');
   host.setAttribute('aria-hidden', 'true');
   host.style.cssText = 'position:absolute;visibility:hidden;left:-100000px;top:0';
-  const draw = (story: readonly JsonObject[], sheet: Sheet, number: string) => {
+  const draw = (story: readonly JsonObject[], sheet: Sheet, index: number) => {
     host.style.width = `${sheet.geo.width - sheet.geo.left - sheet.geo.right}px`;
     within.appendChild(host);
     const { element, stops } = renderStory(story, ctx);
+    const number = layout.pages[index]?.number ?? '';
     fillStory(element, number, layout.pages.length, ctx, sheet.styleRefs);
     host.replaceChildren(element);
     layoutTabs(element, stops);
@@ -277,10 +278,9 @@ export function sheetStories(
     const page = layout.result.pages[index];
     const sheet = layout.sheets[index];
     if (!page || !sheet || layout.hide) return null;
-    const number = layout.pages[index]?.number ?? '';
     const part = (which: 'headers' | 'footers') => {
       const story = headerFooterBlocks(sections, which, page);
-      return story && richStory(story) ? draw(story, sheet, number) : null;
+      return story && richStory(story) ? draw(story, sheet, index) : null;
     };
     const out = { header: part('headers'), footer: part('footers') };
     return out.header === null && out.footer === null ? null : out;
