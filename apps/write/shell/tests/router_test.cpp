@@ -66,6 +66,10 @@ TEST(Router, UnknownNamesAndArgumentFaultsReject) {
          "invalid paper size 5000.5 \xC3\x97 297 mm"},
         {"share_pdf", R"({"suggestedName":"a","paper":{"widthMm":210,"heightMm":297}})",
          "not supported on this platform"},
+        {"print_webview", R"({"paper":{"heightMm":297}})",
+         "invalid args `paper` for command `print_webview`: missing field `widthMm`"},
+        {"print_webview", R"({"paper":{"widthMm":210,"heightMm":-1}})",
+         "invalid paper size 210 \xC3\x97 -1 mm"},
         {"save_document", R"({"suggestedName":"a","bytesBase64":"","saveAs":true})",
          "not supported on this platform"},
         {"open_document", "{}", "not supported on this platform"},
@@ -81,6 +85,17 @@ TEST(Router, UnknownNamesAndArgumentFaultsReject) {
         EXPECT_FALSE(answer.ok) << c.command << " " << c.args;
         EXPECT_EQ(text_of(answer), c.rejection) << c.command << " " << c.args;
     }
+}
+
+TEST(Router, PrintSetsTheDialogUpForThePagesPaper) {
+    Harness h;
+    EXPECT_TRUE(h.call("print_webview", "{}").ok);
+    EXPECT_TRUE(
+        h.call("print_webview", R"({"paper":{"widthMm":297,"heightMm":210,"landscape":true}})").ok);
+    const std::vector<std::optional<Paper>> printed = h.host.printed();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], std::nullopt);
+    EXPECT_EQ(printed[1], (Paper{.widthMm = 297, .heightMm = 210, .landscape = true}));
 }
 
 TEST(Router, PingAndDispatchAnswerWithTheirValues) {

@@ -5,7 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import type { DocumentData } from '../src/write/model/types';
+import type { DocumentData, JsonObject } from '../src/write/model/types';
 import { para, richDocument } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
@@ -279,6 +279,37 @@ describe('the document in its styles', () => {
     await expect
       .poll(() => page.locator('.fny-gallery-item[aria-pressed="true"]').getAttribute('data-item'))
       .toBe('Heading1');
+    await page.close();
+  });
+});
+
+describe('headings that set no colour', () => {
+  it('are drawn in the colour of the text, those that set one in theirs', async () => {
+    // Heading 1 without a colour of its own, Heading 2 with the built-in blue.
+    const styles = structuredClone(builtInStyles);
+    const h1 = (styles.styles as JsonObject[]).find((s) => s.id === 'Heading1')!;
+    delete (h1.run as JsonObject).color;
+    const page = await chromium.browser().context.newPage();
+    const document: DocumentData = {
+      styles,
+      numbering: { defs: [] },
+      body: [
+        para(1, 'Plain heading', { style: 'Heading1' }),
+        para(2, 'Blue heading', { style: 'Heading2' }),
+        para(3, 'Body text'),
+      ],
+    };
+    await page.addInitScript(installFakeBridge, { label: 'main', document } as FakeBridgeConfig);
+    await page.goto(chromium.url());
+    await expect.poll(() => page.locator('h1').count()).toBe(1);
+    const colour = (selector: string) =>
+      page
+        .locator(selector)
+        .first()
+        .evaluate((el) => getComputedStyle(el).color);
+    expect(await colour('h1')).toBe(await colour('p'));
+    expect(await colour('h1')).toBe('rgb(0, 0, 0)');
+    expect(await colour('h2')).toBe('rgb(47, 84, 150)');
     await page.close();
   });
 });

@@ -362,6 +362,15 @@ describe('a section of two columns', () => {
   });
 });
 
+/** Prints the settled layout through the shell; the sheet count, once the print root holds as many pages. */
+async function printLaidOut(page: Page): Promise<number> {
+  await settled(page);
+  const sheets = (await layoutOf(page))!.sheets.length;
+  await page.evaluate(() => window.dispatchEvent(new CustomEvent('fennory:print')));
+  await expect.poll(() => page.locator('#fennory-print-root .fny-print-page').count()).toBe(sheets);
+  return sheets;
+}
+
 describe('printing the laid-out document', () => {
   it('prints through the shell one PDF page per sheet, landscape sections on landscape paper', async () => {
     const page = await openPage(chromium.browser(), chromium.url(), {
@@ -369,12 +378,7 @@ describe('printing the laid-out document', () => {
       document: sectioned(),
       replies: { launch_pending: false },
     });
-    await settled(page);
-    const sheets = (await layoutOf(page))!.sheets.length;
-    await page.evaluate(() => window.dispatchEvent(new CustomEvent('fennory:print')));
-    await expect
-      .poll(() => page.locator('#fennory-print-root .fny-print-page').count())
-      .toBe(sheets);
+    const sheets = await printLaidOut(page);
     const printCalls = await page.evaluate(
       () =>
         (
@@ -382,6 +386,16 @@ describe('printing the laid-out document', () => {
         ).__fakeBridge.calls.filter((c) => c.command === 'print_webview').length,
     );
     expect(printCalls).toBe(1);
+    // The system dialog is set up for the first page's paper.
+    const paper = await page.evaluate(
+      () =>
+        (
+          window as unknown as {
+            __fakeBridge: { calls: { command: string; args: Record<string, unknown> }[] };
+          }
+        ).__fakeBridge.calls.find((c) => c.command === 'print_webview')?.args.paper,
+    );
+    expect(paper).toEqual({ widthMm: 210.01, heightMm: 297, landscape: false });
     // The printed text is the document's, with its footers.
     const text = await page.locator('#fennory-print-root').textContent();
     expect(text).toContain('Portrait paragraph 1 with');
@@ -403,6 +417,55 @@ describe('printing the laid-out document', () => {
     // Below the first page box (A4 at 50 dpi is 413 × 585 px, shrunk 488 px high).
     const below = pdfGreys(shrunk, 1, { x: 40, y: 525, w: 300, h: 25 });
     expect(Math.min(...below)).toBe(255);
+    await page.close();
+  });
+
+  it('prints headers of tab stops and footers of tables as the sheets draw them', async () => {
+    const body: Block[] = [];
+    for (let i = 1; i <= 90; i++) body.push(para(i, `Paragraph ${i} of the document.`));
+    const header = [
+      {
+        kind: 'paragraph',
+        value: { id: 900, inlines: [{ kind: 'run', value: { text: 'Left\tRight' } }] },
+      },
+    ];
+    const cell = (id: number, text: string) => ({ id, blocks: [para(id + 1, text)] });
+    const footer = [
+      {
+        kind: 'table',
+        value: {
+          id: 910,
+          props: { colWidths: [4500, 4500] },
+          rows: [{ id: 911, cells: [cell(920, 'Footer cell'), cell(930, 'Second cell')] }],
+        },
+      },
+      para(940, ''),
+    ];
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body,
+        numbering: { defs: [] },
+        sections: [
+          { id: 1, kind: 'nextPage', headers: { default: header }, footers: { default: footer } },
+        ],
+      } as DocumentData,
+      replies: { launch_pending: false },
+    });
+    expect(await printLaidOut(page)).toBeGreaterThan(1);
+    const printed = await page.evaluate(() =>
+      [...document.querySelectorAll('#fennory-print-root .fny-print-page')].map((p) => ({
+        cells: [...p.querySelectorAll('.fny-write-hf td')].map((td) => td.textContent),
+        tab: parseFloat(
+          (p.querySelector('.fny-write-hf .tab-char') as HTMLElement | null)?.style.width ?? '',
+        ),
+      })),
+    );
+    for (const p of printed) {
+      expect(p.cells).toEqual(['Footer cell', 'Second cell']);
+      // The tab reaches the next default stop past "Left", not a tab character's width.
+      expect(p.tab).toBeGreaterThan(10);
+    }
     await page.close();
   });
 

@@ -47,7 +47,7 @@ describe('the focus of the print panel', () => {
         return () => listeners.delete(listener);
       },
     },
-    controller: { comments: [] },
+    controller: { comments: [], sections: [] },
   } as unknown as WriteFeatures;
   const platform = { capabilities: { pdf: false } } as unknown as Platform;
 

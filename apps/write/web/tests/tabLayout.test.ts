@@ -119,6 +119,14 @@ describe('tab layouts measured again', () => {
     expect(settling.next(layout(544.6, 80))).toBeNull();
   });
 
+  it('shows its layout again when the view lost some of its tabs', () => {
+    // A reply replaced the paragraph of the second tab: the same layout measures again.
+    const settling = new TabSettling();
+    settling.next(layout(100, 80));
+    expect(settling.next(layout(100, 80), 2)).toBeNull();
+    expect(settling.next(layout(100, 80), 1)).toEqual(layout(100, 80));
+  });
+
   it('takes a layout it showed before once something else changed the view', () => {
     const settling = new TabSettling();
     settling.next(layout(100));

@@ -1,10 +1,13 @@
 #include "gtk/gtk_host.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fennory/app.hpp>
 #include <fennory/shell/assets/assets.hpp>
 #include <fennory/shell/assets/page_origins.hpp>
+#include <fennory/shell/ipc/records.hpp>
 #include <future>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -179,6 +182,37 @@ void serve_request(WebKitURISchemeRequest* request, gpointer host) {
     g_object_unref(answer);
     g_object_unref(stream);
     g_bytes_unref(data);
+}
+
+// The page setup of a printout of `paper`: a standard paper of that size
+// where there is one (printers know those by name), else a custom size;
+// turned for landscape, and no margins, as the page's print root lays out
+// whole pages.
+GtkPageSetup* page_setup_of(const Paper& paper) {
+    const double narrow = std::min(paper.widthMm, paper.heightMm);
+    const double tall = std::max(paper.widthMm, paper.heightMm);
+    GtkPaperSize* size = nullptr;
+    GList* known = gtk_paper_size_get_paper_sizes(FALSE);
+    for (GList* at = known; at; at = at->next) {
+        auto* candidate = static_cast<GtkPaperSize*>(at->data);
+        if (!size && std::abs(gtk_paper_size_get_width(candidate, GTK_UNIT_MM) - narrow) < 1 &&
+            std::abs(gtk_paper_size_get_height(candidate, GTK_UNIT_MM) - tall) < 1)
+            size = gtk_paper_size_copy(candidate);
+    }
+    g_list_free_full(known, reinterpret_cast<GDestroyNotify>(gtk_paper_size_free));
+    if (!size)
+        size = gtk_paper_size_new_custom("fennory-document", "Document", narrow, tall, GTK_UNIT_MM);
+    GtkPageSetup* setup = gtk_page_setup_new();
+    gtk_page_setup_set_paper_size(setup, size);
+    gtk_paper_size_free(size);
+    gtk_page_setup_set_orientation(setup, paper.widthMm > paper.heightMm
+                                              ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                              : GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_page_setup_set_top_margin(setup, 0, GTK_UNIT_MM);
+    gtk_page_setup_set_bottom_margin(setup, 0, GTK_UNIT_MM);
+    gtk_page_setup_set_left_margin(setup, 0, GTK_UNIT_MM);
+    gtk_page_setup_set_right_margin(setup, 0, GTK_UNIT_MM);
+    return setup;
 }
 
 // Runs a posted task once on the main loop.
@@ -576,13 +610,19 @@ std::expected<void, HostError> GtkHost::evaluate_script(std::string_view label,
     return {};
 }
 
-std::expected<void, HostError> GtkHost::print(std::string_view label) {
+std::expected<void, HostError> GtkHost::print(std::string_view label,
+                                              const std::optional<Paper>& paper) {
     Window* window = find(label);
     if (!window) return std::unexpected(HostError{HostError::WindowNotFound{std::string(label)}});
     // The dialog is modal and runs here, on the main thread, so the command
     // answers once it has closed: the page keeps its print root from then
     // on, while the web view draws the pages that were chosen.
     WebKitPrintOperation* operation = webkit_print_operation_new(window->view);
+    if (paper) {
+        GtkPageSetup* setup = page_setup_of(*paper);
+        webkit_print_operation_set_page_setup(operation, setup);
+        g_object_unref(setup);
+    }
     webkit_print_operation_run_dialog(operation, GTK_WINDOW(window->window));
     g_object_unref(operation);
     return {};

@@ -45,7 +45,8 @@ public:
     void emit(std::string_view label, std::string_view event) override;
     [[nodiscard]] std::expected<void, HostError> evaluate_script(std::string_view label,
                                                                  std::string_view script) override;
-    [[nodiscard]] std::expected<void, HostError> print(std::string_view label) override;
+    [[nodiscard]] std::expected<void, HostError> print(std::string_view label,
+                                                       const std::optional<Paper>& paper) override;
     void exit(int status) override;
     void post(std::function<void()> task) override;
     std::optional<std::string> open_dialog(const FileDialog& dialog) override;

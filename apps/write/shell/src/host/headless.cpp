@@ -130,6 +130,11 @@ std::vector<WindowSpec> HeadlessHost::created() const {
     return created_;
 }
 
+std::vector<std::optional<Paper>> HeadlessHost::printed() const {
+    std::lock_guard lock(mutex_);
+    return printed_;
+}
+
 std::expected<void, HostError> HeadlessHost::create_window(const WindowSpec& spec) {
     {
         std::lock_guard lock(mutex_);
@@ -244,9 +249,12 @@ std::expected<void, HostError> HeadlessHost::evaluate_script(std::string_view la
     return {};
 }
 
-std::expected<void, HostError> HeadlessHost::print(std::string_view label) {
+std::expected<void, HostError> HeadlessHost::print(std::string_view label,
+                                                   const std::optional<Paper>& paper) {
     if (!has_window(label))
         return std::unexpected(HostError{HostError::WindowNotFound{std::string(label)}});
+    std::lock_guard lock(mutex_);
+    printed_.push_back(paper);
     return {};
 }
 

@@ -290,7 +290,13 @@ Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call
         docs.cancel_quit(call.label);
         return ok_null();
     case Command::print_webview: {
-        auto printed = shell.host_.print(call.label);
+        auto paper = args.optional<Paper>("paper");
+        if (!paper) return reject(paper.error());
+        if (*paper) {
+            auto fits = check_paper(**paper);
+            if (!fits) return reject(fits.error().text());
+        }
+        auto printed = shell.host_.print(call.label, *paper);
         return printed ? ok_null() : reject(printed.error().text());
     }
     case Command::window_focus: {

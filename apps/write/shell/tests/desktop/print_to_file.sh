@@ -4,9 +4,10 @@
 # draws the first page and counts the pages ("Page 1 of N", read by OCR); its
 # Print button opens the system print dialog, where "Print to File" is
 # chosen, the output file is named through the dialog's own file chooser, and
-# the dialog prints. The PDF must hold N pages (pdfinfo) and start with the
-# document's first words (pdftotext), so the print root and not the window
-# was printed. The screenshots stay in <folder> for people to look at.
+# the dialog prints. The PDF must hold N pages (pdfinfo) of the document's
+# own paper (the dialog was set up with it, whatever its default) and start
+# with the document's first words (pdftotext), so the print root and not the
+# window was printed. The screenshots stay in <folder> for people to look at.
 #   print_to_file.sh <fennory-write> <folder> <document>
 set -euo pipefail
 program=$1
@@ -130,11 +131,19 @@ pages=$(pdfinfo "$pdf" | sed -n "s/^Pages: *//p")
 echo "printed to $pdf: $pages pages"
 [[ $pages == "$count" ]] || { echo "the PDF has $pages pages, the print panel counted $count" >&2; exit 1; }
 pdftotext -f 1 -l 1 "$pdf" "$folder/first-page.txt"
+size=$(pdfinfo "$pdf" | sed -n "s/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 \2/p")
+echo "printed pages of $size pt"
 # Debian's own interpreter: python3-docx is installed for it.
-/usr/bin/python3 - "$document" "$folder/first-page.txt" <<'PY'
+/usr/bin/python3 - "$document" "$folder/first-page.txt" "$size" <<'PY'
 import sys, docx
 from docx.oxml.ns import qn
 from docx.text.paragraph import Paragraph
+section = docx.Document(sys.argv[1]).sections[0]
+paper = [round(v / 12700) for v in (section.page_width, section.page_height)]
+printed = [round(float(v)) for v in sys.argv[3].split()]
+print("document paper:", paper, "pt")
+if printed != paper:
+    sys.exit(f"the pages are printed on {printed} pt paper, not the document's {paper}")
 def words(text):
     return " ".join(text.replace("\u2019", "'").replace("\u2018", "'").split())
 # Every paragraph of the body in order, those in content controls and tables too.

@@ -21,12 +21,19 @@ execFileSync('/usr/bin/python3', [
   'lists',
 ]);
 
-/** The list paragraphs shown, those with a label, and what each sheet's body shows. */
+/**
+ * The list paragraphs shown, those with a label, and what each sheet's body
+ * shows; `paged` only when one finished layout stood through the whole probe:
+ * a layout published meanwhile moves the view (it keeps the caret in place)
+ * and the probe would look at the wrong sheet.
+ */
 function shown(page) {
   return page.evaluate(async () => {
     const editor = document.querySelector('[data-testid="editor"]');
     const items = [...editor.querySelectorAll('p[data-style^="List"]')];
-    const sheets = editor.fennoryLayout?.sheets ?? [];
+    const layout = editor.fennoryLayout;
+    const finished = editor.dataset.pagination === 'done';
+    const sheets = layout?.sheets ?? [];
     const surface = editor.closest('.write-page');
     const scroll = editor.closest('.write-scroll');
     const zoom = surface.getBoundingClientRect().width / surface.offsetWidth || 1;
@@ -56,7 +63,7 @@ function shown(page) {
       items: items.length,
       labeled: items.filter((p) => p.dataset.label).length,
       bodies,
-      paged: editor.dataset.pagination === 'done',
+      paged: finished && editor.dataset.pagination === 'done' && editor.fennoryLayout === layout,
       columns: editor.querySelector('.section-columns') !== null,
     };
   });

@@ -79,7 +79,8 @@ export interface Platform {
     bytesBase64: string,
     options?: { saveAs?: boolean },
   ): Promise<SavedFile | false>;
-  print(): Promise<void>;
+  /** The system print dialog, set up for `paper` when given. */
+  print(paper?: Paper): Promise<void>;
   /** The shell's PDF export; only with the pdf capability. */
   exportPdf(name: string, paper: Paper): Promise<unknown>;
   /** A document a mobile host hands over; never one here. */
@@ -238,9 +239,9 @@ function nativePlatform(remote?: RemoteSaveHooks): Platform {
       remote?.savedLocally();
       return { name: saved.name, ...(saved.path ? { path: saved.path } : {}) };
     },
-    print: async () => {
+    print: async (paper) => {
       try {
-        await invoke<void>('print_webview');
+        await invoke<void>('print_webview', paper ? { paper } : {});
       } catch {
         window.print();
       }

@@ -22,6 +22,7 @@ import {
   type PrintOptions,
 } from '../pages/print';
 import { printsAsLaidOut, relayoutForPrint } from '../pages/printLayout';
+import { printedStories } from '../pages/PageSurface';
 import './print.css';
 
 /** The preview waits this long after a change before it is built again. */
@@ -56,7 +57,9 @@ function buildFrom(features: WriteFeatures, chosen: PrintOptions, language: stri
       };
     }
     return {
-      doc: buildPrintDocument(view.dom, layout, (pos) => view.nodeDOM(pos) as Element | null),
+      doc: buildPrintDocument(view.dom, layout, (pos) => view.nodeDOM(pos) as Element | null, {
+        stories: printedStories(features, layout),
+      }),
     };
   } catch (error) {
     return { error: error instanceof Error ? error.message : String(error) };

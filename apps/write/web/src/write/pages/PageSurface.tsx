@@ -37,7 +37,15 @@ import {
   headerFooterStory,
   sectionPage,
 } from './sections';
-import { fillStory, layoutTabs, renderStory, richStory, type StoryContext } from './stories';
+import {
+  fillStory,
+  layoutTabs,
+  renderStory,
+  richStory,
+  sheetStories,
+  type SheetStories,
+  type StoryContext,
+} from './stories';
 import './pages.css';
 
 /** Sheets drawn beyond the visible ones on each side. */
@@ -97,7 +105,24 @@ function storyContext(features: WriteFeatures): StoryContext | undefined {
     numbering: controller.numbering,
     styles: features.styleSheet,
     resolveMedia: (id) => controller.media.resolve(id),
+    mediaUrl: (id) => controller.media.known(id),
   };
+}
+
+/** The headers and footers of tables, pictures or tabs of the laid-out sheets, for a printout. */
+export function printedStories(
+  features: WriteFeatures,
+  layout: PageLayout,
+): ((index: number) => SheetStories | null) | undefined {
+  const context = storyContext(features);
+  const dom = features.editor?.view.dom;
+  if (!context || !dom) return undefined;
+  return sheetStories(
+    layout,
+    features.controller.sections,
+    context,
+    dom.closest('.fny-app') ?? document.body,
+  );
 }
 
 /** A header or footer of tables, pictures or tabs, drawn from its story. */
@@ -480,6 +505,9 @@ function usePrintEvent(features: WriteFeatures, platform: Platform) {
         view.dom,
         layout,
         (pos) => view.nodeDOM(pos) as Element | null,
+        {
+          stories: printedStories(features, layout),
+        },
       );
       printPages(doc, platform).catch((error: unknown) => features.controller.pushError(error));
     };

@@ -9,6 +9,7 @@
 import type { Platform } from '../../app/platform';
 import type { PageLayout, Sheet } from './layout';
 import type { PageGeometry } from './numbers';
+import type { SheetStories } from './stories';
 
 export const PRINT_ROOT_ID = 'fennory-print-root';
 /** How long to wait for "afterprint" once the print call returned. */
@@ -188,12 +189,17 @@ function pieceHtml(p: Piece, contentClass: string): string {
   );
 }
 
-function hfHtml(sheet: Sheet): string {
+/** The header and footer of a printed page: drawn as on the sheet where `rich` has them, else their text. */
+function hfHtml(sheet: Sheet, rich: SheetStories | null): string {
   const g = sheet.geo;
   const side = `left:${n2(g.left)}px;right:${n2(g.right)}px`;
+  const part = (html: string | null | undefined, text: string, place: string) =>
+    html
+      ? `<div class="fny-write-hf fny-write-hf-rich" style="${place};${side}">${html}</div>`
+      : `<div class="fny-write-hf" style="${place};${side}">${escapeHtml(text)}</div>`;
   return (
-    `<div class="fny-write-hf" style="top:${n2(g.header)}px;${side}">${escapeHtml(sheet.header)}</div>` +
-    `<div class="fny-write-hf" style="bottom:${n2(g.footer)}px;${side}">${escapeHtml(sheet.footer)}</div>`
+    part(rich?.header, sheet.header, `top:${n2(g.header)}px`) +
+    part(rich?.footer, sheet.footer, `bottom:${n2(g.footer)}px`)
   );
 }
 
@@ -206,10 +212,12 @@ export const PRINT_CSS = `
 .fny-write-content > .notes-area { border-top: 0; margin: 0; padding: 0; }
 .fny-write-hf { position: absolute; font: 9pt/1.3 Calibri, Carlito, 'Segoe UI', sans-serif;
   white-space: pre-wrap; tab-size: 8; }
+.fny-write-hf-rich { font: 11pt/1.08 Calibri, Carlito, sans-serif; }
 .fny-write-content .page-spacer, .fny-write-content .page-colbreak { display: none; }
 .fny-write-content .fny-group { content-visibility: visible; contain: none; }
 .fny-write-content [data-section-label]::after { display: none; }
 .fny-write-content .comment-range { background: none; }
+.fny-write-content .field, .fny-write-hf .field { background: none; }
 `;
 
 function copiedStyles(): string {
@@ -227,14 +235,23 @@ function copiedStyles(): string {
 /**
  * The print document of the layout as it is on screen. `elementAt` gives
  * the element of the top-level block at a document position; the notes are
- * read from `notesIn` (the editor unless told), and a layout made for a
- * scale has its paper sizes multiplied back by `scale`.
+ * read from `notesIn` (the editor unless told), a layout made for a scale
+ * has its paper sizes multiplied back by `scale`, and `stories` draws the
+ * headers and footers that are more than text.
  */
 export function buildPrintDocument(
   editor: HTMLElement,
   layout: PageLayout,
   elementAt: (pos: number) => Element | null,
-  { scale = 1, notesIn = editor }: { scale?: number; notesIn?: ParentNode } = {},
+  {
+    scale = 1,
+    notesIn = editor,
+    stories,
+  }: {
+    scale?: number;
+    notesIn?: ParentNode;
+    stories?: (index: number) => SheetStories | null;
+  } = {},
 ): PrintDocument {
   const { flow, result, positions } = layout;
   const contentClass = [...editor.classList].filter((c) => c !== 'ProseMirror-focused').join(' ');
@@ -345,7 +362,7 @@ export function buildPrintDocument(
     }
     return (
       marker +
-      hfHtml(sheet) +
+      hfHtml(sheet, stories?.(i) ?? null) +
       `<div class="write-paged fny-write-layer">${pieces
         .map((p) => pieceHtml(p, contentClass))
         .join('')}${seps}</div>`
@@ -355,8 +372,9 @@ export function buildPrintDocument(
   for (const [size, n] of sizes)
     css +=
       `@page fny-wsize-${n} { size: ${size}; margin: 0; }\n` +
-      `.fny-print-page:has(.fny-wsize-${n}) { page: fny-wsize-${n}; width: ${size.split(' ')[0]}; ` +
-      `height: ${size.split(' ')[1]}; }\n`;
+      `.fny-print-page:has(.fny-wsize-${n}) { page: fny-wsize-${n}; ` +
+      `width: ${boxWidth(parseFloat(size.split(' ')[0]!))}; ` +
+      `height: ${boxHeight(parseFloat(size.split(' ')[1]!))}; }\n`;
   return {
     widthIn: ((first?.width ?? 794) * scale) / PX_PER_IN,
     heightIn: ((first?.height ?? 1123) * scale) / PX_PER_IN,
@@ -366,12 +384,20 @@ export function buildPrintDocument(
   };
 }
 
+/**
+ * A printed page's box: as wide as its paper, which a print engine scales
+ * the widest page to, and never higher (in whole pixels: A4 is 1,122.5 px
+ * high), or it prints each page on two sheets.
+ */
+const boxWidth = (inches: number) => `${(Math.floor(inches * 10000 + 1e-6) / 10000).toFixed(4)}in`;
+const boxHeight = (inches: number) => `${Math.floor(inches * PX_PER_IN + 1e-6)}px`;
+
 /** The size of the printed pages and the print document's own rules. */
 function pageCss(doc: PrintDocument): string {
   const size = `${doc.widthIn.toFixed(3)}in ${doc.heightIn.toFixed(3)}in`;
   return `@page { size: ${size}; margin: 0; }
-.fny-print-page { position: relative; width: ${doc.widthIn.toFixed(3)}in;
-  height: ${doc.heightIn.toFixed(3)}in; overflow: hidden; background: #fff; color: #000;
+.fny-print-page { position: relative; width: ${boxWidth(doc.widthIn)};
+  height: ${boxHeight(doc.heightIn)}; overflow: hidden; background: #fff; color: #000;
   break-after: page; break-inside: avoid; }
 .fny-print-page:last-child { break-after: auto; }
 ${doc.css}`;
@@ -431,7 +457,7 @@ export async function printPages(doc: PrintDocument, platform: Platform, pages?:
   const printed = new Promise<void>((ok) =>
     window.addEventListener('afterprint', () => ok(), { once: true }),
   );
-  await platform.print();
+  await platform.print(paperOf(doc.widthIn, doc.heightIn));
   await Promise.race([printed, new Promise((ok) => setTimeout(ok, PRINT_WAIT_MS))]);
   setTimeout(() => root.remove(), ROOT_KEEP_MS);
 }

@@ -3,11 +3,19 @@
 // page count filled in. A story of plain runs stays a line of text.
 import { DOMSerializer, type Node as PMNode, type Schema } from '@tiptap/pm/model';
 import { blockNodes } from '../convert/toEditor';
-import { isObj, type Block, type JsonObject, type NumberingTable } from '../model/types';
+import {
+  isObj,
+  type Block,
+  type JsonObject,
+  type NumberingTable,
+  type Section,
+} from '../model/types';
 import type { TabStop } from '../model/props';
 import { effectiveTabs } from '../styles/tabStops';
 import { layoutTabs as tabWidths, tabClass, type TabMeasure } from './tabLayout';
 import type { StyleSheet } from '../styles/resolve';
+import type { PageLayout, Sheet } from './layout';
+import { headerFooterBlocks } from './sections';
 
 /** Draws a table's styles onto its element, as the editor's tables have them. */
 export type TableDrawing = (styles: StyleSheet | null, table: PMNode, el: HTMLTableElement) => void;
@@ -26,6 +34,8 @@ export interface StoryContext {
   numbering?: NumberingTable;
   styles: StyleSheet | null;
   resolveMedia?: (id: number) => Promise<string>;
+  /** A picture's address when it is already known, for drawing at once. */
+  mediaUrl?: (id: number) => string | undefined;
 }
 
 /** Whether a story needs more than a line of text: a table, a picture or a tab. */
@@ -124,6 +134,11 @@ export function fillStory(
   for (const img of element.querySelectorAll<HTMLImageElement>('img[data-media-id]')) {
     const id = Number(img.dataset.mediaId);
     if (!Number.isFinite(id)) continue;
+    const known = ctx.mediaUrl?.(id);
+    if (known) {
+      img.src = known;
+      continue;
+    }
     resolve(id).then(
       (url) => {
         img.src = url;
@@ -224,4 +239,50 @@ export function layoutTabs(element: HTMLElement, stops: Map<HTMLElement, TabStop
       tab.style.width = `${Math.floor(width * 10 + 1e-6) / 10}px`;
     });
   }
+}
+
+/** The HTML of a rich header and footer of one sheet; null for a part of plain text. */
+export interface SheetStories {
+  header: string | null;
+  footer: string | null;
+}
+
+/**
+ * The headers and footers of tables, pictures or tabs of a layout's sheets,
+ * drawn as on the sheets (each in its sheet's text column, in `within`,
+ * which holds the document's rules) and given as HTML for a printout. A
+ * sheet whose parts are plain text gives none.
+ */
+export function sheetStories(
+  layout: PageLayout,
+  sections: readonly Section[],
+  ctx: StoryContext,
+  within: HTMLElement,
+): (index: number) => SheetStories | null {
+  const host = document.createElement('div');
+  host.setAttribute('aria-hidden', 'true');
+  host.style.cssText = 'position:absolute;visibility:hidden;left:-100000px;top:0';
+  const draw = (story: readonly JsonObject[], sheet: Sheet, index: number) => {
+    host.style.width = `${sheet.geo.width - sheet.geo.left - sheet.geo.right}px`;
+    within.appendChild(host);
+    const { element, stops } = renderStory(story, ctx);
+    const number = layout.pages[index]?.number ?? '';
+    fillStory(element, number, layout.pages.length, ctx, sheet.styleRefs);
+    host.replaceChildren(element);
+    layoutTabs(element, stops);
+    const html = element.outerHTML;
+    host.remove();
+    return html;
+  };
+  return (index) => {
+    const page = layout.result.pages[index];
+    const sheet = layout.sheets[index];
+    if (!page || !sheet || layout.hide) return null;
+    const part = (which: 'headers' | 'footers') => {
+      const story = headerFooterBlocks(sections, which, page);
+      return story && richStory(story) ? draw(story, sheet, index) : null;
+    };
+    const out = { header: part('headers'), footer: part('footers') };
+    return out.header === null && out.footer === null ? null : out;
+  };
 }

@@ -176,18 +176,24 @@ export class TabSettling {
   // The layouts shown since anything else changed the view.
   private readonly seen = new Set<string>();
 
-  /** The layout to show for a measured one, or null when the shown one stands. */
-  next(measured: TabDecoration[]): TabDecoration[] | null {
+  /**
+   * The layout to show for a measured one, or null when the shown one
+   * stands. `shown` counts the tabs the view still draws at their widths:
+   * fewer than were laid out when a paragraph was replaced (as a reply
+   * refreshing its field does), and then the layout is shown again.
+   */
+  next(measured: TabDecoration[], shown = this.lastList.length): TabDecoration[] | null {
     let list = measured;
     let key = JSON.stringify(list);
-    if (key === this.last) return null;
+    const intact = shown === this.lastList.length;
+    if (key === this.last && intact) return null;
     if (this.seen.has(key)) {
       // Measured as laid out, the tabs gave back an earlier layout: text at
       // the margin fits at one width and wraps at a fraction more, and each
       // layout measures as the other. The narrower widths hold.
       list = narrowest(list, this.lastList);
       key = JSON.stringify(list);
-      if (key === this.last) return null;
+      if (key === this.last && intact) return null;
     }
     this.seen.add(key);
     this.last = key;
@@ -234,7 +240,8 @@ export function tabLayoutPlugin(sheet: () => StyleSheet | null): Plugin<Decorati
       const run = () => {
         frame = 0;
         if (view.isDestroyed) return;
-        const list = settling.next(compute(view, sheet(), zoomOf(view)));
+        const shown = tabLayoutKey.getState(view.state)?.find().length;
+        const list = settling.next(compute(view, sheet(), zoomOf(view)), shown);
         if (!list) return;
         own = true;
         try {

@@ -110,6 +110,7 @@ function replaceChanged(tr: Transaction, next: PMNode): void {
 
 export class MediaUrlCache {
   private readonly urls = new Map<number, Promise<string>>();
+  private readonly resolved = new Map<number, string>();
   private readonly api: WriteApi;
 
   constructor(api: WriteApi) {
@@ -126,9 +127,17 @@ export class MediaUrlCache {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
       return URL.createObjectURL(new Blob([bytes], { type }));
     });
-    promise.catch(() => this.urls.delete(id));
+    promise.then(
+      (url) => this.urls.get(id) === promise && this.resolved.set(id, url),
+      () => this.urls.delete(id),
+    );
     this.urls.set(id, promise);
     return promise;
+  }
+
+  /** The address of a picture already resolved, for drawing it at once. */
+  known(id: number): string | undefined {
+    return this.resolved.get(id);
   }
 
   clear(): void {
@@ -141,6 +150,7 @@ export class MediaUrlCache {
       );
     }
     this.urls.clear();
+    this.resolved.clear();
   }
 }
 

@@ -74,7 +74,8 @@ public:
     void emit(std::string_view label, std::string_view event) override;
     [[nodiscard]] std::expected<void, HostError> evaluate_script(std::string_view label,
                                                                  std::string_view script) override;
-    [[nodiscard]] std::expected<void, HostError> print(std::string_view label) override;
+    [[nodiscard]] std::expected<void, HostError> print(std::string_view label,
+                                                       const std::optional<Paper>& paper) override;
     void exit(int status) override;
     void post(std::function<void()> task) override;
     std::optional<std::string> open_dialog(const FileDialog& dialog) override;
@@ -83,6 +84,8 @@ public:
 
     // The specs windows were created with, in order.
     std::vector<WindowSpec> created() const;
+    // The paper each print was set up for, in order.
+    std::vector<std::optional<Paper>> printed() const;
 
 private:
     struct Window {
@@ -103,6 +106,7 @@ private:
     std::deque<std::function<void()>> tasks_;
     std::vector<std::pair<std::string, Window>> windows_;
     std::vector<WindowSpec> created_;
+    std::vector<std::optional<Paper>> printed_;
     std::deque<std::optional<std::string>> dialog_answers_;
     std::vector<FileDialog> dialogs_;
     std::deque<bool> confirm_answers_;

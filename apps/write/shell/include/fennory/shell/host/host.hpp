@@ -22,6 +22,8 @@
 
 namespace fennory::shell {
 
+struct Paper;
+
 // A document window as the configuration defines it (logical pixels).
 struct WindowSpec {
     std::string label;
@@ -113,8 +115,10 @@ public:
     virtual void emit(std::string_view label, std::string_view event) = 0;
     [[nodiscard]] virtual std::expected<void, HostError>
     evaluate_script(std::string_view label, std::string_view script) = 0;
-    // The web view's own print dialog for the page as shown.
-    [[nodiscard]] virtual std::expected<void, HostError> print(std::string_view label) = 0;
+    // The web view's own print dialog for the page as shown, set up for
+    // `paper` (the page's size, no margins) when given.
+    [[nodiscard]] virtual std::expected<void, HostError>
+    print(std::string_view label, const std::optional<Paper>& paper) = 0;
     // Ends the process with `status`, from the event loop.
     virtual void exit(int status) = 0;
 
