@@ -15,7 +15,7 @@ import { numberLabels } from './noteLabels';
 import { TWIPS_PER_PX } from '../schema/css';
 import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
-import { bodyBlocksFrom, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
+import { bodyBlocksFrom, firstAt, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
 import { bodySpacers, endnoteGroups, endnoteNodes, placedEndnotes } from './endnotes';
 import { buildFlow, collapseMargins } from './flow';
 import { farGroupsPlugin } from './farGroups';
@@ -211,7 +211,7 @@ interface SkipGroup {
  */
 function skipGroups(doc: PMNode, flow: Flow): SkipGroup[] {
   const inputs = flow.inputs;
-  if (inputs.some((i) => i.region)) return [];
+  if (flow.regions.length > 0) return [];
   const groups: SkipGroup[] = [];
   let next = 0;
   doc.descendants((node, pos) => {
@@ -577,8 +577,9 @@ class PaginationRun {
       });
       elements = replaceRange(elements, at, change.removed, added);
       if (replaced)
-        for (let i = 0; i < blocks.length; i++)
-          if (!elements[i]?.isConnected) {
+        for (const [lo, hi] of this.drawnAnew(replaced, blocks))
+          for (let i = lo; i < hi; i++) {
+            if (elements[i]?.isConnected) continue;
             elements[i] = elementOf(blocks[i]!);
             // Drawn afresh: measured again.
             if (elements[i]) this.measurer.touched.add(elements[i]!);
@@ -606,6 +607,29 @@ class PaginationRun {
       pass.next = blocks.length;
     }
     return pass;
+  }
+
+  /**
+   * The ranges of blocks that may have been drawn anew, as the measurer saw
+   * blocks or groups leave `replaced`: the blocks of each group that lost
+   * some, every block when the editor element itself lost one.
+   */
+  private drawnAnew(
+    replaced: ReadonlySet<Element> | 'anywhere',
+    blocks: readonly BodyBlock[],
+  ): [number, number][] {
+    const { view } = this;
+    const all: [number, number][] = [[0, blocks.length]];
+    if (replaced === 'anywhere' || replaced.has(view.dom)) return all;
+    const ranges: [number, number][] = [];
+    for (const parent of replaced) {
+      // One that left itself is within another that lost it.
+      if (!parent.isConnected) continue;
+      const $pos = view.state.doc.resolve(view.posAtDOM(parent, 0));
+      if ($pos.parent.type.name !== GROUP) return all;
+      ranges.push([firstAt(blocks, $pos.start()), firstAt(blocks, $pos.end())]);
+    }
+    return ranges;
   }
 
   /**
@@ -995,7 +1019,7 @@ class PaginationRun {
       const until = nearEnd(view, layout);
       view.dom.dataset.paged = '';
       // Its groups are never sized: the browser must not skip them (pages.css).
-      if (flow.inputs.some((i) => i.region)) view.dom.dataset.regions = '';
+      if (flow.regions.length > 0) view.dom.dataset.regions = '';
       else delete view.dom.dataset.regions;
       if (atSectionEnd) view.dom.dataset.endnotes = 'section';
       else delete view.dom.dataset.endnotes;
