@@ -153,22 +153,36 @@ describe('Ctrl+End and Ctrl+Home', () => {
     const page = await open(doc);
     await page.setViewportSize({ width: 1000, height: 600 });
     await caretIn(page, 'Paragraph 1', 'Home');
-    /** How far the caret's line lies outside the scroll area, in whole pixels (0 when inside). */
+    /**
+     * How far the caret lies outside the scroll area, in whole pixels (0 when
+     * inside): its own box, as the editor scrolls to it, not its paragraph's
+     * line box, which the line's leading makes taller.
+     */
     const outside = () =>
       page.evaluate(() => {
         const area = document.querySelector('.write-scroll')!.getBoundingClientRect();
-        const at = getSelection()!.focusNode!;
-        const line = (at instanceof Element ? at : at.parentElement!).getBoundingClientRect();
-        return Math.floor(Math.max(0, line.bottom - area.bottom, area.top - line.top));
+        const caret = getSelection()!.getRangeAt(0).getBoundingClientRect();
+        return Math.floor(Math.max(0, caret.bottom - area.bottom, area.top - caret.top));
+      });
+    /** The paragraph of the editor's own selection, once it has read the one the browser moved. */
+    const caretParagraph = () =>
+      page.evaluate(() => {
+        const dom = document.querySelector('.ProseMirror') as unknown as {
+          editor: { state: { selection: { $head: { parent: { textContent: string } } } } };
+        };
+        return dom.editor.state.selection.$head.parent.textContent;
       });
     const scrollTo = (top: number) =>
       page.evaluate((y) => document.querySelector('.write-scroll')!.scrollTo({ top: y }), top);
-    for (const [key, away] of [
-      ['Control+End', 0],
-      ['Control+Home', 1e6],
+    for (const [key, away, paragraph] of [
+      ['Control+End', 0, 'Paragraph 60'],
+      ['Control+Home', 1e6, 'Paragraph 1'],
     ] as const) {
       await page.keyboard.press(key);
       await expect.poll(outside).toBe(0);
+      // The editor reads the caret the browser moved a moment later and
+      // scrolls to it then: scrolled away before, the view came back.
+      await expect.poll(caretParagraph).toBe(paragraph);
       // Scrolled away from the caret, the same key again brings it back.
       await scrollTo(away);
       await expect.poll(outside).toBeGreaterThan(0);
