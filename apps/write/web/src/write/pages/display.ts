@@ -660,9 +660,12 @@ class PaginationRun {
     if (redo.size > INCREMENTAL_LIMIT) return undefined;
     const list = [...redo].sort((a, b) => a - b);
     const placeholder = prev.inputs[0]!.measure;
-    const taken: FlowBlockInput[] = [];
-    const positions: number[] = [];
-    for (let i = 0, next = 0; i < blocks.length; i++) {
+    // The blocks before the edit and before any touched one stand where
+    // they stood: their inputs are copied whole, not looked at one by one.
+    const head = Math.min(from, list[0] ?? from);
+    const taken = prev.inputs.slice(0, head);
+    const positions = prev.positions.slice(0, head);
+    for (let i = head, next = 0; i < blocks.length; i++) {
       const { pos, section } = blocks[i]!;
       positions.push(pos);
       if (list[next] === i) {
