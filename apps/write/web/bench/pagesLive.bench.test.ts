@@ -13,7 +13,7 @@ import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
 import { installFakeBridge, type FakeBridgeConfig } from '../browser/fakeBridge';
-import { useBrowser } from '../browser/harness';
+import { host, useBrowser } from '../browser/harness';
 import { clickAtEnd, summary, timeKeystrokes, type KeyOptions } from './keystrokes';
 
 const SIZES = [2000, 20000, 100000];
@@ -71,7 +71,12 @@ async function openWatched(size: number): Promise<Page> {
   // The watcher must be there before the page's own scripts run.
   const watched = await context.newPage();
   await watched.addInitScript(watchOpening);
-  const config: FakeBridgeConfig = { label: 'main', document: longDocument(size) };
+  // As the shell reads it beside the page and sends its text.
+  const config: FakeBridgeConfig = {
+    label: 'main',
+    document: null,
+    documentUrl: host(`/long-${size}.json`, JSON.stringify(longDocument(size))),
+  };
   await watched.addInitScript(installFakeBridge, config);
   await watched.goto(chromium.url());
   return watched;

@@ -155,110 +155,40 @@ describe('Ctrl+End and Ctrl+Home', () => {
     await caretIn(page, 'Paragraph 1', 'Home');
     /**
      * How far the caret lies outside the scroll area, in whole pixels (0 when
-     * inside). The caret is as tall as its text; its line's box is taller by
-     * the font's own line gap, and the browser scrolls to the caret.
+     * inside): its own box, as the editor scrolls to it, not its paragraph's
+     * line box, which the line's leading makes taller.
      */
     const outside = () =>
       page.evaluate(() => {
         const area = document.querySelector('.write-scroll')!.getBoundingClientRect();
-        const caret = getSelection()!.getRangeAt(0).getClientRects()[0]!;
+        const caret = getSelection()!.getRangeAt(0).getBoundingClientRect();
         return Math.floor(Math.max(0, caret.bottom - area.bottom, area.top - caret.top));
+      });
+    /** The paragraph of the editor's own selection, once it has read the one the browser moved. */
+    const caretParagraph = () =>
+      page.evaluate(() => {
+        const dom = document.querySelector('.ProseMirror') as unknown as {
+          editor: { state: { selection: { $head: { parent: { textContent: string } } } } };
+        };
+        return dom.editor.state.selection.$head.parent.textContent;
       });
     const scrollTo = (top: number) =>
       page.evaluate((y) => document.querySelector('.write-scroll')!.scrollTo({ top: y }), top);
-    /** Until what the page does after a key has run (a task queued at the key). */
-    const settled = () => page.evaluate(() => new Promise((done) => setTimeout(done, 0)));
-    for (const [key, away] of [
-      ['Control+End', 0],
-      ['Control+Home', 1e6],
+    for (const [key, away, paragraph] of [
+      ['Control+End', 0, 'Paragraph 60'],
+      ['Control+Home', 1e6, 'Paragraph 1'],
     ] as const) {
       await page.keyboard.press(key);
-      await settled();
       await expect.poll(outside).toBe(0);
+      // The editor reads the caret the browser moved a moment later and
+      // scrolls to it then: scrolled away before, the view came back.
+      await expect.poll(caretParagraph).toBe(paragraph);
       // Scrolled away from the caret, the same key again brings it back.
       await scrollTo(away);
       await expect.poll(outside).toBeGreaterThan(0);
       await page.keyboard.press(key);
       await expect.poll(outside).toBe(0);
     }
-    await page.close();
-  });
-});
-
-describe('typing at the end of a link', () => {
-  const link = { target: { kind: 'url', value: 'https://example.org/' } };
-  const linked = (text: string) => ({
-    kind: 'run',
-    value: { text, style: 'Hyperlink', link },
-  });
-  const doc = {
-    body: [
-      {
-        kind: 'paragraph',
-        value: { id: 1, inlines: [{ kind: 'run', value: { text: 'See ' } }, linked('site')] },
-      },
-      {
-        kind: 'paragraph',
-        value: { id: 2, inlines: [linked('here'), { kind: 'run', value: { text: ' and on' } }] },
-      },
-    ],
-  } as unknown as DocumentData;
-
-  it('types plain text, while typing inside it stays in the link', async () => {
-    const page = await open(doc);
-    /** Types at `offset` characters into paragraph `id`. */
-    const typeAt = async (id: number, offset: number, typed: string) => {
-      await page.evaluate(
-        ({ id, offset }) => {
-          const editor = (
-            document.querySelector('.ProseMirror') as unknown as {
-              editor: {
-                state: {
-                  doc: {
-                    descendants(f: (n: { attrs: { id?: unknown } }, p: number) => void): void;
-                  };
-                };
-                commands: { setTextSelection(pos: number): boolean; focus(): boolean };
-              };
-            }
-          ).editor;
-          let at = -1;
-          editor.state.doc.descendants((node, pos) => {
-            if (at < 0 && node.attrs.id === id) at = pos + 1 + offset;
-          });
-          editor.commands.setTextSelection(at);
-          editor.commands.focus();
-        },
-        { id, offset },
-      );
-      const start = (await sentCommands(page)).length;
-      await page.keyboard.type(typed);
-      return lastCommand(page, start + 1);
-    };
-    // At a paragraph's end, and before other text.
-    expect(await typeAt(1, 8, 'x')).toEqual({
-      type: 'insertText',
-      block: 1,
-      offset: 8,
-      text: 'x',
-      props: {},
-    });
-    expect(await typeAt(2, 4, 'y')).toEqual({
-      type: 'insertText',
-      block: 2,
-      offset: 4,
-      text: 'y',
-      props: {},
-    });
-    expect(await typeAt(2, 2, 'z')).toEqual({
-      type: 'insertText',
-      block: 2,
-      offset: 2,
-      text: 'z',
-      props: {},
-      style: 'Hyperlink',
-      link,
-    });
     await page.close();
   });
 });

@@ -17,6 +17,13 @@ export interface FakeBridgeConfig {
   label: string;
   /** The document that newDocument and getDocument answer with. */
   document: unknown;
+  /**
+   * Where the page fetches the document's JSON text, taken instead of
+   * `document`, as the shell reads a long document beside the page and
+   * sends its text: given here, its object would be built and written out
+   * again in the page first.
+   */
+  documentUrl?: string;
   /** Replies of non-dispatch commands by name (anything JSON). */
   replies?: Record<string, unknown>;
   /** Recovery snapshots the session directory holds at the start. */
@@ -65,6 +72,12 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
   let savedRevision = 0;
   let name: string | null = null;
   const recoveries = new Map((config.recoveries ?? []).map((r) => [r.id, r]));
+  // Stands in a reply for the document's text, which is put in when the reply is written.
+  const DOCUMENT = '@fake-bridge-document@';
+  const doc = config.documentUrl === undefined ? config.document : DOCUMENT;
+  const documentText = config.documentUrl
+    ? fetch(config.documentUrl).then((r) => r.text())
+    : undefined;
   const envelope = (patch: Record<string, unknown>) => ({
     revision,
     patch,
@@ -82,15 +95,15 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
     switch (request.type) {
       case 'newDocument':
       case 'load':
-        return { ok: { type: 'document', doc: config.document, envelope: installed(null) } };
+        return { ok: { type: 'document', doc, envelope: installed(null) } };
       case 'getDocument':
-        return { ok: { type: 'document', doc: config.document, envelope: envelope({}) } };
+        return { ok: { type: 'document', doc, envelope: envelope({}) } };
       case 'openDocx': {
         const opened = request as unknown as { name: string };
         return {
           ok: {
             type: 'opened',
-            doc: config.document,
+            doc,
             warnings: [],
             envelope: installed(opened.name),
           },
@@ -98,12 +111,12 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
       }
       case 'restoreRecovery':
         revision += 1;
-        return { ok: { type: 'document', doc: config.document, envelope: envelope({}) } };
+        return { ok: { type: 'document', doc, envelope: envelope({}) } };
       case 'recoverySnapshot':
         return {
           ok: {
             type: 'recoverySnapshot',
-            json: JSON.stringify(config.document),
+            json: documentText ? DOCUMENT : JSON.stringify(config.document),
             revision,
             dirty: revision !== savedRevision,
             name,
@@ -176,7 +189,13 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
       case 'dispatch': {
         const request = JSON.parse(String(args.request)) as { type: string };
         await gates.get(request.type);
-        return JSON.stringify(dispatch(request));
+        const reply = JSON.stringify(dispatch(request));
+        if (!documentText) return reply;
+        const text = await documentText;
+        // A snapshot's JSON is a string in the reply.
+        return reply
+          .replace(`"json":${JSON.stringify(DOCUMENT)}`, () => `"json":${JSON.stringify(text)}`)
+          .replace(JSON.stringify(DOCUMENT), () => text);
       }
       case 'launch_pending':
         // The shell's queue is empty once its documents were taken to open.

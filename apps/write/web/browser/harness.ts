@@ -16,6 +16,15 @@ const types: Record<string, string> = {
   '.css': 'text/css',
 };
 
+/** Texts the server gives besides the page, by path. */
+const hosted = new Map<string, string>();
+
+/** Serves `text` at `path` (from the root) beside the page, for a fake bridge to fetch. */
+export function host(path: string, text: string): string {
+  hosted.set(path, text);
+  return path;
+}
+
 export function serveDist(root = dist): Promise<{ server: Server; url: string }> {
   if (!existsSync(join(root, 'index.html')))
     throw new Error('build the page first (npm run build)');
@@ -23,6 +32,11 @@ export function serveDist(root = dist): Promise<{ server: Server; url: string }>
     const path = normalize(
       decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname),
     ).replace(/^(\.\.[/\\])+/, '');
+    const text = hosted.get(path);
+    if (text !== undefined) {
+      res.writeHead(200, { 'content-type': 'application/json' }).end(text);
+      return;
+    }
     const file = join(root, path === '/' ? 'index.html' : path);
     if (!file.startsWith(root) || !existsSync(file)) {
       res.writeHead(404).end();

@@ -113,6 +113,23 @@ describe('markup views', () => {
     expect(await page.getByTestId('markup-select').inputValue()).toBe('all');
   });
 
+  it('keeps room beside the page for the balloons or the indicators', async () => {
+    const page = await open();
+    await expect.poll(() => count(page, '[data-testid="comment-balloons"]'), patience).toBe(1);
+    const room = () =>
+      page.evaluate(() =>
+        parseFloat(getComputedStyle(document.querySelector('.write-scroll')!).paddingRight),
+      );
+    const balloons = await room();
+    await chooseMarkup(page, 'simple');
+    await expect.poll(() => count(page, '[data-testid="comment-indicators"]')).toBe(1);
+    const indicators = await room();
+    await chooseMarkup(page, 'none');
+    await expect.poll(() => count(page, '[data-testid="comment-indicators"]')).toBe(0);
+    const none = await room();
+    expect([balloons - none, indicators - none]).toEqual([264, 40]);
+  });
+
   it('shows hidden comments again from an indicator under all markup', async () => {
     const page = await open();
     await page.locator('[role="tab"][data-tab="review"]').click();

@@ -1295,4 +1295,55 @@ describe('a long document', () => {
     expect(box.bottom).toBeLessThanOrEqual(last.bodyBottom + 1);
     await page.close();
   });
+  it('moves the page breaks below the view in slices after an edit, every one in the end', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: longDocument(6000),
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const far = page.locator('p', { hasText: /^Paragraph 4000 of/ });
+    const hidden = () =>
+      far.evaluate((p) => getComputedStyle(p.closest('.fny-group')!).contentVisibility);
+    // The groups sized by the later slices of the first layout are hidden too.
+    await expect.poll(hidden).toBe('hidden');
+    await page.evaluate(() => {
+      const w = window as unknown as { __spacerBatches: number };
+      w.__spacerBatches = 0;
+      new MutationObserver((records) => {
+        if (
+          records.some((r) =>
+            [...r.addedNodes].some((n) => (n as Element).matches?.('.page-spacer')),
+          )
+        )
+          w.__spacerBatches++;
+      }).observe(document.querySelector('[data-testid="editor"]')!, {
+        subtree: true,
+        childList: true,
+      });
+    });
+    await page.locator('p', { hasText: /^Paragraph 5 of/ }).click();
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await settled(page);
+    const shown = await page.evaluate(() => {
+      const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+        fennoryLayout: { sheets: unknown[] };
+      };
+      return {
+        batches: (window as unknown as { __spacerBatches: number }).__spacerBatches,
+        sheets: editor.fennoryLayout.sheets.length,
+        spacers: [...editor.querySelectorAll<HTMLElement>('.page-spacer')].map((s) =>
+          Number(s.dataset.page),
+        ),
+      };
+    });
+    // Every page break after the new paragraph moved up a paragraph: the
+    // spacers came in several batches, and in the end each sheet but the
+    // first is opened by its one spacer.
+    expect(shown.batches).toBeGreaterThan(1);
+    expect(shown.spacers).toEqual(Array.from({ length: shown.sheets - 1 }, (_, i) => i + 1));
+    expect(await hidden()).toBe('hidden');
+    await page.close();
+  });
 });

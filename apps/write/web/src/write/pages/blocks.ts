@@ -78,7 +78,7 @@ function walk(
 }
 
 /** The first block at or after `pos`. */
-function firstAt(blocks: readonly BodyBlock[], pos: number): number {
+export function firstAt(blocks: readonly BodyBlock[], pos: number): number {
   let lo = 0;
   let hi = blocks.length;
   while (lo < hi) {

@@ -15,7 +15,7 @@ import { numberLabels } from './noteLabels';
 import { TWIPS_PER_PX } from '../schema/css';
 import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
-import { bodyBlocksFrom, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
+import { bodyBlocksFrom, firstAt, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
 import { bodySpacers, endnoteGroups, endnoteNodes, placedEndnotes } from './endnotes';
 import { buildFlow, collapseMargins } from './flow';
 import { farGroupsPlugin } from './farGroups';
@@ -24,6 +24,7 @@ import { applyLineRatio, forgetLineRatios } from './lineRatio';
 import { PageMeasurer, SKIPPED_GROUP, type MeasureContext } from './measure';
 import { pageBox, pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
 import { paginate } from './paginate';
+import { nodeDecoration, Publication } from './publish';
 import {
   columnBoxes,
   headerFooterBlocks,
@@ -92,9 +93,11 @@ interface Edit {
 interface PaginationState {
   layout: PageLayout | null;
   decorations: DecorationSet;
+  /** Counts the layouts published and those shown in full since. */
+  shown: number;
 }
 
-type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue';
+type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'publish';
 
 const DELAY: Record<Reason, number> = {
   full: 0,
@@ -103,6 +106,7 @@ const DELAY: Record<Reason, number> = {
   dom: 60,
   check: 30,
   continue: 0,
+  publish: 0,
 };
 /**
  * Longest stretch a run measures before it gives the browser its turn:
@@ -115,6 +119,10 @@ const SLICE_CHECK = 16;
 const INCREMENTAL_LIMIT = 64;
 /** Runs after a published layout, because the spacers themselves can change wrapping. */
 const FOLLOW_UPS = 2;
+/** Decorations a publishing slice changes below the view, about a millisecond's drawing per ten. */
+const SLICE_CHANGES = 64;
+/** How far below the view, in view heights, a layout's changes are published at once. */
+const NEAR_VIEWS = 1;
 /** Width of the header probe when the editor's width is unknown. */
 const PROBE_WIDTH = 600;
 const LOG_SIZE = 20;
@@ -203,7 +211,7 @@ interface SkipGroup {
  */
 function skipGroups(doc: PMNode, flow: Flow): SkipGroup[] {
   const inputs = flow.inputs;
-  if (inputs.some((i) => i.region)) return [];
+  if (flow.regions.length > 0) return [];
   const groups: SkipGroup[] = [];
   let next = 0;
   doc.descendants((node, pos) => {
@@ -248,13 +256,13 @@ function groupDecoration(g: SkipGroup, flow: Flow): Decoration {
   const margin =
     (above === undefined ? 0 : collapseMargins(above, head.mt) - above - head.mt) + g.lift;
   const extent = blocks[g.last]!.bottom + tail.mb - (blocks[g.first]!.y - head.mt);
-  return Decoration.node(g.from, g.to, {
+  return nodeDecoration(g.from, g.to, {
     class: SKIPPED_GROUP,
     style: `margin-top: ${onGrid(margin)}px; contain-intrinsic-height: ${onGrid(extent + g.spacers)}px`,
   });
 }
 
-function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
+function decorationsOf(doc: PMNode, layout: PageLayout): Decoration[] {
   const { flow, result } = layout;
   const decorations: Decoration[] = [];
   const size = doc.content.size;
@@ -350,7 +358,7 @@ function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
       attrs.style += `; clip-path: polygon(${points.join(', ')})`;
       attrs['data-slices'] = String(rows.length);
     }
-    decorations.push(Decoration.node(note.pos, note.pos + note.size, attrs));
+    decorations.push(nodeDecoration(note.pos, note.pos + note.size, attrs));
   }
   const endnotes = endnoteNodes(doc);
   for (const placed of placedEndnotes(flow, result)) {
@@ -362,13 +370,13 @@ function decorationsOf(doc: PMNode, layout: PageLayout): DecorationSet {
       decorations.push(spacerWidget(s, pos, flow, p, true));
     }
     decorations.push(
-      Decoration.node(note.pos, note.pos + note.size, {
+      nodeDecoration(note.pos, note.pos + note.size, {
         class: 'note-paged note-paged-end',
         style: `top: ${r2(placed.top)}px`,
       }),
     );
   }
-  return DecorationSet.create(doc, decorations);
+  return decorations;
 }
 
 /** Layout engines place boxes in 1/64 px, cutting any other length. */
@@ -455,6 +463,8 @@ class PaginationRun {
   private due = 0;
   /** What the last laid-out run laid out. */
   private ran: RunInputs | null = null;
+  /** The published layout's decorations that are not all shown yet. */
+  private publication: Publication | null = null;
 
   constructor(
     private readonly view: EditorView,
@@ -514,7 +524,7 @@ class PaginationRun {
   schedule(reason: Reason, delay = DELAY[reason]) {
     if (reason === 'edit') this.followUps = 0;
     // Anything but the pass's own next slice may have changed what it measured.
-    if (reason !== 'continue') this.partial = null;
+    if (reason !== 'continue' && reason !== 'publish') this.partial = null;
     if (this.timer) clearTimeout(this.timer);
     this.reason = reason;
     this.due = performance.now() + delay;
@@ -567,8 +577,9 @@ class PaginationRun {
       });
       elements = replaceRange(elements, at, change.removed, added);
       if (replaced)
-        for (let i = 0; i < blocks.length; i++)
-          if (!elements[i]?.isConnected) {
+        for (const [lo, hi] of this.drawnAnew(replaced, blocks))
+          for (let i = lo; i < hi; i++) {
+            if (elements[i]?.isConnected) continue;
             elements[i] = elementOf(blocks[i]!);
             // Drawn afresh: measured again.
             if (elements[i]) this.measurer.touched.add(elements[i]!);
@@ -599,6 +610,29 @@ class PaginationRun {
   }
 
   /**
+   * The ranges of blocks that may have been drawn anew, as the measurer saw
+   * blocks or groups leave `replaced`: the blocks of each group that lost
+   * some, every block when the editor element itself lost one.
+   */
+  private drawnAnew(
+    replaced: ReadonlySet<Element> | 'anywhere',
+    blocks: readonly BodyBlock[],
+  ): [number, number][] {
+    const { view } = this;
+    const all: [number, number][] = [[0, blocks.length]];
+    if (replaced === 'anywhere' || replaced.has(view.dom)) return all;
+    const ranges: [number, number][] = [];
+    for (const parent of replaced) {
+      // One that left itself is within another that lost it.
+      if (!parent.isConnected) continue;
+      const $pos = view.state.doc.resolve(view.posAtDOM(parent, 0));
+      if ($pos.parent.type.name !== GROUP) return all;
+      ranges.push([firstAt(blocks, $pos.start()), firstAt(blocks, $pos.end())]);
+    }
+    return ranges;
+  }
+
+  /**
    * Takes the last complete pass's inputs over for the blocks that neither
    * changed nor were touched since, and lists the blocks left to measure;
    * none when the edit is not one such a pass can follow: the last pass
@@ -626,9 +660,12 @@ class PaginationRun {
     if (redo.size > INCREMENTAL_LIMIT) return undefined;
     const list = [...redo].sort((a, b) => a - b);
     const placeholder = prev.inputs[0]!.measure;
-    const taken: FlowBlockInput[] = [];
-    const positions: number[] = [];
-    for (let i = 0, next = 0; i < blocks.length; i++) {
+    // The blocks before the edit and before any touched one stand where
+    // they stood: their inputs are copied whole, not looked at one by one.
+    const head = Math.min(from, list[0] ?? from);
+    const taken = prev.inputs.slice(0, head);
+    const positions = prev.positions.slice(0, head);
+    for (let i = head, next = 0; i < blocks.length; i++) {
       const { pos, section } = blocks[i]!;
       positions.push(pos);
       if (list[next] === i) {
@@ -722,6 +759,37 @@ class PaginationRun {
     return true;
   }
 
+  /**
+   * Shows the next slice of the publication, with the layout it belongs to
+   * when that is new; the rest follows in a task of its own, and once all is
+   * shown, the follow-up runs.
+   */
+  private publishSlice(until: number, layout?: PageLayout) {
+    const { view } = this;
+    const publication = this.publication!;
+    const shown = paginationKey.getState(view.state)!.decorations;
+    const decorations = publication.slice(shown, view.state.doc, until, SLICE_CHANGES);
+    // The last slice tells the far groups to look again at the groups sized since.
+    const complete = publication.done && !layout;
+    if (decorations || layout || complete)
+      view.dispatch(
+        view.state.tr
+          .setMeta(paginationKey, { layout, decorations, complete })
+          .setMeta('addToHistory', false),
+      );
+    this.measurer.flush();
+    if (!publication.done) {
+      this.schedule('publish');
+      return;
+    }
+    this.publication = null;
+    this.shown = paginationKey.getState(view.state)?.decorations.find().length ?? 0;
+    if (this.followUps < FOLLOW_UPS) {
+      this.followUps++;
+      this.schedule('check');
+    }
+  }
+
   private textHeight(text: string, width: number): number {
     if (!text) return 0;
     const key = `${width}|${text}`;
@@ -752,6 +820,10 @@ class PaginationRun {
   private run() {
     const { view, options } = this;
     if (!view.dom.isConnected) return;
+    if (this.reason === 'publish') {
+      if (this.publication) this.publishSlice(-Infinity);
+      return;
+    }
     const t0 = performance.now();
     // Also in draft view: lines look the same in both views.
     const lineRatio = applyLineRatio(view.dom);
@@ -773,6 +845,7 @@ class PaginationRun {
       this.flow = undefined;
       this.result = undefined;
       this.ran = null;
+      this.publication = null;
       this.published = '';
       this.layout = null;
       this.built = null;
@@ -923,6 +996,8 @@ class PaginationRun {
       sig !== this.published ||
       reason === 'full' ||
       !this.layout ||
+      // The last layout is not all shown yet.
+      this.publication !== null ||
       // The place of a published spacer was deleted, which drops it.
       (paginationKey.getState(view.state)?.decorations.find().length ?? 0) !== this.shown;
     if (!changed && this.layout) {
@@ -942,18 +1017,17 @@ class PaginationRun {
       this.published = sig;
       this.layout = layout;
       this.measurer.flush();
+      // Read while the browser's layout is fresh, before the attributes below change it.
+      const anchor = caretInView(view);
+      const until = nearEnd(view, layout);
       view.dom.dataset.paged = '';
       // Its groups are never sized: the browser must not skip them (pages.css).
-      if (flow.inputs.some((i) => i.region)) view.dom.dataset.regions = '';
+      if (flow.regions.length > 0) view.dom.dataset.regions = '';
       else delete view.dom.dataset.regions;
       if (atSectionEnd) view.dom.dataset.endnotes = 'section';
       else delete view.dom.dataset.endnotes;
-      const anchor = caretInView(view);
-      view.dispatch(
-        view.state.tr.setMeta(paginationKey, { layout }).setMeta('addToHistory', false),
-      );
-      this.shown = paginationKey.getState(view.state)?.decorations.find().length ?? 0;
-      this.measurer.flush();
+      this.publication = new Publication(decorationsOf(doc, layout));
+      this.publishSlice(until, layout);
       if (anchor) keepCaretInPlace(view, anchor);
       view.dom.fennoryLayout = layout;
       options.onLayout(layout);
@@ -961,10 +1035,6 @@ class PaginationRun {
       if (layout.pages.length !== this.pages) {
         this.pages = layout.pages.length;
         options.onPages(this.pages);
-      }
-      if (this.followUps < FOLLOW_UPS) {
-        this.followUps++;
-        this.schedule('check');
       }
     }
     const record = {
@@ -1058,6 +1128,30 @@ function caretInView(view: EditorView): CaretAnchor | null {
 }
 
 /**
+ * The document position below which a layout's changes lie out of the
+ * view and a view height beyond it: the first position of the first sheet
+ * that starts lower.
+ */
+function nearEnd(view: EditorView, layout: PageLayout): number {
+  const scroll = view.dom.closest<HTMLElement>('.write-scroll');
+  const surface = view.dom.closest<HTMLElement>('.write-page');
+  if (!scroll || !surface) return Infinity;
+  const box = scroll.getBoundingClientRect();
+  const page = surface.getBoundingClientRect();
+  const zoom = surface.offsetWidth > 0 ? page.width / surface.offsetWidth : 1;
+  const bottom = (box.bottom + NEAR_VIEWS * box.height - page.top) / (zoom || 1);
+  const { sheets } = layout;
+  let lo = 0;
+  let hi = sheets.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (sheets[mid]!.top <= bottom) lo = mid + 1;
+    else hi = mid;
+  }
+  return layout.pageStarts[lo] ?? Infinity;
+}
+
+/**
  * A layout published while the user looks at the caret keeps the caret where
  * it was on screen, as sheets above it grow or shrink; not every web view
  * anchors scrolling itself.
@@ -1117,18 +1211,26 @@ export function paginationPlugins(
       new Plugin<PaginationState>({
         key: paginationKey,
         state: {
-          init: () => ({ layout: null, decorations: DecorationSet.empty }),
+          init: () => ({ layout: null, decorations: DecorationSet.empty, shown: 0 }),
           apply(tr, value) {
             const meta = tr.getMeta(paginationKey) as
-              { clear?: boolean; layout?: PageLayout } | undefined;
-            if (meta?.clear) return { layout: null, decorations: DecorationSet.empty };
-            if (meta?.layout)
-              return { layout: meta.layout, decorations: decorationsOf(tr.doc, meta.layout) };
+              | {
+                  clear?: boolean;
+                  layout?: PageLayout;
+                  decorations?: DecorationSet | null;
+                  complete?: boolean;
+                }
+              | undefined;
+            const shown = value.shown + 1;
+            if (meta?.clear) return { layout: null, decorations: DecorationSet.empty, shown };
+            if (meta)
+              return {
+                layout: meta.layout ?? value.layout,
+                decorations: meta.decorations ?? value.decorations,
+                shown: meta.layout || meta.complete ? shown : value.shown,
+              };
             if (!tr.docChanged) return value;
-            return {
-              layout: value.layout,
-              decorations: value.decorations.map(tr.mapping, tr.doc),
-            };
+            return { ...value, decorations: value.decorations.map(tr.mapping, tr.doc) };
           },
         },
         props: {
@@ -1162,7 +1264,7 @@ export function paginationPlugins(
           };
         },
       }),
-      farGroupsPlugin(layoutOf),
+      farGroupsPlugin((state) => paginationKey.getState(state)?.shown),
     ],
   };
 }

@@ -162,8 +162,8 @@ function farOf(state: EditorState): DecorationSet {
   return set.remove(set.find(groupAround($from)[0] - BESIDE, groupAround($to)[1] + BESIDE));
 }
 
-/** `layoutOf` gives the layout published for a state. */
-export function farGroupsPlugin(layoutOf: (state: EditorState) => unknown): Plugin<DecorationSet> {
+/** `shownOf` tells a state's published layout apart, and changes again once it is all shown. */
+export function farGroupsPlugin(shownOf: (state: EditorState) => unknown): Plugin<DecorationSet> {
   return new Plugin<DecorationSet>({
     key: farKey,
     state: publishedDecorations(farKey),
@@ -173,7 +173,7 @@ export function farGroupsPlugin(layoutOf: (state: EditorState) => unknown): Plug
       far.laidOut();
       return {
         update(v, prev) {
-          if (layoutOf(v.state) !== layoutOf(prev)) far.laidOut();
+          if (shownOf(v.state) !== shownOf(prev)) far.laidOut();
           else if (v.state.doc !== prev.doc) far.moved();
         },
         destroy: () => far.destroy(),

@@ -606,7 +606,8 @@ class EndGroups {
     private readonly groups: readonly EndnoteGroup[],
     private readonly frames: Framer,
   ) {
-    this.notesBlock = inputs.findIndex((i) => i.measure.kind === 'notes');
+    // Only groups need it, and a long document's edits make none.
+    this.notesBlock = groups.length > 0 ? inputs.findIndex((i) => i.measure.kind === 'notes') : -1;
     for (const n of inputs[this.notesBlock]?.measure.endnotes ?? []) this.measures.set(n.id, n);
   }
 

@@ -706,11 +706,11 @@ export class PageMeasurer implements RowCache {
    */
   readonly touched = new Set<Element>();
   /**
-   * Whether a block or a display group may have left the editor since the
-   * last pass began: only then can a node that did not change have been
-   * given a new element.
+   * Where a block or a display group may have left the editor since the
+   * last pass began, the elements it was taken from (or anywhere): only
+   * there can a node that did not change have been given a new element.
    */
-  private replaced = true;
+  private replaced: Set<Element> | 'anywhere' = 'anywhere';
   private observer: MutationObserver;
   private key = '';
   /** Blocks measured afresh in the last pass. */
@@ -768,30 +768,36 @@ export class PageMeasurer implements RowCache {
   }
 
   private noteRemoval(r: MutationRecord) {
-    if (this.replaced || r.type !== 'childList' || r.removedNodes.length === 0) return;
+    const { replaced } = this;
+    if (replaced === 'anywhere' || r.type !== 'childList' || r.removedNodes.length === 0) return;
     const parent = r.target;
     if (
       parent !== this.root &&
       !(parent instanceof Element && parent.classList.contains('fny-group'))
     )
       return;
+    if (replaced.has(parent as Element)) return;
     for (const n of r.removedNodes)
       if (n instanceof Element && !isWidget(n)) {
-        this.replaced = true;
+        replaced.add(parent as Element);
         return;
       }
   }
 
-  /** Whether a block or group may have been replaced since the last call. */
-  takeReplaced(): boolean {
+  /**
+   * The editor element and groups that blocks or groups may have been taken
+   * from since the last call, 'anywhere' when that is not known; none when
+   * nothing was.
+   */
+  takeReplaced(): ReadonlySet<Element> | 'anywhere' | null {
     const replaced = this.replaced;
-    this.replaced = false;
-    return replaced;
+    this.replaced = new Set();
+    return replaced === 'anywhere' || replaced.size > 0 ? replaced : null;
   }
 
   /** Whether a block or group may have been replaced since the last pass began. */
   get maybeReplaced(): boolean {
-    return this.replaced;
+    return this.replaced === 'anywhere' || this.replaced.size > 0;
   }
 
   /** Drops every measure when the width, zoom or key changes; true when it did. */
