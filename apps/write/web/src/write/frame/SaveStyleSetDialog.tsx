@@ -1,7 +1,7 @@
 // Asks for a name and saves the document's current formatting as a style
 // set on this device. Hosted with the other dialogs, so that it outlives the
 // ribbon panel (or collapsed group) it was opened from.
-import { PromptDialog } from '../../app/controls/dialog';
+import { PromptDialog } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import { saveCurrentStyleSet } from '../styles/styleSets';
 import type { SyncController } from '../sync/controller';
