@@ -261,25 +261,22 @@ describe('the form kit', () => {
         open: true,
         title: 'Footnote',
         onClose,
-        children: createElement(
-          DialogForm,
-          {
-            valid,
-            confirmLabel: 'Insert',
-            cancelDisabled: busy,
-            onSubmit,
-            onClose,
-            actions: createElement(DialogButton, null, 'Delete'),
-            after: createElement(DialogButton, { testId: 'apply' }, 'Apply'),
-          },
-          createElement(TextRow, {
+        children: createElement(DialogForm, {
+          valid,
+          confirmLabel: 'Insert',
+          cancelDisabled: busy,
+          onSubmit,
+          onClose,
+          actions: createElement(DialogButton, null, 'Delete'),
+          after: createElement(DialogButton, { testId: 'apply' }, 'Apply'),
+          children: createElement(TextRow, {
             label: 'Start at',
             value: 'x',
             invalid: !valid,
             inputMode: 'numeric',
             onChange: () => undefined,
           }),
-        ),
+        }),
       });
     render(form(false, true));
     const field = document.querySelector<HTMLInputElement>('[role="dialog"] input')!;
