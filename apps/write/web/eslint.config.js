@@ -1,10 +1,11 @@
 // The page's lint: typescript-eslint, the rules of hooks, and the layers.
 //
 // The layers run one way, as the README draws them: the shared layer, the
-// kernel, the features, the frame. A module may import its own layer and the
-// layers below it, except that a feature imports of another feature only the
-// modules named as that feature's face. The boundary rule is built from the
-// tables below, so that a new folder is placed by adding it to one list.
+// kernel, the word processor's shared controls, the features, the frame. A
+// module may import its own layer and the layers below it, except that a
+// feature imports of another feature only the modules named as that feature's
+// face. The boundary rule is built from the tables below, so that a new
+// folder is placed by adding it to one list.
 import path from 'node:path';
 import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
@@ -46,13 +47,15 @@ const layers = {
     'write/saveDrops',
     'write/templates',
   ],
+  // What several features embed and that names none of them: the formatting dialogs (Font,
+  // Paragraph, Tabs, Borders and Shading) with the forms behind them.
+  controls: ['write/formatDialogs'],
   // Each a folder of its own that plugs into the kernel's and the frame's registries.
   features: [
     'write/ai',
     'write/backstage',
     'write/comments',
     'write/find',
-    'write/formatDialogs',
     'write/layout',
     'write/lists',
     'write/panes',
@@ -67,25 +70,12 @@ const layers = {
   frame: ['write/frame', 'write/dialogs', 'write/WriteRoot', 'write/SaveDropsDialog', 'app/main'],
 };
 
-// What a feature offers the others, by module: the dialogs, controls and operations that another
-// feature embeds (Find and the style dialogs show the Font and Paragraph dialogs, the picture tabs
-// the table's size box). Every other module of a feature is its own.
+// What a feature offers the others, by module. Every other module of a feature is its own.
 const faces = {
   'write/comments': ['CommentsPane'],
-  'write/formatDialogs': [
-    'BordersShadingDialog',
-    'FontDialog',
-    'FormatDialogs',
-    'ParagraphDialog',
-    'bordersForm',
-    'fontForm',
-    'paragraphForm',
-  ],
-  'write/lists': ['listFormats'],
   'write/panes': ['stylesPane.css'],
   'write/pictures': ['arrange', 'arrangeControls'],
   'write/styleDialogs': ['applyStyle', 'styleMenu'],
-  'write/table': ['borders', 'operations', 'tableRibbonControls'],
 };
 
 const order = Object.keys(layers);

@@ -6,9 +6,10 @@ import { ChoiceRow, ControlRow, DialogButton, DialogForm } from '../../app/contr
 import { ColorButton } from '../../app/controls/colors';
 import { colorToCss, formatDecimal } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
-import { PEN_STYLES, PEN_WIDTHS } from '../table/borders';
 import {
   PARAGRAPH_SIDES,
+  PEN_STYLES,
+  PEN_WIDTHS,
   settingSides,
   sideCss,
   type BordersForm,

@@ -20,7 +20,7 @@ import type { ColumnSpec } from '../pages/sections';
 import { arrangeEntries } from '../pictures/arrangeControls';
 import { patchParagraphs, selectedParagraphs } from '../styles/directFormatting';
 import type { StyleSheet } from '../styles/resolve';
-import { CellSizeBox } from '../table/tableRibbonControls';
+import { SizeBox } from '../../app/controls/sizeBox';
 import {
   applyColumns,
   caretPage,
@@ -134,7 +134,7 @@ function ParagraphBoxes({
   return (
     <ButtonStack>
       {boxes.map((b) => (
-        <CellSizeBox
+        <SizeBox
           // A new paragraph starts the box afresh, dropping a text it ignored.
           key={`${b.member}-${shown?.pos ?? -1}`}
           label={t(b.key)}

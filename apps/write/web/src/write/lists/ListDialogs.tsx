@@ -17,11 +17,11 @@ import {
   listItems,
   numberFormatCommand,
   numberFormatForm,
-  sampleOf,
   type CurrentLevel,
   type NumberFormatForm,
 } from './listFormats';
 import type { ListCommand } from '../commands/list';
+import { sampleOf } from '../styles/listNumbers';
 
 interface FormProps {
   editor: Editor;

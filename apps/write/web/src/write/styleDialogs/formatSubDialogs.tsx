@@ -11,7 +11,7 @@ import { bordersFormOf, bordersPatch } from '../formatDialogs/bordersForm';
 import { FontDialog } from '../formatDialogs/FontDialog';
 import { ParagraphDialog, type ParagraphTab } from '../formatDialogs/ParagraphDialog';
 import { paragraphChange, paragraphFormOf } from '../formatDialogs/paragraphForm';
-import { sampleOf } from '../lists/listFormats';
+import { sampleOf } from '../styles/listNumbers';
 import { isObj, type JsonObject, type NumberingTable } from '../model/types';
 import type { StyleForm } from './styleForm';
 

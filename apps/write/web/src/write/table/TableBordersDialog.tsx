@@ -12,11 +12,10 @@ import type { JsonObject } from '../model/types';
 import { borderCss } from '../schema/css';
 import type { StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
+import { PEN_STYLES, PEN_WIDTHS } from '../formatDialogs/bordersForm';
 import {
   bordersDialogCommand,
   hasLine,
-  PEN_STYLES,
-  PEN_WIDTHS,
   presetBorders,
   presetOf,
   PRESETS,
