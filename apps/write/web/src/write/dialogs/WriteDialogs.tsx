@@ -5,7 +5,7 @@ import { useCallback, useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
-import { NumberingValueDialog } from './NumberingValueDialog';
+import { NumberingValueDialog } from '../lists/NumberingValueDialog';
 import { AltTextDialog } from '../pictures/AltTextDialog';
 import { LayoutDialog } from '../pictures/LayoutDialog';
 import { UserNameDialog } from '../comments/UserNameDialog';
