@@ -23,24 +23,14 @@ import type { WriteFeatures } from '../features/features';
 import { Ribbon, APP_NAME } from './Ribbon';
 import { openBackstage } from '../backstage/requests';
 import { enterCompact } from '../../app/controls/compactViewport';
-import { homeTab, insertTab, type TabContext } from './homeTab';
-import { referencesTab } from '../refs/referencesTab';
-import { reviewTab } from './reviewTab';
-import { layoutTab } from '../layout/layoutTab';
+import { followedByTabs, ribbonTabs, type TabContext } from '../features/ribbonLayout';
 import { snapshotOf } from '../editor/snapshot';
 import { textFocusEditor, useTextBoxEditor } from '../editor/textFocus';
 import { StatusBar } from './StatusBar';
 import { EditorContextMenu } from './EditorContextMenu';
 import { FindBar } from '../find/FindBar';
 import { LeftPanes, RightPanes } from '../panes/Panes';
-import { viewTab } from './viewTab';
-import { designTab } from './designTab';
 import { useScrollMargins } from './scrollMargins';
-import { tableContext } from '../schema/tableContext';
-import { tableDesignTab, tableLayoutTab } from '../table/tableTabs';
-import { pictureFormatTab } from '../pictures/pictureTab';
-import { shapeFormatTab } from '../pictures/shapeFormatTab';
-import { selectedObjectAttrs } from '../pictures/drawingFormat';
 import '../styles/frame.css';
 import { shortcutTable, ShortcutHelp, useGlobalShortcuts } from './shortcuts';
 import { useAiState } from '../../app/ai/useAiState';
@@ -131,13 +121,9 @@ export function AppFrame({
   const textBoxSnapshot = useEditorSelector(textBox, (e) =>
     snapshotOf(e.state, features.styleSheet),
   );
-  // What the table tabs show, so that they follow the selection.
-  useEditorSelector(editor, (e) => {
-    const ctx = tableContext(e.state);
-    return ctx && [ctx.table, ctx.cells.length, ctx.props, ctx.node.firstChild?.attrs.props];
-  });
-  // What the picture and shape tabs show, so that they follow the selected object.
-  useEditorSelector(editor, (e) => selectedObjectAttrs(e.state));
+  // What the tabs show of the selection beyond the snapshot (a table's, a picture's), so that
+  // they follow it.
+  useEditorSelector(editor, (e) => followedByTabs(e.state));
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().gridlines);
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().navigation);
   useSyncExternalStore(
@@ -220,41 +206,17 @@ export function AppFrame({
             openFind: (replace) => features.ui.openFind(replace),
             ui: features.ui,
             painter: features.painter,
+            features,
+            language,
+            zoom: zoom.zoom,
+            textBox:
+              textBox && textBoxSnapshot ? { editor: textBox, snapshot: textBoxSnapshot } : null,
           };
-          const home = homeTab(
-            textBox && textBoxSnapshot
-              ? { ...ctx, editor: textBox, snapshot: textBoxSnapshot }
-              : ctx,
+          return ribbonTabs(ctx).map((tab) =>
+            tab.id === 'home'
+              ? { ...tab, groups: [...tab.groups, aiRibbonGroup(t, assistant, aiOpen)] }
+              : tab,
           );
-          home.groups.push(aiRibbonGroup(t, assistant, aiOpen));
-          const table = tableContext(editor.state);
-          const tools = table
-            ? [
-                tableDesignTab({
-                  t,
-                  editor,
-                  controller,
-                  sheet: features.styleSheet,
-                  ui: features.ui,
-                  ctx: table,
-                }),
-                tableLayoutTab({ t, editor, controller, features, ctx: table }),
-              ]
-            : [];
-          const picture = pictureFormatTab({ t, editor, controller, ui: features.ui });
-          const shape = shapeFormatTab({ t, editor, controller, ui: features.ui });
-          return [
-            home,
-            insertTab(ctx, features),
-            designTab(ctx),
-            layoutTab(ctx, language),
-            referencesTab(ctx, features),
-            reviewTab(t, editor, controller, features.ui),
-            viewTab(t, editor, features.ui, zoom.zoom),
-            ...tools,
-            ...(picture ? [picture] : []),
-            ...(shape ? [shape] : []),
-          ];
         })()
       : [];
   const title = (doc.name ?? t('doc.untitled')) + (doc.dirty ? ' •' : '');

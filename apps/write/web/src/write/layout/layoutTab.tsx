@@ -17,7 +17,6 @@ import type { TabContext } from '../features/ribbonLayout';
 import type { RibbonGroup, RibbonTab } from '../features/ribbonLayout';
 import type { JsonObject } from '../model/types';
 import type { ColumnSpec } from '../pages/sections';
-import { arrangeEntries } from '../pictures/arrangeControls';
 import { patchParagraphs, selectedParagraphs } from '../styles/directFormatting';
 import type { StyleSheet } from '../styles/resolve';
 import { SizeBox } from '../../app/controls/sizeBox';
@@ -276,10 +275,6 @@ export function layoutTab(ctx: TabContext, language = 'en'): RibbonTab {
   return {
     id: 'layout',
     label: ctx.t('tab.layout'),
-    groups: [
-      pageSetupGroup(ctx, language),
-      paragraphGroup(ctx),
-      { label: ctx.t('write.arrange'), items: arrangeEntries(ctx.t, ctx.editor, ctx.ui) },
-    ],
+    groups: [pageSetupGroup(ctx, language), paragraphGroup(ctx)],
   };
 }

@@ -1,5 +1,11 @@
-// What pictures and drawings contribute to the kernel: their views in the editor.
+// What pictures and drawings contribute: their views in the editor, the
+// picture and shape tools' tabs, the Layout tab's Arrange group.
+import { contributeGroup, contributeTab } from '../features/ribbonLayout';
 import { registerNodeView } from '../schema/extensions';
+import { arrangeEntries } from './arrangeControls';
+import { selectedObjectAttrs } from './drawingFormat';
+import { pictureFormatTab } from './pictureTab';
+import { shapeFormatTab } from './shapeFormatTab';
 import { DrawingView } from './drawingView';
 import { PictureView } from './pictureView';
 
@@ -16,4 +22,10 @@ export function contributePictures(): void {
       ({ node, view, getPos }) =>
         new DrawingView(node, view, getPos, innerEditor, page, resolveMedia),
   );
+  contributeTab(pictureFormatTab, selectedObjectAttrs);
+  contributeTab(shapeFormatTab);
+  contributeGroup('layout', (ctx) => ({
+    label: ctx.t('write.arrange'),
+    items: arrangeEntries(ctx.t, ctx.editor, ctx.ui),
+  }));
 }
