@@ -5,6 +5,7 @@ import { useState, useSyncExternalStore } from 'react';
 import { CheckRow, Dialog } from '../../app/controls/dialog';
 import { ChoiceRow, DialogButton, DialogForm } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
+import type { DialogHostProps } from '../features/dialogHosts';
 import { OPTIONS_KEY, type EditingOptions, type UiStore } from '../features/uiState';
 import { pageStorage } from '../styles/styleSets';
 
@@ -105,4 +106,9 @@ export function OptionsDialog({ ui }: { ui: UiStore }) {
       </DialogForm>
     </Dialog>
   );
+}
+
+/** The Options dialog closes by itself, back to where it was opened from. */
+export function OptionsHost({ features }: DialogHostProps) {
+  return <OptionsDialog ui={features.ui} />;
 }

@@ -7,6 +7,7 @@ import { Dialog } from '../../app/controls/dialog';
 import { DialogForm, TextRow } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import type { SyncController } from '../sync/controller';
+import type { DialogHostProps } from '../features/dialogHosts';
 import type { UiStore } from '../features/uiState';
 import { initialsOf } from '../model/comments';
 import { newComment, setUser } from './actions';
@@ -101,5 +102,17 @@ export function UserNameDialog({
         onCancel={cancel}
       />
     </Dialog>
+  );
+}
+
+export function UserNameHost({ dialog, editor, controller, features, onClose }: DialogHostProps) {
+  return (
+    <UserNameDialog
+      open={dialog === 'userName'}
+      editor={editor}
+      controller={controller}
+      ui={features.ui}
+      onClose={onClose}
+    />
   );
 }

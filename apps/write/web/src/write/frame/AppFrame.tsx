@@ -36,6 +36,7 @@ import { shortcutTable, ShortcutHelp, useGlobalShortcuts } from './shortcuts';
 import { useAiState } from '../../app/ai/useAiState';
 import { reportController } from '../../app/report/controller';
 import { Later } from '../../app/controls/later';
+import { WriteDialogs } from '../dialogs/WriteDialogs';
 import {
   aiRibbonGroup,
   AiPaneSlot,
@@ -51,10 +52,7 @@ import { TableSelectors } from '../touch/TableSelectors';
 import { LayoutOptionsButton } from '../pictures/LayoutOptionsButton';
 import { Ruler } from '../ruler/Ruler';
 
-// Loaded on first use: the dialogs, the assistant's settings, the report form.
-const WriteDialogs = lazy(() =>
-  import('../dialogs/WriteDialogs').then((m) => ({ default: m.WriteDialogs })),
-);
+// Loaded on first use: the assistant's settings, the report form.
 const SettingsDialog = lazy(() =>
   import('../../app/ai/SettingsDialog').then((m) => ({ default: m.SettingsDialog })),
 );
@@ -155,11 +153,6 @@ export function AppFrame({
   const compact = useCompact();
   const assistant = useAssistant();
   const { panelOpen: aiOpen, settingsOpen } = useAiState(assistant);
-  // A dialog is asked for by its id, a style dialog by its form, the Apply Styles box by its flag.
-  const dialogWanted = useSyncExternalStore(features.ui.subscribe, () => {
-    const { dialog, styleDialog, applyStyles } = features.ui.getState();
-    return dialog !== null || styleDialog !== null || applyStyles;
-  });
   const reportOpen = useSyncExternalStore(
     reportController.subscribe,
     () => reportController.getState().open,
@@ -288,9 +281,7 @@ export function AppFrame({
           appOptions={() => features.ui.openDialog('writeOptions')}
         />
       </Later>
-      <Later wanted={dialogWanted}>
-        <WriteDialogs editor={editor} controller={controller} features={features} />
-      </Later>
+      <WriteDialogs editor={editor} controller={controller} features={features} />
       <FindBar editor={editor} controller={controller} features={features} />
       <EditorContextMenu editor={editor} ctl={controller} features={features} />
       <TouchLayer editor={editor} ctl={controller} features={features} />

@@ -1,13 +1,18 @@
 // Every feature's contributions to the kernel's registries, made once at the
 // page's start before the first editor (the tests' set-up makes them too).
 // The frame is the one place that names the features: the kernel never does.
+import { contributeDialogs, showing } from '../features/dialogHosts';
 import { supplyMenuItems } from '../features/contextMenu';
 import { contributeTab } from '../features/ribbonLayout';
 import { contributeKeys } from '../features/features';
+import { contributeBackstage } from '../backstage/contrib';
 import { contributeComments } from '../comments/contrib';
+import { contributeFormatDialogs } from '../formatDialogs/contrib';
 import { contributeLayout } from '../layout/contrib';
+import { contributeLists } from '../lists/contrib';
 import { contributePictures } from '../pictures/contrib';
 import { contributeReferences } from '../refs/contrib';
+import { contributeStyles } from '../styleDialogs/contrib';
 import { contributeTables } from '../table/contrib';
 import { designTab } from './designTab';
 import { menuItems } from './EditorContextMenu';
@@ -31,7 +36,15 @@ export function registerContributions(): void {
   contributeTab((ctx) => viewTab(ctx.t, ctx.editor, ctx.ui, ctx.zoom));
   contributeTables();
   contributePictures();
+  contributeFormatDialogs();
+  contributeLists();
+  contributeStyles();
   contributeComments();
+  contributeBackstage();
+  contributeDialogs({
+    wanted: showing('saveStyleSet'),
+    load: () => import('./SaveStyleSetDialog').then((m) => m.SaveStyleSetHost),
+  });
   contributeKeys(keymap);
   supplyMenuItems(menuItems);
 }

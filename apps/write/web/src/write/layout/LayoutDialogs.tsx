@@ -1,7 +1,7 @@
 // The page layout dialogs: page setup, header and footer, page numbers and
 // columns. Each reads the caret's section when it opens and sends one
 // command (or one compound) on OK, so one undo step undoes it.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
 import { CheckRow, CommitLengthInput, Dialog, lengthOf } from '../../app/controls/dialog';
 import {
@@ -15,7 +15,7 @@ import {
 import { twipsToCm } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { WriteCommand } from '../commands';
-import type { DialogId } from '../features/dialogIds';
+import type { DialogHostProps } from '../features/dialogHosts';
 import { isObj, type JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import {
@@ -428,23 +428,12 @@ const DIALOGS = {
 } as const;
 
 /** The page layout dialog the UI state names, if it is one of them. */
-export function LayoutDialogs({
-  dialog,
-  focus,
-  section,
-  editor,
-  controller,
-  onClose,
-}: {
-  dialog: DialogId | null;
-  focus: HeaderFooterField;
-  /** The index of the section the header and footer dialog edits; null for the caret's. */
-  section: number | null;
-  editor: Editor | null;
-  controller: SyncController;
-  onClose: () => void;
-}) {
+export function LayoutDialogs({ dialog, editor, controller, features, onClose }: DialogHostProps) {
   const t = useTranslate();
+  const { ui } = features;
+  const focus = useSyncExternalStore(ui.subscribe, () => ui.getState().headerFooterFocus);
+  // The section the header and footer dialog edits: a page's, or null for the caret's.
+  const section = useSyncExternalStore(ui.subscribe, () => ui.getState().headerFooterSection);
   if (!editor || !dialog || !Object.hasOwn(DIALOGS, dialog)) return null;
   const { title, width, body: Body } = DIALOGS[dialog as keyof typeof DIALOGS];
   return (

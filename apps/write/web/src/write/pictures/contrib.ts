@@ -1,5 +1,6 @@
 // What pictures and drawings contribute: their views in the editor, the
-// picture and shape tools' tabs, the Layout tab's Arrange group.
+// picture and shape tools' tabs, the Layout tab's Arrange group, their dialogs.
+import { contributeDialogs, showing } from '../features/dialogHosts';
 import { contributeGroup, contributeTab } from '../features/ribbonLayout';
 import { registerNodeView } from '../schema/extensions';
 import { arrangeEntries } from './arrangeControls';
@@ -28,4 +29,12 @@ export function contributePictures(): void {
     label: ctx.t('write.arrange'),
     items: arrangeEntries(ctx.t, ctx.editor, ctx.ui),
   }));
+  contributeDialogs({
+    wanted: showing('altText'),
+    load: () => import('./AltTextDialog').then((m) => m.AltTextHost),
+  });
+  contributeDialogs({
+    wanted: showing('layout'),
+    load: () => import('./LayoutDialog').then((m) => m.LayoutDialogHost),
+  });
 }

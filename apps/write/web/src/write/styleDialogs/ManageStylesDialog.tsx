@@ -6,6 +6,7 @@ import { Dialog, TabStrip } from '../../app/controls/dialog';
 import { ButtonRow, ChoiceRow, DialogButton, DialogForm, TextRow } from '../../app/controls/form';
 import { fontChoices, fontSizes } from '../../app/controls/units';
 import { useTranslate } from '../../app/i18n/react';
+import type { DialogHostProps } from '../features/dialogHosts';
 import type { UiStore } from '../features/uiState';
 import { isParagraphKind, type Style, type StyleSheet } from '../styles/resolve';
 import { previewStyle } from '../styles/styleCss';
@@ -305,5 +306,24 @@ export function ManageStylesDialog({
         />
       )}
     </Dialog>
+  );
+}
+
+export function ManageStylesHost({
+  dialog,
+  editor,
+  controller,
+  features,
+  onClose,
+}: DialogHostProps) {
+  return (
+    <ManageStylesDialog
+      open={dialog === 'manageStyles'}
+      editor={editor}
+      controller={controller}
+      ui={features.ui}
+      sheet={features.styleSheet}
+      onClose={onClose}
+    />
   );
 }

@@ -19,6 +19,7 @@ import { fontChoices, fontSizes } from '../../app/controls/units';
 import { useTranslate } from '../../app/i18n/react';
 import type { Translate } from '../../app/i18n/translator';
 import type { WriteCommand } from '../commands';
+import type { DialogHostProps } from '../features/dialogHosts';
 import type { UiStore } from '../features/uiState';
 import { isParagraphKind, styleById, type Style, type StyleSheet } from '../styles/resolve';
 import { paneStyles, styleDisplayName } from '../styles/styleLists';
@@ -381,11 +382,13 @@ interface HostProps {
   sheet: StyleSheet | null;
 }
 
-export function StyleDialogs(props: HostProps) {
+/** The style dialog the UI state's style dialog names, and the Apply Styles box. */
+export function StyleDialogs({ editor, controller, features }: DialogHostProps) {
+  const props = { editor, controller, ui: features.ui, sheet: features.styleSheet };
   return (
     <>
       <StyleDialog {...props} />
-      {props.editor && <ApplyStylesBox {...props} editor={props.editor} />}
+      {editor && <ApplyStylesBox {...props} editor={editor} />}
     </>
   );
 }

@@ -1,5 +1,6 @@
-// What tables contribute: their drawing in headers and footers and the table
-// tools' tabs.
+// What tables contribute: their drawing in headers and footers, the table
+// tools' tabs and their dialogs.
+import { contributeDialogs, showing } from '../features/dialogHosts';
 import { contributeTab, type TabContext } from '../features/ribbonLayout';
 import { registerStoryTables } from '../pages/stories';
 import { tableContext } from '../schema/tableContext';
@@ -24,5 +25,17 @@ export function contributeTables(): void {
   contributeTab((ctx) => {
     const table = tableAt(ctx);
     return table && tableLayoutTab({ ...ctx, ctx: table });
+  });
+  contributeDialogs({
+    wanted: showing(
+      'tableProps',
+      'tableBorders',
+      'textToTable',
+      'tableToText',
+      'splitCells',
+      'cellMargins',
+      'rowHeight',
+    ),
+    load: () => import('./TableDialogs').then((m) => m.TableDialogs),
   });
 }
