@@ -196,7 +196,7 @@ describe('the compact layout', () => {
     await more.getByRole('menuitem', { name: 'Options…' }).click();
     await expect.poll(() => more.count()).toBe(0);
     const options = page.getByRole('dialog', { name: 'Options' });
-    expect(await options.isVisible()).toBe(true);
+    await expect.poll(() => options.isVisible()).toBe(true);
     await page.keyboard.press('Escape');
     await expect.poll(() => options.count()).toBe(0);
     await page.getByTestId('compact-more').click();
