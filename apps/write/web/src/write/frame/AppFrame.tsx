@@ -43,6 +43,7 @@ import {
   AiStatusButton,
   OPEN_SETTINGS,
   useAssistant,
+  useLoadedAssistant,
 } from '../ai/AiFrame';
 import { installTouch, touchMode } from '../../app/controls/touchMode';
 import { useTouchZoom, useZoom } from '../touch/compactZoom';
@@ -151,8 +152,10 @@ export function AppFrame({
   const [lastHighlight, setLastHighlight] = useState<string | null>('FFFF00');
   const [help, setHelp] = useState(false);
   const compact = useCompact();
-  const assistant = useAssistant();
-  const { panelOpen: aiOpen, settingsOpen } = useAiState(assistant);
+  const ai = useAssistant();
+  const assistant = useLoadedAssistant(ai);
+  const aiState = useAiState(assistant);
+  const aiOpen = aiState?.panelOpen ?? false;
   const reportOpen = useSyncExternalStore(
     reportController.subscribe,
     () => reportController.getState().open,
@@ -207,7 +210,7 @@ export function AppFrame({
           };
           return ribbonTabs(ctx).map((tab) =>
             tab.id === 'home'
-              ? { ...tab, groups: [...tab.groups, aiRibbonGroup(t, assistant, aiOpen)] }
+              ? { ...tab, groups: [...tab.groups, aiRibbonGroup(t, ai, aiOpen)] }
               : tab,
           );
         })()
@@ -265,22 +268,24 @@ export function AppFrame({
           </div>
         </div>
         <RightPanes editor={editor} features={features} />
-        <AiPaneSlot assistant={assistant} editor={editor} controller={controller} />
+        {assistant && <AiPaneSlot assistant={assistant} editor={editor} controller={controller} />}
       </div>
       <StatusBar
         controller={controller}
         editor={editor}
         platformKind={platform.kind}
-        assistant={<AiStatusButton assistant={assistant} />}
+        assistant={assistant && <AiStatusButton assistant={assistant} />}
         session={session}
       />
       {overlays}
-      <Later wanted={settingsOpen}>
-        <SettingsDialog
-          assistant={assistant}
-          appOptions={() => features.ui.openDialog('writeOptions')}
-        />
-      </Later>
+      {assistant && (
+        <Later wanted={aiState?.settingsOpen ?? false}>
+          <SettingsDialog
+            assistant={assistant}
+            appOptions={() => features.ui.openDialog('writeOptions')}
+          />
+        </Later>
+      )}
       <WriteDialogs editor={editor} controller={controller} features={features} />
       <FindBar editor={editor} controller={controller} features={features} />
       <EditorContextMenu editor={editor} ctl={controller} features={features} />
