@@ -72,10 +72,7 @@ const layers = {
 
 // What a feature offers the others, by module. Every other module of a feature is its own.
 const faces = {
-  'write/comments': ['CommentsPane'],
-  'write/panes': ['stylesPane.css'],
-  'write/pictures': ['arrange', 'arrangeControls'],
-  'write/styleDialogs': ['applyStyle', 'styleMenu'],
+  'write/pictures': ['arrange'],
 };
 
 const order = Object.keys(layers);

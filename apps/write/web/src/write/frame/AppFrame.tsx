@@ -29,7 +29,7 @@ import { textFocusEditor, useTextBoxEditor } from '../editor/textFocus';
 import { StatusBar } from './StatusBar';
 import { EditorContextMenu } from './EditorContextMenu';
 import { FindBar } from '../find/FindBar';
-import { LeftPanes, RightPanes } from '../panes/Panes';
+import { SidePanes } from './SidePanes';
 import { useScrollMargins } from './scrollMargins';
 import '../styles/frame.css';
 import { shortcutTable, ShortcutHelp, useGlobalShortcuts } from './shortcuts';
@@ -252,7 +252,7 @@ export function AppFrame({
         }
       />
       <div className="fny-body">
-        <LeftPanes editor={editor} features={features} />
+        <SidePanes side="left" editor={editor} features={features} />
         <div className="write-scroll">
           {ruler && editor && !touch && (
             <Ruler editor={editor} controller={controller} features={features} zoom={zoom.zoom} />
@@ -267,7 +267,7 @@ export function AppFrame({
             <div className="fny-page">{children}</div>
           </div>
         </div>
-        <RightPanes editor={editor} features={features} />
+        <SidePanes side="right" editor={editor} features={features} />
         {assistant && <AiPaneSlot assistant={assistant} editor={editor} controller={controller} />}
       </div>
       <StatusBar

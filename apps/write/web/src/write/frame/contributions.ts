@@ -10,6 +10,7 @@ import { contributeComments } from '../comments/contrib';
 import { contributeFormatDialogs } from '../formatDialogs/contrib';
 import { contributeLayout } from '../layout/contrib';
 import { contributeLists } from '../lists/contrib';
+import { contributePanes } from '../panes/contrib';
 import { contributePictures } from '../pictures/contrib';
 import { contributeReferences } from '../refs/contrib';
 import { contributeStyles } from '../styleDialogs/contrib';
@@ -39,6 +40,7 @@ export function registerContributions(): void {
   contributeFormatDialogs();
   contributeLists();
   contributeStyles();
+  contributePanes();
   contributeComments();
   contributeBackstage();
   contributeDialogs({

@@ -1,29 +1,20 @@
-// The side panes beside the page: the Navigation pane (the headings, left)
-// and the Selection pane (pictures and drawings, right), beside which the
-// Comments pane is placed. Each mounts while its UI-state member is on and
-// stops listening when it turns off.
-import { useEffect, useState, useSyncExternalStore } from 'react';
+// The Navigation pane (the headings, left) and the Selection pane (pictures
+// and drawings, right).
+import { useEffect, useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
-import type { WriteUiState } from '../features/uiState';
 import { headingsOf, objectsOf, setObjectProps, topmostFirst, type DocObject } from './outline';
 import { arrange } from '../pictures/arrange';
 import { selectObjects, selectedObjects, withObject } from '../editor/objectSelection';
 import { centre } from '../editor/scrollInFrame';
-import { PaneFrame, useDocumentValue } from './PaneFrame';
-import { RevealFormattingPane } from './RevealFormattingPane';
-import { StylesPane } from './StylesPane';
-import { CommentsPane, useDisplayMode } from '../comments/CommentsPane';
-import './panes.css';
+import { PaneFrame, useDocumentValue } from '../../app/controls/PaneFrame';
 
 /** How long the document must rest before the headings are listed again. */
 const HEADINGS_DELAY_MS = 200;
 
-export { centre, PaneFrame, useDocumentValue };
-
-function NavigationPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
+export function NavigationPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
   const t = useTranslate();
   const headings = useDocumentValue(
     editor,
@@ -146,7 +137,7 @@ function paneObjects(editor: Editor) {
   };
 }
 
-function SelectionPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
+export function SelectionPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
   const t = useTranslate();
   const [state, setState] = useState(() => paneObjects(editor));
   useEffect(() => {
@@ -234,66 +225,5 @@ function SelectionPane({ editor, features }: { editor: Editor; features: WriteFe
         </ul>
       )}
     </PaneFrame>
-  );
-}
-
-type PaneKey = keyof Pick<
-  WriteUiState,
-  'navigation' | 'selectionPane' | 'stylesPane' | 'revealFormatting'
->;
-
-function usePane(features: WriteFeatures, key: PaneKey): boolean {
-  return useSyncExternalStore(features.ui.subscribe, () => features.ui.getState()[key]);
-}
-
-export function LeftPanes({
-  editor,
-  features,
-}: {
-  editor: Editor | null;
-  features: WriteFeatures;
-}) {
-  const navigation = usePane(features, 'navigation');
-  return editor && navigation ? <NavigationPane editor={editor} features={features} /> : null;
-}
-
-export function RightPanes({
-  editor,
-  features,
-}: {
-  editor: Editor | null;
-  features: WriteFeatures;
-}) {
-  const selection = usePane(features, 'selectionPane');
-  const styles = usePane(features, 'stylesPane');
-  const reveal = usePane(features, 'revealFormatting');
-  const comments = useDisplayMode(features.controller, features);
-  const t = useTranslate();
-  if (!editor) return null;
-  return (
-    <>
-      {styles && <StylesPane editor={editor} features={features} />}
-      {reveal && <RevealFormattingPane editor={editor} features={features} />}
-      {selection && <SelectionPane editor={editor} features={features} />}
-      {comments === 'pane' && (
-        <CommentsPane
-          editor={editor}
-          controller={features.controller}
-          features={features}
-          frame={(tools, onClose, body) => (
-            <PaneFrame
-              title={t('write.comments.title')}
-              side="right"
-              width="20rem"
-              testId="comments-pane"
-              tools={tools}
-              onClose={onClose}
-            >
-              {body}
-            </PaneFrame>
-          )}
-        />
-      )}
-    </>
   );
 }

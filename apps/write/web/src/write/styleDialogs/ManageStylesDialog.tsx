@@ -26,7 +26,7 @@ import {
   type SortOrder,
   type Visibility,
 } from './manageStyles';
-import '../panes/stylesPane.css';
+import './stylesPane.css';
 import './styleDialogs.css';
 
 type Tab = 'edit' | 'recommend' | 'defaults';
