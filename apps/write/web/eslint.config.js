@@ -3,8 +3,9 @@
 // The layers run one way, as the README draws them: the shared layer, the
 // kernel, the word processor's shared controls, the features, the frame. A
 // module may import its own layer and the layers below it, except that a
-// feature imports of another feature only the modules named as that feature's
-// face. The boundary rule is built from the tables below, so that a new
+// feature imports nothing of another feature: what two features share lives
+// below them, and what one gives the frame goes through a registry. The
+// boundary rule is built from the tables below, so that a new
 // folder is placed by adding it to one list.
 import path from 'node:path';
 import js from '@eslint/js';
@@ -70,11 +71,6 @@ const layers = {
   frame: ['write/frame', 'write/dialogs', 'write/WriteRoot', 'write/SaveDropsDialog', 'app/main'],
 };
 
-// What a feature offers the others, by module. Every other module of a feature is its own.
-const faces = {
-  'write/pictures': ['arrange'],
-};
-
 const order = Object.keys(layers);
 const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
@@ -93,12 +89,11 @@ function refused(folder, layer, depth) {
       if (!above && !across) continue;
       const spec = path.posix.relative(dir, `src/${target}`);
       const relative = escape(spec.startsWith('.') ? spec : `./${spec}`);
-      const face = across && faces[target] ? faces[target].map(escape).join('|') : null;
       patterns.push({
-        regex: face ? `^${relative}(/(?!(${face})$)|$)` : `^${relative}(/|$)`,
+        regex: `^${relative}(/|$)`,
         message: above
           ? `the ${layer} may not import the ${otherLayer} (${target}): contribute through a registry instead`
-          : `a feature may not import another feature's insides (${target})`,
+          : `a feature may not import another feature (${target}): share through a layer below or a registry`,
       });
     }
   }

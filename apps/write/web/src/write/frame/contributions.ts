@@ -27,7 +27,8 @@ let made = false;
 export function registerContributions(): void {
   if (made) return;
   made = true;
-  // The ribbon's tabs in their order: the frame's own, the features', and the tool tabs.
+  // The order of the calls is the ribbon's order of tabs (the frame's own, the features', the
+  // tool tabs) and that of the panes on each side.
   contributeTab((ctx) => homeTab(ctx.textBox ? { ...ctx, ...ctx.textBox } : ctx));
   contributeTab((ctx) => insertTab(ctx, ctx.features));
   contributeTab(designTab);
@@ -36,11 +37,11 @@ export function registerContributions(): void {
   contributeTab((ctx) => reviewTab(ctx.t, ctx.editor, ctx.controller, ctx.ui));
   contributeTab((ctx) => viewTab(ctx.t, ctx.editor, ctx.ui, ctx.zoom));
   contributeTables();
-  contributePictures();
   contributeFormatDialogs();
   contributeLists();
   contributeStyles();
   contributePanes();
+  contributePictures();
   contributeComments();
   contributeBackstage();
   contributeDialogs({

@@ -1,6 +1,8 @@
 // What pictures and drawings contribute: their views in the editor, the
-// picture and shape tools' tabs, the Layout tab's Arrange group, their dialogs.
+// picture and shape tools' tabs, the Layout tab's Arrange group, the
+// Selection pane and their dialogs.
 import { contributeDialogs, showing } from '../features/dialogHosts';
+import { contributePane, paneWhile } from '../features/panes';
 import { contributeGroup, contributeTab } from '../features/ribbonLayout';
 import { registerNodeView } from '../schema/extensions';
 import { arrangeEntries } from './arrangeControls';
@@ -9,6 +11,7 @@ import { pictureFormatTab } from './pictureTab';
 import { shapeFormatTab } from './shapeFormatTab';
 import { DrawingView } from './drawingView';
 import { PictureView } from './pictureView';
+import { SelectionPane } from './SelectionPane';
 
 export function contributePictures(): void {
   registerNodeView(
@@ -29,6 +32,7 @@ export function contributePictures(): void {
     label: ctx.t('write.arrange'),
     items: arrangeEntries(ctx.t, ctx.editor, ctx.ui),
   }));
+  contributePane('right', paneWhile('selectionPane', SelectionPane));
   contributeDialogs({
     wanted: showing('altText'),
     load: () => import('./AltTextDialog').then((m) => m.AltTextHost),
