@@ -1,10 +1,12 @@
 // The page's lint: typescript-eslint, the rules of hooks, and the layers.
 //
 // The layers run one way, as the README draws them: the shared layer, the
-// kernel, the features, the frame. A module may import its own layer and the
-// layers below it, except that a feature imports of another feature only the
-// modules named as that feature's face. The boundary rule is built from the
-// tables below, so that a new folder is placed by adding it to one list.
+// kernel, the word processor's shared controls, the features, the frame. A
+// module may import its own layer and the layers below it, except that a
+// feature imports nothing of another feature: what two features share lives
+// below them, and what one gives the frame goes through a registry. The
+// boundary rule is built from the tables below, so that a new
+// folder is placed by adding it to one list.
 import path from 'node:path';
 import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
@@ -46,13 +48,15 @@ const layers = {
     'write/saveDrops',
     'write/templates',
   ],
+  // What several features embed and that names none of them: the formatting dialogs (Font,
+  // Paragraph, Tabs, Borders and Shading) with the forms behind them.
+  controls: ['write/formatDialogs'],
   // Each a folder of its own that plugs into the kernel's and the frame's registries.
   features: [
     'write/ai',
     'write/backstage',
     'write/comments',
     'write/find',
-    'write/formatDialogs',
     'write/layout',
     'write/lists',
     'write/panes',
@@ -65,27 +69,6 @@ const layers = {
   ],
   // The window: it names the features and renders what they contribute.
   frame: ['write/frame', 'write/dialogs', 'write/WriteRoot', 'write/SaveDropsDialog', 'app/main'],
-};
-
-// What a feature offers the others, by module: the dialogs, controls and operations that another
-// feature embeds (Find and the style dialogs show the Font and Paragraph dialogs, the picture tabs
-// the table's size box). Every other module of a feature is its own.
-const faces = {
-  'write/comments': ['CommentsPane'],
-  'write/formatDialogs': [
-    'BordersShadingDialog',
-    'FontDialog',
-    'FormatDialogs',
-    'ParagraphDialog',
-    'bordersForm',
-    'fontForm',
-    'paragraphForm',
-  ],
-  'write/lists': ['listFormats'],
-  'write/panes': ['stylesPane.css'],
-  'write/pictures': ['arrange', 'arrangeControls'],
-  'write/styleDialogs': ['applyStyle', 'styleMenu'],
-  'write/table': ['borders', 'operations', 'tableRibbonControls'],
 };
 
 const order = Object.keys(layers);
@@ -106,12 +89,11 @@ function refused(folder, layer, depth) {
       if (!above && !across) continue;
       const spec = path.posix.relative(dir, `src/${target}`);
       const relative = escape(spec.startsWith('.') ? spec : `./${spec}`);
-      const face = across && faces[target] ? faces[target].map(escape).join('|') : null;
       patterns.push({
-        regex: face ? `^${relative}(/(?!(${face})$)|$)` : `^${relative}(/|$)`,
+        regex: `^${relative}(/|$)`,
         message: above
           ? `the ${layer} may not import the ${otherLayer} (${target}): contribute through a registry instead`
-          : `a feature may not import another feature's insides (${target})`,
+          : `a feature may not import another feature (${target}): share through a layer below or a registry`,
       });
     }
   }

@@ -292,7 +292,7 @@ describe('a dialog holds the keys', () => {
     // Opened before the update, which waits for the page layout first.
     await tab(page, 'Home');
     await button(page, 'Font…');
-    // The dialogs' code comes on first use.
+    // The dialog's module is fetched the first time it is asked for.
     await expect.poll(() => focusPlace(page), patience).toBe('dialog: Font');
     await expect
       .poll(async () => (await sentCommands(page)).some((c) => c.type === 'updateToc'), patience)
@@ -355,7 +355,7 @@ describe('a dialog holds the keys', () => {
     await expect.poll(() => editor.getAttribute('data-draw-tool')).toBe('rect');
     await tab(page, 'Home');
     await button(page, 'Font…');
-    // The dialogs' code comes on first use.
+    // The dialog's module is fetched the first time it is asked for.
     await expect.poll(() => focusPlace(page), patience).toBe('dialog: Font');
     await page.keyboard.press('Escape');
     await expect.poll(() => dialogCount(page)).toBe(0);

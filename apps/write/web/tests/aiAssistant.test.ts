@@ -19,10 +19,10 @@ import {
   DEFAULT_MODELS,
   loadSettings,
   normalizeSettings,
-  SETTINGS_KEY,
   type AiSettings,
   type KeyStore,
 } from '../src/app/ai/settings';
+import { SETTINGS_KEY, storedEnabled } from '../src/app/ai/loader';
 import type { ProviderKind } from '../src/app/ai/providers';
 import { testReport } from '../src/app/ai/SettingsDialog';
 import { cleanAltText, cleanAnswer, parseDraft, parseTable } from '../src/write/ai/results';
@@ -52,6 +52,24 @@ describe('settings', () => {
       store.set(SETTINGS_KEY, text);
       expect(loadSettings(storage)).toEqual(defaults);
     }
+  });
+
+  it.each([
+    null,
+    '{not json',
+    'null',
+    '[true]',
+    '{"enabled":"true"}',
+    '{"enabled":1}',
+    '{"enabled":false}',
+    '{"enabled":true}',
+    '{"enabled":true,"provider":"mistral","maxTokens":"x"}',
+  ])('reads whether %s turns it on as the settings do, without the engine', (text) => {
+    const storage = {
+      getItem: (k: string) => (k === SETTINGS_KEY ? text : null),
+      setItem: () => {},
+    };
+    expect(storedEnabled(storage)).toBe(loadSettings(storage).enabled);
   });
 
   it.each([

@@ -1,6 +1,7 @@
 // The dialog blocks' value rules: length fields in centimetres in English
 // and German number formats, what they report and when they revert, the
-// focus trap's moves, and the context menu's placement.
+// focus trap's moves, the form kit's validation and footer, and the context
+// menu's placement.
 import { act, createElement, type ReactElement } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -13,10 +14,17 @@ import {
   lengthOf,
   LengthInput,
   LengthRow,
-  PromptDialog,
   TabStrip,
   trapTab,
 } from '../src/app/controls/dialog';
+import {
+  Choice,
+  DialogButton,
+  DialogForm,
+  PromptDialog,
+  TextRow,
+  wholeIn,
+} from '../src/app/controls/form';
 import { placeMenu } from '../src/app/controls/contextMenu';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -235,6 +243,116 @@ describe('prompt and tabs', () => {
     key('ArrowRight');
     expect(onChange).toHaveBeenLastCalledWith('lines');
   });
+});
+
+describe('the form kit', () => {
+  const submit = () =>
+    act(() => {
+      document
+        .querySelector('[role="dialog"] form')!
+        .dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    });
+
+  it('sends nothing while invalid and lays out OK, the actions, Cancel and Apply in order', () => {
+    const onSubmit = vi.fn();
+    const onClose = vi.fn();
+    const form = (valid: boolean, busy: boolean) =>
+      createElement(Dialog, {
+        open: true,
+        title: 'Footnote',
+        onClose,
+        children: createElement(DialogForm, {
+          valid,
+          confirmLabel: 'Insert',
+          cancelDisabled: busy,
+          onSubmit,
+          onClose,
+          actions: createElement(DialogButton, null, 'Delete'),
+          after: createElement(DialogButton, { testId: 'apply' }, 'Apply'),
+          children: createElement(TextRow, {
+            label: 'Start at',
+            value: 'x',
+            invalid: !valid,
+            inputMode: 'numeric',
+            onChange: () => undefined,
+          }),
+        }),
+      });
+    render(form(false, true));
+    const field = document.querySelector<HTMLInputElement>('[role="dialog"] input')!;
+    const buttons = () => [
+      ...document.querySelectorAll<HTMLButtonElement>('[role="dialog"] button'),
+    ];
+    expect(buttons().map((b) => [b.textContent, b.type, b.disabled])).toEqual([
+      ['Insert', 'submit', true],
+      ['Delete', 'button', false],
+      ['Cancel', 'button', true],
+      ['Apply', 'button', false],
+    ]);
+    expect(field.getAttribute('aria-invalid')).toBe('true');
+    expect(field.inputMode).toBe('numeric');
+    submit();
+    expect(onSubmit).not.toHaveBeenCalled();
+    act(() => root!.render(form(true, false)));
+    expect(field.hasAttribute('aria-invalid')).toBe(false);
+    expect(buttons().map((b) => b.disabled)).toEqual([false, false, false, false]);
+    submit();
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+    act(() => buttons()[2]!.click());
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('hands back a choice of numbers as a number and of texts as text', () => {
+    const onChange = vi.fn();
+    const choose = (value: string) =>
+      act(() => {
+        const select = document.querySelector('select')!;
+        select.value = value;
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+    render(
+      createElement(Choice<number>, {
+        label: 'Level',
+        value: 0,
+        options: [
+          [0, 'Level 1'],
+          [1.5, 'Level 2'],
+        ],
+        onChange,
+      }),
+    );
+    choose('1.5');
+    expect(onChange).toHaveBeenLastCalledWith(1.5);
+    act(() =>
+      root!.render(
+        createElement(Choice<string>, {
+          label: 'Unit',
+          value: '',
+          options: [
+            ['', 'Automatic'],
+            ['cm', 'Centimetres'],
+          ],
+          onChange,
+        }),
+      ),
+    );
+    choose('cm');
+    expect(onChange).toHaveBeenLastCalledWith('cm');
+    choose('');
+    expect(onChange).toHaveBeenLastCalledWith('');
+  });
+
+  it.each([
+    ['3', 3],
+    [' 12 ', 12],
+    ['0', null],
+    ['64', null],
+    ['2.5', null],
+    ['-1', null],
+    ['', null],
+  ])('takes %j as the whole number %s between 1 and 63', (text, n) =>
+    expect(wholeIn(text, 1, 63)).toBe(n),
+  );
 });
 
 describe('focus trap and menu placement', () => {

@@ -168,11 +168,11 @@ describe('changes inside one paragraph', () => {
   ];
 
   it.each(cases)('%s', (_name, before, after, expected) => {
-    expect(paragraphMapper(1, before, after, options)).toEqual(expected);
+    expect(paragraphMapper(1, before, after, options, blockRange)).toEqual(expected);
   });
 
   it('leaves a picture of no size to a replacement of the paragraph', () => {
-    expect(paragraphMapper(1, [image(100)], [image(0)], options)).toBeNull();
+    expect(paragraphMapper(1, [image(100)], [image(0)], options, blockRange)).toBeNull();
     expect(
       blockRange(
         [{ kind: 'paragraph', value: { id: 1, inlines: [image(100)] } }],

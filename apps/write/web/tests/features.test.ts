@@ -11,6 +11,8 @@ import { WriteFeatures, writeFeaturesExtension } from '../src/write/features/fea
 import { keyboardShortcuts, keymap, type LaterFeature } from '../src/write/frame/keymap';
 import { fittedSize, imageFiles } from '../src/write/features/pictureFiles';
 import { initialUiState, OPTIONS_KEY, readOptions, UiStore } from '../src/write/features/uiState';
+import { dialogIds } from '../src/write/features/dialogIds';
+import { dialogHosts } from '../src/write/features/dialogHosts';
 import { STYLE_ELEMENT_ID } from '../src/write/styles/styleCss';
 import {
   columnMargins,
@@ -113,6 +115,29 @@ describe('the UI state', () => {
     const storage = { getItem: (k: string) => (k === OPTIONS_KEY ? text : null) } as Storage;
     const { rulerUnit, autoCorrect } = readOptions(storage);
     expect({ rulerUnit, ...autoCorrect }).toMatchObject(expected);
+  });
+});
+
+describe('the contributed dialogs', () => {
+  const state = initialUiState(readOptions(null));
+  // The File view shows its New gallery itself.
+  const hosted = dialogIds.filter((id) => id !== 'newDocument');
+
+  it.each(hosted)('%s is shown by one host', (id) => {
+    expect(dialogHosts().filter((host) => host.wanted({ ...state, dialog: id }))).toHaveLength(1);
+  });
+
+  it('are wanted by the style dialog and the Apply Styles box, none while nothing is asked for', () => {
+    const wanting = (patch: Partial<typeof state>) =>
+      dialogHosts().filter((host) => host.wanted({ ...state, ...patch })).length;
+    expect(wanting({})).toBe(0);
+    expect(wanting({ applyStyles: true })).toBe(1);
+    expect(wanting({ styleDialog: { kind: 'paragraph' } })).toBe(1);
+    expect(wanting({ dialog: 'newDocument' })).toBe(0);
+  });
+
+  it('load their hosts from their modules', async () => {
+    for (const host of dialogHosts()) expect(typeof (await host.load())).toBe('function');
   });
 });
 

@@ -11,6 +11,7 @@ import { drawingTextEditors, textBoxEditors } from '../src/write/editor/drawingT
 import { drawingBlocks, plainText } from '../src/write/pictures/drawingView';
 import { memberSelectionPlugin, selectedMember } from '../src/write/pictures/memberSelection';
 import { memberPath, movedMember } from '../src/write/pictures/memberTree';
+import { blockRange } from '../src/write/diff/blocks';
 import { drawingMapper } from '../src/write/diff/drawing';
 import type { DocumentData, JsonObject } from '../src/write/model/types';
 import { para } from './fixtures/documents';
@@ -171,10 +172,14 @@ describe('the text of group members', () => {
     // The group stays selected with its member, so typing can go on.
     expect(main.state.selection instanceof NodeSelection).toBe(true);
     // The change goes to the core as the group's new record with the member's text.
-    const sent = drawingMapper(1, 0, before, after, {
-      defaultStyle: 'Normal',
-      listKindOf: () => 'bullet',
-    });
+    const sent = drawingMapper(
+      1,
+      0,
+      before,
+      after,
+      { defaultStyle: 'Normal', listKindOf: () => 'bullet' },
+      blockRange,
+    );
     expect(sent).toMatchObject({ type: 'setDrawingProps', block: 1, offset: 0 });
     const drawing = (sent as { drawing: JsonObject }).drawing;
     expect(plainText(drawingBlocks(memberPath(drawing, '13')!.at(-1))!)).toBe(

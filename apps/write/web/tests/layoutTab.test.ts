@@ -15,7 +15,7 @@ import {
 import { UiStore } from '../src/write/features/uiState';
 import type { Block, JsonObject } from '../src/write/model/types';
 import { arrangeEntries } from '../src/write/pictures/arrangeControls';
-import { CellSizeBox } from '../src/write/table/tableRibbonControls';
+import { SizeBox } from '../src/app/controls/sizeBox';
 import { para } from './fixtures/documents';
 import { at, editorWith } from './editorHarness';
 
@@ -71,7 +71,7 @@ function renderBox(unit: 'cm' | 'pt', twips: number, onCommit: (twips: number | 
   root = createRoot(host);
   act(() =>
     root!.render(
-      createElement(CellSizeBox, {
+      createElement(SizeBox, {
         label: 'Box',
         testId: 'b',
         twips,

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { NodeSelection, TextSelection } from '@tiptap/pm/state';
 import type { Editor } from '@tiptap/core';
-import { objectsOf } from '../src/write/panes/outline';
+import { objectsOf } from '../src/write/pictures/objectList';
 import { arrange } from '../src/write/pictures/arrange';
 import {
   objectSelectionPlugin,

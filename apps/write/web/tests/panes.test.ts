@@ -1,11 +1,18 @@
+import { act, createElement } from 'react';
+import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
 import { NodeSelection } from '@tiptap/pm/state';
 import type { Editor } from '@tiptap/core';
 import { readStyleSheet } from '../src/write/styles/resolve';
 import { arrange } from '../src/write/pictures/arrange';
-import { headingsOf, objectsOf, setObjectProps, topmostFirst } from '../src/write/panes/outline';
+import { headingsOf } from '../src/write/panes/outline';
+import { objectsOf, setObjectProps, topmostFirst } from '../src/write/pictures/objectList';
 import type { Block, Inline, JsonObject } from '../src/write/model/types';
+import { WriteFeatures } from '../src/write/features/features';
+import { SidePanes } from '../src/write/frame/SidePanes';
+import { SyncController } from '../src/write/sync/controller';
 import { editorWith } from './editorHarness';
+import { ScriptedBackend } from './syncHarness';
 import { para } from './fixtures/documents';
 
 let editor: Editor | null = null;
@@ -146,5 +153,40 @@ describe('the selection pane objects', () => {
       editor.state.tr.setSelection(NodeSelection.create(editor.state.doc, inline.pos)),
     );
     expect(arrange(editor.view, 'backward')).toBe(false);
+  });
+});
+
+describe('the side panes', () => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+  it('show the contributed panes whose flags are on, each side in its order', async () => {
+    const data = { body: [para(1, 'Text')] };
+    const features = new WriteFeatures(new SyncController(new ScriptedBackend(data)));
+    editor = editorWith(data);
+    const host = document.body.appendChild(document.createElement('div'));
+    const root = createRoot(host);
+    const shown = () =>
+      [...host.querySelectorAll('[data-testid]')]
+        .map((e) => e.getAttribute('data-testid'))
+        .filter((id) => id?.endsWith('-pane') || id === 'reveal-formatting');
+    const render = (side: 'left' | 'right') =>
+      act(() => root.render(createElement(SidePanes, { side, editor, features })));
+    await render('right');
+    expect(shown()).toEqual([]);
+    act(() =>
+      features.ui.set({
+        navigation: true,
+        stylesPane: true,
+        revealFormatting: true,
+        selectionPane: true,
+      }),
+    );
+    expect(shown()).toEqual(['styles-pane', 'reveal-formatting', 'selection-pane']);
+    await render('left');
+    expect(shown()).toEqual(['navigation-pane']);
+    act(() => features.ui.set({ navigation: false }));
+    expect(shown()).toEqual([]);
+    act(() => root.unmount());
+    host.remove();
   });
 });

@@ -5,13 +5,12 @@ import {
   bulletCommand,
   bulletForm,
   currentLevel,
-  formatNumber,
   listItems,
   numberFormatCommand,
   numberFormatForm,
   presetCommand,
-  sampleOf,
 } from '../src/write/lists/listFormats';
+import { formatNumber, sampleOf } from '../src/write/styles/listNumbers';
 import {
   addStyleCommand,
   createFromSelectionCommand,

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { Node as PMNode } from '@tiptap/pm/model';
 import type { Transaction } from '@tiptap/pm/state';
 import { CellSelection, TableMap } from '@tiptap/pm/tables';
-import { gridMap, tableContext } from '../src/write/schema/tableContext';
+import { gridMap, resizeColumn, tableContext, widthsInUse } from '../src/write/schema/tableContext';
 import { cell, docOf, para, schema, stateAt, table } from './tableFixture';
 import {
   applyTableStyle,
@@ -17,12 +17,10 @@ import {
   insertRow,
   mergeCells,
   proposedSeparator,
-  resizeColumn,
   rowCount,
   splitCell,
   splitRowsFit,
   toggleLook,
-  widthsInUse,
 } from '../src/write/table/operations';
 import { typedColumns } from '../src/write/table/TableDialogs';
 import { formCommands, initialForm } from '../src/write/table/properties';

@@ -11,14 +11,8 @@ import {
   startingBorders,
   startingPen,
 } from '../src/write/table/borders';
-import { tableContext } from '../src/write/schema/tableContext';
-import {
-  autoFit,
-  borderMenu,
-  DEFAULT_PEN,
-  NO_BORDER,
-  textWidthOf,
-} from '../src/write/table/operations';
+import { tableContext, textWidthOf } from '../src/write/schema/tableContext';
+import { autoFit, borderMenu, DEFAULT_PEN, NO_BORDER } from '../src/write/table/operations';
 import { formCommands, initialForm } from '../src/write/table/properties';
 import { withBuiltIns } from '../src/write/table/styles';
 import { docOf, para, stateAt, table } from './tableFixture';

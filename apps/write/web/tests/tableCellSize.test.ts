@@ -3,7 +3,7 @@
 import { act, createElement } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { CellSizeBox } from '../src/write/table/tableRibbonControls';
+import { SizeBox } from '../src/app/controls/sizeBox';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -18,9 +18,7 @@ function render(twips: number | null, onCommit: (twips: number | null) => void) 
   const host = document.createElement('div');
   document.body.append(host);
   root = createRoot(host);
-  act(() =>
-    root!.render(createElement(CellSizeBox, { label: 'Width', testId: 'w', twips, onCommit })),
-  );
+  act(() => root!.render(createElement(SizeBox, { label: 'Width', testId: 'w', twips, onCommit })));
   return host.querySelector('input')!;
 }
 

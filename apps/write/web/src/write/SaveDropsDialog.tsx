@@ -2,6 +2,7 @@
 // naming what would be lost.
 import { useSyncExternalStore } from 'react';
 import { Dialog } from '../app/controls/dialog';
+import { ButtonRow, DialogButton } from '../app/controls/form';
 import { useTranslate } from '../app/i18n/react';
 import type { DropsPrompt } from './saveDrops';
 
@@ -24,21 +25,13 @@ export function SaveDropsDialog({ prompt }: { prompt: DropsPrompt }) {
           <li key={text}>{text}</li>
         ))}
       </ul>
-      <div className="fny-dialog-buttons">
-        <button type="button" className="fny-button" onClick={() => prompt.choose('anyway')}>
-          {t('saveDrops.anyway')}
-        </button>
-        <button
-          type="button"
-          className="fny-button fny-button-primary"
-          onClick={() => prompt.choose('copy')}
-        >
+      <ButtonRow>
+        <DialogButton onClick={() => prompt.choose('anyway')}>{t('saveDrops.anyway')}</DialogButton>
+        <DialogButton primary onClick={() => prompt.choose('copy')}>
           {t('saveDrops.copy')}
-        </button>
-        <button type="button" className="fny-button" onClick={() => prompt.choose('cancel')}>
-          {t('common.cancel')}
-        </button>
-      </div>
+        </DialogButton>
+        <DialogButton onClick={() => prompt.choose('cancel')}>{t('common.cancel')}</DialogButton>
+      </ButtonRow>
     </Dialog>
   );
 }

@@ -2,7 +2,8 @@
 // language and, when the program hands one over, the entry to its own
 // options.
 import { useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
-import { CheckRow, Dialog, DialogButtons, FieldRow } from '../controls/dialog';
+import { CheckRow, Dialog } from '../controls/dialog';
+import { Choice, ChoiceRow, DialogButton, DialogForm, NumberRow, TextRow } from '../controls/form';
 import { menuMove } from '../controls/buttons';
 import {
   language as languageOf,
@@ -116,13 +117,18 @@ function AiSettingsForm({ assistant, onDone }: { assistant: AiAssistant; onDone:
   };
 
   return (
-    <form
+    <DialogForm
       className="fny-dialog-form fny-ai-settings"
-      data-testid="ai-settings"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!busy && baseValid) void save();
-      }}
+      formTestId="ai-settings"
+      valid={!busy && baseValid}
+      confirmLabel={t('ai.settings.save')}
+      onClose={onDone}
+      onSubmit={() => void save()}
+      extra={
+        <DialogButton disabled={busy || !baseValid} onClick={() => void test()}>
+          {t('ai.settings.test')}
+        </DialogButton>
+      }
     >
       <CheckRow
         label={t('ai.settings.enable')}
@@ -132,34 +138,30 @@ function AiSettingsForm({ assistant, onDone }: { assistant: AiAssistant; onDone:
       <p className="fny-settings-note">
         {t('ai.notice', { provider: name })} {t('ai.settings.noServer')}
       </p>
-      <FieldRow label={t('ai.settings.provider')}>
-        <select
-          value={kind}
-          onChange={(e) => {
-            const next = e.target.value as ProviderKind;
-            setKey('');
-            setOther(!assistant.modelsOf(next).some((m) => m.id === draft.models[next]));
-            patch({ provider: next });
-          }}
-        >
-          <option value="anthropic">{t('ai.settings.providerAnthropic')}</option>
-          <option value="openai">{t('ai.settings.providerOpenAi')}</option>
-        </select>
-      </FieldRow>
-      <FieldRow label={t('ai.settings.key')}>
-        <input
-          type="password"
-          autoComplete="off"
-          spellCheck={false}
-          value={key}
-          placeholder={
-            keySaved ? t('ai.settings.keySaved') : openAi ? t('ai.settings.keyOptional') : ''
-          }
-          onChange={(e) => setKey(e.target.value)}
-        />
-        <button
-          type="button"
-          className="fny-button"
+      <ChoiceRow
+        label={t('ai.settings.provider')}
+        value={kind}
+        options={[
+          ['anthropic', t('ai.settings.providerAnthropic')],
+          ['openai', t('ai.settings.providerOpenAi')],
+        ]}
+        onChange={(next: ProviderKind) => {
+          setKey('');
+          setOther(!assistant.modelsOf(next).some((m) => m.id === draft.models[next]));
+          patch({ provider: next });
+        }}
+      />
+      <TextRow
+        label={t('ai.settings.key')}
+        type="password"
+        spellCheck={false}
+        value={key}
+        placeholder={
+          keySaved ? t('ai.settings.keySaved') : openAi ? t('ai.settings.keyOptional') : ''
+        }
+        onChange={setKey}
+      >
+        <DialogButton
           disabled={!keySaved}
           onClick={() =>
             void assistant
@@ -168,49 +170,39 @@ function AiSettingsForm({ assistant, onDone }: { assistant: AiAssistant; onDone:
           }
         >
           {t('ai.settings.forgetKey')}
-        </button>
-      </FieldRow>
+        </DialogButton>
+      </TextRow>
       <p className="fny-settings-note">
         {t(assistant.keysInPlainFile ? 'ai.settings.keyFile' : 'ai.settings.keyDesktop')}
       </p>
-      <FieldRow label={t(openAi ? 'ai.settings.baseUrl' : 'ai.settings.baseUrlAdvanced')}>
-        <input
-          type="url"
-          autoComplete="off"
-          spellCheck={false}
-          aria-invalid={!baseValid || undefined}
-          value={draft.baseUrls[kind]}
-          onChange={(e) => patch({ baseUrls: { ...draft.baseUrls, [kind]: e.target.value } })}
-        />
-      </FieldRow>
+      <TextRow
+        label={t(openAi ? 'ai.settings.baseUrl' : 'ai.settings.baseUrlAdvanced')}
+        type="url"
+        spellCheck={false}
+        invalid={!baseValid}
+        value={draft.baseUrls[kind]}
+        onChange={(url) => patch({ baseUrls: { ...draft.baseUrls, [kind]: url } })}
+      />
       {openAi && <p className="fny-settings-note">{t('ai.settings.baseUrlNote')}</p>}
-      <FieldRow label={t('ai.settings.model')}>
-        <select
-          value={other ? '' : model}
-          onChange={(e) => {
-            const id = e.target.value;
-            setOther(id === '');
-            if (id) patch({ models: { ...draft.models, [kind]: id } });
-          }}
-        >
-          {builtIn.map((m) => (
-            <option key={m.id} value={m.id}>
-              {m.name}
-            </option>
-          ))}
-          <option value="">{t('ai.settings.modelOther')}</option>
-        </select>
-      </FieldRow>
+      <ChoiceRow
+        label={t('ai.settings.model')}
+        value={other ? '' : model}
+        options={[
+          ...builtIn.map((m) => [m.id, m.name] as const),
+          ['', t('ai.settings.modelOther')],
+        ]}
+        onChange={(id) => {
+          setOther(id === '');
+          if (id) patch({ models: { ...draft.models, [kind]: id } });
+        }}
+      />
       {other && (
-        <FieldRow label={t('ai.settings.modelId')}>
-          <input
-            type="text"
-            autoComplete="off"
-            spellCheck={false}
-            value={model}
-            onChange={(e) => patch({ models: { ...draft.models, [kind]: e.target.value } })}
-          />
-        </FieldRow>
+        <TextRow
+          label={t('ai.settings.modelId')}
+          spellCheck={false}
+          value={model}
+          onChange={(id) => patch({ models: { ...draft.models, [kind]: id } })}
+        />
       )}
       {openAi && (
         <>
@@ -228,39 +220,29 @@ function AiSettingsForm({ assistant, onDone }: { assistant: AiAssistant; onDone:
           <p className="fny-settings-note">{t('ai.settings.reasoningFlagNote')}</p>
         </>
       )}
-      <FieldRow label={t('ai.settings.maxTokens')}>
-        <input
-          type="number"
-          min={1}
-          max={128000}
-          value={draft.maxTokens}
-          onChange={(e) => patch({ maxTokens: Number(e.target.value) })}
-        />
-      </FieldRow>
-      <FieldRow label={t('ai.settings.temperature')}>
-        <input
-          type="number"
-          min={0}
-          max={2}
-          step={0.1}
-          value={draft.temperature}
-          onChange={(e) => patch({ temperature: Number(e.target.value) })}
-        />
-      </FieldRow>
+      <NumberRow
+        label={t('ai.settings.maxTokens')}
+        min={1}
+        max={128000}
+        value={draft.maxTokens}
+        onChange={(text) => patch({ maxTokens: Number(text) })}
+      />
+      <NumberRow
+        label={t('ai.settings.temperature')}
+        min={0}
+        max={2}
+        step={0.1}
+        value={draft.temperature}
+        onChange={(text) => patch({ temperature: Number(text) })}
+      />
       <p className="fny-settings-note">{t('ai.settings.temperatureNote')}</p>
-      <FieldRow label={t('ai.settings.reasoning')}>
-        <select
-          value={draft.effort}
-          disabled={!reasons}
-          onChange={(e) => patch({ effort: e.target.value as AiSettings['effort'] })}
-        >
-          {EFFORTS.map((level) => (
-            <option key={level} value={level}>
-              {t('ai.effort.' + level)}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
+      <ChoiceRow
+        label={t('ai.settings.reasoning')}
+        value={draft.effort}
+        disabled={!reasons}
+        options={EFFORTS.map((level) => [level, t('ai.effort.' + level)] as const)}
+        onChange={(effort: AiSettings['effort']) => patch({ effort })}
+      />
       <p className="fny-settings-note">
         {t(
           !openAi
@@ -270,22 +252,16 @@ function AiSettingsForm({ assistant, onDone }: { assistant: AiAssistant; onDone:
               : 'ai.settings.reasoningAnthropicOnly',
         )}
       </p>
-      <FieldRow label={t('ai.settings.replyIn')}>
-        <select
-          value={draft.replyLanguage}
-          onChange={(e) => patch({ replyLanguage: e.target.value })}
-        >
-          <option value="ui">
-            {t('ai.settings.replyUi', { language: languageOf(uiLanguage).name })}
-          </option>
-          <option value="document">{t('ai.settings.replyDocument')}</option>
-          {LANGUAGES.map((l) => (
-            <option key={l.id} value={l.id}>
-              {l.name}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
+      <ChoiceRow
+        label={t('ai.settings.replyIn')}
+        value={draft.replyLanguage}
+        options={[
+          ['ui', t('ai.settings.replyUi', { language: languageOf(uiLanguage).name })],
+          ['document', t('ai.settings.replyDocument')],
+          ...LANGUAGES.map((l) => [l.id, l.name] as const),
+        ]}
+        onChange={(replyLanguage) => patch({ replyLanguage })}
+      />
       <p className="fny-settings-note">{t('ai.settings.replyNote')}</p>
       {state.actions.length > 0 && (
         <fieldset className="fny-settings-actions">
@@ -308,38 +284,32 @@ function AiSettingsForm({ assistant, onDone }: { assistant: AiAssistant; onDone:
                   <tr key={action.id}>
                     <td>{action.label}</td>
                     <td>
-                      <select
-                        aria-label={t('ai.settings.actionsModelOf', { action: action.label })}
+                      <Choice
+                        label={t('ai.settings.actionsModelOf', { action: action.label })}
                         value={entry.model ?? ''}
-                        onChange={(e) => setOverride(action.id, { model: e.target.value })}
-                      >
-                        <option value="">{t('ai.settings.actionsDefault', { model })}</option>
-                        {pinned && <option value={pinned}>{pinned}</option>}
-                        {builtIn.map((m) => (
-                          <option key={m.id} value={m.id}>
-                            {m.name}
-                          </option>
-                        ))}
-                      </select>
+                        options={[
+                          ['', t('ai.settings.actionsDefault', { model })],
+                          ...(pinned ? [[pinned, pinned] as const] : []),
+                          ...builtIn.map((m) => [m.id, m.name] as const),
+                        ]}
+                        onChange={(id) => setOverride(action.id, { model: id })}
+                      />
                     </td>
                     <td>
-                      <select
-                        aria-label={t('ai.settings.actionsReasoningOf', { action: action.label })}
+                      <Choice
+                        label={t('ai.settings.actionsReasoningOf', { action: action.label })}
                         value={entry.effort ?? ''}
                         disabled={!anyReasoning}
-                        onChange={(e) =>
+                        options={[
+                          ['', t('ai.settings.actionsDefaultReasoning')],
+                          ...EFFORTS.map((level) => [level, t('ai.effort.' + level)] as const),
+                        ]}
+                        onChange={(level) =>
                           setOverride(action.id, {
-                            effort: (e.target.value || undefined) as ActionOverride['effort'],
+                            effort: (level || undefined) as ActionOverride['effort'],
                           })
                         }
-                      >
-                        <option value="">{t('ai.settings.actionsDefaultReasoning')}</option>
-                        {EFFORTS.map((level) => (
-                          <option key={level} value={level}>
-                            {t('ai.effort.' + level)}
-                          </option>
-                        ))}
-                      </select>
+                      />
                     </td>
                   </tr>
                 );
@@ -366,23 +336,7 @@ function AiSettingsForm({ assistant, onDone }: { assistant: AiAssistant; onDone:
           {result.text}
         </p>
       )}
-      <div className="fny-dialog-footer">
-        <button
-          type="button"
-          className="fny-button"
-          disabled={busy || !baseValid}
-          onClick={() => void test()}
-        >
-          {t('ai.settings.test')}
-        </button>
-        <span className="fny-dialog-space" />
-        <DialogButtons
-          onClose={onDone}
-          disabled={busy || !baseValid}
-          confirmLabel={t('ai.settings.save')}
-        />
-      </div>
-    </form>
+    </DialogForm>
   );
 }
 

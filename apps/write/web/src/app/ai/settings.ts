@@ -3,6 +3,7 @@
 // the page's storage).
 import { invoke } from '../bridge';
 import { isLanguageId } from '../i18n/languages';
+import { SETTINGS_KEY } from './loader';
 import { anthropicClient } from './anthropic';
 import { openAiClient } from './openai';
 import {
@@ -12,11 +13,6 @@ import {
   type ProviderClient,
   type ProviderKind,
 } from './providers';
-
-export const SETTINGS_KEY = 'fennory.ai.settings';
-
-/** The window event that opens the Settings dialog (the backstage's Options…, the ribbon's options). */
-export const OPEN_SETTINGS = 'fennory:open-settings';
 
 export interface ActionOverride {
   model?: string;

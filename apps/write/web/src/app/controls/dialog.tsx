@@ -359,7 +359,10 @@ export function DialogButtons({
   disabled,
   confirmLabel,
   cancelLabel,
+  cancelDisabled,
   testId,
+  actions,
+  after,
 }: {
   onClose: () => void;
   disabled?: boolean;
@@ -367,8 +370,14 @@ export function DialogButtons({
   confirmLabel?: string;
   /** The other button's text; Cancel unless given. */
   cancelLabel?: string;
+  /** Whether the other button is disabled too (while the dialog's work runs). */
+  cancelDisabled?: boolean;
   /** The submit button's test id. */
   testId?: string;
+  /** Buttons between the submit button and the other one. */
+  actions?: ReactNode;
+  /** Buttons after the other one (Apply). */
+  after?: ReactNode;
 }) {
   const t = useTranslate();
   return (
@@ -381,9 +390,11 @@ export function DialogButtons({
       >
         {confirmLabel ?? t('common.ok')}
       </button>
-      <button type="button" className="fny-button" onClick={onClose}>
+      {actions}
+      <button type="button" className="fny-button" disabled={cancelDisabled} onClick={onClose}>
         {cancelLabel ?? t('common.cancel')}
       </button>
+      {after}
     </div>
   );
 }
@@ -442,53 +453,5 @@ export function TabStrip<Id extends string>({
         </button>
       ))}
     </div>
-  );
-}
-
-export function PromptDialog({
-  open,
-  title,
-  label,
-  initial,
-  confirmLabel,
-  onSubmit,
-  onClose,
-}: {
-  open: boolean;
-  title: string;
-  label: string;
-  initial: string;
-  confirmLabel?: string;
-  onSubmit: (text: string) => void;
-  onClose: () => void;
-}) {
-  const [text, setText] = useState(initial);
-  // Reset at each opening, never while the dialog stays open.
-  const [wasOpen, setWasOpen] = useState(open);
-  if (open !== wasOpen) {
-    setWasOpen(open);
-    if (open) setText(initial);
-  }
-  return (
-    <Dialog open={open} title={title} onClose={onClose}>
-      <form
-        className="fny-dialog-form"
-        onSubmit={(e) => {
-          e.preventDefault();
-          const trimmed = text.trim();
-          if (trimmed) onSubmit(trimmed);
-        }}
-      >
-        <FieldRow label={label}>
-          <input
-            type="text"
-            autoComplete="off"
-            value={text}
-            onChange={(e) => setText(e.target.value)}
-          />
-        </FieldRow>
-        <DialogButtons onClose={onClose} confirmLabel={confirmLabel} />
-      </form>
-    </Dialog>
   );
 }

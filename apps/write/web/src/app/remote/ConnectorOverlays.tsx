@@ -1,6 +1,7 @@
 // The remote-folder client's prompts and notice, present in every window.
 import { useEffect, useState, useSyncExternalStore } from 'react';
-import { CheckRow, Dialog, DialogButtons, FieldRow } from '../controls/dialog';
+import { CheckRow, Dialog } from '../controls/dialog';
+import { ButtonRow, DialogButton, DialogForm, TextRow } from '../controls/form';
 import { useTranslate } from '../i18n/react';
 import { originOf, type RemoteFolderClient, type RemoteState } from './client';
 import './remote.css';
@@ -31,27 +32,23 @@ function PasswordPrompt({ client, state }: { client: RemoteFolderClient; state: 
       onClose={() => client.answer(null)}
       testId="conn-password"
     >
-      <form
-        onSubmit={(e) => {
-          e.preventDefault();
-          client.answer({ secret, remember });
-        }}
+      <DialogForm
+        className={null}
+        onClose={() => client.answer(null)}
+        onSubmit={() => client.answer({ secret, remember })}
       >
         <p>{t('conn.password.text', { user, host: originOf(connection.baseUrl) })}</p>
         {prompt.error && <p className="fny-conn-error">{prompt.error}</p>}
-        <FieldRow label={t('conn.dialog.password')}>
-          <input
-            type="password"
-            autoFocus
-            autoComplete="off"
-            data-testid="conn-password-input"
-            value={secret}
-            onChange={(e) => setSecret(e.target.value)}
-          />
-        </FieldRow>
+        <TextRow
+          label={t('conn.dialog.password')}
+          type="password"
+          autoFocus
+          testId="conn-password-input"
+          value={secret}
+          onChange={setSecret}
+        />
         <CheckRow label={t('conn.dialog.remember')} checked={remember} onChange={setRemember} />
-        <DialogButtons onClose={() => client.answer(null)} />
-      </form>
+      </DialogForm>
     </Dialog>
   );
 }
@@ -61,14 +58,13 @@ function ConflictPrompt({ client, state }: { client: RemoteFolderClient; state: 
   const prompt = state.prompt?.kind === 'conflict' ? state.prompt : null;
   if (!prompt) return null;
   const choice = (value: string, key: string, primary = false) => (
-    <button
-      type="button"
-      className={primary ? 'fny-button fny-button-primary' : 'fny-button'}
-      data-testid={'conn-conflict-' + value}
+    <DialogButton
+      primary={primary}
+      testId={'conn-conflict-' + value}
       onClick={() => client.answer(value)}
     >
       {t(key)}
-    </button>
+    </DialogButton>
   );
   return (
     <Dialog
@@ -83,12 +79,12 @@ function ConflictPrompt({ client, state }: { client: RemoteFolderClient; state: 
         <li>{t('conn.conflict.copyTip')}</li>
         <li>{t('conn.conflict.reloadTip')}</li>
       </ul>
-      <div className="fny-dialog-buttons">
+      <ButtonRow>
         {choice('overwrite', 'conn.conflict.overwrite', true)}
         {choice('copy', 'conn.conflict.copy')}
         {choice('reload', 'conn.conflict.reload')}
         {choice('cancel', 'common.cancel')}
-      </div>
+      </ButtonRow>
     </Dialog>
   );
 }

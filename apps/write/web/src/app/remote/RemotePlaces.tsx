@@ -10,6 +10,7 @@ import {
   type RefObject,
 } from 'react';
 import { CheckRow, Dialog, FieldRow } from '../controls/dialog';
+import { ButtonRow, DialogButton, DialogForm, TextRow } from '../controls/form';
 import { useLanguage, useTranslate } from '../i18n/react';
 import type { DocumentSession } from '../session/documentSession';
 import { checkAddress, originOf, type ConnectionForm, type RemoteFolderClient } from './client';
@@ -393,22 +394,19 @@ export function RemoteFileBrowser({
     return (
       <Dialog open title={title} onClose={() => setConfirm(null)} testId="conn-confirm">
         <p>{text}</p>
-        <div className="fny-dialog-buttons">
-          <button
-            type="button"
-            className="fny-button fny-button-primary"
-            data-testid="conn-confirm-action"
+        <ButtonRow>
+          <DialogButton
+            primary
+            testId="conn-confirm-action"
             onClick={() => {
               setConfirm(null);
               run();
             }}
           >
             {action}
-          </button>
-          <button type="button" className="fny-button" onClick={() => setConfirm(null)}>
-            {t('common.cancel')}
-          </button>
-        </div>
+          </DialogButton>
+          <DialogButton onClick={() => setConfirm(null)}>{t('common.cancel')}</DialogButton>
+        </ButtonRow>
       </Dialog>
     );
   };
@@ -727,15 +725,18 @@ export function ConnectionDialog({
     });
   const save = () =>
     attempt(async () => onSaved(await client.saveConnection(formOf(fields), record?.id)));
-  const text = (key: keyof Fields, label: string, extra: Record<string, unknown> = {}) => (
-    <FieldRow label={t(label)}>
-      <input
-        data-testid={'conn-field-' + key}
-        value={fields[key] as string}
-        onChange={(e) => field(key)(e.target.value)}
-        {...extra}
-      />
-    </FieldRow>
+  const text = (
+    key: keyof Fields,
+    label: string,
+    extra: Partial<Parameters<typeof TextRow>[0]> = {},
+  ) => (
+    <TextRow
+      label={t(label)}
+      testId={'conn-field-' + key}
+      value={fields[key] as string}
+      onChange={field(key)}
+      {...extra}
+    />
   );
   return (
     <Dialog
@@ -745,11 +746,18 @@ export function ConnectionDialog({
       testId="conn-dialog"
       width="32rem"
     >
-      <form
-        onSubmit={(e) => {
-          e.preventDefault();
-          if (valid && !running) void save();
-        }}
+      <DialogForm
+        className={null}
+        valid={valid && !running}
+        confirmLabel={t('conn.dialog.save')}
+        testId="conn-dialog-save"
+        onClose={onClose}
+        onSubmit={() => void save()}
+        extra={
+          <DialogButton disabled={!valid || running} testId="conn-test" onClick={() => void test()}>
+            {t('conn.dialog.test')}
+          </DialogButton>
+        }
       >
         <p>{t('conn.dialog.intro')}</p>
         {text('name', 'conn.dialog.name', { placeholder: 'Nextcloud', autoFocus: true })}
@@ -757,7 +765,7 @@ export function ConnectionDialog({
           type: 'url',
           spellCheck: false,
           placeholder: 'https://cloud.example.com/remote.php/dav/files/ann',
-          'aria-invalid': !!problem,
+          invalid: !!problem,
         })}
         {problem && (
           <p className="fny-conn-error" data-testid="conn-url-problem">
@@ -799,29 +807,7 @@ export function ConnectionDialog({
             {status.text}
           </p>
         )}
-        <div className="fny-dialog-buttons">
-          <button
-            type="button"
-            className="fny-button"
-            disabled={!valid || running}
-            data-testid="conn-test"
-            onClick={() => void test()}
-          >
-            {t('conn.dialog.test')}
-          </button>
-          <button type="button" className="fny-button" onClick={onClose}>
-            {t('common.cancel')}
-          </button>
-          <button
-            type="submit"
-            className="fny-button fny-button-primary"
-            disabled={!valid || running}
-            data-testid="conn-dialog-save"
-          >
-            {t('conn.dialog.save')}
-          </button>
-        </div>
-      </form>
+      </DialogForm>
     </Dialog>
   );
 }

@@ -1,7 +1,8 @@
 // The Report a problem dialog: the form, what is sent, the outcome of the
 // last try and the thank-you after a report went through.
 import { useEffect, useRef, useState, useSyncExternalStore, type ChangeEvent } from 'react';
-import { Dialog } from '../controls/dialog';
+import { CheckRow, Dialog } from '../controls/dialog';
+import { ButtonRow, DialogButton, DialogForm, RadioRow } from '../controls/form';
 import { useTranslate } from '../i18n/react';
 import { ISSUES_URL, reportController, type ReportController } from './controller';
 import {
@@ -128,11 +129,9 @@ export function ReportDialog({ controller = reportController }: { controller?: R
         {!controller.configured ? (
           <>
             <p data-testid="report-unset">{t('report.unset')}</p>
-            <div className="fny-dialog-buttons">
-              <button type="button" className="fny-button" onClick={close}>
-                {t('report.close')}
-              </button>
-            </div>
+            <ButtonRow>
+              <DialogButton onClick={close}>{t('report.close')}</DialogButton>
+            </ButtonRow>
           </>
         ) : state.phase === 'done' && outcome?.kind === 'ok' ? (
           <>
@@ -146,32 +145,33 @@ export function ReportDialog({ controller = reportController }: { controller?: R
               <p>{t('report.warningScreenshots')}</p>
             )}
             {minutes > 0 && <p>{t('report.wait', { minutes })}</p>}
-            <div className="fny-dialog-buttons">
-              <button type="button" className="fny-button fny-button-primary" onClick={close}>
+            <ButtonRow>
+              <DialogButton primary onClick={close}>
                 {t('report.close')}
-              </button>
-            </div>
+              </DialogButton>
+            </ButtonRow>
           </>
         ) : (
-          <form
-            onSubmit={(e) => {
-              e.preventDefault();
-              onSubmit();
-            }}
+          <DialogForm
+            className={null}
+            valid={!sending && minutes <= 0 && form.understood}
+            confirmLabel={t('report.submit')}
+            cancelLabel={t('report.cancel')}
+            cancelDisabled={sending}
+            onClose={close}
+            onSubmit={onSubmit}
           >
             <fieldset disabled={sending} className="fny-report-fields">
               <div role="radiogroup" aria-label={t('report.kind')} className="fny-report-kinds">
                 <span>{t('report.kind')}</span>
                 {KINDS.map((k) => (
-                  <label key={k}>
-                    <input
-                      type="radio"
-                      name="report-kind"
-                      checked={form.kind === k}
-                      onChange={() => update({ kind: k })}
-                    />
-                    {t(`report.kind.${k}`)}
-                  </label>
+                  <RadioRow
+                    key={k}
+                    name="report-kind"
+                    label={t(`report.kind.${k}`)}
+                    checked={form.kind === k}
+                    onSelect={() => update({ kind: k })}
+                  />
                 ))}
               </div>
               <label className="fny-report-field">
@@ -223,22 +223,18 @@ export function ReportDialog({ controller = reportController }: { controller?: R
               <div className="fny-report-shots" role="group" aria-label={t('report.screenshots')}>
                 <span>{t('report.screenshots')}</span>
                 <div className="fny-report-shot-buttons">
-                  <button
-                    type="button"
-                    className="fny-button"
+                  <DialogButton
                     disabled={form.screenshots.length >= LIMITS.screenshots}
                     onClick={() => files.current?.click()}
                   >
                     {t('report.addScreenshot')}
-                  </button>
-                  <button
-                    type="button"
-                    className="fny-button"
+                  </DialogButton>
+                  <DialogButton
                     disabled={form.screenshots.length >= LIMITS.screenshots || capturing}
                     onClick={() => void onCapture()}
                   >
                     {capturing ? t('report.capturing') : t('report.capture')}
-                  </button>
+                  </DialogButton>
                   <input
                     ref={files}
                     type="file"
@@ -255,16 +251,14 @@ export function ReportDialog({ controller = reportController }: { controller?: R
                     <li key={`${i}-${s.name}`} data-testid="report-shot">
                       <img alt="" src={`data:${s.mime};base64,${s.dataBase64}`} />
                       <span>{s.name}</span>
-                      <button
-                        type="button"
-                        className="fny-button"
+                      <DialogButton
                         aria-label={t('report.removeScreenshot', { name: s.name })}
                         onClick={() =>
                           update({ screenshots: form.screenshots.filter((_, j) => j !== i) })
                         }
                       >
                         {t('report.remove')}
-                      </button>
+                      </DialogButton>
                     </li>
                   ))}
                 </ul>
@@ -274,14 +268,11 @@ export function ReportDialog({ controller = reportController }: { controller?: R
                   </div>
                 )}
               </div>
-              <label className="fny-check-row">
-                <input
-                  type="checkbox"
-                  checked={form.includeDiagnostics}
-                  onChange={(e) => update({ includeDiagnostics: e.target.checked })}
-                />
-                <span>{t('report.diagnostics')}</span>
-              </label>
+              <CheckRow
+                label={t('report.diagnostics')}
+                checked={form.includeDiagnostics}
+                onChange={(includeDiagnostics) => update({ includeDiagnostics })}
+              />
               <small>{t('report.diagnosticsHint')}</small>
               {form.includeDiagnostics && state.diagnostics && (
                 <details>
@@ -293,14 +284,11 @@ export function ReportDialog({ controller = reportController }: { controller?: R
               )}
               <div className="fny-report-public">
                 <p>{t('report.public', { url: issues })}</p>
-                <label className="fny-check-row">
-                  <input
-                    type="checkbox"
-                    checked={form.understood}
-                    onChange={(e) => update({ understood: e.target.checked })}
-                  />
-                  <span>{t('report.understand')}</span>
-                </label>
+                <CheckRow
+                  label={t('report.understand')}
+                  checked={form.understood}
+                  onChange={(understood) => update({ understood })}
+                />
               </div>
               {error('understood')}
             </fieldset>
@@ -311,19 +299,7 @@ export function ReportDialog({ controller = reportController }: { controller?: R
               </div>
             )}
             {sending && <p role="status">{t('report.sending')}</p>}
-            <div className="fny-dialog-buttons">
-              <button
-                type="submit"
-                className="fny-button fny-button-primary"
-                disabled={sending || minutes > 0 || !form.understood}
-              >
-                {t('report.submit')}
-              </button>
-              <button type="button" className="fny-button" disabled={sending} onClick={close}>
-                {t('report.cancel')}
-              </button>
-            </div>
-          </form>
+          </DialogForm>
         )}
       </div>
     </Dialog>

@@ -1,7 +1,8 @@
 // The session's views: the unsaved-changes prompt over everything else, the
 // question of a refused save and the recovery banner at the top of the window.
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useState, useSyncExternalStore } from 'react';
 import { Dialog } from '../controls/dialog';
+import { ButtonRow, DialogButton } from '../controls/form';
 import { useLanguage, useTranslate } from '../i18n/react';
 import type { CloseGuard } from './closeGuard';
 import type { DocumentSession } from './documentSession';
@@ -13,37 +14,24 @@ export function SavePrompt({ guard }: { guard: CloseGuard }) {
     (cb) => guard.subscribe(cb),
     () => guard.getState(),
   );
-  const saveButton = useRef<HTMLButtonElement>(null);
-  useEffect(() => {
-    if (prompt) saveButton.current?.focus();
-  }, [prompt]);
   if (!prompt) return null;
+  // Save, the first button, takes the focus.
   return (
-    <div className="fny-modal-backdrop">
-      <div
-        className="fny-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="fny-unsaved-title"
-        data-testid="confirm-discard"
-        onKeyDown={(e) => {
-          if (e.key === 'Escape') {
-            e.preventDefault();
-            guard.choose('cancel');
-          }
-        }}
-      >
-        <h2 id="fny-unsaved-title">{t('unsaved.question', { name: prompt.name })}</h2>
-        <p>{t('unsaved.lost')}</p>
-        <div className="fny-dialog-buttons">
-          <button ref={saveButton} className="fny-default" onClick={() => guard.choose('save')}>
-            {t('unsaved.save')}
-          </button>
-          <button onClick={() => guard.choose('discard')}>{t('unsaved.dontSave')}</button>
-          <button onClick={() => guard.choose('cancel')}>{t('common.cancel')}</button>
-        </div>
-      </div>
-    </div>
+    <Dialog
+      open
+      title={t('unsaved.question', { name: prompt.name })}
+      onClose={() => guard.choose('cancel')}
+      testId="confirm-discard"
+    >
+      <p>{t('unsaved.lost')}</p>
+      <ButtonRow>
+        <DialogButton primary onClick={() => guard.choose('save')}>
+          {t('unsaved.save')}
+        </DialogButton>
+        <DialogButton onClick={() => guard.choose('discard')}>{t('unsaved.dontSave')}</DialogButton>
+        <DialogButton onClick={() => guard.choose('cancel')}>{t('common.cancel')}</DialogButton>
+      </ButtonRow>
+    </Dialog>
   );
 }
 
@@ -56,14 +44,13 @@ export function FilePromptDialog({ prompt }: { prompt: FilePrompt }) {
   if (!question) return null;
   const changed = question.kind === 'changedOnDisk';
   const button = (answer: FileAnswer, key: string, primary = false) => (
-    <button
-      type="button"
-      className={primary ? 'fny-button fny-button-primary' : 'fny-button'}
-      data-testid={'file-prompt-' + answer}
+    <DialogButton
+      primary={primary}
+      testId={'file-prompt-' + answer}
       onClick={() => prompt.answer(answer)}
     >
       {t(key)}
-    </button>
+    </DialogButton>
   );
   return (
     <Dialog
@@ -79,13 +66,13 @@ export function FilePromptDialog({ prompt }: { prompt: FilePrompt }) {
               title: question.kind === 'openElsewhere' ? question.title : '',
             })}
       </p>
-      <div className="fny-dialog-buttons">
+      <ButtonRow>
         {changed
           ? button('replace', 'file.changed.replace')
           : button('show', 'file.elsewhere.show', true)}
         {button('saveAs', 'backstage.saveAs', changed)}
         {button('cancel', 'common.cancel')}
-      </div>
+      </ButtonRow>
     </Dialog>
   );
 }

@@ -1,19 +1,19 @@
-// The assistant in the window's frame: one assistant per page, its pane,
-// the ribbon group, the status-bar button, Ctrl+Shift+A and the Settings
-// dialog's place.
-import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
+// The assistant in the window's frame: one assistant per page, loaded the
+// first time it is used, its pane, the ribbon group, the status-bar button,
+// Ctrl+Shift+A and the Settings dialog's place.
+import { lazy, Suspense, useEffect, useState, useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
-import { AiAssistant } from '../../app/ai/assistant';
+import type { AiAssistant } from '../../app/ai/assistant';
+import { AssistantLoader, OPEN_SETTINGS, storedEnabled } from '../../app/ai/loader';
 import { useAiState } from '../../app/ai/useAiState';
 import { RibbonButton } from '../../app/controls/buttons';
 import { eventCombo, normalizeCombo } from '../../app/controls/keys';
 import { useTranslate } from '../../app/i18n/react';
 import type { Translate } from '../../app/i18n/translator';
 import { DOCUMENT_REPLACED } from '../../app/session/documentSession';
-import { OPEN_SETTINGS } from '../../app/ai/settings';
+import { pageStorage } from '../styles/styleSets';
 import type { SyncController } from '../sync/controller';
 import type { RibbonGroup } from '../features/ribbonLayout';
-import { documentAdapter } from './adapter';
 
 // The pane is loaded when it is first opened.
 const AiPane = lazy(() => import('./AiPane').then((m) => ({ default: m.AiPane })));
@@ -21,18 +21,22 @@ const AiPane = lazy(() => import('./AiPane').then((m) => ({ default: m.AiPane })
 export const AI_SHORTCUT = 'Mod+Shift+A';
 export { OPEN_SETTINGS };
 
-/** The page's assistant: told when the document is replaced, toggled by its shortcut, its settings opened by the window event. */
-export function useAssistant(): AiAssistant {
-  const [assistant] = useState(() => new AiAssistant());
+/**
+ * The page's assistant: loaded by its shortcut and its settings' window event, or at once when
+ * the stored settings have it on; told when the document is replaced once it is.
+ */
+export function useAssistant(): AssistantLoader {
+  const [loader] = useState(() => new AssistantLoader());
   useEffect(() => {
-    const replaced = () => assistant.documentReplaced();
-    const settings = () => assistant.openSettings();
+    if (storedEnabled(pageStorage())) void loader.load();
+    const replaced = () => loader.current?.documentReplaced();
+    const settings = () => loader.use((assistant) => assistant.openSettings());
     // Taken before every other handler, so nothing else bound to the keys runs.
     const onKey = (event: KeyboardEvent) => {
       if (event.isComposing || eventCombo(event) !== normalizeCombo(AI_SHORTCUT)) return;
       event.preventDefault();
       event.stopPropagation();
-      assistant.togglePanel();
+      loader.use((assistant) => assistant.togglePanel());
     };
     window.addEventListener(DOCUMENT_REPLACED, replaced);
     window.addEventListener(OPEN_SETTINGS, settings);
@@ -42,12 +46,17 @@ export function useAssistant(): AiAssistant {
       window.removeEventListener(OPEN_SETTINGS, settings);
       window.removeEventListener('keydown', onKey, true);
     };
-  }, [assistant]);
-  return assistant;
+  }, [loader]);
+  return loader;
+}
+
+/** The engine once the loader has it, null before. */
+export function useLoadedAssistant(loader: AssistantLoader): AiAssistant | null {
+  return useSyncExternalStore(loader.subscribe, () => loader.current);
 }
 
 /** The Home tab's last group; it collapses after every other. */
-export function aiRibbonGroup(t: Translate, assistant: AiAssistant, open: boolean): RibbonGroup {
+export function aiRibbonGroup(t: Translate, loader: AssistantLoader, open: boolean): RibbonGroup {
   return {
     label: t('ai.ribbon.group'),
     collapsePriority: -1,
@@ -61,7 +70,7 @@ export function aiRibbonGroup(t: Translate, assistant: AiAssistant, open: boolea
         shortcut={AI_SHORTCUT}
         pressed={open}
         testId="ai-ribbon-button"
-        onClick={() => assistant.togglePanel()}
+        onClick={() => loader.use((assistant) => assistant.togglePanel())}
       />,
     ],
   };
@@ -97,16 +106,11 @@ export function AiPaneSlot({
   editor: Editor | null;
   controller: SyncController;
 }) {
-  const t = useTranslate();
   const { panelOpen } = useAiState(assistant);
-  const adapter = useMemo(
-    () => (editor ? documentAdapter(editor, controller, t) : null),
-    [editor, controller, t],
-  );
-  if (!panelOpen || !adapter) return null;
+  if (!panelOpen || !editor) return null;
   return (
     <Suspense fallback={null}>
-      <AiPane assistant={assistant} adapter={adapter} />
+      <AiPane assistant={assistant} editor={editor} controller={controller} />
     </Suspense>
   );
 }

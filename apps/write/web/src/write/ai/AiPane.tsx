@@ -9,8 +9,9 @@ import { oneLine } from '../../app/ai/errors';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { Translate } from '../../app/i18n/translator';
 import { Icon } from '../../app/controls/icons';
-import type { DocumentAiAdapter } from './adapter';
-import { ASK_SYSTEM } from './adapter';
+import type { Editor } from '@tiptap/core';
+import type { SyncController } from '../sync/controller';
+import { ASK_SYSTEM, documentAdapter, type DocumentAiAdapter } from './adapter';
 import { conversationMarkdown, exportName, saveMarkdown } from './export';
 import type { DraftBlock, TableResult } from './results';
 import './ai.css';
@@ -177,12 +178,15 @@ function Turn({ turn, assistant, t }: { turn: AiTurn; assistant: AiAssistant; t:
 
 export function AiPane({
   assistant,
-  adapter,
+  editor,
+  controller,
 }: {
   assistant: AiAssistant;
-  adapter: DocumentAiAdapter;
+  editor: Editor;
+  controller: SyncController;
 }) {
   const t = useTranslate();
+  const adapter = useMemo(() => documentAdapter(editor, controller, t), [editor, controller, t]);
   const language = useLanguage();
   const state = useAiState(assistant);
   const [, refresh] = useReducer((n: number) => n + 1, 0);

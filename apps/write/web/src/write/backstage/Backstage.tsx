@@ -22,7 +22,7 @@ import type { FileCommands } from '../fileCommands';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { APP_NAME } from '../../app/platform';
-import { OPEN_SETTINGS } from '../../app/ai/settings';
+import { OPEN_SETTINGS } from '../../app/ai/loader';
 import { InfoPage } from './InfoPage';
 import { PrintPanel } from './PrintPanel';
 import { NewGallery } from './NewGallery';

@@ -2,6 +2,7 @@
 // the interface language's edition, each tile above a drawn miniature page.
 import { useSyncExternalStore } from 'react';
 import { Dialog } from '../../app/controls/dialog';
+import { ButtonRow, DialogButton } from '../../app/controls/form';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { UiStore } from '../features/uiState';
 import type { FileCommands } from '../fileCommands';
@@ -85,11 +86,9 @@ export function NewGallery({ ui, commands }: { ui: UiStore; commands: FileComman
         ))}
       </div>
       <p className="fny-new-hint">{t('write.new.hint')}</p>
-      <div className="fny-dialog-buttons">
-        <button type="button" className="fny-button" onClick={close}>
-          {t('common.cancel')}
-        </button>
-      </div>
+      <ButtonRow>
+        <DialogButton onClick={close}>{t('common.cancel')}</DialogButton>
+      </ButtonRow>
     </Dialog>
   );
 }

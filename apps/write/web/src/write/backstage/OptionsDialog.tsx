@@ -2,8 +2,10 @@
 // replacements (Proofing) and the unit of measurements (Advanced). The form
 // starts from the current options at each opening; OK stores them.
 import { useState, useSyncExternalStore } from 'react';
-import { CheckRow, Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { CheckRow, Dialog } from '../../app/controls/dialog';
+import { ChoiceRow, DialogButton, DialogForm } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
+import type { DialogHostProps } from '../features/dialogHosts';
 import { OPTIONS_KEY, type EditingOptions, type UiStore } from '../features/uiState';
 import { pageStorage } from '../styles/styleSets';
 
@@ -43,10 +45,10 @@ export function OptionsDialog({ ui }: { ui: UiStore }) {
       testId="write-options"
       width="30rem"
     >
-      <form
+      <DialogForm
         className="fny-dialog-form fny-options"
-        onSubmit={(e) => {
-          e.preventDefault();
+        onClose={close}
+        onSubmit={() => {
           saveOptions(form);
           ui.set({ options: form, dialog: null });
         }}
@@ -70,13 +72,9 @@ export function OptionsDialog({ ui }: { ui: UiStore }) {
             {tab === 'general' && (
               <>
                 <p>{t('write.user.intro')}</p>
-                <button
-                  type="button"
-                  className="fny-button"
-                  onClick={() => ui.openDialog('userName')}
-                >
+                <DialogButton onClick={() => ui.openDialog('userName')}>
                   {t('write.w5.options.userName')}
-                </button>
+                </DialogButton>
               </>
             )}
             {tab === 'proofing' && (
@@ -95,26 +93,22 @@ export function OptionsDialog({ ui }: { ui: UiStore }) {
               </fieldset>
             )}
             {tab === 'advanced' && (
-              <FieldRow label={t('write.w5.options.units')}>
-                <select
-                  data-testid="options-units"
-                  value={form.rulerUnit ?? ''}
-                  onChange={(e) =>
-                    setForm({ ...form, rulerUnit: (e.target.value || null) as 'cm' | 'in' | null })
-                  }
-                >
-                  {UNITS.map(([value, key]) => (
-                    <option key={value} value={value}>
-                      {t(key)}
-                    </option>
-                  ))}
-                </select>
-              </FieldRow>
+              <ChoiceRow
+                label={t('write.w5.options.units')}
+                testId="options-units"
+                value={form.rulerUnit ?? ''}
+                options={UNITS.map(([value, key]) => [value, t(key)] as const)}
+                onChange={(unit) => setForm({ ...form, rulerUnit: unit || null })}
+              />
             )}
           </div>
         </div>
-        <DialogButtons onClose={close} />
-      </form>
+      </DialogForm>
     </Dialog>
   );
+}
+
+/** The Options dialog closes by itself, back to where it was opened from. */
+export function OptionsHost({ features }: DialogHostProps) {
+  return <OptionsDialog ui={features.ui} />;
 }

@@ -6,7 +6,9 @@ import type { Editor } from '@tiptap/core';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
+import type { PaneProps } from '../features/panes';
 import type { CommentView } from '../features/uiState';
+import { PaneFrame } from '../../app/controls/PaneFrame';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import {
   authorColor,
@@ -342,18 +344,8 @@ export function useCards(
   return { ctx: { editor, controller, features, people, author }, threads, ranged };
 }
 
-export function CommentsPane({
-  editor,
-  controller,
-  features,
-  frame,
-}: {
-  editor: Editor;
-  controller: SyncController;
-  features: WriteFeatures;
-  /** The pane frame, given the header's tools and the body. */
-  frame: (tools: ReactNode, onClose: () => void, body: ReactNode) => ReactNode;
-}) {
+function CommentsPane({ editor, features }: PaneProps) {
+  const { controller } = features;
   const t = useTranslate();
   const view = useCommentView(features);
   const { ui } = features;
@@ -376,22 +368,35 @@ export function CommentsPane({
     </label>
   );
   const close = () => ui.setComments(view.pane ? { pane: false } : { show: false });
-  return frame(
-    tools,
-    close,
-    <div className="fny-comments-list">
-      {view.draft && <DraftCard ctx={ctx} />}
-      {!view.draft && shown.length === 0 && (
-        <p className="fny-pane-empty">{t('write.comments.empty')}</p>
-      )}
-      {shown.map((thread) => (
-        <ThreadCard
-          key={thread.root.id}
-          thread={thread}
-          ctx={ctx}
-          active={view.active === String(thread.root.id)}
-        />
-      ))}
-    </div>,
+  return (
+    <PaneFrame
+      title={t('write.comments.title')}
+      side="right"
+      width="20rem"
+      testId="comments-pane"
+      tools={tools}
+      onClose={close}
+    >
+      <div className="fny-comments-list">
+        {view.draft && <DraftCard ctx={ctx} />}
+        {!view.draft && shown.length === 0 && (
+          <p className="fny-pane-empty">{t('write.comments.empty')}</p>
+        )}
+        {shown.map((thread) => (
+          <ThreadCard
+            key={thread.root.id}
+            thread={thread}
+            ctx={ctx}
+            active={view.active === String(thread.root.id)}
+          />
+        ))}
+      </div>
+    </PaneFrame>
   );
+}
+
+/** The Comments pane at the right of the page while comments show in a pane, not as balloons. */
+export function CommentsPaneSlot(props: PaneProps) {
+  const mode = useDisplayMode(props.features.controller, props.features);
+  return mode === 'pane' ? <CommentsPane {...props} /> : null;
 }

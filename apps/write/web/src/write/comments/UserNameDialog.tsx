@@ -3,9 +3,11 @@
 // starts that comment once the name is saved.
 import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { DialogForm, TextRow } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import type { SyncController } from '../sync/controller';
+import type { DialogHostProps } from '../features/dialogHosts';
 import type { UiStore } from '../features/uiState';
 import { initialsOf } from '../model/comments';
 import { newComment, setUser } from './actions';
@@ -35,10 +37,11 @@ function UserNameForm({
     setName(next);
   };
   return (
-    <form
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!name.trim()) return;
+    <DialogForm
+      className={null}
+      valid={!!name.trim()}
+      onClose={onCancel}
+      onSubmit={() => {
         const then = ui.getState().userThen;
         ui.set({ userThen: null });
         void setUser(controller, name, initials).then(() => {
@@ -48,26 +51,20 @@ function UserNameForm({
       }}
     >
       <p className="fny-user-intro">{t('write.user.intro')}</p>
-      <FieldRow label={t('write.user.name')}>
-        <input
-          type="text"
-          autoFocus
-          autoComplete="name"
-          value={name}
-          onChange={(e) => changeName(e.target.value)}
-        />
-      </FieldRow>
-      <FieldRow label={t('write.user.initials')}>
-        <input
-          type="text"
-          autoComplete="off"
-          maxLength={INITIALS_MAX}
-          value={initials}
-          onChange={(e) => setInitials(e.target.value)}
-        />
-      </FieldRow>
-      <DialogButtons onClose={onCancel} disabled={!name.trim()} />
-    </form>
+      <TextRow
+        label={t('write.user.name')}
+        autoFocus
+        autoComplete="name"
+        value={name}
+        onChange={changeName}
+      />
+      <TextRow
+        label={t('write.user.initials')}
+        maxLength={INITIALS_MAX}
+        value={initials}
+        onChange={setInitials}
+      />
+    </DialogForm>
   );
 }
 
@@ -105,5 +102,17 @@ export function UserNameDialog({
         onCancel={cancel}
       />
     </Dialog>
+  );
+}
+
+export function UserNameHost({ dialog, editor, controller, features, onClose }: DialogHostProps) {
+  return (
+    <UserNameDialog
+      open={dialog === 'userName'}
+      editor={editor}
+      controller={controller}
+      ui={features.ui}
+      onClose={onClose}
+    />
   );
 }

@@ -1,24 +1,30 @@
-// The host of the word processor's dialogs: each is shown while the UI
-// state names it. The dialogs here edit the document: closing one gives the
-// focus back to the editor.
-import { useCallback, useSyncExternalStore } from 'react';
+// The host of the dialogs the features contribute: each feature's host is
+// loaded the first time the UI state wants it, and stays mounted after as it
+// would have been from the start. The dialogs edit the document: closing one
+// gives the focus back to the editor.
+import {
+  lazy,
+  useCallback,
+  useSyncExternalStore,
+  type ComponentType,
+  type LazyExoticComponent,
+} from 'react';
 import type { Editor } from '@tiptap/core';
+import { Later } from '../../app/controls/later';
 import type { SyncController } from '../sync/controller';
+import { dialogHosts, type DialogHost, type DialogHostProps } from '../features/dialogHosts';
 import type { WriteFeatures } from '../features/features';
-import { NumberingValueDialog } from './NumberingValueDialog';
-import { AltTextDialog } from '../pictures/AltTextDialog';
-import { LayoutDialog } from '../pictures/LayoutDialog';
-import { UserNameDialog } from '../comments/UserNameDialog';
-import { ListDialogs } from '../lists/ListDialogs';
-import { StyleDialogs } from '../styleDialogs/StyleDialogs';
-import { ManageStylesDialog } from '../styleDialogs/ManageStylesDialog';
-import { TableDialogs } from '../table/TableDialogs';
-import { RefDialogs } from '../refs/RefDialogs';
-import { NoteDialogs } from '../refs/NoteDialogs';
-import { LayoutDialogs } from '../layout/LayoutDialogs';
-import { FormatDialogs } from '../formatDialogs/FormatDialogs';
-import { SaveStyleSetDialog } from '../frame/SaveStyleSetDialog';
-import { OptionsDialog } from '../backstage/OptionsDialog';
+
+const views = new WeakMap<DialogHost, LazyExoticComponent<ComponentType<DialogHostProps>>>();
+
+function viewOf(host: DialogHost) {
+  let view = views.get(host);
+  if (!view) {
+    view = lazy(() => host.load().then((component) => ({ default: component })));
+    views.set(host, view);
+  }
+  return view;
+}
 
 export function WriteDialogs({
   editor,
@@ -30,95 +36,29 @@ export function WriteDialogs({
   features: WriteFeatures;
 }) {
   const { ui } = features;
+  const hosts = dialogHosts();
   const dialog = useSyncExternalStore(ui.subscribe, () => ui.getState().dialog);
-  const headerFooterFocus = useSyncExternalStore(
-    ui.subscribe,
-    () => ui.getState().headerFooterFocus,
-  );
-  const headerFooterSection = useSyncExternalStore(
-    ui.subscribe,
-    () => ui.getState().headerFooterSection,
+  // Which hosts are wanted, one digit each, so that the hosts render again only when it changes.
+  const wanted = useSyncExternalStore(ui.subscribe, () =>
+    hosts.map((host) => (host.wanted(ui.getState()) ? '1' : '0')).join(''),
   );
   const close = useCallback(() => {
     ui.openDialog(null);
     // After the dialog has handed the focus back, so the editor keeps it.
     setTimeout(() => editor?.view.focus(), 0);
   }, [ui, editor]);
-  return (
-    <>
-      <NumberingValueDialog
-        open={dialog === 'numberingValue'}
-        editor={editor}
-        controller={controller}
-        onClose={close}
-      />
-      <AltTextDialog open={dialog === 'altText'} editor={editor} onClose={close} />
-      <LayoutDialog open={dialog === 'layout'} editor={editor} onClose={close} />
-      <UserNameDialog
-        open={dialog === 'userName'}
-        editor={editor}
-        controller={controller}
-        ui={ui}
-        onClose={close}
-      />
-      <FormatDialogs
-        dialog={dialog}
-        editor={editor}
-        controller={controller}
-        features={features}
-        onClose={close}
-      />
-      <TableDialogs
-        dialog={dialog}
-        editor={editor}
-        controller={controller}
-        sheet={features.styleSheet}
-        onClose={close}
-      />
-      <LayoutDialogs
-        dialog={dialog}
-        focus={headerFooterFocus}
-        section={headerFooterSection}
-        editor={editor}
-        controller={controller}
-        onClose={close}
-      />
-      <ListDialogs
-        dialog={dialog}
-        editor={editor}
-        controller={controller}
-        sheet={features.styleSheet}
-        onClose={close}
-      />
-      <StyleDialogs editor={editor} controller={controller} ui={ui} sheet={features.styleSheet} />
-      <ManageStylesDialog
-        open={dialog === 'manageStyles'}
-        editor={editor}
-        controller={controller}
-        ui={ui}
-        sheet={features.styleSheet}
-        onClose={close}
-      />
-      <RefDialogs
-        dialog={dialog}
-        editor={editor}
-        controller={controller}
-        features={features}
-        onClose={close}
-      />
-      <NoteDialogs
-        dialog={dialog}
-        editor={editor}
-        controller={controller}
-        features={features}
-        onClose={close}
-      />
-      <SaveStyleSetDialog
-        open={dialog === 'saveStyleSet'}
-        controller={controller}
-        onClose={close}
-      />
-      <OptionsDialog ui={ui} />
-    </>
-  );
+  return hosts.map((host, i) => {
+    const View = viewOf(host);
+    return (
+      <Later key={i} wanted={wanted[i] === '1'}>
+        <View
+          dialog={dialog}
+          editor={editor}
+          controller={controller}
+          features={features}
+          onClose={close}
+        />
+      </Later>
+    );
+  });
 }

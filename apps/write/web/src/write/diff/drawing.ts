@@ -3,8 +3,8 @@
 import { combine, type WriteCommand } from '../commands';
 import { blockKey, canonicalBlock, canonicalDrawing, stableKey } from '../model/canonical';
 import { isObj, type Block, type JsonObject } from '../model/types';
-import { blockRange, isParagraph, textLevel, trimCommon } from './blocks';
-import type { MapperOptions } from './options';
+import { isParagraph, textLevel, trimCommon } from './blockCompare';
+import type { BlockRangeMapper, MapperOptions } from './options';
 import { prepareDrawing, textBoxBlocks } from './prepare';
 
 function withoutText(drawing: JsonObject): JsonObject {
@@ -25,6 +25,7 @@ export function drawingMapper(
   o: JsonObject,
   n: JsonObject,
   options: MapperOptions,
+  blockRange: BlockRangeMapper,
 ): WriteCommand | null {
   const out: WriteCommand[] = [];
   const at = { block, offset };

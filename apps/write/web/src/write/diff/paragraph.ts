@@ -4,7 +4,7 @@ import { linkKey, propsKey, stableKey } from '../model/canonical';
 import type { Inline, JsonObject } from '../model/types';
 import { drawingMapper } from './drawing';
 import { imageMapper } from './image';
-import type { MapperOptions } from './options';
+import type { BlockRangeMapper, MapperOptions } from './options';
 import { applyRunPatch } from '../model/merge';
 import { isToggle, RUN_KEYS } from '../model/props';
 import { insertTexts, runsOf, sameKeys, unitsOf, type Unit } from './units';
@@ -66,6 +66,7 @@ export function paragraphMapper(
   oldInlines: Inline[],
   newInlines: Inline[],
   options: MapperOptions,
+  blockRange: BlockRangeMapper,
 ): WriteCommand | null | undefined {
   const uo = unitsOf(oldInlines);
   const un = unitsOf(newInlines);
@@ -105,7 +106,7 @@ export function paragraphMapper(
       if (result) return result;
     }
     if (o?.kind === 'drawing' && n?.kind === 'drawing' && o.value.id === n.value.id) {
-      const result = drawingMapper(block, a, o.value, n.value, options);
+      const result = drawingMapper(block, a, o.value, n.value, options, blockRange);
       if (result) return result;
     }
   }

@@ -5,7 +5,8 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { Block } from '../model/types';
 import { cellBlocks } from '../convert/toModel';
-import { blockRange, isParagraph, textLevel, trimCommon } from './blocks';
+import { blockRange } from './blocks';
+import { isParagraph, textLevel, trimCommon } from './blockCompare';
 import type { MapperOptions, MapResult } from './options';
 
 /**

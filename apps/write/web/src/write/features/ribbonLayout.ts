@@ -1,15 +1,18 @@
-// The ribbon's rules that need no page: which tabs and groups show, in what
-// order, and how many groups stay expanded in a panel of a given width.
-// Widths are estimates for collapsed groups so that the count can be found
-// before anything is rendered collapsed; the real widths after rendering
-// only ever lower the count, so the panel cannot oscillate between two.
+// The ribbon's rules that need no page: the tabs and groups the features
+// contribute, which of them show, in what order, and how many groups stay
+// expanded in a panel of a given width. Widths are estimates for collapsed
+// groups so that the count can be found before anything is rendered
+// collapsed; the real widths after rendering only ever lower the count, so
+// the panel cannot oscillate between two.
 import type { ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
+import type { EditorState } from '@tiptap/pm/state';
 import type { Translate } from '../../app/i18n/translator';
 import type { SelectionSnapshot } from '../editor/snapshot';
 import type { StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
 import type { DialogId } from './dialogIds';
+import type { WriteFeatures } from './features';
 import type { FormatPainter } from './formatPainter';
 import type { UiStore } from './uiState';
 
@@ -138,4 +141,50 @@ export interface TabContext {
   openFind: (replace: boolean) => void;
   ui: UiStore;
   painter: FormatPainter;
+  features: WriteFeatures;
+  language: string;
+  /** The page's zoom factor. */
+  zoom: number;
+  /** The text box whose editor is active, with its selection: the Home tab acts on it. */
+  textBox: { editor: Editor; snapshot: SelectionSnapshot } | null;
+}
+
+/** Builds a tab for the context, or null while it does not show (a tool tab off its object). */
+export type TabBuilder = (ctx: TabContext) => RibbonTab | null;
+
+interface TabEntry {
+  build: TabBuilder;
+  follows?: (state: EditorState) => unknown;
+}
+
+const tabEntries: TabEntry[] = [];
+const groupEntries: { tab: string; build: (ctx: TabContext) => RibbonGroup }[] = [];
+
+/**
+ * Adds a tab after those contributed before it. `follows` reads what the tab
+ * shows of the selection beyond the snapshot, so that the ribbon is built
+ * again when that changes.
+ */
+export function contributeTab(build: TabBuilder, follows?: (state: EditorState) => unknown): void {
+  tabEntries.push({ build, follows });
+}
+
+/** Adds a group at the end of another's tab, the tab with the id `tab`. */
+export function contributeGroup(tab: string, build: (ctx: TabContext) => RibbonGroup): void {
+  groupEntries.push({ tab, build });
+}
+
+/** The contributed tabs built for the context, each with the groups given to it at its end. */
+export function ribbonTabs(ctx: TabContext): RibbonTab[] {
+  return tabEntries.flatMap(({ build }) => {
+    const tab = build(ctx);
+    if (!tab) return [];
+    const more = groupEntries.filter((g) => g.tab === tab.id).map((g) => g.build(ctx));
+    return [more.length ? { ...tab, groups: [...tab.groups, ...more] } : tab];
+  });
+}
+
+/** What the tabs follow of a state, to compare between transactions. */
+export function followedByTabs(state: EditorState): unknown[] {
+  return tabEntries.map(({ follows }) => follows?.(state) ?? null);
 }

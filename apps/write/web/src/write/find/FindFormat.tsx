@@ -1,7 +1,8 @@
 // The find bar's Format menus and the style picker of a find or replace format.
-import { useState, type FormEvent } from 'react';
+import { useState } from 'react';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
-import { Dialog, DialogButtons } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { DialogForm } from '../../app/controls/form';
 import type { StyleSheet } from '../styles/resolve';
 import { paneStyles, styleDisplayName } from '../styles/styleLists';
 
@@ -73,13 +74,13 @@ export function FindStylePicker({
   const [chosen, setChosen] = useState(current ?? NOT_SET);
   const name = (s: Parameters<typeof styleDisplayName>[0]) => styleDisplayName(s, t);
   const styles = paneStyles(sheet, new Map(), 'all', name, language);
-  const submit = (event: FormEvent) => {
-    event.preventDefault();
-    onPick(chosen === NOT_SET ? null : chosen);
-  };
   return (
     <Dialog open title={t('write.find.findStyle')} onClose={onClose} testId="find-style">
-      <form onSubmit={submit}>
+      <DialogForm
+        className={null}
+        onClose={onClose}
+        onSubmit={() => onPick(chosen === NOT_SET ? null : chosen)}
+      >
         <select
           className="fny-find-styles"
           size={10}
@@ -94,8 +95,7 @@ export function FindStylePicker({
             </option>
           ))}
         </select>
-        <DialogButtons onClose={onClose} />
-      </form>
+      </DialogForm>
     </Dialog>
   );
 }

@@ -1,13 +1,15 @@
 // The paragraph borders and shading dialog: a pen, the sides it draws and a
 // background, shown on two sample paragraphs.
 import { useState } from 'react';
-import { CheckRow, Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { CheckRow, Dialog } from '../../app/controls/dialog';
+import { ChoiceRow, ControlRow, DialogButton, DialogForm } from '../../app/controls/form';
 import { ColorButton } from '../../app/controls/colors';
 import { colorToCss, formatDecimal } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
-import { PEN_STYLES, PEN_WIDTHS } from '../table/borders';
 import {
   PARAGRAPH_SIDES,
+  PEN_STYLES,
+  PEN_WIDTHS,
   settingSides,
   sideCss,
   type BordersForm,
@@ -70,55 +72,37 @@ function BordersFields({
     </div>
   );
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        onSubmit(form);
-      }}
-    >
+    <DialogForm onClose={onClose} onSubmit={() => onSubmit(form)}>
       <fieldset className="fny-fieldset">
         <legend>{t('write.setting')}</legend>
         {(['none', 'box', 'all'] as const).map((s) => (
-          <button
-            key={s}
-            type="button"
-            className="fny-button"
-            onClick={() => set({ sides: settingSides(s) })}
-          >
+          <DialogButton key={s} onClick={() => set({ sides: settingSides(s) })}>
             {t('write.setting' + s[0]!.toUpperCase() + s.slice(1))}
-          </button>
+          </DialogButton>
         ))}
       </fieldset>
-      <FieldRow label={t('write.borderStyle')}>
-        <select value={form.style} onChange={(e) => set({ style: e.target.value as PenStyle })}>
-          {PEN_STYLES.map((s) => (
-            <option key={s} value={s}>
-              {t('write.borderStyle.' + s)}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
-      <FieldRow label={t('write.borderWidth')}>
-        <select value={form.width} onChange={(e) => set({ width: Number(e.target.value) })}>
-          {PEN_WIDTHS.map((w) => (
-            <option key={w} value={w / 20}>
-              {t('write.ptValue', { n: formatDecimal(w / 20, 2, language) })}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
-      <div className="fny-field-row">
-        <span className="fny-field-label">{t('write.borderColor')}</span>
-        <span className="fny-field-control">
-          <ColorButton
-            label={t('write.borderColor')}
-            kind="text"
-            value={form.color}
-            onSelect={(color) => set({ color: color ?? { kind: 'auto' } })}
-          />
-        </span>
-      </div>
+      <ChoiceRow
+        label={t('write.borderStyle')}
+        value={form.style}
+        options={PEN_STYLES.map((s) => [s, t('write.borderStyle.' + s)] as const)}
+        onChange={(style: PenStyle) => set({ style })}
+      />
+      <ChoiceRow
+        label={t('write.borderWidth')}
+        value={form.width}
+        options={PEN_WIDTHS.map(
+          (w) => [w / 20, t('write.ptValue', { n: formatDecimal(w / 20, 2, language) })] as const,
+        )}
+        onChange={(width) => set({ width })}
+      />
+      <ControlRow label={t('write.borderColor')}>
+        <ColorButton
+          label={t('write.borderColor')}
+          kind="text"
+          value={form.color}
+          onSelect={(color) => set({ color: color ?? { kind: 'auto' } })}
+        />
+      </ControlRow>
       <fieldset className="fny-fieldset borders-preview">
         <legend>{t('write.preview')}</legend>
         <div>
@@ -136,18 +120,14 @@ function BordersFields({
           {sample('second')}
         </div>
       </fieldset>
-      <div className="fny-field-row">
-        <span className="fny-field-label">{t('write.shading')}</span>
-        <span className="fny-field-control">
-          <ColorButton
-            label={t('write.shadingFill')}
-            kind="fill"
-            value={form.shading}
-            onSelect={(color) => set({ shading: color && color.kind !== 'auto' ? color : null })}
-          />
-        </span>
-      </div>
-      <DialogButtons onClose={onClose} />
-    </form>
+      <ControlRow label={t('write.shading')}>
+        <ColorButton
+          label={t('write.shadingFill')}
+          kind="fill"
+          value={form.shading}
+          onSelect={(color) => set({ shading: color && color.kind !== 'auto' ? color : null })}
+        />
+      </ControlRow>
+    </DialogForm>
   );
 }

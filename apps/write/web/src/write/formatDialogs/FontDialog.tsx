@@ -2,7 +2,8 @@
 // spacing on the other. It edits a run-formatting record and hands the result
 // to its owner; in the tri-state form every choice may stay unset.
 import { useState, type CSSProperties } from 'react';
-import { CheckRow, Dialog, DialogButtons, FieldRow, TabStrip } from '../../app/controls/dialog';
+import { CheckRow, Dialog, FieldRow, TabStrip } from '../../app/controls/dialog';
+import { ChoiceRow, ControlRow, DialogButton, DialogForm, TextRow } from '../../app/controls/form';
 import { ColorButton } from '../../app/controls/colors';
 import { colorToCss, fontChoices, fontSizes } from '../../app/controls/units';
 import { fontFamilyCss } from '../styles/styleCss';
@@ -112,39 +113,34 @@ function FontFields({
     fill: string,
   ) => (
     <>
-      <FieldRow label={t('write.font.' + key)}>
-        <select
-          value={form[key]}
-          onChange={(e) => {
-            const next = e.target.value as Shift;
-            const amount = (next === 'up' || next === 'down') && !form[by].trim() ? fill : form[by];
-            set({ [key]: next, [by]: amount });
-          }}
-        >
-          {triState && <option value="">{unsetLabel}</option>}
-          <option value="normal">{t('write.font.normal')}</option>
-          <option value="up">{t(labels[0])}</option>
-          <option value="down">{t(labels[1])}</option>
-        </select>
-      </FieldRow>
-      <FieldRow label={t('write.font.' + by)}>
-        <input
-          type="text"
-          inputMode="decimal"
-          value={form[by]}
-          disabled={form[key] !== 'up' && form[key] !== 'down'}
-          onChange={(e) => set({ [by]: e.target.value })}
-        />
-      </FieldRow>
+      <ChoiceRow
+        label={t('write.font.' + key)}
+        value={form[key]}
+        options={[
+          ...(triState ? [['', unsetLabel] as const] : []),
+          ['normal', t('write.font.normal')],
+          ['up', t(labels[0])],
+          ['down', t(labels[1])],
+        ]}
+        onChange={(next: Shift) => {
+          const amount = (next === 'up' || next === 'down') && !form[by].trim() ? fill : form[by];
+          set({ [key]: next, [by]: amount });
+        }}
+      />
+      <TextRow
+        label={t('write.font.' + by)}
+        inputMode="decimal"
+        value={form[by]}
+        disabled={form[key] !== 'up' && form[key] !== 'down'}
+        onChange={(text) => set({ [by]: text })}
+      />
     </>
   );
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (fontFormValid(form)) onSubmit(fontResult(form, initial, triState));
-      }}
+    <DialogForm
+      valid={fontFormValid(form)}
+      onClose={onClose}
+      onSubmit={() => onSubmit(fontResult(form, initial, triState))}
     >
       <TabStrip
         label={t('write.styles.fontDialog')}
@@ -157,64 +153,55 @@ function FontFields({
       />
       {tab === 'font' ? (
         <div role="tabpanel" data-testid="font-tab">
-          <FieldRow label={t('write.styles.font')}>
-            <select value={form.font} onChange={(e) => set({ font: e.target.value })}>
-              <option value="">{unsetLabel}</option>
-              <option value="+minor">{t('write.styles.bodyFont')}</option>
-              <option value="+major">{t('write.styles.headingsFont')}</option>
-              {fonts.map((f) => (
-                <option key={f} value={f}>
-                  {f}
-                </option>
-              ))}
-            </select>
-          </FieldRow>
+          <ChoiceRow
+            label={t('write.styles.font')}
+            value={form.font}
+            options={[
+              ['', unsetLabel],
+              ['+minor', t('write.styles.bodyFont')],
+              ['+major', t('write.styles.headingsFont')],
+              ...fonts.map((f) => [f, f] as const),
+            ]}
+            onChange={(font) => set({ font })}
+          />
           {onOff('bold')}
           {onOff('italic')}
-          <FieldRow label={t('write.styles.sizePt')}>
-            <input
-              type="text"
-              inputMode="decimal"
-              list="write-font-sizes"
-              value={form.size}
-              onChange={(e) => set({ size: e.target.value })}
-            />
+          <TextRow
+            label={t('write.styles.sizePt')}
+            inputMode="decimal"
+            list="write-font-sizes"
+            value={form.size}
+            onChange={(size) => set({ size })}
+          >
             <datalist id="write-font-sizes">
               {fontSizes.map((s) => (
                 <option key={s} value={s} />
               ))}
             </datalist>
-          </FieldRow>
-          <FieldRow label={t('fmt.underline')}>
-            <select
-              value={form.underline}
-              onChange={(e) => set({ underline: e.target.value as FontForm['underline'] })}
-            >
-              {triState && <option value="">{unsetLabel}</option>}
-              {UNDERLINES.map((u) => (
-                <option key={u} value={u}>
-                  {t('write.underline.' + u)}
-                </option>
-              ))}
-            </select>
-          </FieldRow>
-          <div className="fny-field-row">
-            <span className="fny-field-label">{t('write.fontColor')}</span>
-            <span className="fny-field-control">
-              <ColorButton
-                label={t('write.fontColor')}
-                kind="text"
-                testId="font-dialog-color"
-                value={form.color}
-                onSelect={(color) => set({ color: color && color.kind !== 'auto' ? color : null })}
-              />
-              {form.color && (
-                <button type="button" className="fny-button" onClick={() => set({ color: null })}>
-                  {t('write.styles.inherit')}
-                </button>
-              )}
-            </span>
-          </div>
+          </TextRow>
+          <ChoiceRow
+            label={t('fmt.underline')}
+            value={form.underline}
+            options={[
+              ...(triState ? [['', unsetLabel] as const] : []),
+              ...UNDERLINES.map((u) => [u, t('write.underline.' + u)] as const),
+            ]}
+            onChange={(underline: FontForm['underline']) => set({ underline })}
+          />
+          <ControlRow label={t('write.fontColor')}>
+            <ColorButton
+              label={t('write.fontColor')}
+              kind="text"
+              testId="font-dialog-color"
+              value={form.color}
+              onSelect={(color) => set({ color: color && color.kind !== 'auto' ? color : null })}
+            />
+            {form.color && (
+              <DialogButton onClick={() => set({ color: null })}>
+                {t('write.styles.inherit')}
+              </DialogButton>
+            )}
+          </ControlRow>
           <fieldset className="fny-fieldset font-effects">
             <legend>{t('write.styles.effects')}</legend>
             {FONT_EFFECTS.map((fx) => (
@@ -229,14 +216,12 @@ function FontFields({
         </div>
       ) : (
         <div role="tabpanel" data-testid="font-advanced">
-          <FieldRow label={t('write.font.scale')}>
-            <input
-              type="text"
-              inputMode="decimal"
-              value={form.scale}
-              onChange={(e) => set({ scale: e.target.value })}
-            />
-          </FieldRow>
+          <TextRow
+            label={t('write.font.scale')}
+            inputMode="decimal"
+            value={form.scale}
+            onChange={(scale) => set({ scale })}
+          />
           {shift('spacing', 'spacingBy', ['write.font.expanded', 'write.font.condensed'], '1')}
           {shift('position', 'positionBy', ['write.font.raised', 'write.font.lowered'], '3')}
           <CheckRow
@@ -246,24 +231,22 @@ function FontFields({
               set({ kerning: on, kerningPt: on && !form.kerningPt.trim() ? '1' : form.kerningPt })
             }
           />
-          <FieldRow label={t('write.font.kerningPt')}>
-            <input
-              type="text"
-              inputMode="decimal"
-              value={form.kerningPt}
-              disabled={!form.kerning}
-              onChange={(e) => set({ kerningPt: e.target.value })}
-            />
+          <TextRow
+            label={t('write.font.kerningPt')}
+            inputMode="decimal"
+            value={form.kerningPt}
+            disabled={!form.kerning}
+            onChange={(kerningPt) => set({ kerningPt })}
+          >
             <span>{t('write.font.pointsAbove')}</span>
-          </FieldRow>
+          </TextRow>
           <p className="fny-dialog-note">{t('write.font.advancedHint')}</p>
         </div>
       )}
       <div className="font-preview" aria-label={t('write.styles.preview')} role="img">
         <span style={previewStyle(form)}>{t('write.styles.sampleShort')}</span>
       </div>
-      <DialogButtons onClose={onClose} disabled={!fontFormValid(form)} />
-    </form>
+    </DialogForm>
   );
 }
 

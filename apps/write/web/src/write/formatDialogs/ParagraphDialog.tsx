@@ -2,7 +2,8 @@
 // tab, pagination flags on the other. Only the open tab is drawn; the values
 // of both live while the dialog is open.
 import { useState } from 'react';
-import { CheckRow, Dialog, DialogButtons, FieldRow, TabStrip } from '../../app/controls/dialog';
+import { CheckRow, Dialog, TabStrip } from '../../app/controls/dialog';
+import { ChoiceRow, DialogForm, TextRow } from '../../app/controls/form';
 import { parseDecimal } from '../../app/controls/units';
 import { useTranslate } from '../../app/i18n/react';
 import {
@@ -90,17 +91,14 @@ function ParagraphFields({
     label: string,
     fieldLabel?: string,
   ) => (
-    <FieldRow label={t(label)}>
-      <input
-        type="text"
-        inputMode="decimal"
-        autoComplete="off"
-        aria-label={fieldLabel && t(fieldLabel)}
-        aria-invalid={parseDecimal(form[key]) === null || undefined}
-        value={form[key]}
-        onChange={(e) => set({ [key]: e.target.value })}
-      />
-    </FieldRow>
+    <TextRow
+      label={t(label)}
+      inputMode="decimal"
+      aria-label={fieldLabel && t(fieldLabel)}
+      invalid={parseDecimal(form[key]) === null}
+      value={form[key]}
+      onChange={(value) => set({ [key]: value })}
+    />
   );
   const flags = (heading: string, list: readonly (typeof FLOW_FLAGS)[number][]) => (
     <fieldset className="fny-fieldset">
@@ -118,13 +116,7 @@ function ParagraphFields({
   const at =
     form.lineRule === 'multiple' || form.lineRule === 'atLeast' || form.lineRule === 'exact';
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (valid) onSubmit(form);
-      }}
-    >
+    <DialogForm valid={valid} onClose={onClose} onSubmit={() => onSubmit(form)}>
       <TabStrip
         label={t('group.paragraph')}
         value={tab}
@@ -136,31 +128,24 @@ function ParagraphFields({
       />
       {tab === 'indents' ? (
         <div role="tabpanel" data-testid="paragraph-indents">
-          <FieldRow label={t('fmt.alignment')}>
-            <select
-              value={form.alignment}
-              onChange={(e) => set({ alignment: e.target.value as Alignment })}
-            >
-              {ALIGNMENTS.map(([value, key]) => (
-                <option key={value} value={value}>
-                  {t(key)}
-                </option>
-              ))}
-            </select>
-          </FieldRow>
-          <FieldRow label={t('write.outlineLevel')}>
-            <select
-              value={form.outlineLevel}
-              onChange={(e) => set({ outlineLevel: Number(e.target.value) })}
-            >
-              <option value={9}>{t('write.bodyText')}</option>
-              {Array.from({ length: 9 }, (_, level) => (
-                <option key={level} value={level}>
-                  {t('write.outlineLevelN', { n: level + 1 })}
-                </option>
-              ))}
-            </select>
-          </FieldRow>
+          <ChoiceRow
+            label={t('fmt.alignment')}
+            value={form.alignment}
+            options={ALIGNMENTS.map(([value, key]) => [value, t(key)] as const)}
+            onChange={(alignment) => set({ alignment })}
+          />
+          <ChoiceRow
+            label={t('write.outlineLevel')}
+            value={form.outlineLevel}
+            options={[
+              [9, t('write.bodyText')],
+              ...Array.from(
+                { length: 9 },
+                (_, level) => [level, t('write.outlineLevelN', { n: level + 1 })] as const,
+              ),
+            ]}
+            onChange={(outlineLevel) => set({ outlineLevel })}
+          />
           <h3 className="fny-dialog-heading">{t('write.indentation')}</h3>
           {text('left', 'write.leftCm')}
           {text('right', 'write.rightCm')}
@@ -168,18 +153,12 @@ function ParagraphFields({
           <h3 className="fny-dialog-heading">{t('write.spacing')}</h3>
           {text('before', 'write.beforePt')}
           {text('after', 'write.afterPt')}
-          <FieldRow label={t('write.lineSpacing')}>
-            <select
-              value={form.lineRule}
-              onChange={(e) => set({ lineRule: e.target.value as LineRule })}
-            >
-              {LINE_RULES.map(([value, key]) => (
-                <option key={value} value={value}>
-                  {t(key)}
-                </option>
-              ))}
-            </select>
-          </FieldRow>
+          <ChoiceRow
+            label={t('write.lineSpacing')}
+            value={form.lineRule}
+            options={LINE_RULES.map(([value, key]) => [value, t(key)] as const)}
+            onChange={(lineRule) => set({ lineRule })}
+          />
           {at &&
             text(
               'lineAt',
@@ -193,7 +172,6 @@ function ParagraphFields({
           {flags('write.para.exceptions', EXCEPTIONS)}
         </div>
       )}
-      <DialogButtons onClose={onClose} disabled={!valid} />
-    </form>
+    </DialogForm>
   );
 }

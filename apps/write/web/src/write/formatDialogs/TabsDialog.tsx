@@ -1,7 +1,8 @@
 // The tabs dialog: a list of stops edited with Set, Clear and Clear All. It
 // hands back the final list; the owner sends the difference.
 import { useState } from 'react';
-import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { ButtonRow, DialogButton, DialogForm, RadioGroup, TextRow } from '../../app/controls/form';
 import { cmToTwips, formatDecimal, twipsToCm, TWIPS_PER_CM } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { TabStop } from '../model/props';
@@ -66,36 +67,25 @@ function TabsFields({
     prefix: string,
     onChange: (v: V) => void,
   ) => (
-    <fieldset className="fny-fieldset">
-      <legend>{t(name)}</legend>
-      {values.map((v) => (
-        <label key={v} className="fny-check-row">
-          <input type="radio" name={name} checked={value === v} onChange={() => onChange(v)} />
-          <span>{t(prefix + v)}</span>
-        </label>
-      ))}
-    </fieldset>
+    <RadioGroup
+      legend={t(name)}
+      name={name}
+      value={value}
+      options={values.map((v) => [v, t(prefix + v)] as const)}
+      onChange={onChange}
+    />
   );
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        onSubmit(valid && !atTyped ? withTyped() : list);
-      }}
-    >
+    <DialogForm onClose={onClose} onSubmit={() => onSubmit(valid && !atTyped ? withTyped() : list)}>
       <div className="tabs-dialog-columns">
         <div>
-          <FieldRow label={t('write.tabStopPosition')}>
-            <input
-              type="text"
-              inputMode="decimal"
-              autoComplete="off"
-              aria-invalid={position.trim() !== '' && !valid ? true : undefined}
-              value={position}
-              onChange={(e) => setPosition(e.target.value)}
-            />
-          </FieldRow>
+          <TextRow
+            label={t('write.tabStopPosition')}
+            inputMode="decimal"
+            invalid={position.trim() !== '' && !valid}
+            value={position}
+            onChange={setPosition}
+          />
           <div role="listbox" aria-label={t('write.tabStops')} className="tabs-dialog-list">
             {list.map((s) => (
               <div
@@ -124,33 +114,20 @@ function TabsFields({
           {radios('write.leader', LEADERS, leader, 'write.leader.', setLeader)}
         </div>
       </div>
-      <div className="fny-dialog-buttons">
-        <button
-          type="button"
-          className="fny-button"
-          disabled={!valid}
-          onClick={() => setList(withTyped())}
-        >
+      <ButtonRow>
+        <DialogButton disabled={!valid} onClick={() => setList(withTyped())}>
           {t('write.tabSet')}
-        </button>
-        <button
-          type="button"
-          className="fny-button"
+        </DialogButton>
+        <DialogButton
           disabled={!atTyped}
           onClick={() => setList(list.filter((s) => s.pos !== typed))}
         >
           {t('write.tabClear')}
-        </button>
-        <button
-          type="button"
-          className="fny-button"
-          disabled={list.length === 0}
-          onClick={() => setList([])}
-        >
+        </DialogButton>
+        <DialogButton disabled={list.length === 0} onClick={() => setList([])}>
           {t('write.tabClearAll')}
-        </button>
-      </div>
-      <DialogButtons onClose={onClose} />
-    </form>
+        </DialogButton>
+      </ButtonRow>
+    </DialogForm>
   );
 }

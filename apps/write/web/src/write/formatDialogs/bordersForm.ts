@@ -9,6 +9,10 @@ export const PARAGRAPH_SIDES = ['top', 'bottom', 'left', 'right', 'between'] as 
 export type ParagraphSide = (typeof PARAGRAPH_SIDES)[number];
 export type PenStyle = Exclude<BorderSide['style'], 'none'>;
 
+/** The pens a border control offers: its line styles and widths (twentieths of a point). */
+export const PEN_STYLES = ['single', 'double', 'dashed', 'dotted', 'thick'] as const;
+export const PEN_WIDTHS = [5, 10, 15, 20, 30, 45, 60, 90, 120] as const;
+
 export const NO_BORDER: BorderSide = { style: 'none', width: 0, color: { kind: 'auto' } };
 
 export interface BordersForm {

@@ -23,35 +23,27 @@ import type { WriteFeatures } from '../features/features';
 import { Ribbon, APP_NAME } from './Ribbon';
 import { openBackstage } from '../backstage/requests';
 import { enterCompact } from '../../app/controls/compactViewport';
-import { homeTab, insertTab, type TabContext } from './homeTab';
-import { referencesTab } from '../refs/referencesTab';
-import { reviewTab } from './reviewTab';
-import { layoutTab } from '../layout/layoutTab';
+import { followedByTabs, ribbonTabs, type TabContext } from '../features/ribbonLayout';
 import { snapshotOf } from '../editor/snapshot';
 import { textFocusEditor, useTextBoxEditor } from '../editor/textFocus';
 import { StatusBar } from './StatusBar';
 import { EditorContextMenu } from './EditorContextMenu';
 import { FindBar } from '../find/FindBar';
-import { LeftPanes, RightPanes } from '../panes/Panes';
-import { viewTab } from './viewTab';
-import { designTab } from './designTab';
+import { SidePanes } from './SidePanes';
 import { useScrollMargins } from './scrollMargins';
-import { tableContext } from '../schema/tableContext';
-import { tableDesignTab, tableLayoutTab } from '../table/tableTabs';
-import { pictureFormatTab } from '../pictures/pictureTab';
-import { shapeFormatTab } from '../pictures/shapeFormatTab';
-import { selectedObjectAttrs } from '../pictures/drawingFormat';
 import '../styles/frame.css';
 import { shortcutTable, ShortcutHelp, useGlobalShortcuts } from './shortcuts';
 import { useAiState } from '../../app/ai/useAiState';
 import { reportController } from '../../app/report/controller';
 import { Later } from '../../app/controls/later';
+import { WriteDialogs } from '../dialogs/WriteDialogs';
 import {
   aiRibbonGroup,
   AiPaneSlot,
   AiStatusButton,
   OPEN_SETTINGS,
   useAssistant,
+  useLoadedAssistant,
 } from '../ai/AiFrame';
 import { installTouch, touchMode } from '../../app/controls/touchMode';
 import { useTouchZoom, useZoom } from '../touch/compactZoom';
@@ -61,10 +53,7 @@ import { TableSelectors } from '../touch/TableSelectors';
 import { LayoutOptionsButton } from '../pictures/LayoutOptionsButton';
 import { Ruler } from '../ruler/Ruler';
 
-// Loaded on first use: the dialogs, the assistant's settings, the report form.
-const WriteDialogs = lazy(() =>
-  import('../dialogs/WriteDialogs').then((m) => ({ default: m.WriteDialogs })),
-);
+// Loaded on first use: the assistant's settings, the report form.
 const SettingsDialog = lazy(() =>
   import('../../app/ai/SettingsDialog').then((m) => ({ default: m.SettingsDialog })),
 );
@@ -131,13 +120,9 @@ export function AppFrame({
   const textBoxSnapshot = useEditorSelector(textBox, (e) =>
     snapshotOf(e.state, features.styleSheet),
   );
-  // What the table tabs show, so that they follow the selection.
-  useEditorSelector(editor, (e) => {
-    const ctx = tableContext(e.state);
-    return ctx && [ctx.table, ctx.cells.length, ctx.props, ctx.node.firstChild?.attrs.props];
-  });
-  // What the picture and shape tabs show, so that they follow the selected object.
-  useEditorSelector(editor, (e) => selectedObjectAttrs(e.state));
+  // What the tabs show of the selection beyond the snapshot (a table's, a picture's), so that
+  // they follow it.
+  useEditorSelector(editor, (e) => followedByTabs(e.state));
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().gridlines);
   useSyncExternalStore(features.ui.subscribe, () => features.ui.getState().navigation);
   useSyncExternalStore(
@@ -167,13 +152,10 @@ export function AppFrame({
   const [lastHighlight, setLastHighlight] = useState<string | null>('FFFF00');
   const [help, setHelp] = useState(false);
   const compact = useCompact();
-  const assistant = useAssistant();
-  const { panelOpen: aiOpen, settingsOpen } = useAiState(assistant);
-  // A dialog is asked for by its id, a style dialog by its form, the Apply Styles box by its flag.
-  const dialogWanted = useSyncExternalStore(features.ui.subscribe, () => {
-    const { dialog, styleDialog, applyStyles } = features.ui.getState();
-    return dialog !== null || styleDialog !== null || applyStyles;
-  });
+  const ai = useAssistant();
+  const assistant = useLoadedAssistant(ai);
+  const aiState = useAiState(assistant);
+  const aiOpen = aiState?.panelOpen ?? false;
   const reportOpen = useSyncExternalStore(
     reportController.subscribe,
     () => reportController.getState().open,
@@ -220,41 +202,17 @@ export function AppFrame({
             openFind: (replace) => features.ui.openFind(replace),
             ui: features.ui,
             painter: features.painter,
+            features,
+            language,
+            zoom: zoom.zoom,
+            textBox:
+              textBox && textBoxSnapshot ? { editor: textBox, snapshot: textBoxSnapshot } : null,
           };
-          const home = homeTab(
-            textBox && textBoxSnapshot
-              ? { ...ctx, editor: textBox, snapshot: textBoxSnapshot }
-              : ctx,
+          return ribbonTabs(ctx).map((tab) =>
+            tab.id === 'home'
+              ? { ...tab, groups: [...tab.groups, aiRibbonGroup(t, ai, aiOpen)] }
+              : tab,
           );
-          home.groups.push(aiRibbonGroup(t, assistant, aiOpen));
-          const table = tableContext(editor.state);
-          const tools = table
-            ? [
-                tableDesignTab({
-                  t,
-                  editor,
-                  controller,
-                  sheet: features.styleSheet,
-                  ui: features.ui,
-                  ctx: table,
-                }),
-                tableLayoutTab({ t, editor, controller, features, ctx: table }),
-              ]
-            : [];
-          const picture = pictureFormatTab({ t, editor, controller, ui: features.ui });
-          const shape = shapeFormatTab({ t, editor, controller, ui: features.ui });
-          return [
-            home,
-            insertTab(ctx, features),
-            designTab(ctx),
-            layoutTab(ctx, language),
-            referencesTab(ctx, features),
-            reviewTab(t, editor, controller, features.ui),
-            viewTab(t, editor, features.ui, zoom.zoom),
-            ...tools,
-            ...(picture ? [picture] : []),
-            ...(shape ? [shape] : []),
-          ];
         })()
       : [];
   const title = (doc.name ?? t('doc.untitled')) + (doc.dirty ? ' •' : '');
@@ -294,7 +252,7 @@ export function AppFrame({
         }
       />
       <div className="fny-body">
-        <LeftPanes editor={editor} features={features} />
+        <SidePanes side="left" editor={editor} features={features} />
         <div className="write-scroll">
           {ruler && editor && !touch && (
             <Ruler editor={editor} controller={controller} features={features} zoom={zoom.zoom} />
@@ -309,26 +267,26 @@ export function AppFrame({
             <div className="fny-page">{children}</div>
           </div>
         </div>
-        <RightPanes editor={editor} features={features} />
-        <AiPaneSlot assistant={assistant} editor={editor} controller={controller} />
+        <SidePanes side="right" editor={editor} features={features} />
+        {assistant && <AiPaneSlot assistant={assistant} editor={editor} controller={controller} />}
       </div>
       <StatusBar
         controller={controller}
         editor={editor}
         platformKind={platform.kind}
-        assistant={<AiStatusButton assistant={assistant} />}
+        assistant={assistant && <AiStatusButton assistant={assistant} />}
         session={session}
       />
       {overlays}
-      <Later wanted={settingsOpen}>
-        <SettingsDialog
-          assistant={assistant}
-          appOptions={() => features.ui.openDialog('writeOptions')}
-        />
-      </Later>
-      <Later wanted={dialogWanted}>
-        <WriteDialogs editor={editor} controller={controller} features={features} />
-      </Later>
+      {assistant && (
+        <Later wanted={aiState?.settingsOpen ?? false}>
+          <SettingsDialog
+            assistant={assistant}
+            appOptions={() => features.ui.openDialog('writeOptions')}
+          />
+        </Later>
+      )}
+      <WriteDialogs editor={editor} controller={controller} features={features} />
       <FindBar editor={editor} controller={controller} features={features} />
       <EditorContextMenu editor={editor} ctl={controller} features={features} />
       <TouchLayer editor={editor} ctl={controller} features={features} />

@@ -12,6 +12,7 @@ import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { useCompact } from '../../app/controls/compact';
 import { displayCombo, matchShortcut, type Shortcut } from '../../app/controls/keys';
 import { SheetDialog } from '../../app/controls/sheets';
+import { ButtonRow, DialogButton } from '../../app/controls/form';
 import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { keymap } from './keymap';
@@ -316,11 +317,9 @@ export function ShortcutHelp({
       >
         <h2 id="fny-shortcuts-title">{t('shortcuts.title')}</h2>
         {list}
-        <div className="fny-dialog-buttons">
-          <button type="button" onClick={onClose}>
-            {t('common.close')}
-          </button>
-        </div>
+        <ButtonRow>
+          <DialogButton onClick={onClose}>{t('common.close')}</DialogButton>
+        </ButtonRow>
       </div>
     </div>
   );

@@ -1,20 +1,21 @@
 // The page layout dialogs: page setup, header and footer, page numbers and
 // columns. Each reads the caret's section when it opens and sends one
 // command (or one compound) on OK, so one undo step undoes it.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
+import { CheckRow, CommitLengthInput, Dialog, lengthOf } from '../../app/controls/dialog';
 import {
-  CheckRow,
-  CommitLengthInput,
-  Dialog,
-  DialogButtons,
-  FieldRow,
-  lengthOf,
-} from '../../app/controls/dialog';
+  ChoiceRow,
+  DialogButton,
+  DialogForm,
+  NumberRow,
+  RadioRow,
+  TextRow,
+} from '../../app/controls/form';
 import { twipsToCm } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { WriteCommand } from '../commands';
-import type { DialogId } from '../features/dialogIds';
+import type { DialogHostProps } from '../features/dialogHosts';
 import { isObj, type JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import {
@@ -54,20 +55,6 @@ function send(controller: SyncController, command: WriteCommand | null) {
   if (command) void controller.run(command);
 }
 
-function DialogForm({ onSubmit, children }: { onSubmit: () => void; children: ReactNode }) {
-  return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        onSubmit();
-      }}
-    >
-      {children}
-    </form>
-  );
-}
-
 const MARGIN_FIELDS = [
   ['top', 'write.topCm'],
   ['bottom', 'write.bottomCm'],
@@ -101,8 +88,9 @@ function PageSetupDialog({ editor, controller, onClose }: Props) {
   const valid = values.every((v) => v !== null);
   return (
     <DialogForm
+      valid={valid}
+      onClose={onClose}
       onSubmit={() => {
-        if (!valid) return;
         const margins = Object.fromEntries(MARGIN_FIELDS.map(([side], i) => [side, values[i]!]));
         const page = { orientation, margins };
         send(controller, pageSetupCommand(editor.state, controller.sections, { page }));
@@ -111,24 +99,25 @@ function PageSetupDialog({ editor, controller, onClose }: Props) {
     >
       <h3 className="fny-dialog-heading">{t('print.margins')}</h3>
       {MARGIN_FIELDS.map(([side, label]) => (
-        <FieldRow key={side} label={t(label)}>
-          <input
-            type="text"
-            className="fny-length"
-            inputMode="decimal"
-            value={texts[side]}
-            aria-invalid={lengthOf(texts[side]) === null || undefined}
-            onChange={(e) => setTexts({ ...texts, [side]: e.target.value })}
-          />
-        </FieldRow>
+        <TextRow
+          key={side}
+          label={t(label)}
+          className="fny-length"
+          inputMode="decimal"
+          value={texts[side]}
+          invalid={lengthOf(texts[side]) === null}
+          onChange={(text) => setTexts({ ...texts, [side]: text })}
+        />
       ))}
-      <FieldRow label={t('print.orientation')}>
-        <select value={orientation} onChange={(e) => setOrientation(e.target.value)}>
-          <option value="portrait">{t('print.portrait')}</option>
-          <option value="landscape">{t('print.landscape')}</option>
-        </select>
-      </FieldRow>
-      <DialogButtons onClose={onClose} disabled={!valid} />
+      <ChoiceRow
+        label={t('print.orientation')}
+        value={orientation}
+        options={[
+          ['portrait', t('print.portrait')],
+          ['landscape', t('print.landscape')],
+        ]}
+        onChange={setOrientation}
+      />
     </DialogForm>
   );
 }
@@ -167,11 +156,11 @@ function HeaderFooterDialog({
         ? 'write.hf.oddFooter'
         : HF_LABELS[field];
   return (
-    <form
+    <DialogForm
       ref={root}
       className="fny-dialog-form fny-hf-form"
-      onSubmit={(e) => {
-        e.preventDefault();
+      onClose={onClose}
+      onSubmit={() => {
         send(controller, headerFooterCommands(section, initial, form));
         onClose();
       }}
@@ -211,8 +200,7 @@ function HeaderFooterDialog({
         </div>
       ))}
       <p className="fny-dialog-note">{t('write.hf.note', { page: '{PAGE}' })}</p>
-      <DialogButtons onClose={onClose} />
-    </form>
+    </DialogForm>
   );
 }
 
@@ -229,8 +217,9 @@ function PageNumbersDialog({ editor, controller, onClose }: Props) {
   const valid = !startAt || number !== null;
   return (
     <DialogForm
+      valid={valid}
+      onClose={onClose}
       onSubmit={() => {
-        if (!valid) return;
         if (section)
           send(controller, {
             type: 'setSection',
@@ -240,22 +229,24 @@ function PageNumbersDialog({ editor, controller, onClose }: Props) {
         onClose();
       }}
     >
-      <FieldRow label={t('write.pageNumberFormat')}>
-        <select value={format} onChange={(e) => setFormat(e.target.value)}>
-          {PAGE_NUMBER_FORMATS.map(([value, sample]) => (
-            <option key={value} value={value}>
-              {sample}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
-      <label className="fny-check-row">
-        <input type="radio" checked={!startAt} onChange={() => setStartAt(false)} />
-        <span>{t('write.pageNumberContinue')}</span>
-      </label>
-      <label className="fny-check-row">
-        <input type="radio" checked={startAt} onChange={() => setStartAt(true)} />
-        <span>{t('write.pageNumberStartAt')}</span>
+      <ChoiceRow
+        label={t('write.pageNumberFormat')}
+        value={format}
+        options={PAGE_NUMBER_FORMATS}
+        onChange={setFormat}
+      />
+      <RadioRow
+        name="page-number-start"
+        label={t('write.pageNumberContinue')}
+        checked={!startAt}
+        onSelect={() => setStartAt(false)}
+      />
+      <RadioRow
+        name="page-number-start"
+        label={t('write.pageNumberStartAt')}
+        checked={startAt}
+        onSelect={() => setStartAt(true)}
+      >
         <input
           type="text"
           inputMode="numeric"
@@ -266,8 +257,7 @@ function PageNumbersDialog({ editor, controller, onClose }: Props) {
           aria-invalid={(startAt && number === null) || undefined}
           onChange={(e) => setText(e.target.value)}
         />
-      </label>
-      <DialogButtons onClose={onClose} disabled={!valid} />
+      </RadioRow>
     </DialogForm>
   );
 }
@@ -325,6 +315,8 @@ function ColumnsDialog({ editor, controller, onClose }: Props) {
   const single = form.count <= 1;
   return (
     <DialogForm
+      testId="columns-ok"
+      onClose={onClose}
       onSubmit={() => {
         send(
           controller,
@@ -337,10 +329,8 @@ function ColumnsDialog({ editor, controller, onClose }: Props) {
         <legend>{t('write.columns.presets')}</legend>
         <div className="fny-columns-presets">
           {COLUMN_PRESETS.map((name) => (
-            <button
+            <DialogButton
               key={name}
-              type="button"
-              className="fny-button"
               onClick={() =>
                 update({
                   ...columnForm(columnPreset(name, width), width),
@@ -349,26 +339,24 @@ function ColumnsDialog({ editor, controller, onClose }: Props) {
               }
             >
               {t('write.columns.' + name)}
-            </button>
+            </DialogButton>
           ))}
         </div>
       </fieldset>
       <div className="fny-columns-body">
         <div>
-          <FieldRow label={t('write.columns.number')}>
-            <input
-              type="number"
-              min={1}
-              max={45}
-              className="fny-number"
-              value={countText}
-              onChange={(e) => {
-                setCountText(e.target.value);
-                const next = withCount(form, Number(e.target.value), width);
-                if (next) setForm(next);
-              }}
-            />
-          </FieldRow>
+          <NumberRow
+            label={t('write.columns.number')}
+            min={1}
+            max={45}
+            className="fny-number"
+            value={countText}
+            onChange={(text) => {
+              setCountText(text);
+              const next = withCount(form, Number(text), width);
+              if (next) setForm(next);
+            }}
+          />
           <table className="fny-columns-table">
             <thead>
               <tr>
@@ -418,21 +406,16 @@ function ColumnsDialog({ editor, controller, onClose }: Props) {
         </div>
         <ColumnsPreview form={form} />
       </div>
-      <FieldRow label={t('write.columns.applyTo')}>
-        <select value={applyTo} onChange={(e) => setApplyTo(e.target.value as ApplyTo)}>
-          <option value="section">{t('write.columns.thisSection')}</option>
-          <option value="forward">{t('write.columns.forward')}</option>
-          <option value="whole">{t('write.columns.whole')}</option>
-        </select>
-      </FieldRow>
-      <div className="fny-dialog-buttons">
-        <button type="submit" className="fny-button fny-button-primary" data-testid="columns-ok">
-          {t('common.ok')}
-        </button>
-        <button type="button" className="fny-button" onClick={onClose}>
-          {t('common.cancel')}
-        </button>
-      </div>
+      <ChoiceRow
+        label={t('write.columns.applyTo')}
+        value={applyTo}
+        options={[
+          ['section', t('write.columns.thisSection')],
+          ['forward', t('write.columns.forward')],
+          ['whole', t('write.columns.whole')],
+        ]}
+        onChange={setApplyTo}
+      />
     </DialogForm>
   );
 }
@@ -445,23 +428,12 @@ const DIALOGS = {
 } as const;
 
 /** The page layout dialog the UI state names, if it is one of them. */
-export function LayoutDialogs({
-  dialog,
-  focus,
-  section,
-  editor,
-  controller,
-  onClose,
-}: {
-  dialog: DialogId | null;
-  focus: HeaderFooterField;
-  /** The index of the section the header and footer dialog edits; null for the caret's. */
-  section: number | null;
-  editor: Editor | null;
-  controller: SyncController;
-  onClose: () => void;
-}) {
+export function LayoutDialogs({ dialog, editor, controller, features, onClose }: DialogHostProps) {
   const t = useTranslate();
+  const { ui } = features;
+  const focus = useSyncExternalStore(ui.subscribe, () => ui.getState().headerFooterFocus);
+  // The section the header and footer dialog edits: a page's, or null for the caret's.
+  const section = useSyncExternalStore(ui.subscribe, () => ui.getState().headerFooterSection);
   if (!editor || !dialog || !Object.hasOwn(DIALOGS, dialog)) return null;
   const { title, width, body: Body } = DIALOGS[dialog as keyof typeof DIALOGS];
   return (

@@ -17,10 +17,9 @@ import type { TabContext } from '../features/ribbonLayout';
 import type { RibbonGroup, RibbonTab } from '../features/ribbonLayout';
 import type { JsonObject } from '../model/types';
 import type { ColumnSpec } from '../pages/sections';
-import { arrangeEntries } from '../pictures/arrangeControls';
 import { patchParagraphs, selectedParagraphs } from '../styles/directFormatting';
 import type { StyleSheet } from '../styles/resolve';
-import { CellSizeBox } from '../table/tableRibbonControls';
+import { SizeBox } from '../../app/controls/sizeBox';
 import {
   applyColumns,
   caretPage,
@@ -134,7 +133,7 @@ function ParagraphBoxes({
   return (
     <ButtonStack>
       {boxes.map((b) => (
-        <CellSizeBox
+        <SizeBox
           // A new paragraph starts the box afresh, dropping a text it ignored.
           key={`${b.member}-${shown?.pos ?? -1}`}
           label={t(b.key)}
@@ -276,10 +275,6 @@ export function layoutTab(ctx: TabContext, language = 'en'): RibbonTab {
   return {
     id: 'layout',
     label: ctx.t('tab.layout'),
-    groups: [
-      pageSetupGroup(ctx, language),
-      paragraphGroup(ctx),
-      { label: ctx.t('write.arrange'), items: arrangeEntries(ctx.t, ctx.editor, ctx.ui) },
-    ],
+    groups: [pageSetupGroup(ctx, language), paragraphGroup(ctx)],
   };
 }

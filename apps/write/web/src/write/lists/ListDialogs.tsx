@@ -5,8 +5,9 @@ import type { Editor } from '@tiptap/core';
 import { Dialog } from '../../app/controls/dialog';
 import { ChoiceRow, DialogForm, TextRow } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
-import type { StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
+import type { DialogHostProps } from '../features/dialogHosts';
+import { NumberingValueDialog } from './NumberingValueDialog';
 import {
   BULLET_SYMBOLS,
   NUMBER_STYLES,
@@ -17,11 +18,11 @@ import {
   listItems,
   numberFormatCommand,
   numberFormatForm,
-  sampleOf,
   type CurrentLevel,
   type NumberFormatForm,
 } from './listFormats';
 import type { ListCommand } from '../commands/list';
+import { sampleOf } from '../styles/listNumbers';
 
 interface FormProps {
   editor: Editor;
@@ -136,22 +137,26 @@ function BulletFields({ editor, controller, current, onClose }: FormProps) {
   );
 }
 
-export function ListDialogs({
-  dialog,
-  editor,
-  controller,
-  sheet,
-  onClose,
-}: {
-  dialog: string | null;
-  editor: Editor | null;
-  controller: SyncController;
-  sheet: StyleSheet | null;
-  onClose: () => void;
-}) {
+/** The list dialog the UI state names: Define New Number Format or Bullet, Set Numbering Value. */
+export function ListDialogs(props: DialogHostProps) {
+  const { dialog, editor, controller, onClose } = props;
+  return (
+    <>
+      <NumberingValueDialog
+        open={dialog === 'numberingValue'}
+        editor={editor}
+        controller={controller}
+        onClose={onClose}
+      />
+      <DefineDialogs {...props} />
+    </>
+  );
+}
+
+function DefineDialogs({ dialog, editor, controller, features, onClose }: DialogHostProps) {
   const t = useTranslate();
   if (!editor || (dialog !== 'numberFormat' && dialog !== 'bulletFormat')) return null;
-  const current = currentLevel(editor.state, controller.numbering, sheet);
+  const current = currentLevel(editor.state, controller.numbering, features.styleSheet);
   const props = { editor, controller, current, onClose };
   return dialog === 'numberFormat' ? (
     <Dialog

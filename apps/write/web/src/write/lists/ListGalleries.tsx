@@ -14,9 +14,9 @@ import {
   NUMBER_PRESETS,
   listItems,
   presetCommand,
-  sampleOf,
   type SinglePreset,
 } from './listFormats';
+import { sampleOf } from '../styles/listNumbers';
 import './lists.css';
 
 export async function applyPreset(

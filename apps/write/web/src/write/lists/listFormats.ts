@@ -5,7 +5,6 @@ import type { EditorState } from '@tiptap/pm/state';
 import type { ListCommand, LevelFormat } from '../commands/list';
 import { isObj, type JsonObject, type NumberingTable } from '../model/types';
 import { paragraphStyleFormatting, paragraphStyleOf, type StyleSheet } from '../styles/resolve';
-import { formatPageNumber } from '../pages/numbers';
 
 export interface SinglePreset {
   id: string;
@@ -128,19 +127,6 @@ export const BULLET_SYMBOLS = [
   '\u21D2',
   '\u2013',
 ];
-
-/** A number in a level kind's form; 0 and below stay as they are. */
-export function formatNumber(kind: string, n: number): string {
-  return kind === 'none' ? '' : formatPageNumber(n, kind);
-}
-
-/** A level's label for number n: its own placeholder is n, every other one 1. */
-export function sampleOf(kind: string, text: string, n: number, level = 0): string {
-  if (kind === 'bullet') return text;
-  return text.replace(/%([1-9])/g, (_, d: string) =>
-    Number(d) === level + 1 ? formatNumber(kind, n) : '1',
-  );
-}
 
 const TEXT_BLOCKS = new Set(['paragraph', 'heading', 'title']);
 const LISTS = new Set(['bulletList', 'orderedList']);

@@ -7,9 +7,9 @@ import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
 import { caretPage } from '../pages/sectionSetup';
-import { PaneFrame } from './PaneFrame';
+import { PaneFrame } from '../../app/controls/PaneFrame';
 import { fontItems, paragraphItems, sectionItems, type RevealItem } from './revealFormatting';
-import './stylesPane.css';
+import './revealFormatting.css';
 
 export function RevealFormattingPane({
   editor,

@@ -8,6 +8,7 @@ import { CheckRow, DialogForm } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import { canonicalDrawing } from '../model/canonical';
 import { isObj, type JsonObject } from '../model/types';
+import type { DialogHostProps } from '../features/dialogHosts';
 import { useDialogTarget } from './dialogTarget';
 
 interface Target {
@@ -114,4 +115,8 @@ export function AltTextDialog({
       {editor && target && <AltTextForm editor={editor} target={target} onClose={onClose} />}
     </Dialog>
   );
+}
+
+export function AltTextHost({ dialog, editor, onClose }: DialogHostProps) {
+  return <AltTextDialog open={dialog === 'altText'} editor={editor} onClose={onClose} />;
 }

@@ -10,6 +10,7 @@ import { parseDecimal } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { JsonObject } from '../model/types';
 import { objectAnchor, withAnchor } from './arrange';
+import type { DialogHostProps } from '../features/dialogHosts';
 import { useDialogTarget } from './dialogTarget';
 import {
   formAnchor,
@@ -234,4 +235,8 @@ export function LayoutDialog({
       )}
     </Dialog>
   );
+}
+
+export function LayoutDialogHost({ dialog, editor, onClose }: DialogHostProps) {
+  return <LayoutDialog open={dialog === 'layout'} editor={editor} onClose={onClose} />;
 }

@@ -1,7 +1,17 @@
-// What pictures and drawings contribute to the kernel: their views in the editor.
+// What pictures and drawings contribute: their views in the editor, the
+// picture and shape tools' tabs, the Layout tab's Arrange group, the
+// Selection pane and their dialogs.
+import { contributeDialogs, showing } from '../features/dialogHosts';
+import { contributePane, paneWhile } from '../features/panes';
+import { contributeGroup, contributeTab } from '../features/ribbonLayout';
 import { registerNodeView } from '../schema/extensions';
+import { arrangeEntries } from './arrangeControls';
+import { selectedObjectAttrs } from './drawingFormat';
+import { pictureFormatTab } from './pictureTab';
+import { shapeFormatTab } from './shapeFormatTab';
 import { DrawingView } from './drawingView';
 import { PictureView } from './pictureView';
+import { SelectionPane } from './SelectionPane';
 
 export function contributePictures(): void {
   registerNodeView(
@@ -16,4 +26,19 @@ export function contributePictures(): void {
       ({ node, view, getPos }) =>
         new DrawingView(node, view, getPos, innerEditor, page, resolveMedia),
   );
+  contributeTab(pictureFormatTab, selectedObjectAttrs);
+  contributeTab(shapeFormatTab);
+  contributeGroup('layout', (ctx) => ({
+    label: ctx.t('write.arrange'),
+    items: arrangeEntries(ctx.t, ctx.editor, ctx.ui),
+  }));
+  contributePane('right', paneWhile('selectionPane', SelectionPane));
+  contributeDialogs({
+    wanted: showing('altText'),
+    load: () => import('./AltTextDialog').then((m) => m.AltTextHost),
+  });
+  contributeDialogs({
+    wanted: showing('layout'),
+    load: () => import('./LayoutDialog').then((m) => m.LayoutDialogHost),
+  });
 }

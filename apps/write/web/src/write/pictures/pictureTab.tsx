@@ -12,7 +12,7 @@ import { alignmentOf, setAlignment } from '../editor/operations';
 import type { RibbonTab } from '../features/ribbonLayout';
 import type { UiStore } from '../features/uiState';
 import type { SyncController } from '../sync/controller';
-import { CellSizeBox } from '../table/tableRibbonControls';
+import { SizeBox } from '../../app/controls/sizeBox';
 import { wrapOf } from './anchor';
 import { objectGroups } from './arrangeControls';
 import {
@@ -81,7 +81,7 @@ export function pictureFormatTab({ t, editor, controller, ui }: ToolTabProps): R
   };
   const wrap = wrapOf(picture.node.attrs.anchor);
   const side = (name: 'width' | 'height') => (
-    <CellSizeBox
+    <SizeBox
       key={name}
       label={t(name === 'width' ? 'write.widthCm' : 'write.heightCm')}
       testId={`picture-${name}`}

@@ -5,7 +5,7 @@ import { ColorButton } from '../../app/controls/colors';
 import type { Color } from '../../app/controls/units';
 import type { RibbonTab } from '../features/ribbonLayout';
 import type { Json, JsonObject } from '../model/types';
-import { CellSizeBox } from '../table/tableRibbonControls';
+import { SizeBox } from '../../app/controls/sizeBox';
 import { wrapOf } from './anchor';
 import {
   changeDrawing,
@@ -46,7 +46,7 @@ export function shapeFormatTab({ t, editor, controller, ui }: ToolTabProps): Rib
   };
   const wrap = wrapOf(value.anchor);
   const side = (name: 'width' | 'height') => (
-    <CellSizeBox
+    <SizeBox
       key={name}
       label={t(name === 'width' ? 'write.widthCm' : 'write.heightCm')}
       testId={`shape-${name}`}

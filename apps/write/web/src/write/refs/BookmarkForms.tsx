@@ -1,6 +1,7 @@
 // The Bookmark and Go To dialogs' forms.
 import { useState } from 'react';
-import { CheckRow, FieldRow } from '../../app/controls/dialog';
+import { CheckRow } from '../../app/controls/dialog';
+import { ChoiceRow, DialogButton, DialogForm, RadioGroup, TextRow } from '../../app/controls/form';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { PageLayout } from '../pages/layout';
 import {
@@ -12,7 +13,7 @@ import {
   showAt,
   validBookmarkName,
 } from './links';
-import { useEditorUpdates, submit, headings, ListBox, type Props } from './dialogParts';
+import { useEditorUpdates, headings, ListBox, type Props } from './dialogParts';
 
 export function BookmarkForm({ editor, controller, onClose }: Props) {
   const t = useTranslate();
@@ -32,10 +33,33 @@ export function BookmarkForm({ editor, controller, onClose }: Props) {
     void controller.run(command);
   };
   return (
-    <form onSubmit={submit(add)}>
-      <FieldRow label={t('write.bookmark.name')}>
-        <input value={name} autoFocus onChange={(e) => setName(e.target.value)} />
-      </FieldRow>
+    <DialogForm
+      className={null}
+      valid={valid}
+      confirmLabel={t('write.bookmark.add')}
+      cancelLabel={t('common.close')}
+      onClose={onClose}
+      onSubmit={add}
+      actions={
+        <>
+          <DialogButton
+            disabled={!listed}
+            onClick={() =>
+              listed && void controller.run({ type: 'deleteBookmark', name: listed.name })
+            }
+          >
+            {t('write.bookmark.delete')}
+          </DialogButton>
+          <DialogButton
+            disabled={!listed}
+            onClick={() => listed && goToBookmark(editor.view, listed.name)}
+          >
+            {t('write.bookmark.goTo')}
+          </DialogButton>
+        </>
+      }
+    >
+      <TextRow label={t('write.bookmark.name')} value={name} autoFocus onChange={setName} />
       {trimmed && !valid && (
         <p className="fny-dialog-warning" role="alert">
           {t('write.bookmark.invalid')}
@@ -48,48 +72,18 @@ export function BookmarkForm({ editor, controller, onClose }: Props) {
         onChange={setName}
         items={list.map((b) => ({ value: b.name, label: b.name }))}
       />
-      <fieldset className="fny-fieldset">
-        <legend>{t('write.bookmark.sortBy')}</legend>
-        {(['name', 'location'] as const).map((o) => (
-          <label key={o} className="fny-check-row">
-            <input
-              type="radio"
-              name="bookmark-order"
-              checked={order === o}
-              onChange={() => setOrder(o)}
-            />
-            <span>{t(o === 'name' ? 'write.bookmark.byName' : 'write.bookmark.byLocation')}</span>
-          </label>
-        ))}
-      </fieldset>
+      <RadioGroup
+        legend={t('write.bookmark.sortBy')}
+        name="bookmark-order"
+        value={order}
+        options={[
+          ['name', t('write.bookmark.byName')],
+          ['location', t('write.bookmark.byLocation')],
+        ]}
+        onChange={setOrder}
+      />
       <CheckRow label={t('write.bookmark.hidden')} checked={hidden} onChange={setHidden} />
-      <div className="fny-dialog-buttons">
-        <button type="submit" className="fny-button fny-button-primary" disabled={!valid}>
-          {t('write.bookmark.add')}
-        </button>
-        <button
-          type="button"
-          className="fny-button"
-          disabled={!listed}
-          onClick={() =>
-            listed && void controller.run({ type: 'deleteBookmark', name: listed.name })
-          }
-        >
-          {t('write.bookmark.delete')}
-        </button>
-        <button
-          type="button"
-          className="fny-button"
-          disabled={!listed}
-          onClick={() => listed && goToBookmark(editor.view, listed.name)}
-        >
-          {t('write.bookmark.goTo')}
-        </button>
-        <button type="button" className="fny-button" onClick={onClose}>
-          {t('common.close')}
-        </button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }
 
@@ -119,70 +113,64 @@ export function GoToForm({ editor, features, onClose }: Props) {
     onClose();
   };
   return (
-    <form onSubmit={submit(go)}>
-      <FieldRow label={t('write.goTo.what')}>
-        <select
-          value={what}
-          onChange={(e) => {
-            setWhat(e.target.value as GoToWhat);
-            setValue('');
-            setError('');
-          }}
-        >
-          {(['page', 'bookmark', 'heading'] as const).map((w) => (
-            <option key={w} value={w}>
-              {t('write.goTo.' + w)}
-            </option>
-          ))}
-        </select>
-      </FieldRow>
+    <DialogForm
+      className={null}
+      confirmLabel={t('write.goTo.go')}
+      cancelLabel={t('common.close')}
+      onClose={onClose}
+      onSubmit={go}
+    >
+      <ChoiceRow
+        label={t('write.goTo.what')}
+        value={what}
+        options={(['page', 'bookmark', 'heading'] as const).map(
+          (w) => [w, t('write.goTo.' + w)] as const,
+        )}
+        onChange={(next) => {
+          setWhat(next);
+          setValue('');
+          setError('');
+        }}
+      />
       {what === 'page' && (
-        <FieldRow label={t('write.goTo.pageNumber')}>
-          <input
-            value={value}
-            inputMode="numeric"
-            autoFocus
-            onChange={(e) => setValue(e.target.value)}
-          />
-        </FieldRow>
+        <TextRow
+          label={t('write.goTo.pageNumber')}
+          value={value}
+          inputMode="numeric"
+          autoFocus
+          onChange={setValue}
+        />
       )}
       {what === 'bookmark' && (
-        <FieldRow label={t('write.goTo.bookmarkName')}>
-          <select value={value} onChange={(e) => setValue(e.target.value)}>
-            <option value="" />
-            {bookmarkList(bookmarks(doc), { hidden: false, order: 'name', locale: 'en' }).map(
-              (b) => (
-                <option key={b.id} value={b.name}>
-                  {b.name}
-                </option>
-              ),
-            )}
-          </select>
-        </FieldRow>
+        <ChoiceRow
+          label={t('write.goTo.bookmarkName')}
+          value={value}
+          options={[
+            ['', ''],
+            ...bookmarkList(bookmarks(doc), { hidden: false, order: 'name', locale: 'en' }).map(
+              (b) => [b.name, b.name] as const,
+            ),
+          ]}
+          onChange={setValue}
+        />
       )}
       {what === 'heading' && (
-        <FieldRow label={t('write.goTo.headingName')}>
-          <select value={value} onChange={(e) => setValue(e.target.value)}>
-            <option value="" />
-            {headings(doc).map((h) => (
-              <option key={h.id} value={String(h.id)}>
-                {'\u00a0\u00a0'.repeat(Math.max(0, h.level - 1)) + h.text}
-              </option>
-            ))}
-          </select>
-        </FieldRow>
+        <ChoiceRow
+          label={t('write.goTo.headingName')}
+          value={value}
+          options={[
+            ['', ''],
+            ...headings(doc).map(
+              (h) =>
+                [String(h.id), '\u00a0\u00a0'.repeat(Math.max(0, h.level - 1)) + h.text] as const,
+            ),
+          ]}
+          onChange={setValue}
+        />
       )}
       <p className="fny-dialog-warning" role="alert">
         {error}
       </p>
-      <div className="fny-dialog-buttons">
-        <button type="submit" className="fny-button fny-button-primary">
-          {t('write.goTo.go')}
-        </button>
-        <button type="button" className="fny-button" onClick={onClose}>
-          {t('common.close')}
-        </button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }

@@ -3,7 +3,15 @@
 import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
 import { Dialog } from '../../app/controls/dialog';
-import { Choice, ChoiceRow, DialogForm, NumberRow } from '../../app/controls/form';
+import {
+  ButtonRow,
+  Choice,
+  ChoiceRow,
+  DialogButton,
+  DialogForm,
+  NumberRow,
+  RadioRow,
+} from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import { combine, type WriteCommand } from '../commands';
 import type { DialogId } from '../features/dialogIds';
@@ -18,7 +26,7 @@ import {
   type ConvertChoice,
   type NoteForm,
 } from './noteForm';
-import { submit, type Props } from './dialogParts';
+import type { Props } from './dialogParts';
 import { insertNote, type NoteKind } from './notes';
 
 const FORMATS: [string, string][] = [
@@ -53,35 +61,42 @@ function NotesForm({ editor, controller, features, onClose }: Props) {
     testId?: string,
   ) => (
     <div className="fny-note-kind">
-      <label className="fny-check-row">
-        <input
-          type="radio"
-          name="note-kind"
-          checked={form.kind === kind}
-          onChange={() => switchKind(kind)}
-        />
-        <span>{t(label)}</span>
-      </label>
-      <select
+      <RadioRow
+        name="note-kind"
+        label={t(label)}
+        checked={form.kind === kind}
+        onSelect={() => switchKind(kind)}
+      />
+      <Choice
         value={value}
         disabled={form.kind !== kind}
-        data-testid={testId}
-        onChange={(e) => onChange?.(e.target.value)}
-      >
-        {options.map(([v, l]) => (
-          <option key={v} value={v}>
-            {t(l)}
-          </option>
-        ))}
-      </select>
+        testId={testId}
+        options={options.map(([v, l]) => [v, t(l)] as const)}
+        onChange={(v) => onChange?.(v)}
+      />
     </div>
   );
   return (
-    <form
-      onSubmit={submit(() => {
+    <DialogForm
+      className={null}
+      confirmLabel={t('write.noteDialog.insert')}
+      testId="note-dialog-insert"
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         void apply().then(() => insertNote(editor.view, controller, form.kind));
-      })}
+      }}
+      after={
+        <DialogButton
+          testId="note-dialog-apply"
+          onClick={() => {
+            onClose();
+            void apply();
+          }}
+        >
+          {t('write.noteDialog.apply')}
+        </DialogButton>
+      }
     >
       <fieldset className="fny-fieldset">
         <legend>{t('write.noteDialog.location')}</legend>
@@ -141,49 +156,21 @@ function NotesForm({ editor, controller, features, onClose }: Props) {
         ]}
         onChange={(applyTo) => set({ applyTo })}
       />
-      <div className="fny-dialog-footer">
-        <button
-          type="button"
-          className="fny-button"
-          data-testid="note-dialog-convert"
+      <ButtonRow start>
+        <DialogButton
+          testId="note-dialog-convert"
           onClick={() => features.ui.openDialog('convertNotes')}
         >
           {t('write.notes.convertButton')}
-        </button>
-        <button
-          type="button"
-          className="fny-button"
-          data-testid="note-dialog-separators"
+        </DialogButton>
+        <DialogButton
+          testId="note-dialog-separators"
           onClick={() => features.ui.openDialog('separators')}
         >
           {t('write.notes.separators')}
-        </button>
-        <span className="fny-dialog-space" />
-      </div>
-      <div className="fny-dialog-buttons">
-        <button
-          type="submit"
-          className="fny-button fny-button-primary"
-          data-testid="note-dialog-insert"
-        >
-          {t('write.noteDialog.insert')}
-        </button>
-        <button type="button" className="fny-button" onClick={onClose}>
-          {t('common.cancel')}
-        </button>
-        <button
-          type="button"
-          className="fny-button"
-          data-testid="note-dialog-apply"
-          onClick={() => {
-            onClose();
-            void apply();
-          }}
-        >
-          {t('write.noteDialog.apply')}
-        </button>
-      </div>
-    </form>
+        </DialogButton>
+      </ButtonRow>
+    </DialogForm>
   );
 }
 
@@ -252,11 +239,7 @@ function SeparatorsForm({ controller, onClose }: Props) {
         onClose();
         void controller.run({ type: 'setNoteSeparators', separators: map });
       }}
-      extra={
-        <button type="button" className="fny-button" onClick={() => setMap({})}>
-          {t('write.notes.sep.reset')}
-        </button>
-      }
+      extra={<DialogButton onClick={() => setMap({})}>{t('write.notes.sep.reset')}</DialogButton>}
     >
       {SLOTS.map((slot) => {
         const { choice, text } = slotState(map[slot]);

@@ -3,7 +3,8 @@
 // open after inserting.
 import { useState, useSyncExternalStore } from 'react';
 import type { EditorView } from '@tiptap/pm/view';
-import { FieldRow, TabStrip } from '../../app/controls/dialog';
+import { TabStrip } from '../../app/controls/dialog';
+import { ChoiceRow, DialogForm, TextRow } from '../../app/controls/form';
 import { fontChoices } from '../../app/controls/units';
 import { useTranslate } from '../../app/i18n/react';
 import type { Props } from './dialogParts';
@@ -65,8 +66,17 @@ export function SymbolForm({ editor, features, onClose }: Props) {
   };
   const specialEntry = SPECIALS.find((s) => s.char === selected);
   const name = selected ? charName(selected) : null;
+  const chosen = tab === 'symbols' ? selected : SPECIALS[special]!.char;
   return (
-    <div>
+    <DialogForm
+      className={null}
+      valid={chosen !== null}
+      confirmLabel={t('write.symbol.insert')}
+      cancelLabel={t('common.close')}
+      testId="symbol-insert"
+      onClose={onClose}
+      onSubmit={() => insert(chosen, tab === 'symbols')}
+    >
       <TabStrip
         tabs={[
           ['symbols', t('write.symbol.tabSymbols')],
@@ -79,29 +89,19 @@ export function SymbolForm({ editor, features, onClose }: Props) {
       {tab === 'symbols' ? (
         <>
           <div className="fny-symbol-top">
-            <FieldRow label={t('write.w5.symbolFont')}>
-              <select value={font} onChange={(e) => setFont(e.target.value)}>
-                <option value="">{t('write.w5.normalText')}</option>
-                {fontChoices.map((f) => (
-                  <option key={f} value={f}>
-                    {f}
-                  </option>
-                ))}
-              </select>
-            </FieldRow>
-            <FieldRow label={t('write.symbol.subset')}>
-              <select
-                value={subset}
-                disabled={!!search.trim()}
-                onChange={(e) => setSubset(e.target.value)}
-              >
-                {SUBSETS.map((s) => (
-                  <option key={s.id} value={s.id}>
-                    {t('write.symbol.subset.' + s.id)}
-                  </option>
-                ))}
-              </select>
-            </FieldRow>
+            <ChoiceRow
+              label={t('write.w5.symbolFont')}
+              value={font}
+              options={[['', t('write.w5.normalText')], ...fontChoices.map((f) => [f, f] as const)]}
+              onChange={setFont}
+            />
+            <ChoiceRow
+              label={t('write.symbol.subset')}
+              value={subset}
+              disabled={!!search.trim()}
+              options={SUBSETS.map((s) => [s.id, t('write.symbol.subset.' + s.id)] as const)}
+              onChange={setSubset}
+            />
           </div>
           <input
             type="search"
@@ -151,20 +151,19 @@ export function SymbolForm({ editor, features, onClose }: Props) {
                 {t('write.w5.shortcutKey', { keys: specialEntry.shortcut })}
               </span>
             )}
-            <FieldRow label={t('write.symbol.code')}>
-              <input
-                value={code}
-                onChange={(e) => {
-                  setCode(e.target.value);
-                  const ch = charOfCode(e.target.value);
-                  if (ch) {
-                    setSelected(ch);
-                    const holder = subsetOf(ch);
-                    if (!search.trim() && holder) setSubset(holder);
-                  }
-                }}
-              />
-            </FieldRow>
+            <TextRow
+              label={t('write.symbol.code')}
+              value={code}
+              onChange={(text) => {
+                setCode(text);
+                const ch = charOfCode(text);
+                if (ch) {
+                  setSelected(ch);
+                  const holder = subsetOf(ch);
+                  if (!search.trim() && holder) setSubset(holder);
+                }
+              }}
+            />
           </div>
         </>
       ) : (
@@ -189,22 +188,6 @@ export function SymbolForm({ editor, features, onClose }: Props) {
           ))}
         </div>
       )}
-      <div className="fny-dialog-buttons">
-        <button
-          type="button"
-          className="fny-button fny-button-primary"
-          data-testid="symbol-insert"
-          disabled={tab === 'symbols' && !selected}
-          onClick={() =>
-            tab === 'symbols' ? insert(selected, true) : insert(SPECIALS[special]!.char, false)
-          }
-        >
-          {t('write.symbol.insert')}
-        </button>
-        <button type="button" className="fny-button" onClick={onClose}>
-          {t('common.close')}
-        </button>
-      </div>
-    </div>
+    </DialogForm>
   );
 }

@@ -3,8 +3,7 @@
 // edge. Moving a marker resizes that column as dragging its border does.
 import type { EditorState } from '@tiptap/pm/state';
 import type { JsonObject } from '../model/types';
-import { tableContext } from '../schema/tableContext';
-import { resizeColumn, textWidthOf, widthsInUse } from '../table/operations';
+import { resizeColumn, tableContext, textWidthOf, widthsInUse } from '../schema/tableContext';
 import { snapIndent, type RulerUnit } from './rulerModel';
 
 export interface RulerTable {

@@ -1,7 +1,8 @@
 // The table under the selection, read from the editor state whenever an
 // operation needs it: the innermost table holding the selection's start, its
 // grid, the current cell and the selected rectangle widened so that it never
-// cuts a merged cell.
+// cuts a merged cell; and the column widths a table uses and how one column
+// is resized, which the table's own controls and the ruler share.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import { CellSelection, TableMap, type Rect } from '@tiptap/pm/tables';
@@ -320,4 +321,51 @@ export function tableContext(state: EditorState): TableContext | null {
     props: obj(node.attrs.props),
     rowProps: obj(rowNode.attrs.props),
   };
+}
+
+export const MIN_COLUMN = 360;
+/** The page's text width when no page is known. */
+export const DEFAULT_TEXT_WIDTH = 9026;
+
+/** The page's width less its left and right margins; the default when the page is not known. */
+export function textWidthOf(page: JsonObject | null): number {
+  const margins = page?.margins as JsonObject | undefined;
+  const { width } = page ?? {};
+  const left = margins?.left;
+  const right = margins?.right;
+  if (typeof width !== 'number' || typeof left !== 'number' || typeof right !== 'number')
+    return DEFAULT_TEXT_WIDTH;
+  const text = width - left - right;
+  return text > 0 ? text : DEFAULT_TEXT_WIDTH;
+}
+
+/** The table's column widths when there is one per grid column, else an even share of the text width. */
+export function widthsInUse(ctx: TableContext, textWidth = DEFAULT_TEXT_WIDTH): number[] {
+  const widths = ctx.props.colWidths;
+  if (
+    Array.isArray(widths) &&
+    widths.length === ctx.cols &&
+    widths.every((w) => typeof w === 'number')
+  )
+    return [...(widths as number[])];
+  return Array.from({ length: ctx.cols }, () => Math.floor(textWidth / ctx.cols));
+}
+
+/**
+ * One column resized by `delta` twips. The last column grows or shrinks the
+ * table; any other trades width with its right neighbour, their sum kept.
+ */
+export function resizeColumn(widths: readonly number[], index: number, delta: number): number[] {
+  const out = [...widths];
+  if (index < 0 || index >= out.length) return out;
+  const width = out[index]!;
+  if (index === out.length - 1) {
+    out[index] = Math.max(MIN_COLUMN, width + delta);
+    return out;
+  }
+  const sum = width + out[index + 1]!;
+  const next = Math.min(Math.max(MIN_COLUMN, width + delta), sum - MIN_COLUMN);
+  out[index] = next;
+  out[index + 1] = sum - next;
+  return out;
 }

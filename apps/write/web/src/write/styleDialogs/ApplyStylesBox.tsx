@@ -2,7 +2,7 @@
 // style of the formatting at the cursor.
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import { FieldRow } from '../../app/controls/dialog';
+import { DialogButton, TextRow } from '../../app/controls/form';
 import { useEditorSelector } from '../../app/controls/useEditorSelector';
 import { useTranslate } from '../../app/i18n/react';
 import type { UiStore } from '../features/uiState';
@@ -125,16 +125,13 @@ export function ApplyStylesBox({
           apply();
         }}
       >
-        <FieldRow label={t('write.styles.styleName')}>
-          <input
-            ref={field}
-            type="text"
-            autoComplete="off"
-            list="apply-styles-names"
-            value={text}
-            onChange={(e) => setTyped(e.target.value)}
-          />
-        </FieldRow>
+        <TextRow
+          ref={field}
+          label={t('write.styles.styleName')}
+          list="apply-styles-names"
+          value={text}
+          onChange={setTyped}
+        />
         <datalist id="apply-styles-names">
           {(sheet?.styles ?? [])
             .filter((s) => s.hidden !== true)
@@ -146,9 +143,7 @@ export function ApplyStylesBox({
           <button type="submit" className="fny-button fny-button-primary">
             {t(style ? 'write.styles.reapply' : 'write.styles.newStyle')}
           </button>
-          <button
-            type="button"
-            className="fny-button"
+          <DialogButton
             disabled={!style}
             onClick={() => {
               if (!style) return;
@@ -157,10 +152,8 @@ export function ApplyStylesBox({
             }}
           >
             {t('write.styles.modifyDots')}
-          </button>
-          <button
-            type="button"
-            className="fny-button"
+          </DialogButton>
+          <DialogButton
             title="Mod+Alt+Shift+S"
             onClick={() => {
               close(false);
@@ -168,7 +161,7 @@ export function ApplyStylesBox({
             }}
           >
             {t('write.styles.pane')}
-          </button>
+          </DialogButton>
         </div>
       </form>
     </div>

@@ -2,9 +2,11 @@
 // defaults. Edit's buttons hand over to the style dialogs.
 import { useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import { Dialog, DialogButtons, FieldRow, TabStrip } from '../../app/controls/dialog';
+import { Dialog, TabStrip } from '../../app/controls/dialog';
+import { ButtonRow, ChoiceRow, DialogButton, DialogForm, TextRow } from '../../app/controls/form';
 import { fontChoices, fontSizes } from '../../app/controls/units';
 import { useTranslate } from '../../app/i18n/react';
+import type { DialogHostProps } from '../features/dialogHosts';
 import type { UiStore } from '../features/uiState';
 import { isParagraphKind, type Style, type StyleSheet } from '../styles/resolve';
 import { previewStyle } from '../styles/styleCss';
@@ -24,7 +26,7 @@ import {
   type SortOrder,
   type Visibility,
 } from './manageStyles';
-import '../panes/stylesPane.css';
+import './stylesPane.css';
 import './styleDialogs.css';
 
 type Tab = 'edit' | 'recommend' | 'defaults';
@@ -131,24 +133,18 @@ function ManageForm({
       />
       {tab === 'edit' && (
         <>
-          <FieldRow label={t('write.manage.sort')}>
-            <select value={order} onChange={(e) => setOrder(e.target.value as SortOrder)}>
-              {SORT_ORDERS.map((o) => (
-                <option key={o} value={o}>
-                  {t('write.manage.sort.' + o)}
-                </option>
-              ))}
-            </select>
-          </FieldRow>
-          <FieldRow label={t('write.styles.show')}>
-            <select value={filter} onChange={(e) => setFilter(e.target.value)}>
-              {FILTERS.map((f) => (
-                <option key={f} value={f}>
-                  {t('write.styles.filter.' + f)}
-                </option>
-              ))}
-            </select>
-          </FieldRow>
+          <ChoiceRow
+            label={t('write.manage.sort')}
+            value={order}
+            options={SORT_ORDERS.map((o) => [o, t('write.manage.sort.' + o)] as const)}
+            onChange={setOrder}
+          />
+          <ChoiceRow
+            label={t('write.styles.show')}
+            value={filter}
+            options={FILTERS.map((f) => [f, t('write.styles.filter.' + f)] as const)}
+            onChange={setFilter}
+          />
         </>
       )}
       {tab !== 'defaults' && (
@@ -171,25 +167,19 @@ function ManageForm({
           />
           {tab === 'edit' ? (
             <div className="fny-styles-buttons">
-              <button
-                type="button"
-                className="fny-button"
+              <DialogButton
                 disabled={!selected}
                 onClick={() => selected && handOver({ mode: 'modify', id: selected.id })}
               >
                 {t('write.styles.modifyDots')}
-              </button>
-              <button
-                type="button"
-                className="fny-button"
+              </DialogButton>
+              <DialogButton
                 disabled={selected?.custom !== true}
                 onClick={() => selected && handOver({ mode: 'delete', id: selected.id })}
               >
                 {t('write.manage.delete')}
-              </button>
-              <button
-                type="button"
-                className="fny-button"
+              </DialogButton>
+              <DialogButton
                 onClick={() =>
                   handOver({
                     mode: 'new',
@@ -198,76 +188,61 @@ function ManageForm({
                 }
               >
                 {t('write.styles.newStyle')}
-              </button>
+              </DialogButton>
             </div>
           ) : (
             <>
               <div className="fny-styles-buttons">
                 {VISIBILITIES.map((v) => (
-                  <button
+                  <DialogButton
                     key={v}
-                    type="button"
-                    className="fny-button"
                     disabled={!selected}
                     aria-pressed={selected ? visibilityOf(selected) === v : false}
                     onClick={() => selected && run(visibilityCommand(selected.id, v))}
                   >
                     {t('write.manage.vis.' + v)}
-                  </button>
+                  </DialogButton>
                 ))}
               </div>
               <div className="fny-styles-buttons">
-                <FieldRow label={t('write.manage.priority')}>
-                  <input
-                    type="text"
-                    inputMode="numeric"
-                    value={
-                      priority ??
-                      (typeof selected?.priority === 'number' ? String(selected.priority) : '')
-                    }
-                    onChange={(e) => setPriority(e.target.value)}
-                  />
-                </FieldRow>
-                <button
-                  type="button"
-                  className="fny-button"
+                <TextRow
+                  label={t('write.manage.priority')}
+                  inputMode="numeric"
+                  value={
+                    priority ??
+                    (typeof selected?.priority === 'number' ? String(selected.priority) : '')
+                  }
+                  onChange={setPriority}
+                />
+                <DialogButton
                   disabled={!selected}
                   onClick={() => selected && run(priorityCommand(selected.id, priority ?? ''))}
                 >
                   {t('write.manage.assign')}
-                </button>
+                </DialogButton>
               </div>
             </>
           )}
-          <div className="fny-dialog-buttons">
-            <button type="button" className="fny-button" onClick={onClose}>
-              {t('common.close')}
-            </button>
-          </div>
+          <ButtonRow>
+            <DialogButton onClick={onClose}>{t('common.close')}</DialogButton>
+          </ButtonRow>
         </>
       )}
       {tab === 'defaults' && (
-        <form
-          className="fny-dialog-form"
-          onSubmit={(e) => {
-            e.preventDefault();
+        <DialogForm
+          onClose={onClose}
+          onSubmit={() => {
             const command = defaultsCommand(initialDefaults, defaults);
             onClose();
             if (command) void controller.run(command);
           }}
         >
-          <FieldRow label={t('write.styles.font')}>
-            <select
-              value={defaults.font}
-              onChange={(e) => setDefaults({ ...defaults, font: e.target.value })}
-            >
-              {fonts.map((f) => (
-                <option key={f} value={f}>
-                  {f}
-                </option>
-              ))}
-            </select>
-          </FieldRow>
+          <ChoiceRow
+            label={t('write.styles.font')}
+            value={defaults.font}
+            options={fonts.map((f) => [f, f] as const)}
+            onChange={(font) => setDefaults({ ...defaults, font })}
+          />
           {(
             [
               ['size', 'write.styles.sizePt'],
@@ -276,15 +251,14 @@ function ManageForm({
               ['line', 'write.manage.lineMultiple'],
             ] as const
           ).map(([member, label]) => (
-            <FieldRow key={member} label={t(label)}>
-              <input
-                type="text"
-                inputMode="decimal"
-                list={member === 'size' ? 'manage-sizes' : undefined}
-                value={defaults[member]}
-                onChange={(e) => setDefaults({ ...defaults, [member]: e.target.value })}
-              />
-            </FieldRow>
+            <TextRow
+              key={member}
+              label={t(label)}
+              inputMode="decimal"
+              list={member === 'size' ? 'manage-sizes' : undefined}
+              value={defaults[member]}
+              onChange={(text) => setDefaults({ ...defaults, [member]: text })}
+            />
           ))}
           <datalist id="manage-sizes">
             {fontSizes.map((s) => (
@@ -292,8 +266,7 @@ function ManageForm({
             ))}
           </datalist>
           <p className="fny-dialog-hint">{t('write.manage.defaultsHint')}</p>
-          <DialogButtons onClose={onClose} />
-        </form>
+        </DialogForm>
       )}
     </div>
   );
@@ -333,5 +306,24 @@ export function ManageStylesDialog({
         />
       )}
     </Dialog>
+  );
+}
+
+export function ManageStylesHost({
+  dialog,
+  editor,
+  controller,
+  features,
+  onClose,
+}: DialogHostProps) {
+  return (
+    <ManageStylesDialog
+      open={dialog === 'manageStyles'}
+      editor={editor}
+      controller={controller}
+      ui={features.ui}
+      sheet={features.styleSheet}
+      onClose={onClose}
+    />
   );
 }

@@ -5,18 +5,21 @@ import { useState, useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import { DropdownButton, ToggleIconButton } from '../../app/controls/buttons';
 import { ColorButton } from '../../app/controls/colors';
+import { CheckRow, Dialog } from '../../app/controls/dialog';
 import {
-  CheckRow,
-  Dialog,
-  DialogButtons,
-  DialogFooter,
-  FieldRow,
+  Choice,
+  ChoiceRow,
+  DialogButton,
+  DialogForm,
   PromptDialog,
-} from '../../app/controls/dialog';
+  TextRow,
+  type Options,
+} from '../../app/controls/form';
 import { fontChoices, fontSizes } from '../../app/controls/units';
 import { useTranslate } from '../../app/i18n/react';
 import type { Translate } from '../../app/i18n/translator';
 import type { WriteCommand } from '../commands';
+import type { DialogHostProps } from '../features/dialogHosts';
 import type { UiStore } from '../features/uiState';
 import { isParagraphKind, styleById, type Style, type StyleSheet } from '../styles/resolve';
 import { paneStyles, styleDisplayName } from '../styles/styleLists';
@@ -60,17 +63,8 @@ const ALIGNMENTS = [
   ['justify', 'alignJustify'],
 ] as const;
 
-function StyleOptions({ styles, t }: { styles: Style[]; t: Translate }) {
-  return (
-    <>
-      {styles.map((s) => (
-        <option key={s.id} value={s.id}>
-          {styleDisplayName(s, t)}
-        </option>
-      ))}
-    </>
-  );
-}
+const styleOptions = (styles: Style[], t: Translate): Options<string> =>
+  styles.map((s) => [s.id, styleDisplayName(s, t)]);
 
 function ModifyStyleDialog({
   title,
@@ -136,76 +130,71 @@ function ModifyStyleDialog({
     : ['font'];
   return (
     <Dialog open title={title} onClose={onClose} width="34rem" testId="modify-style-dialog">
-      <form
-        className="fny-dialog-form"
-        onSubmit={(e) => {
-          e.preventDefault();
-          if (form.name.trim()) onSubmit(form);
-        }}
+      <DialogForm
+        valid={!!form.name.trim()}
+        onClose={onClose}
+        onSubmit={() => onSubmit(form)}
+        extra={
+          // Opens upwards: below the footer the dialog would cut it off.
+          <span className="fny-style-format">
+            <DropdownButton
+              label={t('write.styles.formatMenu')}
+              showLabel
+              testId="style-format-menu"
+              menu={parts.map((p) => ({
+                id: p,
+                label: t('write.styles.format.' + p),
+                onSelect: () => setPart(p),
+              }))}
+            />
+          </span>
+        }
       >
         <h3 className="fny-style-heading">{t('write.styles.properties')}</h3>
-        <FieldRow label={t('write.styles.name')}>
-          <input
-            type="text"
-            autoComplete="off"
-            value={form.name}
-            onChange={(e) => set({ name: e.target.value })}
-          />
-        </FieldRow>
-        <FieldRow label={t('write.styles.type')}>
-          <select
-            value={form.kind}
-            disabled={!isNew}
-            onChange={(e) => setForm((f) => withKind(f, e.target.value as FormKind))}
-          >
-            {KINDS.map((k) => (
-              <option key={k} value={k}>
-                {t('write.styles.kind.' + k)}
-              </option>
-            ))}
-          </select>
-        </FieldRow>
-        <FieldRow label={t('write.styles.basedOn')}>
-          <select value={form.basedOn} onChange={(e) => set({ basedOn: e.target.value })}>
-            <option value="">{t('write.styles.noStyle')}</option>
-            <StyleOptions styles={bases} t={t} />
-          </select>
-        </FieldRow>
+        <TextRow
+          label={t('write.styles.name')}
+          value={form.name}
+          onChange={(name) => set({ name })}
+        />
+        <ChoiceRow
+          label={t('write.styles.type')}
+          value={form.kind}
+          disabled={!isNew}
+          options={KINDS.map((k) => [k, t('write.styles.kind.' + k)] as const)}
+          onChange={(kind) => setForm((f) => withKind(f, kind))}
+        />
+        <ChoiceRow
+          label={t('write.styles.basedOn')}
+          value={form.basedOn}
+          options={[['', t('write.styles.noStyle')], ...styleOptions(bases, t)]}
+          onChange={(basedOn) => set({ basedOn })}
+        />
         {paragraphKind && (
-          <FieldRow label={t('write.styles.next')}>
-            <select value={form.next} onChange={(e) => set({ next: e.target.value })}>
-              {isNew && <option value="">{t('write.styles.sameStyle')}</option>}
-              {ownId && <option value={ownId}>{form.name}</option>}
-              <StyleOptions styles={nexts} t={t} />
-            </select>
-          </FieldRow>
+          <ChoiceRow
+            label={t('write.styles.next')}
+            value={form.next}
+            options={[
+              ...(isNew ? [['', t('write.styles.sameStyle')] as const] : []),
+              ...(ownId ? [[ownId, form.name] as const] : []),
+              ...styleOptions(nexts, t),
+            ]}
+            onChange={(next) => set({ next })}
+          />
         )}
         <h3 className="fny-style-heading">{t('write.styles.formatting')}</h3>
         <div className="fny-style-toolbar">
-          <select
-            aria-label={t('write.styles.font')}
+          <Choice
+            label={t('write.styles.font')}
             value={font}
-            onChange={(e) => setForm((f) => withFont(f, e.target.value))}
-          >
-            {fonts.map((name) => (
-              <option key={name} value={name}>
-                {name}
-              </option>
-            ))}
-          </select>
-          <select
-            aria-label={t('write.styles.sizePt')}
+            options={fonts.map((name) => [name, name] as const)}
+            onChange={(name) => setForm((f) => withFont(f, name))}
+          />
+          <Choice
+            label={t('write.styles.sizePt')}
             value={size}
-            onChange={(e) =>
-              set({ run: { ...form.run, size: Math.round(Number(e.target.value) * 100) } })
-            }
-          >
-            {sizes.map((s) => (
-              <option key={s} value={s}>
-                {s}
-              </option>
-            ))}
-          </select>
+            options={sizes.map((s) => [s, String(s)] as const)}
+            onChange={(s) => set({ run: { ...form.run, size: Math.round(s * 100) } })}
+          />
           {(
             [
               ['bold', 'bold'],
@@ -328,26 +317,7 @@ function ModifyStyleDialog({
             onChange={(autoRedefine) => set({ autoRedefine })}
           />
         )}
-        <DialogFooter
-          onClose={onClose}
-          disabled={!form.name.trim()}
-          extra={
-            // Opens upwards: below the footer the dialog would cut it off.
-            <span className="fny-style-format">
-              <DropdownButton
-                label={t('write.styles.formatMenu')}
-                showLabel
-                testId="style-format-menu"
-                menu={parts.map((p) => ({
-                  id: p,
-                  label: t('write.styles.format.' + p),
-                  onSelect: () => setPart(p),
-                }))}
-              />
-            </span>
-          }
-        />
-      </form>
+      </DialogForm>
     </Dialog>
   );
 }
@@ -386,38 +356,22 @@ function CreateFromFormatting({
   const [look] = useState(() => previewOfForm(cursorForm(editor.state, sheet, name)));
   const blank = !name.trim();
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (!blank) onSubmit(name);
-      }}
+    <DialogForm
+      valid={!blank}
+      onClose={onClose}
+      onSubmit={() => onSubmit(name)}
+      extra={
+        <DialogButton disabled={blank} onClick={() => onModify(name)}>
+          {t('write.styles.modifyDots')}
+        </DialogButton>
+      }
     >
-      <FieldRow label={t('write.styles.name')}>
-        <input
-          type="text"
-          autoComplete="off"
-          value={name}
-          onChange={(e) => setName(e.target.value)}
-        />
-      </FieldRow>
+      <TextRow label={t('write.styles.name')} value={name} onChange={setName} />
       <p className="fny-style-aside">{t('write.styles.paragraphPreview')}</p>
       <div className="fny-style-preview">
         <p style={look}>{t('write.styles.sampleShort')}</p>
       </div>
-      <div className="fny-dialog-footer">
-        <button
-          type="button"
-          className="fny-button"
-          disabled={blank}
-          onClick={() => onModify(name)}
-        >
-          {t('write.styles.modifyDots')}
-        </button>
-        <span className="fny-dialog-space" />
-        <DialogButtons onClose={onClose} disabled={blank} />
-      </div>
-    </form>
+    </DialogForm>
   );
 }
 
@@ -428,11 +382,13 @@ interface HostProps {
   sheet: StyleSheet | null;
 }
 
-export function StyleDialogs(props: HostProps) {
+/** The style dialog the UI state's style dialog names, and the Apply Styles box. */
+export function StyleDialogs({ editor, controller, features }: DialogHostProps) {
+  const props = { editor, controller, ui: features.ui, sheet: features.styleSheet };
   return (
     <>
       <StyleDialog {...props} />
-      {props.editor && <ApplyStylesBox {...props} editor={props.editor} />}
+      {editor && <ApplyStylesBox {...props} editor={editor} />}
     </>
   );
 }
@@ -539,23 +495,14 @@ function StyleDialog({ editor, controller, ui, sheet }: HostProps) {
           onClose={close}
           testId="delete-style-dialog"
         >
-          <form
-            className="fny-dialog-form"
-            onSubmit={(e) => {
-              e.preventDefault();
-              send({ type: 'deleteStyle', id: dialog.id, replacement: null });
-            }}
+          <DialogForm
+            confirmLabel={t('write.styles.yes')}
+            cancelLabel={t('write.styles.no')}
+            onClose={close}
+            onSubmit={() => send({ type: 'deleteStyle', id: dialog.id, replacement: null })}
           >
             <p>{t('write.styles.deleteQuestion', { name: styleDisplayName(style, t) })}</p>
-            <div className="fny-dialog-buttons">
-              <button type="submit" className="fny-button fny-button-primary">
-                {t('write.styles.yes')}
-              </button>
-              <button type="button" className="fny-button" onClick={close}>
-                {t('write.styles.no')}
-              </button>
-            </div>
-          </form>
+          </DialogForm>
         </Dialog>
       );
     }

@@ -2,7 +2,8 @@
 // numbering dialogs opened on the style form, each handing back the form
 // with its part replaced.
 import { useState } from 'react';
-import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { ChoiceRow, DialogForm } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import type { Translate } from '../../app/i18n/translator';
 import { BordersShadingDialog } from '../formatDialogs/BordersShadingDialog';
@@ -10,7 +11,7 @@ import { bordersFormOf, bordersPatch } from '../formatDialogs/bordersForm';
 import { FontDialog } from '../formatDialogs/FontDialog';
 import { ParagraphDialog, type ParagraphTab } from '../formatDialogs/ParagraphDialog';
 import { paragraphChange, paragraphFormOf } from '../formatDialogs/paragraphForm';
-import { sampleOf } from '../lists/listFormats';
+import { sampleOf } from '../styles/listNumbers';
 import { isObj, type JsonObject, type NumberingTable } from '../model/types';
 import type { StyleForm } from './styleForm';
 
@@ -67,34 +68,33 @@ function NumberingDialog({
       width="20rem"
       testId="style-numbering-dialog"
     >
-      <form
-        className="fny-dialog-form"
-        onSubmit={(e) => {
-          e.preventDefault();
-          onSubmit(numberingChoice(numbering, numId, level));
-        }}
+      <DialogForm
+        onClose={onClose}
+        onSubmit={() => onSubmit(numberingChoice(numbering, numId, level))}
       >
-        <FieldRow label={t('write.styles.list')}>
-          <select value={numId} onChange={(e) => setNumId(Number(e.target.value))}>
-            <option value={0}>{t('write.styles.noNumbering')}</option>
-            {numbering.defs.map((d) => (
-              <option key={d.id} value={d.id}>
-                {listLabel(d, t)}
-              </option>
-            ))}
-          </select>
-        </FieldRow>
-        <FieldRow label={t('write.styles.listLevel')}>
-          <select value={level} disabled={!def} onChange={(e) => setLevel(Number(e.target.value))}>
-            {levels.map((l, i) => (
-              <option key={i} value={i}>
-                {t('write.styles.levelN', { n: i + 1 }) + (def ? ' – ' + levelSample(l, i) : '')}
-              </option>
-            ))}
-          </select>
-        </FieldRow>
-        <DialogButtons onClose={onClose} />
-      </form>
+        <ChoiceRow
+          label={t('write.styles.list')}
+          value={numId}
+          options={[
+            [0, t('write.styles.noNumbering')],
+            ...numbering.defs.map((d) => [d.id, listLabel(d, t)] as const),
+          ]}
+          onChange={setNumId}
+        />
+        <ChoiceRow
+          label={t('write.styles.listLevel')}
+          value={level}
+          disabled={!def}
+          options={levels.map(
+            (l, i) =>
+              [
+                i,
+                t('write.styles.levelN', { n: i + 1 }) + (def ? ' – ' + levelSample(l, i) : ''),
+              ] as const,
+          )}
+          onChange={setLevel}
+        />
+      </DialogForm>
     </Dialog>
   );
 }

@@ -4,18 +4,18 @@
 // fill changed too), so one undo step undoes the dialog.
 import { useState } from 'react';
 import { ColorButton } from '../../app/controls/colors';
-import { DialogButtons, FieldRow, TabStrip } from '../../app/controls/dialog';
+import { FieldRow, TabStrip } from '../../app/controls/dialog';
+import { ChoiceRow, DialogButton, DialogForm, RadioGroup } from '../../app/controls/form';
 import { formatDecimal, type Color } from '../../app/controls/units';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import type { JsonObject } from '../model/types';
 import { borderCss } from '../schema/css';
 import type { StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
+import { PEN_STYLES, PEN_WIDTHS } from '../formatDialogs/bordersForm';
 import {
   bordersDialogCommand,
   hasLine,
-  PEN_STYLES,
-  PEN_WIDTHS,
   presetBorders,
   presetOf,
   PRESETS,
@@ -98,10 +98,9 @@ export function TableBordersForm({
   const preset = presetOf(borders, pen);
   const changePen = (patch: Partial<BorderSide>) => setPen((p) => ({ ...p, ...patch }));
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
+    <DialogForm
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         const command = bordersDialogCommand(ctx, {
           borders,
@@ -124,32 +123,24 @@ export function TableBordersForm({
       />
       {tab === 'borders' ? (
         <div className="table-borders-tab">
-          <fieldset className="fny-fieldset">
-            <legend>{t('write.setting')}</legend>
-            {[...PRESETS, 'custom' as const].map((p) => (
-              <label key={p} className="fny-check-row">
-                <input
-                  type="radio"
-                  name="border-setting"
-                  checked={preset === p}
-                  onChange={() => {
-                    if (p !== 'custom') setBorders(presetBorders(p, pen));
-                  }}
-                />
-                <span>{t('write.w5.setting.' + p)}</span>
-              </label>
-            ))}
-          </fieldset>
+          <RadioGroup
+            legend={t('write.setting')}
+            name="border-setting"
+            value={preset}
+            options={[...PRESETS, 'custom' as const].map(
+              (p) => [p, t('write.w5.setting.' + p)] as const,
+            )}
+            onChange={(p) => {
+              if (p !== 'custom') setBorders(presetBorders(p, pen));
+            }}
+          />
           <div className="table-borders-pen">
-            <FieldRow label={t('write.borderStyle')}>
-              <select value={pen.style} onChange={(e) => changePen({ style: e.target.value })}>
-                {PEN_STYLES.map((style) => (
-                  <option key={style} value={style}>
-                    {t('write.borderStyle.' + style)}
-                  </option>
-                ))}
-              </select>
-            </FieldRow>
+            <ChoiceRow
+              label={t('write.borderStyle')}
+              value={pen.style}
+              options={PEN_STYLES.map((style) => [style, t('write.borderStyle.' + style)] as const)}
+              onChange={(style: string) => changePen({ style })}
+            />
             <FieldRow label={t('write.borderColor')}>
               <ColorButton
                 label={t('write.borderColor')}
@@ -160,18 +151,14 @@ export function TableBordersForm({
                 }
               />
             </FieldRow>
-            <FieldRow label={t('write.borderWidth')}>
-              <select
-                value={pen.width}
-                onChange={(e) => changePen({ width: Number(e.target.value) })}
-              >
-                {PEN_WIDTHS.map((w) => (
-                  <option key={w} value={w}>
-                    {t('write.ptValue', { n: formatDecimal(w / 20, 2, language) })}
-                  </option>
-                ))}
-              </select>
-            </FieldRow>
+            <ChoiceRow
+              label={t('write.borderWidth')}
+              value={pen.width}
+              options={PEN_WIDTHS.map(
+                (w) => [w, t('write.ptValue', { n: formatDecimal(w / 20, 2, language) })] as const,
+              )}
+              onChange={(width: number) => changePen({ width })}
+            />
           </div>
           <div className="table-borders-side">
             <h3 className="fny-dialog-heading">{t('write.preview')}</h3>
@@ -183,15 +170,15 @@ export function TableBordersForm({
                 setBorders((b) => ({ ...b, [side]: hasLine(b[side]) ? NO_BORDER : pen }))
               }
             />
-            <FieldRow label={t('write.w5.applyTo')}>
-              <select
-                value={wholeTable ? 'table' : 'cell'}
-                onChange={(e) => setWholeTable(e.target.value === 'table')}
-              >
-                <option value="cell">{t('write.w5.applyCell')}</option>
-                <option value="table">{t('write.w5.applyTable')}</option>
-              </select>
-            </FieldRow>
+            <ChoiceRow
+              label={t('write.w5.applyTo')}
+              value={wholeTable ? 'table' : 'cell'}
+              options={[
+                ['cell', t('write.w5.applyCell')],
+                ['table', t('write.w5.applyTable')],
+              ]}
+              onChange={(to) => setWholeTable(to === 'table')}
+            />
           </div>
         </div>
       ) : (
@@ -203,12 +190,9 @@ export function TableBordersForm({
             value={fill as Color | null}
             onSelect={(color) => setFill(color as JsonObject | null)}
           />
-          <button type="button" className="fny-button" onClick={() => setFill(null)}>
-            {t('write.w5.noColor')}
-          </button>
+          <DialogButton onClick={() => setFill(null)}>{t('write.w5.noColor')}</DialogButton>
         </FieldRow>
       )}
-      <DialogButtons onClose={onClose} />
-    </form>
+    </DialogForm>
   );
 }

@@ -4,7 +4,6 @@
 // of the selection (text to table on the selected paragraphs) and stays
 // closed without one; its OK sends the commands of the table operations.
 import { useEffect, useState } from 'react';
-import type { Editor } from '@tiptap/core';
 import { Dialog, lengthOf, TabStrip } from '../../app/controls/dialog';
 import {
   CheckRow,
@@ -21,9 +20,8 @@ import {
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { cmToTwips, twipsToCm } from '../../app/controls/units';
 import type { TableSeparator } from '../commands/table';
-import type { DialogId } from '../features/dialogIds';
+import type { DialogHostProps } from '../features/dialogHosts';
 import type { JsonObject } from '../model/types';
-import type { StyleSheet } from '../styles/resolve';
 import type { SyncController } from '../sync/controller';
 import { tableContext, type TableContext } from '../schema/tableContext';
 import { TableBordersForm } from './TableBordersDialog';
@@ -624,20 +622,9 @@ const TABLE_DIALOGS = {
 } as const;
 
 /** The table dialog the UI state names, when the selection allows it. */
-export function TableDialogs({
-  dialog,
-  editor,
-  controller,
-  sheet,
-  onClose,
-}: {
-  dialog: DialogId | null;
-  editor: Editor | null;
-  controller: SyncController;
-  sheet: StyleSheet | null;
-  onClose: () => void;
-}) {
+export function TableDialogs({ dialog, editor, controller, features, onClose }: DialogHostProps) {
   const t = useTranslate();
+  const sheet = features.styleSheet;
   const tableDialog =
     dialog !== null && dialog in TABLE_DIALOGS ? (dialog as keyof typeof TABLE_DIALOGS) : null;
   const ctx = tableDialog && editor ? tableContext(editor.state) : null;

@@ -7,21 +7,16 @@ import type { Rect, TableMap } from '@tiptap/pm/tables';
 import { combine, type WriteCommand } from '../commands';
 import { isObj, type JsonObject } from '../model/types';
 import type { StyleSheet } from '../styles/resolve';
-import { cellRects, type TableContext } from '../schema/tableContext';
+import { cellRects, MIN_COLUMN, type TableContext } from '../schema/tableContext';
 import {
   DEFAULT_PEN,
   edgesOf,
   gatherCellPatches,
-  MIN_COLUMN,
   NO_BORDER,
   selectedCellRects,
   type BorderSide,
 } from './operations';
 import { resolveTableStyle, tableStyleId } from './styles';
-
-export const PEN_STYLES = ['single', 'double', 'dashed', 'dotted', 'thick'] as const;
-/** Twentieths of a point. */
-export const PEN_WIDTHS = [5, 10, 15, 20, 30, 45, 60, 90, 120] as const;
 
 const auto = { kind: 'auto' };
 const theme = (slot: string) => ({ kind: 'theme', value: { slot, tint: 0 } });

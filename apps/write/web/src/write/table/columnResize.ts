@@ -7,7 +7,7 @@ import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { TableMap } from '@tiptap/pm/tables';
 import type { EditorView } from '@tiptap/pm/view';
 import type { SyncController } from '../sync/controller';
-import { resizeColumn } from './operations';
+import { resizeColumn } from '../schema/tableContext';
 
 export const columnResizeKey = new PluginKey('fennoryColumnResize');
 

@@ -7,11 +7,7 @@ import type { Rect } from '@tiptap/pm/tables';
 import { combine, type WriteCommand } from '../commands';
 import type { TableSeparator } from '../commands/table';
 import type { JsonObject } from '../model/types';
-import { cellOffsetsIn, type TableContext } from '../schema/tableContext';
-
-export const MIN_COLUMN = 360;
-/** The page's text width when no page is known. */
-export const DEFAULT_TEXT_WIDTH = 9026;
+import { cellOffsetsIn, widthsInUse, type TableContext } from '../schema/tableContext';
 
 export interface BorderSide {
   style: string;
@@ -97,49 +93,6 @@ export function setRowHeight(
     rows: ctx.rowIndices,
     height: height ?? { value: 0, rule: 'atLeast' },
   };
-}
-
-/** The page's width less its left and right margins; the default when the page is not known. */
-export function textWidthOf(page: JsonObject | null): number {
-  const margins = page?.margins as JsonObject | undefined;
-  const { width } = page ?? {};
-  const left = margins?.left;
-  const right = margins?.right;
-  if (typeof width !== 'number' || typeof left !== 'number' || typeof right !== 'number')
-    return DEFAULT_TEXT_WIDTH;
-  const text = width - left - right;
-  return text > 0 ? text : DEFAULT_TEXT_WIDTH;
-}
-
-/** The table's column widths when there is one per grid column, else an even share of the text width. */
-export function widthsInUse(ctx: TableContext, textWidth = DEFAULT_TEXT_WIDTH): number[] {
-  const widths = ctx.props.colWidths;
-  if (
-    Array.isArray(widths) &&
-    widths.length === ctx.cols &&
-    widths.every((w) => typeof w === 'number')
-  )
-    return [...(widths as number[])];
-  return Array.from({ length: ctx.cols }, () => Math.floor(textWidth / ctx.cols));
-}
-
-/**
- * One column resized by `delta` twips. The last column grows or shrinks the
- * table; any other trades width with its right neighbour, their sum kept.
- */
-export function resizeColumn(widths: readonly number[], index: number, delta: number): number[] {
-  const out = [...widths];
-  if (index < 0 || index >= out.length) return out;
-  const width = out[index]!;
-  if (index === out.length - 1) {
-    out[index] = Math.max(MIN_COLUMN, width + delta);
-    return out;
-  }
-  const sum = width + out[index + 1]!;
-  const next = Math.min(Math.max(MIN_COLUMN, width + delta), sum - MIN_COLUMN);
-  out[index] = next;
-  out[index + 1] = sum - next;
-  return out;
 }
 
 export function setColumnWidths(ctx: TableContext, widths: readonly number[]): WriteCommand {

@@ -3,8 +3,8 @@
 // user changed, in one compound.
 import { combine, type WriteCommand } from '../commands';
 import type { JsonObject } from '../model/types';
-import type { TableContext } from '../schema/tableContext';
-import { DEFAULT_POSITION, widthsInUse } from './operations';
+import { widthsInUse, type TableContext } from '../schema/tableContext';
+import { DEFAULT_POSITION } from './operations';
 
 export interface TablePropertiesForm {
   alignment: 'left' | 'center' | 'right';

@@ -1,20 +1,21 @@
 // The table tabs' controls that keep state of their own or follow the pen:
-// the Borders menu, the pen and the border painter, AutoFit and the cell
-// size boxes. Each builds its command from the selection at click time.
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+// the Borders menu, the pen and the border painter and AutoFit. Each builds
+// its command from the selection at click time.
+import { useSyncExternalStore } from 'react';
 import type { Editor } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { DropdownButton, RibbonButton } from '../../app/controls/buttons';
 import { ColorButton } from '../../app/controls/colors';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
-import { formatDecimal, parseDecimal, TWIPS_PER_CM, type Color } from '../../app/controls/units';
+import { formatDecimal, type Color } from '../../app/controls/units';
 import type { Translate } from '../../app/i18n/translator';
 import type { WriteCommand } from '../commands';
 import type { UiStore } from '../features/uiState';
 import type { JsonObject } from '../model/types';
 import { colourCss } from '../schema/css';
 import type { TableContext } from '../schema/tableContext';
-import { contentWidths, PEN_PRESETS, PEN_STYLES, PEN_WIDTHS, penCss } from './borders';
+import { PEN_STYLES, PEN_WIDTHS } from '../formatDialogs/bordersForm';
+import { contentWidths, PEN_PRESETS, penCss } from './borders';
 import { autoFit, borderMenu, type BorderChoice, type BorderSide } from './operations';
 
 type Run = (build: (c: TableContext) => WriteCommand | null) => void;
@@ -242,74 +243,5 @@ export function AutoFitMenu({
         { id: 'autofit-fixed', label: t('write.w5.fixedWidth'), onSelect: fit('fixed') },
       ]}
     />
-  );
-}
-
-/** How a size box reads and shows its twips. */
-const BOX_UNITS = {
-  cm: { twips: TWIPS_PER_CM, digits: 2 },
-  pt: { twips: 20, digits: 1 },
-} as const;
-
-/**
- * A centimetre box of the Cell size group. It commits on Enter or on leaving
- * it with a changed text; a text that is no number is dropped. A `signed` box
- * (a paragraph's indent or spacing) also shows zero and negative values and
- * ignores an empty or unreadable text, which stays until the value changes.
- */
-export function CellSizeBox({
-  label,
-  testId,
-  twips,
-  onCommit,
-  unit = 'cm',
-  signed = false,
-}: {
-  label: string;
-  testId: string;
-  twips: number | null;
-  /** The typed length in twips; null for an empty box. */
-  onCommit: (twips: number | null) => void;
-  unit?: keyof typeof BOX_UNITS;
-  signed?: boolean;
-}) {
-  const language = useLanguage();
-  const { twips: perUnit, digits } = BOX_UNITS[unit];
-  const shown =
-    twips !== null && (signed || twips > 0) ? formatDecimal(twips / perUnit, digits, language) : '';
-  const [text, setText] = useState(shown);
-  // The text last sent: leaving the box before the reply is in sends it not twice.
-  const sent = useRef<string | null>(null);
-  useEffect(() => {
-    sent.current = null;
-    setText(shown);
-  }, [shown]);
-  const commit = () => {
-    if (text === shown || text === sent.current) return;
-    const value = parseDecimal(text);
-    if (value === null && signed) return;
-    if (text.trim() !== '' && value === null) return setText(shown);
-    sent.current = text;
-    onCommit(value === null ? null : value * perUnit);
-  };
-  return (
-    <label className="table-size-box">
-      <span>{label}</span>
-      <input
-        type="text"
-        inputMode="decimal"
-        className="fny-length"
-        data-testid={testId}
-        value={text}
-        onChange={(e) => setText(e.target.value)}
-        onBlur={commit}
-        onKeyDown={(e) => {
-          if (e.key === 'Enter') {
-            e.preventDefault();
-            commit();
-          } else if (e.key === 'Escape') setText(shown);
-        }}
-      />
-    </label>
   );
 }

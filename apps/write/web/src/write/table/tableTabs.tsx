@@ -17,7 +17,7 @@ import type { RibbonTab } from '../features/ribbonLayout';
 import type { SyncController } from '../sync/controller';
 import type { UiStore } from '../features/uiState';
 import { runTableOperation, selectInTable, splitTable, type SelectWhat } from './actions';
-import type { TableContext } from '../schema/tableContext';
+import { textWidthOf, widthsInUse, type TableContext } from '../schema/tableContext';
 import {
   applyTableStyle,
   canMerge,
@@ -38,10 +38,9 @@ import {
   toggleLook,
   type LookKey,
   type TableLook,
-  textWidthOf,
-  widthsInUse,
 } from './operations';
-import { AutoFitMenu, BordersMenu, CellSizeBox, PenControls } from './tableRibbonControls';
+import { SizeBox } from '../../app/controls/sizeBox';
+import { AutoFitMenu, BordersMenu, PenControls } from './tableRibbonControls';
 import { formatCell, galleryEntries, resolveTableStyle, withBuiltIns } from './styles';
 
 export const TABLE_TOOLS_COLOR = '#0f766e';
@@ -193,7 +192,7 @@ export function tableLayoutTab({
         label: t('write.cellSize'),
         items: [
           <ButtonStack key="size">
-            <CellSizeBox
+            <SizeBox
               label={t('write.heightCm')}
               testId="table-row-height"
               twips={typeof rowHeight === 'number' ? rowHeight : null}
@@ -208,7 +207,7 @@ export function tableLayoutTab({
                 )()
               }
             />
-            <CellSizeBox
+            <SizeBox
               label={t('write.widthCm')}
               testId="table-col-width"
               twips={widthsInUse(ctx, textWidth)[ctx.col] ?? null}

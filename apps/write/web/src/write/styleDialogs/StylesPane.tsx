@@ -11,9 +11,9 @@ import { clearFormattingCommand } from '../styles/directFormatting';
 import { paragraphStyleOf, styleById, type Style } from '../styles/resolve';
 import { previewStyle } from '../styles/styleCss';
 import { paneStyles, styleDisplayName, styleUsage } from '../styles/styleLists';
-import { applyStyle } from '../styleDialogs/applyStyle';
-import { styleMenu } from '../styleDialogs/styleMenu';
-import { PaneFrame, useDocumentValue } from './PaneFrame';
+import { applyStyle } from './applyStyle';
+import { styleMenu } from './styleMenu';
+import { PaneFrame, useDocumentValue } from '../../app/controls/PaneFrame';
 import { StyleInspector } from './StyleInspector';
 import './stylesPane.css';
 

@@ -2,7 +2,8 @@
 // or continue the list before it.
 import { useEffect, useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import { Dialog, DialogButtons, FieldRow } from '../../app/controls/dialog';
+import { Dialog } from '../../app/controls/dialog';
+import { DialogForm, RadioRow, TextRow } from '../../app/controls/form';
 import { useTranslate } from '../../app/i18n/react';
 import { listParagraph } from '../editor/operations';
 import type { SyncController } from '../sync/controller';
@@ -42,12 +43,12 @@ function NumberingValueForm({
   const [mode, setMode] = useState<'restart' | 'continue'>('restart');
   const [text, setText] = useState(() => String(levelStart(editor, controller.numbering)));
   const start = startValue(text);
+  const valid = mode !== 'restart' || start !== null;
   return (
-    <form
-      className="fny-dialog-form"
-      onSubmit={(e) => {
-        e.preventDefault();
-        if (mode === 'restart' && start === null) return;
+    <DialogForm
+      valid={valid}
+      onClose={onClose}
+      onSubmit={() => {
         onClose();
         void controller.run(
           mode === 'restart'
@@ -62,29 +63,23 @@ function NumberingValueForm({
           ['continue', 'write.continuePrevious'],
         ] as const
       ).map(([value, label]) => (
-        <label key={value} className="fny-check-row">
-          <input
-            type="radio"
-            name="numbering-mode"
-            checked={mode === value}
-            onChange={() => setMode(value)}
-          />
-          <span>{t(label)}</span>
-        </label>
-      ))}
-      <FieldRow label={t('write.setValueTo')}>
-        <input
-          type="text"
-          inputMode="numeric"
-          autoComplete="off"
-          value={text}
-          disabled={mode !== 'restart'}
-          aria-invalid={mode === 'restart' && start === null ? true : undefined}
-          onChange={(e) => setText(e.target.value)}
+        <RadioRow
+          key={value}
+          name="numbering-mode"
+          label={t(label)}
+          checked={mode === value}
+          onSelect={() => setMode(value)}
         />
-      </FieldRow>
-      <DialogButtons onClose={onClose} disabled={mode === 'restart' && start === null} />
-    </form>
+      ))}
+      <TextRow
+        label={t('write.setValueTo')}
+        inputMode="numeric"
+        value={text}
+        disabled={mode !== 'restart'}
+        invalid={!valid}
+        onChange={setText}
+      />
+    </DialogForm>
   );
 }
 

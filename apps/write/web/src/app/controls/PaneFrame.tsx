@@ -2,7 +2,8 @@
 // reads from the document once it rests: what every task pane is built on.
 import { useEffect, useState, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
-import { useTranslate } from '../../app/i18n/react';
+import { useTranslate } from '../i18n/react';
+import './panes.css';
 
 export function PaneFrame({
   title,

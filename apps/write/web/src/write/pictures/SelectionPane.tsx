@@ -1,80 +1,14 @@
-// The side panes beside the page: the Navigation pane (the headings, left)
-// and the Selection pane (pictures and drawings, right), beside which the
-// Comments pane is placed. Each mounts while its UI-state member is on and
-// stops listening when it turns off.
-import { useEffect, useState, useSyncExternalStore } from 'react';
+// The Selection pane at the right of the page: every picture and drawing,
+// topmost first, to select, show or hide, rename and bring forward or back.
+import { useEffect, useState } from 'react';
 import type { Editor } from '@tiptap/core';
-import { TextSelection } from '@tiptap/pm/state';
+import { PaneFrame } from '../../app/controls/PaneFrame';
 import { useTranslate } from '../../app/i18n/react';
-import type { WriteFeatures } from '../features/features';
-import type { WriteUiState } from '../features/uiState';
-import { headingsOf, objectsOf, setObjectProps, topmostFirst, type DocObject } from './outline';
-import { arrange } from '../pictures/arrange';
 import { selectObjects, selectedObjects, withObject } from '../editor/objectSelection';
 import { centre } from '../editor/scrollInFrame';
-import { PaneFrame, useDocumentValue } from './PaneFrame';
-import { RevealFormattingPane } from './RevealFormattingPane';
-import { StylesPane } from './StylesPane';
-import { CommentsPane, useDisplayMode } from '../comments/CommentsPane';
-import './panes.css';
-
-/** How long the document must rest before the headings are listed again. */
-const HEADINGS_DELAY_MS = 200;
-
-export { centre, PaneFrame, useDocumentValue };
-
-function NavigationPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
-  const t = useTranslate();
-  const headings = useDocumentValue(
-    editor,
-    (e) => headingsOf(e.state.doc, features.styleSheet),
-    HEADINGS_DELAY_MS,
-  );
-  const go = (id: number) => {
-    // Found again by id: positions may have moved since the list was built.
-    const heading = headingsOf(editor.state.doc, features.styleSheet).find((h) => h.id === id);
-    if (!heading) return;
-    const { view } = editor;
-    view.dispatch(
-      view.state.tr
-        .setSelection(TextSelection.create(view.state.doc, heading.pos + 1))
-        .setMeta('addToHistory', false),
-    );
-    view.focus();
-    centre(editor, heading.pos);
-  };
-  return (
-    <PaneFrame
-      title={t('write.navigation')}
-      side="left"
-      width="16rem"
-      testId="navigation-pane"
-      onClose={() => features.ui.set({ navigation: false })}
-    >
-      <div className="fny-pane-subtitle" id="fny-nav-headings">
-        {t('write.navigation.headings')}
-      </div>
-      {headings.length === 0 ? (
-        <p className="fny-pane-empty">{t('write.navigation.empty')}</p>
-      ) : (
-        <ul className="fny-pane-list" aria-labelledby="fny-nav-headings">
-          {headings.map((h) => (
-            <li key={h.id}>
-              <button
-                type="button"
-                className={'fny-nav-heading' + (h.level === 1 ? ' fny-nav-top' : '')}
-                style={{ paddingLeft: (h.level - 1) * 12 + 4 }}
-                onClick={() => go(h.id)}
-              >
-                {h.text}
-              </button>
-            </li>
-          ))}
-        </ul>
-      )}
-    </PaneFrame>
-  );
-}
+import type { WriteFeatures } from '../features/features';
+import { arrange } from './arrange';
+import { objectsOf, setObjectProps, topmostFirst, type DocObject } from './objectList';
 
 function ObjectRow({
   object,
@@ -146,7 +80,7 @@ function paneObjects(editor: Editor) {
   };
 }
 
-function SelectionPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
+export function SelectionPane({ editor, features }: { editor: Editor; features: WriteFeatures }) {
   const t = useTranslate();
   const [state, setState] = useState(() => paneObjects(editor));
   useEffect(() => {
@@ -234,66 +168,5 @@ function SelectionPane({ editor, features }: { editor: Editor; features: WriteFe
         </ul>
       )}
     </PaneFrame>
-  );
-}
-
-type PaneKey = keyof Pick<
-  WriteUiState,
-  'navigation' | 'selectionPane' | 'stylesPane' | 'revealFormatting'
->;
-
-function usePane(features: WriteFeatures, key: PaneKey): boolean {
-  return useSyncExternalStore(features.ui.subscribe, () => features.ui.getState()[key]);
-}
-
-export function LeftPanes({
-  editor,
-  features,
-}: {
-  editor: Editor | null;
-  features: WriteFeatures;
-}) {
-  const navigation = usePane(features, 'navigation');
-  return editor && navigation ? <NavigationPane editor={editor} features={features} /> : null;
-}
-
-export function RightPanes({
-  editor,
-  features,
-}: {
-  editor: Editor | null;
-  features: WriteFeatures;
-}) {
-  const selection = usePane(features, 'selectionPane');
-  const styles = usePane(features, 'stylesPane');
-  const reveal = usePane(features, 'revealFormatting');
-  const comments = useDisplayMode(features.controller, features);
-  const t = useTranslate();
-  if (!editor) return null;
-  return (
-    <>
-      {styles && <StylesPane editor={editor} features={features} />}
-      {reveal && <RevealFormattingPane editor={editor} features={features} />}
-      {selection && <SelectionPane editor={editor} features={features} />}
-      {comments === 'pane' && (
-        <CommentsPane
-          editor={editor}
-          controller={features.controller}
-          features={features}
-          frame={(tools, onClose, body) => (
-            <PaneFrame
-              title={t('write.comments.title')}
-              side="right"
-              width="20rem"
-              testId="comments-pane"
-              tools={tools}
-              onClose={onClose}
-            >
-              {body}
-            </PaneFrame>
-          )}
-        />
-      )}
-    </>
   );
 }
