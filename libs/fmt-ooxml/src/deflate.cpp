@@ -110,13 +110,7 @@ struct PartDeflater::State {
     }
 };
 
-PartDeflater::PartDeflater() : state_(std::make_unique<State>()) {
-    try {
-        state_->worker = std::thread([state = state_.get()] { state->run(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: append deflates in place.
-    }
-}
+PartDeflater::PartDeflater() : state_(std::make_unique<State>()) {}
 
 PartDeflater::~PartDeflater() {
     state_->close();
@@ -124,7 +118,18 @@ PartDeflater::~PartDeflater() {
 
 void PartDeflater::append(std::span<const std::uint8_t> piece) {
     State& state = *state_;
+    // The worker starts once the part has grown past a thread's share: a
+    // short part is deflated in place, as appended.
+    const bool crossing = state.appended <= detail::thread_share &&
+                          state.appended + piece.size() > detail::thread_share;
     state.appended += piece.size();
+    if (crossing) {
+        try {
+            state.worker = std::thread([&state] { state.run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: append deflates in place.
+        }
+    }
     if (!state.worker.joinable()) {
         state.ok = state.deflate.add(piece, false) && state.ok;
         return;

@@ -2,6 +2,7 @@
 
 #include "fennory/ooxml/part_deflater.hpp"
 
+#include <cstddef>
 #include <zlib.h>
 
 namespace fennory::ooxml::detail {
@@ -9,6 +10,11 @@ namespace fennory::ooxml::detail {
 // The archive's own deflate: raw, level 6, the largest memory level, so
 // that an entry deflated here comes out as the archive would write it.
 inline constexpr int deflate_level = 6;
+
+// The input worth a thread of its own: deflating it takes some
+// milliseconds, against the tenth of one that starting and joining a
+// thread costs. Less is deflated by the thread that has it.
+inline constexpr std::size_t thread_share = std::size_t{128} << 10;
 
 // One raw deflate stream fed in pieces. Its output does not depend on how
 // the input is cut: zlib decides nothing until it holds a full match's

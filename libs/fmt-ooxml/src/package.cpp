@@ -212,7 +212,8 @@ bool deflate_entry(DeflatedEntry& entry) {
 }
 
 // Deflates every entry, the largest first so that a big part does not
-// start last, on up to one thread per core.
+// start last, on up to one thread per core and per thread's share of the
+// bytes: a small package is deflated by the calling thread alone.
 void deflate_entries(std::vector<std::unique_ptr<DeflatedEntry>>& entries) {
     std::vector<DeflatedEntry*> order;
     order.reserve(entries.size());
@@ -225,8 +226,12 @@ void deflate_entries(std::vector<std::unique_ptr<DeflatedEntry>>& entries) {
         for (std::size_t i = next++; i < order.size(); i = next++)
             order[i]->deflated = deflate_entry(*order[i]);
     };
+    std::size_t total = 0;
+    for (const DeflatedEntry* entry : order)
+        total += entry->data.size();
     const std::size_t workers =
-        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), order.size());
+        std::min({std::size_t{std::max(1U, std::thread::hardware_concurrency())}, order.size(),
+                  total / detail::thread_share + 1});
     std::vector<std::jthread> helpers;
     for (std::size_t i = 1; i < workers; ++i) {
         try {

@@ -196,10 +196,14 @@ KeptNames place_kept_parts(const ooxml::Package& package, const DocxRemainder& r
 
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, DocxError>
 write_normalised(const model::Document& document, const DocxRemainder& remainder) {
-    // The counts of app.xml walk all the text: they are taken on a thread
-    // of their own while the other parts are written (or here, when no
-    // thread can be had).
-    auto app_properties = std::async(std::launch::async | std::launch::deferred,
+    // The counts of app.xml walk all the text: in a long document they are
+    // taken on a thread of their own while the other parts are written (or
+    // here, when no thread can be had); a short one's take less than
+    // starting a thread does.
+    constexpr std::size_t blocks_worth_a_thread = 1000;
+    auto app_properties = std::async(document.body.size() > blocks_worth_a_thread
+                                         ? std::launch::async | std::launch::deferred
+                                         : std::launch::deferred,
                                      [&document] { return write_app_properties(document); });
     const core::Theme theme = remainder.theme ? *remainder.theme : core::default_theme();
     ooxml::Relationships main_relationships;

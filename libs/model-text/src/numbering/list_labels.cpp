@@ -169,34 +169,47 @@ std::optional<std::string> format_list_label(ListCounters& counters, const Numbe
     return expand_label_pattern(*def, list, current);
 }
 
+ListPlaces::ListPlaces(const Document& document)
+    : sheet_(document.styles), numbering_(document.numbering),
+      default_paragraph_(default_style_of_kind(document.styles, StyleKind::paragraph)) {}
+
+std::optional<ListPlace> ListPlaces::of(const Paragraph& paragraph) {
+    std::optional<NumberingRef> ref = paragraph.props.numbering;
+    if (!ref) {
+        const Style* base = default_paragraph_;
+        if (const std::optional<std::string>& own = paragraph.props.style) {
+            auto [known, inserted] = base_styles_.try_emplace(*own);
+            if (inserted) known->second = paragraph_base_style(sheet_, paragraph.props);
+            base = known->second;
+        }
+        if (base == nullptr) return std::nullopt;
+        auto [cached, inserted] = style_lists_.try_emplace(base);
+        if (inserted) cached->second = resolve_paragraph_style(sheet_, base->id).numbering;
+        ref = cached->second;
+    }
+    if (!ref || ref->numId == 0) return std::nullopt;
+    const NumberingDef* def = find_numbering_instance(numbering_, ref->numId);
+    if (def == nullptr || std::min(ref->level, max_list_level) >= def->levels.size())
+        return std::nullopt;
+    return ListPlace{.list = list_counter_key(*def), .numId = ref->numId, .level = ref->level};
+}
+
+std::vector<std::pair<ListLabel, ListPlace>> compute_placed_list_labels(const Document& document) {
+    std::vector<std::pair<ListLabel, ListPlace>> labels;
+    ListCounters counters;
+    ListPlaces places(document);
+    for (const Paragraph& paragraph : body_paragraphs(document))
+        if (const auto place = places.of(paragraph))
+            if (auto label =
+                    format_list_label(counters, document.numbering, place->numId, place->level))
+                labels.emplace_back(ListLabel{paragraph.id, std::move(*label)}, *place);
+    return labels;
+}
+
 std::vector<ListLabel> compute_list_labels(const Document& document) {
     std::vector<ListLabel> labels;
-    ListCounters counters;
-    const StyleSheet& sheet = document.styles;
-    const Style* default_paragraph = default_style_of_kind(sheet, StyleKind::paragraph);
-    // The base style behind each distinct paragraph style id, and the list
-    // reference each base style gives, so that neither the style lookup nor
-    // the resolution is repeated per paragraph.
-    std::unordered_map<std::string_view, const Style*> base_styles;
-    std::unordered_map<const Style*, std::optional<NumberingRef>> style_lists;
-    for (const Paragraph& paragraph : body_paragraphs(document)) {
-        std::optional<NumberingRef> ref = paragraph.props.numbering;
-        if (!ref) {
-            const Style* base = default_paragraph;
-            if (const std::optional<std::string>& own = paragraph.props.style) {
-                auto [known, inserted] = base_styles.try_emplace(*own);
-                if (inserted) known->second = paragraph_base_style(sheet, paragraph.props);
-                base = known->second;
-            }
-            if (base == nullptr) continue;
-            auto [cached, inserted] = style_lists.try_emplace(base);
-            if (inserted) cached->second = resolve_paragraph_style(sheet, base->id).numbering;
-            ref = cached->second;
-        }
-        if (!ref || ref->numId == 0) continue;
-        if (auto label = format_list_label(counters, document.numbering, ref->numId, ref->level))
-            labels.push_back(ListLabel{paragraph.id, std::move(*label)});
-    }
+    for (auto& [label, place] : compute_placed_list_labels(document))
+        labels.push_back(std::move(label));
     return labels;
 }
 

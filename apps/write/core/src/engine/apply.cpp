@@ -1,3 +1,4 @@
+#include "engine/list_labels.hpp"
 #include "engine/patch_assembly.hpp"
 #include "engine/run_command.hpp"
 #include "engine/snapshot.hpp"
@@ -91,9 +92,11 @@ bool top_blocks_kept_marks(DocState& state, const Snapshot& snapshot, const Chan
             now.emplace_back(place->position, &(*place->story)[place->position]);
     };
     for (const Snapshot::TopBlock* copy : copies)
-        add_now(model::block_id(copy->block));
+        if (!left_the_body(changes, model::block_id(copy->block)))
+            add_now(model::block_id(copy->block));
     for (const BodyChange& change : changes.body_changes)
-        if (change.kind == BodyChange::Kind::Inserted) add_now(change.id);
+        if (change.kind == BodyChange::Kind::Inserted && !left_the_body(changes, change.id))
+            add_now(change.id);
     std::ranges::sort(now);
     const auto [repeats, end] = std::ranges::unique(now);
     now.erase(repeats, end);
@@ -238,19 +241,6 @@ std::optional<TextRestores> text_restores(DocState& state, WriteCommand& command
     return found;
 }
 
-void refresh_list_labels(DocState& state, ChangeSet& changes) {
-    std::unordered_map<std::uint64_t, std::string> labels;
-    for (auto& entry : model::compute_list_labels(state.document))
-        labels.insert_or_assign(entry.blockId, std::move(entry.label));
-    for (const auto& [id, label] : labels)
-        if (const auto old = state.list_labels.find(id);
-            old == state.list_labels.end() || old->second != label)
-            changes.mark_changed(id);
-    for (const auto& [id, label] : state.list_labels)
-        if (!labels.contains(id) && find_paragraph(state, id)) changes.mark_changed(id);
-    state.list_labels = std::move(labels);
-}
-
 } // namespace
 
 std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCommand& command) {
@@ -281,7 +271,7 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
          !(state.anchors_repaired &&
            (changes.marks_in_place || anchor_marks_kept(state, snapshot, changes)))))
         repair_anchors(state, command, changes, inverse);
-    if (changes_list_labels(command)) refresh_list_labels(state, changes);
+    if (changes_list_labels(command)) refresh_list_labels(state, snapshot, changes);
     return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};
 }
 
@@ -298,7 +288,7 @@ std::expected<Applied, EngineError> apply_consuming(DocState& state, WriteComman
     WriteCommand inverse = std::move(undo);
     if (may_move_anchors(command) && !(state.anchors_repaired && restores->marks_kept))
         repair_anchors(state, command, changes, inverse);
-    if (changes_list_labels(command)) refresh_list_labels(state, changes);
+    if (changes_list_labels(command)) label_lists(state, &changes);
     return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};
 }
 

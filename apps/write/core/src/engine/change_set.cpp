@@ -2,6 +2,13 @@
 
 namespace fennory::write {
 
+bool left_the_body(const ChangeSet& changes, std::uint64_t id) {
+    for (auto change = changes.body_changes.rbegin(); change != changes.body_changes.rend();
+         ++change)
+        if (change->id == id) return change->kind == BodyChange::Kind::Removed;
+    return false;
+}
+
 void record_inserted_blocks(ChangeSet& changes, DocState& state, ContainerRef container,
                             std::size_t at, std::span<const std::uint64_t> inserted,
                             std::span<const std::uint64_t> removed) {

@@ -54,6 +54,10 @@ struct ChangeSet {
     void mark_changed(std::uint64_t id) { changed.push_back(id); }
 };
 
+// Whether the step took the top-level block out of the body last of all:
+// it is gone, and looking it up would only rebuild the block index.
+bool left_the_body(const ChangeSet& changes, std::uint64_t id);
+
 // Records blocks inserted into or removed from a container: the body lists
 // each block, a cell or text box sends the block that encloses it again.
 // The removed blocks stood from index `at` on, and the inserted ones stand

@@ -52,7 +52,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     std::unordered_set<std::uint64_t> inserted_ids;
     for (const std::uint64_t id : order) {
         if (first_kind[id] == BodyChange::Kind::Removed) patch.deleted.push_back(id);
-        if (!ever_inserted.contains(id)) continue;
+        if (!ever_inserted.contains(id) || left_the_body(changes, id)) continue;
         if (const auto place = find_top_place(state, id);
             place && place->ordinal == 0 && model::block_id((*place->story)[place->position]) == id)
             new_blocks.emplace_back(place->position, id);

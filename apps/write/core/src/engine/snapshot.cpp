@@ -17,9 +17,11 @@ struct Scope {
     std::vector<std::uint64_t> top_blocks;
     bool body_list = false;
     Part parts = Part::none;
-    // Text commands whose paragraphs all lie outside header and footer
-    // stories leave the sections as they are.
-    bool text_only = true;
+    // Whether the command leaves the sections as they are: text commands
+    // whose paragraphs all lie outside header and footer stories, and block
+    // commands that touch no top-level paragraph ending a section and put
+    // in none (the sections follow the order of those ends).
+    bool sections_kept = true;
 };
 
 // The nodes a command names: its `blocks`, its `block` or `table`, or the
@@ -52,35 +54,46 @@ struct ScopeOf {
 
     void text(std::uint64_t block) {
         scope.paragraphs.push_back(block);
-        if (in_header_footer_story(state, block)) scope.text_only = false;
+        if (in_header_footer_story(state, block)) scope.sections_kept = false;
     }
     void props(std::uint64_t block) {
         scope.paragraphs.push_back(block);
-        scope.text_only = false;
+        scope.sections_kept = false;
     }
     void top(std::uint64_t id) {
-        scope.text_only = false;
-        if (auto owner = body_owner(state, id))
-            scope.top_blocks.push_back(*owner);
-        else
+        scope.sections_kept = false;
+        block_top(id);
+    }
+
+    // The top-level block of a block command, which moves a section end
+    // only when it is a paragraph ending a section.
+    void block_top(std::uint64_t id) {
+        const auto place = find_top_place(state, id);
+        if (!place || place->ordinal != 0) {
             scope.everything = true;
+            return;
+        }
+        const Block& top = (*place->story)[place->position];
+        scope.top_blocks.push_back(model::block_id(top));
+        if (const auto* paragraph = std::get_if<model::Paragraph>(&top);
+            paragraph && paragraph->props.sectionEnd)
+            scope.sections_kept = false;
     }
 
     void join(std::uint64_t block) {
-        top(block);
+        block_top(block);
         const auto place = find_top_place(state, block);
         if (!place || place->ordinal != 0 ||
             model::block_id((*place->story)[place->position]) != block)
             return;
         scope.body_list = true;
-        if (place->position > 0)
-            scope.top_blocks.push_back(model::block_id((*place->story)[place->position - 1]));
+        if (place->position > 0) block_top(model::block_id((*place->story)[place->position - 1]));
     }
 
     // A block of the body itself may be taken out; the tables holding the
     // others change inside.
     void named_block(std::uint64_t id) {
-        top(id);
+        block_top(id);
         if (body_owner(state, id) == id) scope.body_list = true;
     }
 
@@ -90,11 +103,15 @@ struct ScopeOf {
             for (const auto id : c.ids)
                 named_block(id);
         } else if (c.parent) {
-            top(*c.parent);
+            block_top(*c.parent);
         } else {
             scope.body_list = true;
-            scope.text_only = false;
         }
+        if constexpr (requires { c.blocks; })
+            for (const NewBlock& block : c.blocks)
+                if (const auto* paragraph = std::get_if<NewParagraph>(&block);
+                    paragraph && paragraph->props.sectionEnd)
+                    scope.sections_kept = false;
     }
 
     template <class Kind>
@@ -110,7 +127,9 @@ struct ScopeOf {
         } else if constexpr (wanted.copies == top_blocks) {
             for_named_ids(c, [&](std::uint64_t id) { top(id); });
         } else if constexpr (wanted.copies == split) {
-            top(c.block);
+            // The second half takes the section end: the ends keep their
+            // order.
+            block_top(c.block);
             if (body_owner(state, c.block) == c.block) scope.body_list = true;
         } else if constexpr (wanted.copies == join) {
             this->join(c.block);
@@ -143,8 +162,8 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
     model::Document& document = state.document;
     Snapshot snapshot;
     snapshot.next_block_id = document.nextBlockId;
-    snapshot.check_sections = !(scope.text_only && !scope.everything && scope.top_blocks.empty() &&
-                                !scope.body_list && !holds(scope.parts, Part::sections));
+    snapshot.check_sections = !scope.sections_kept || scope.everything ||
+                              holds(scope.parts, Part::sections) || document.sections.empty();
     if (scope.everything) {
         snapshot.body = document.body;
         snapshot.styles = document.styles;

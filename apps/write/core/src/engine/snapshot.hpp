@@ -56,8 +56,9 @@ struct Snapshot {
     // The document-wide parts the command may change whole: all of them
     // for a command copying everything.
     Part parts = Part::none;
-    // Whether the sections must be normalised after the command: false
-    // only for text commands outside header and footer stories.
+    // Whether the sections must be normalised after the command: false for
+    // text commands outside header and footer stories and for block
+    // commands that move no section end.
     bool check_sections = true;
 };
 

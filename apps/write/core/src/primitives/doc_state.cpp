@@ -1,5 +1,6 @@
 #include "fennory/write/doc_state.hpp"
 
+#include "engine/list_labels.hpp"
 #include "primitives/block_tree.hpp"
 
 #include <string>
@@ -13,6 +14,8 @@ DocState new_doc_state() {
                     .file_name = std::nullopt,
                     .user = std::nullopt,
                     .list_labels = {},
+                    .list_members = {},
+                    .list_of = {},
                     .index = {},
                     .anchors_repaired = false};
 }
@@ -32,8 +35,7 @@ std::expected<DocState, EngineError> load_doc_state(model::Document document) {
     model::finish_document(document);
     DocState state = new_doc_state();
     state.document = std::move(document);
-    for (auto& entry : model::compute_list_labels(state.document))
-        state.list_labels.insert_or_assign(entry.blockId, std::move(entry.label));
+    label_lists(state);
     // Settling repaired every mark, and the index is built while the
     // document is being opened anyway: the first keystroke then costs what
     // every later one does.

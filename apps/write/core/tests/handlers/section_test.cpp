@@ -206,6 +206,46 @@ TEST(SectionCommands, BreakOverAStaleSectionEnd) {
               state.document.sections[0].id);
 }
 
+// Block commands and Enter or Backspace beside a section end: those that
+// take out, copy in or move a paragraph ending a section renumber the
+// sections; the others leave them as they were.
+TEST(SectionCommands, BlockEditsFollowTheSectionEnds) {
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+        std::size_t sections;
+        bool patched;
+    };
+    const DocState start = two_sections();
+    const std::uint32_t first = start.document.sections[0].id;
+    const auto ending = [&](std::int64_t id) {
+        NewParagraph made{.id = id, .props = {}, .inlines = {}};
+        made.props.sectionEnd = first;
+        return made;
+    };
+    const Case cases[] = {
+        {"the section end deleted", DeleteBlocks{.ids = {1}}, 1, true},
+        {"the section end replaced by a plain paragraph",
+         ReplaceBlocks{.ids = {1}, .blocks = {NewParagraph{.id = -1}}}, 1, true},
+        {"a plain paragraph deleted", DeleteBlocks{.ids = {3}}, 2, false},
+        {"a plain paragraph put in", InsertBlocks{.after = 3, .blocks = {NewParagraph{.id = -1}}},
+         2, false},
+        {"a second end of the first section put in",
+         InsertBlocks{.after = 3, .blocks = {ending(-1)}}, 2, false},
+        {"Enter in the section end", SplitParagraph{.block = 1, .offset = 1, .newId = -1}, 2,
+         false},
+        {"Backspace after the section end", JoinWithPrevious{.block = 2}, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocState state = start;
+        const auto applied = expect_undoable(state, c.command);
+        ASSERT_TRUE(applied);
+        EXPECT_EQ(state.document.sections.size(), c.sections);
+        EXPECT_EQ(applied->patch.sections.has_value(), c.patched);
+    }
+}
+
 TEST(SetPage, PatchesThePageAndTheDocumentHeader) {
     struct Case {
         std::string_view name;

@@ -6,6 +6,7 @@
 #include <fennory/json.hpp>
 #include <fennory/model/anchors/anchor_repair.hpp>
 #include <fennory/model/testing/random_document.hpp>
+#include <fennory/model/upkeep/section_upkeep.hpp>
 #include <string>
 #include <unordered_map>
 
@@ -67,6 +68,10 @@ void expect_settled(const DocState& state) {
     EXPECT_TRUE(repair.comments.paragraphs.empty() && !repair.comments.previousComments &&
                 repair.bookmarks.empty())
         << "marks left for a repair";
+    // Whether the step skipped the section check or not, the sections
+    // follow the section ends it left.
+    EXPECT_TRUE(repaired.sections.empty() || !model::normalize_sections(repaired))
+        << "sections left unsettled";
 }
 
 } // namespace

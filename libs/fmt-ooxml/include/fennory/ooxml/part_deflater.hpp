@@ -16,11 +16,12 @@ struct DeflatedBytes {
     std::uint64_t size = 0;
 };
 
-// Deflates a part while it is still being written, on a thread of its own,
-// so that a long part's compression runs beside its writing instead of
-// after it. Pieces go in their order; the result is byte for byte that of
-// deflating their whole at once. Without a thread to be had, the pieces
-// are deflated as they are appended.
+// Deflates a part while it is still being written, on a thread of its own
+// once it is long enough to gain from one, so that a long part's
+// compression runs beside its writing instead of after it. Pieces go in
+// their order; the result is byte for byte that of deflating their whole at
+// once. A short part, or one without a thread to be had, is deflated as
+// its pieces are appended.
 class PartDeflater {
 public:
     PartDeflater();

@@ -45,6 +45,15 @@ struct UndoGroups {
     bool operator==(const UndoGroups&) const = default;
 };
 
+// A labelled paragraph of a list: its numbering instance and level.
+struct ListMember {
+    std::uint64_t paragraph = 0;
+    std::uint32_t numId = 0;
+    std::uint8_t level = 0;
+
+    bool operator==(const ListMember&) const = default;
+};
+
 // The person who edits, for new comments and document properties.
 struct EditingUser {
     std::string name{};
@@ -98,6 +107,12 @@ struct DocState {
     std::optional<docx::DocxRemainder> remainder{};
     // Paragraph id -> the list label it shows; only labelled paragraphs.
     std::unordered_map<std::uint64_t, std::string> list_labels{};
+    // The labelled paragraphs of each list (by its counters' key), in
+    // document order, with what they count as, and the list each is in: a
+    // list's labels follow from its members alone, so a step relabels only
+    // the lists of the paragraphs it touched.
+    std::unordered_map<std::uint64_t, std::vector<ListMember>> list_members{};
+    std::unordered_map<std::uint64_t, std::uint64_t> list_of{};
     BlockIndex index{};
     // The comment and bookmark marks need no repair: true after the whole
     // document was repaired, kept by steps that leave every mark in place,

@@ -219,5 +219,120 @@ TEST(ApplyNumbering, LevelStylesCarryTheNumbering) {
     EXPECT_FALSE(body_paragraph(state, 1).props.numbering);
 }
 
+// Enter, Backspace and the block commands relabel only the lists of the
+// paragraphs they touch, each from its first member; the harness holds
+// every step's labels to a count of the whole document, and the patch
+// sends the paragraphs whose label came, went or changed.
+TEST(ListLabels, BlockCommandsRelabelTheListsTheyTouch) {
+    model::Paragraph styled = text_paragraph(7, "styled");
+    styled.props.style = "Numbered";
+    const auto numbered = [](std::int64_t id, std::uint32_t numId) {
+        model::ParagraphProperties props;
+        props.numbering = NumberingRef{.numId = numId, .level = 0};
+        return NewBlock{NewParagraph{.id = id, .props = props, .inlines = {run("new")}}};
+    };
+    struct Case {
+        std::string_view name;
+        WriteCommand command;
+        // The labels of the body afterwards, in document order.
+        std::vector<std::pair<std::uint64_t, std::string>> labels;
+        // Paragraphs the patch must send for their labels.
+        std::vector<std::uint64_t> sent;
+    };
+    const Case cases[] = {
+        {"Enter in an item numbers the rest on",
+         SplitParagraph{.block = 2, .offset = 2, .newId = 40},
+         {{1, "1."},
+          {2, "2."},
+          {40, "3."},
+          {3, "4."},
+          {13, "5."},
+          {6, "6."},
+          {4, "\u2022"},
+          {7, "7."}},
+         {3, 13, 6, 7}},
+        {"Enter in plain text relabels nothing",
+         SplitParagraph{.block = 5, .offset = 1, .newId = 40},
+         {{1, "1."}, {2, "2."}, {3, "3."}, {13, "4."}, {6, "5."}, {4, "\u2022"}, {7, "6."}},
+         {}},
+        {"Backspace joins an item to the one before",
+         JoinWithPrevious{.block = 3},
+         {{1, "1."}, {2, "2."}, {13, "3."}, {6, "4."}, {4, "\u2022"}, {7, "5."}},
+         {13, 6, 7}},
+        {"the first item deleted",
+         DeleteBlocks{.ids = {1}},
+         {{2, "1."}, {3, "2."}, {13, "3."}, {6, "4."}, {4, "\u2022"}, {7, "5."}},
+         {2, 3, 13, 6, 7}},
+        {"the table of an item deleted",
+         DeleteBlocks{.ids = {10}},
+         {{1, "1."}, {2, "2."}, {3, "3."}, {6, "4."}, {4, "\u2022"}, {7, "5."}},
+         {6, 7}},
+        {"plain text replaced by an item",
+         ReplaceBlocks{.ids = {5}, .blocks = {numbered(41, 2)}},
+         {{1, "1."},
+          {2, "2."},
+          {3, "3."},
+          {41, "4."},
+          {13, "5."},
+          {6, "6."},
+          {4, "\u2022"},
+          {7, "7."}},
+         {13, 6, 7}},
+        {"an item moved to the bullets",
+         ReplaceBlocks{.ids = {2}, .blocks = {numbered(42, 1)}},
+         {{1, "1."}, {42, "\u2022"}, {3, "2."}, {13, "3."}, {6, "4."}, {4, "\u2022"}, {7, "5."}},
+         {3, 13, 6, 7}},
+        {"an item in a cell split",
+         SplitParagraph{.block = 13, .offset = 1, .newId = 43},
+         {{1, "1."},
+          {2, "2."},
+          {3, "3."},
+          {13, "4."},
+          {43, "5."},
+          {6, "6."},
+          {4, "\u2022"},
+          {7, "7."}},
+         {6, 7}},
+        {"blocks put in at the start",
+         InsertBlocks{.after = std::nullopt,
+                      .parent = std::nullopt,
+                      .blocks = {numbered(44, 2), numbered(45, 1)}},
+         {{44, "1."},
+          {45, "\u2022"},
+          {1, "2."},
+          {2, "3."},
+          {3, "4."},
+          {13, "5."},
+          {6, "6."},
+          {4, "\u2022"},
+          {7, "7."}},
+         {1, 2, 3, 13, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Document document = with_lists({listed(1, 2, 0), listed(2, 2, 0), listed(3, 2, 0),
+                                               text_paragraph(5, "plain"),
+                                               table(10, {row(11, {cell(12, {listed(13, 2, 0)})})}),
+                                               listed(6, 2, 0), listed(4, 1, 0), styled});
+        model::Style style = model::new_style("Numbered", "Numbered", model::StyleKind::paragraph);
+        style.paragraph.numbering = NumberingRef{.numId = 2, .level = 0};
+        style.custom = true;
+        document.styles.styles.push_back(style);
+        DocState state = load(document);
+        const auto applied = expect_undoable(state, c.command);
+        ASSERT_TRUE(applied);
+        std::vector<std::pair<std::uint64_t, std::string>> labels;
+        for (const Paragraph& paragraph : model::paragraphs_in(state.document.body))
+            if (const auto label = state.list_labels.find(paragraph.id);
+                label != state.list_labels.end())
+                labels.emplace_back(paragraph.id, label->second);
+        EXPECT_EQ(labels, c.labels);
+        const std::vector<std::uint64_t> sent = sent_ids(applied->patch);
+        for (const std::uint64_t id : c.sent)
+            EXPECT_NE(std::ranges::find(sent, id), sent.end()) << id;
+        EXPECT_EQ(std::ranges::find(sent, 4), sent.end()) << "the bullets keep their label";
+    }
+}
+
 } // namespace
 } // namespace fennory::write

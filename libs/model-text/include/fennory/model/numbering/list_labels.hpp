@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace fennory::model {
@@ -52,9 +54,39 @@ struct ListLabel {
     bool operator==(const ListLabel&) const = default;
 };
 
+// Where a labelled paragraph counts: the key of its list's counters
+// (list_counter_key), its numbering instance and its level.
+struct ListPlace {
+    std::uint64_t list = 0;
+    std::uint32_t numId = 0;
+    std::uint8_t level = 0;
+
+    bool operator==(const ListPlace&) const = default;
+};
+
+// Tells where paragraphs count, from their own numbering or their style's,
+// resolving each distinct base style once. A paragraph has a place exactly
+// when format_list_label gives it a label. Holds on to the document's style
+// sheet and numbering, which must outlive it unchanged.
+class ListPlaces {
+public:
+    explicit ListPlaces(const Document& document);
+    std::optional<ListPlace> of(const Paragraph& paragraph);
+
+private:
+    const StyleSheet& sheet_;
+    const Numbering& numbering_;
+    const Style* default_paragraph_;
+    std::unordered_map<std::string_view, const Style*> base_styles_;
+    std::unordered_map<const Style*, std::optional<NumberingRef>> style_lists_;
+};
+
 // The label of every labelled paragraph of the body (table cells included;
 // notes, headers, footers, comments and text boxes are not walked), in
-// document order. Each distinct base style is resolved once.
+// document order, with where it counts.
+std::vector<std::pair<ListLabel, ListPlace>> compute_placed_list_labels(const Document& document);
+
+// The same labels alone.
 std::vector<ListLabel> compute_list_labels(const Document& document);
 
 } // namespace fennory::model
