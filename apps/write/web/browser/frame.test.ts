@@ -241,6 +241,42 @@ describe('headings that set no colour', () => {
   });
 });
 
+describe('right-to-left runs', () => {
+  it('read right to left: the number that starts an Arabic run stands at its right', async () => {
+    const page = await chromium.browser().context.newPage();
+    const text = '1. يتناول هذا التقرير';
+    const doc: DocumentData = {
+      styles: builtInStyles,
+      numbering: { defs: [] },
+      body: [
+        {
+          kind: 'paragraph',
+          value: { id: 1, inlines: [{ kind: 'run', value: { text, props: { rtl: true } } }] },
+        },
+      ],
+    };
+    await page.addInitScript(installFakeBridge, {
+      label: 'main',
+      document: doc,
+    } as FakeBridgeConfig);
+    await page.goto(chromium.url());
+    await expect.poll(() => page.locator('p', { hasText: 'التقرير' }).count()).toBe(1);
+    const [digit, word] = await page.locator('p', { hasText: 'التقرير' }).evaluate((p) => {
+      const walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT);
+      const node = walker.nextNode() as Text;
+      const box = (from: number) => {
+        const range = document.createRange();
+        range.setStart(node, from);
+        range.setEnd(node, from + 1);
+        return range.getBoundingClientRect().left;
+      };
+      return [box(0), box(node.data.indexOf('ي'))];
+    });
+    expect(digit).toBeGreaterThan(word!);
+    await page.close();
+  });
+});
+
 describe('list labels', () => {
   it('draws the document’s own bullets and numbers', async () => {
     const page = await chromium.browser().context.newPage();
