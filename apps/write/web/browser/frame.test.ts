@@ -298,6 +298,22 @@ describe('right-to-left text', () => {
     // Paragraphs that open with left-to-right text stay at the left.
     expect((await place('Plain English text'))!.left).toBeLessThan(1);
     expect((await place('Quoted:'))!.left).toBeLessThan(1);
+    // The printed pages read as the sheets do.
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('fennory:print')));
+    await expect.poll(() => page.locator('#fennory-print-root .fny-print-page').count()).toBe(1);
+    const printed = await page.evaluate(() =>
+      [...document.querySelectorAll('#fennory-print-root .rtl-text')].map((run) => [
+        run.textContent,
+        run.closest('p')!.dir,
+        getComputedStyle(run).direction,
+        getComputedStyle(run).unicodeBidi,
+      ]),
+    );
+    expect(printed).toEqual([
+      ['1. يتناول هذا التقرير', 'rtl', 'rtl', 'normal'],
+      ['تخطيط البنية ', 'rtl', 'rtl', 'normal'],
+      ['التقرير', '', 'rtl', 'embed'],
+    ]);
     await page.close();
   });
 });
