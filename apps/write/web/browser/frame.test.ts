@@ -261,6 +261,8 @@ describe('right-to-left text', () => {
         paragraph(2, run('تخطيط البنية ', true), run('Network plan')),
         paragraph(3, run('Plain English text')),
         paragraph(4, run('Quoted: '), run('التقرير', true)),
+        // An empty paragraph of a right-to-left document: its mark is marked so.
+        { kind: 'paragraph', value: { id: 5, inlines: [], props: { runDefaults: { rtl: true } } } },
       ],
     };
     await page.addInitScript(installFakeBridge, {
@@ -298,6 +300,11 @@ describe('right-to-left text', () => {
     // Paragraphs that open with left-to-right text stay at the left.
     expect((await place('Plain English text'))!.left).toBeLessThan(1);
     expect((await place('Quoted:'))!.left).toBeLessThan(1);
+    expect(
+      await page.evaluate(() =>
+        [...document.querySelectorAll<HTMLElement>('[data-testid="editor"] p')].map((p) => p.dir),
+      ),
+    ).toEqual(['rtl', 'rtl', '', '', 'rtl']);
     // The printed pages read as the sheets do.
     await page.evaluate(() => window.dispatchEvent(new CustomEvent('fennory:print')));
     await expect.poll(() => page.locator('#fennory-print-root .fny-print-page').count()).toBe(1);
