@@ -5,7 +5,7 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import type { DocumentData, JsonObject } from '../src/write/model/types';
+import type { Block, DocumentData, Inline, JsonObject } from '../src/write/model/types';
 import { para, richDocument } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
@@ -310,6 +310,90 @@ describe('headings that set no colour', () => {
     expect(await colour('h1')).toBe(await colour('p'));
     expect(await colour('h1')).toBe('rgb(0, 0, 0)');
     expect(await colour('h2')).toBe('rgb(47, 84, 150)');
+    await page.close();
+  });
+});
+
+describe('right-to-left text', () => {
+  const run = (text: string, rtl = false): Inline => ({
+    kind: 'run',
+    value: rtl ? { text, props: { rtl } } : { text },
+  });
+  const paragraph = (id: number, ...inlines: Inline[]): Block => ({
+    kind: 'paragraph',
+    value: { id, inlines },
+  });
+
+  it('reads right to left: a paragraph whose text opens with a right-to-left run stands at the right, its runs in right-to-left order', async () => {
+    const page = await chromium.browser().context.newPage();
+    const doc: DocumentData = {
+      styles: builtInStyles,
+      numbering: { defs: [] },
+      body: [
+        paragraph(1, run('1. يتناول هذا التقرير', true)),
+        paragraph(2, run('تخطيط البنية ', true), run('Network plan')),
+        paragraph(3, run('Plain English text')),
+        paragraph(4, run('Quoted: '), run('التقرير', true)),
+        // An empty paragraph of a right-to-left document: its mark is marked so.
+        { kind: 'paragraph', value: { id: 5, inlines: [], props: { runDefaults: { rtl: true } } } },
+      ],
+    };
+    await page.addInitScript(installFakeBridge, {
+      label: 'main',
+      document: doc,
+    } as FakeBridgeConfig);
+    await page.goto(chromium.url());
+    await expect.poll(() => page.locator('p', { hasText: 'يتناول' }).count()).toBe(1);
+    // Where each text stands in its paragraph: its left and right gaps, in pixels.
+    const place = (text: string) =>
+      page.evaluate((wanted) => {
+        const editor = document.querySelector('[data-testid="editor"]')!;
+        const walker = document.createTreeWalker(editor, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const at = node.textContent!.indexOf(wanted);
+          if (at < 0) continue;
+          const range = document.createRange();
+          range.setStart(node, at);
+          range.setEnd(node, at + wanted.length);
+          const r = range.getBoundingClientRect();
+          const p = node.parentElement!.closest('p')!.getBoundingClientRect();
+          return { left: r.left - p.left, right: p.right - r.right };
+        }
+        return null;
+      }, text);
+    // The number that opens the Arabic text stands at its right.
+    expect((await place('1.'))!.left).toBeGreaterThan((await place('يتناول'))!.left);
+    // Right-aligned, as LibreOffice draws a right-to-left paragraph that sets no alignment.
+    expect((await place('1. يتناول هذا التقرير'))!.right).toBeLessThan(1);
+    expect((await place('1. يتناول هذا التقرير'))!.left).toBeGreaterThan(100);
+    // The English run that follows the Arabic one stands at its left.
+    const [arabicRun, englishRun] = [await place('تخطيط'), await place('Network plan')];
+    expect(arabicRun!.right).toBeLessThan(1);
+    expect(englishRun!.right).toBeGreaterThan(arabicRun!.right + 50);
+    // Paragraphs that open with left-to-right text stay at the left.
+    expect((await place('Plain English text'))!.left).toBeLessThan(1);
+    expect((await place('Quoted:'))!.left).toBeLessThan(1);
+    expect(
+      await page.evaluate(() =>
+        [...document.querySelectorAll<HTMLElement>('[data-testid="editor"] p')].map((p) => p.dir),
+      ),
+    ).toEqual(['rtl', 'rtl', '', '', 'rtl']);
+    // The printed pages read as the sheets do.
+    await page.evaluate(() => window.dispatchEvent(new CustomEvent('fennory:print')));
+    await expect.poll(() => page.locator('#fennory-print-root .fny-print-page').count()).toBe(1);
+    const printed = await page.evaluate(() =>
+      [...document.querySelectorAll('#fennory-print-root .rtl-text')].map((run) => [
+        run.textContent,
+        run.closest('p')!.dir,
+        getComputedStyle(run).direction,
+        getComputedStyle(run).unicodeBidi,
+      ]),
+    );
+    expect(printed).toEqual([
+      ['1. يتناول هذا التقرير', 'rtl', 'rtl', 'normal'],
+      ['تخطيط البنية ', 'rtl', 'rtl', 'normal'],
+      ['التقرير', '', 'rtl', 'embed'],
+    ]);
     await page.close();
   });
 });

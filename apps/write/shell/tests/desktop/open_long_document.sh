@@ -8,8 +8,12 @@
 #   type-while-loading: keys typed while the document opens change nothing:
 #     once open, the window's title carries no unsaved mark and the typed
 #     text is nowhere on screen.
+#   rtl-pages: a right-to-left document of about 140 pages, Arabic
+#     paragraphs with a table after every fourth one and a comment
+#     (layout_documents.py), opens and is laid out on all its pages: the
+#     status bar counts more than 100.
 # The screenshots stay in <folder> for people to look at.
-#   open_long_document.sh <fennory-write> <folder> last-page|last-page-15935|type-while-loading
+#   open_long_document.sh <fennory-write> <folder> last-page|last-page-15935|type-while-loading|rtl-pages
 set -euo pipefail
 program=$1
 folder=$2
@@ -25,11 +29,17 @@ case $mode in
 last-page) paragraphs=2030 tables=12 notes=6 ;;
 last-page-15935) paragraphs=15935 tables=20 notes=0 mode=last-page ;;
 type-while-loading) paragraphs=15935 tables=20 notes=0 ;;
+rtl-pages) paragraphs=1450 ;;
 *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
 document=$folder/long-$paragraphs.docx
 # Debian's own interpreter: python3-docx is installed for it.
-/usr/bin/python3 "$here/long_document.py" "$document" $paragraphs $tables $notes
+if [[ $mode == rtl-pages ]]; then
+    /usr/bin/python3 "$here/layout_documents.py" "$folder" rtl-tables
+    document=$folder/rtl-tables.docx
+else
+    /usr/bin/python3 "$here/long_document.py" "$document" $paragraphs $tables $notes
+fi
 rm -f "$folder"/*.png "$folder"/*.txt
 
 dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1400x1000x24 bash -c '
@@ -63,6 +73,27 @@ for _ in $(seq 1200); do
 done
 titles | grep -qF "$name" || { echo "the document did not open: $(titles)" >&2; exit 1; }
 echo "opened: $(titles)"
+if [[ $mode == rtl-pages ]]; then
+    # The status bar along the bottom of the window, read apart from the
+    # Arabic text, until it counts the pages of the whole document.
+    eval "$(xdotool getwindowgeometry --shell "$(window)")"
+    pages=0
+    for _ in $(seq 60); do
+        shot=$((shot + 1))
+        import -window root "$folder/screen-$shot.png"
+        convert "$folder/screen-$shot.png" -crop "${WIDTH}x22+$X+$((Y + HEIGHT - 22))" \
+            -colorspace Gray -resize 300% "$folder/ocr.png"
+        tesseract "$folder/ocr.png" "$folder/status-$shot" >/dev/null 2>&1
+        screen=$folder/status-$shot.txt
+        # OCR reads "Page 1 of 139" as "Pagelof139" as well.
+        pages=$(grep -oE "of ?[0-9]+" "$screen" | grep -oE "[0-9]+" | sort -n | tail -1) || true
+        [[ ${pages:-0} -gt 100 ]] && break
+        sleep 2
+    done
+    [[ ${pages:-0} -gt 100 ]] || { echo "the status bar counts ${pages:-no} pages: $(cat "$screen")" >&2; exit 1; }
+    echo "laid out on $pages pages ($screen)"
+    exit 0
+fi
 if [[ $mode == type-while-loading ]]; then
     # The first screen shows before the rest is in: typing goes on while
     # the opening notice is on screen.

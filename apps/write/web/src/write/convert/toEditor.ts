@@ -166,6 +166,20 @@ function inlineNodes(schema: Schema, inlines: Inline[]): PMNode[] {
 }
 
 const headingStyle = /^Heading([1-6])$/;
+const letter = /\p{L}/u;
+
+/**
+ * Whether a paragraph reads right to left: the file's paragraph direction is
+ * not kept, but the runs of a right-to-left paragraph's text are marked so,
+ * and its first run with a letter tells which way the paragraph reads; a
+ * paragraph without letters reads as its mark is marked.
+ */
+function readsRightToLeft({ inlines, props }: Paragraph): boolean {
+  for (const inline of inlines)
+    if (inline.kind === 'run' && letter.test(inline.value.text))
+      return inline.value.props?.rtl === true;
+  return props?.runDefaults?.rtl === true;
+}
 
 /** A paragraph as a text block; inside a list it is always a plain paragraph. */
 export function paragraphNode(schema: Schema, paragraph: Paragraph, inList: boolean): PMNode {
@@ -179,6 +193,7 @@ export function paragraphNode(schema: Schema, paragraph: Paragraph, inList: bool
     indent: optionalRecord(indent),
     spacing: optionalRecord(spacing),
     extra: optionalRecord(extraSource),
+    rtl: readsRightToLeft(paragraph),
   };
   const content = inlineNodes(schema, paragraph.inlines);
   const heading = !inList && typeof style === 'string' ? headingStyle.exec(style) : null;

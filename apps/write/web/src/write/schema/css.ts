@@ -205,6 +205,7 @@ export function textStyleCss(attrs: {
   if (shadows.length) parts.push('text-shadow: ' + shadows.join(', '));
   if (extra.emboss === true || extra.imprint === true)
     parts.push('-webkit-text-fill-color: #f2f2f2');
+  if (extra.rtl === true) classes.push('rtl-text');
   if (extra.hidden === true) classes.push('hidden-text');
   return { style: parts.join('; '), classes };
 }

@@ -91,6 +91,8 @@ const textBlockAttributes = {
   indent: carried(),
   spacing: carried(),
   extra: carried(),
+  // Display only: the model keeps no paragraph direction.
+  rtl: carried(false),
 };
 
 function paragraphExtras(a: Attrs): Record<string, string> {
@@ -102,6 +104,7 @@ function paragraphExtras(a: Attrs): Record<string, string> {
     extra: a.extra,
   });
   if (style) out.style = style;
+  if (a.rtl === true) out.dir = 'rtl';
   const extra = isObj(a.extra) ? a.extra : {};
   if (extra.sectionEnd != null) out['data-section-end'] = String(extra.sectionEnd);
   if (extra.suppressAutoHyphens === true) out['data-no-hyphens'] = '';
