@@ -274,5 +274,27 @@ TEST(SaveKeepsWhatTheReaderReads, PeopleCustomMarksGridColumnsAndTocSectionsSurv
     EXPECT_EQ(custom, (std::vector<bool>{true, false}));
 }
 
+TEST(SaveKeepsWhatTheReaderReads, ACustomMarkRunningOnIntoTextIsWrittenApartFromIt) {
+    const std::string notes = fixtures::xml_part(
+        "w:footnotes", R"(<w:footnote w:id="1">)" + para(run("note")) + "</w:footnote>");
+    const auto read =
+        fixtures::PackageBuilder(
+            para(R"(<w:r><w:footnoteReference w:customMarkFollows="1" w:id="1"/></w:r>)"
+                 R"(<w:r><w:t xml:space="preserve">† y</w:t></w:r>)") +
+            "<w:sectPr/>")
+            .add_related(
+                "rIdNotes", "footnotes", "/word/footnotes.xml",
+                "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml",
+                notes)
+            .read();
+    const std::string document_xml(
+        fixtures::save(read.document, read.remainder).part("/word/document.xml"));
+    EXPECT_NE(
+        document_xml.find(R"(<w:footnoteReference w:customMarkFollows="1" w:id="1"/>)"
+                          R"(<w:t>†</w:t></w:r><w:r><w:t xml:space="preserve"> y</w:t></w:r>)"),
+        std::string::npos)
+        << document_xml;
+}
+
 } // namespace
 } // namespace fennory::docx
