@@ -115,7 +115,7 @@ TEST(FieldCommands, ChangingAFieldInACommentSendsTheComments) {
         const auto applied = expect_undoable(state, c.command);
         ASSERT_TRUE(applied);
         EXPECT_EQ(applied->patch.comments.has_value(), c.comments);
-        if (c.comments) {
+        if (c.comments && applied->patch.comments) {
             EXPECT_EQ(*applied->patch.comments, state.document.comments);
         }
     }
