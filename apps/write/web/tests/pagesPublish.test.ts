@@ -52,7 +52,7 @@ describe('a layout published as changes', () => {
     wanted[41] = styled(150, 'top: 3px');
     const next = new Publication(wanted).slice(set, doc, Infinity, 10)!;
     expect(listed(next)).toEqual(listed(DecorationSet.create(doc, wanted)));
-    // A decoration found is a copy, with the spec of the one in the set.
+    // A decoration found is a copy that shares its `spec` object with the one in the set.
     const kept = next.find().filter((d) => shown.some((k) => k.spec === d.spec));
     expect(kept).toHaveLength(shown.length - 2);
   });
