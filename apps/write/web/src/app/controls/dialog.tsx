@@ -16,6 +16,7 @@ import {
 import { createPortal } from 'react-dom';
 import { useLanguage, useTranslate } from '../i18n/react';
 import { menuMove } from './buttons';
+import { useCommittedText } from './committedText';
 import { useCompact } from './compact';
 import { BottomSheet, FOCUSABLE } from './sheets';
 import { cmToTwips, twipsToCm } from './units';
@@ -328,30 +329,12 @@ export function CommitLengthInput({
 }) {
   const language = useLanguage();
   const shown = twipsToCm(value, language);
-  const [text, setText] = useState(shown);
-  useEffect(() => setText(shown), [shown]);
-  const commit = () => {
+  const { setText, field } = useCommittedText(shown, (text) => {
     const twips = commitLength(text, value);
     setText(twips === null ? shown : twipsToCm(twips, language));
     if (twips !== null) onCommit(twips);
-  };
-  return (
-    <input
-      {...lengthField(label, disabled)}
-      value={text}
-      onChange={(e) => setText(e.target.value)}
-      onBlur={commit}
-      onKeyDown={(e) => {
-        if (e.key === 'Enter') {
-          // Enter commits this field only; it is no form's OK.
-          e.preventDefault();
-          commit();
-        } else if (e.key === 'Escape') {
-          setText(shown);
-        }
-      }}
-    />
-  );
+  });
+  return <input {...lengthField(label, disabled)} {...field} />;
 }
 
 export function DialogButtons({

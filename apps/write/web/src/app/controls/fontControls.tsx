@@ -1,8 +1,9 @@
 // The Home tab's font controls, shared by every document kind: family,
 // size (typed, in points) and the four format toggles.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { useLanguage, useTranslate } from '../i18n/react';
 import { RibbonButton, ToggleIconButton } from './buttons';
+import { useCommittedText } from './committedText';
 import { commitFontSize, fontChoices, fontSizes, formatDecimal } from './units';
 
 export interface FontPatch {
@@ -82,13 +83,11 @@ export function FontSizeBox({
   const t = useTranslate();
   const language = useLanguage();
   const shown = size === null ? '' : formatDecimal(size / 100, 2, language);
-  const [text, setText] = useState(shown);
-  useEffect(() => setText(shown), [shown]);
-  const commit = () => {
+  const { setText, field } = useCommittedText(shown, (text) => {
     const next = commitFontSize(text, size);
     if (next === null) setText(shown);
     else onCommit(next);
-  };
+  });
   return (
     <>
       <input
@@ -96,16 +95,8 @@ export function FontSizeBox({
         aria-label={t('fmt.fontSize')}
         inputMode="decimal"
         list="fennory-font-sizes"
-        value={text}
         disabled={disabled}
-        onChange={(e) => setText(e.target.value)}
-        onBlur={commit}
-        onKeyDown={(e) => {
-          if (e.key === 'Enter') {
-            e.preventDefault();
-            commit();
-          } else if (e.key === 'Escape') setText(shown);
-        }}
+        {...field}
       />
       <datalist id="fennory-font-sizes">
         {fontSizes.map((s) => (

@@ -1,7 +1,8 @@
 // The ribbon's length box: a length typed in centimetres or points, committed
 // once, and shown in the interface language's number format.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef } from 'react';
 import { useLanguage } from '../i18n/react';
+import { useCommittedText } from './committedText';
 import { formatDecimal, parseDecimal, TWIPS_PER_CM } from './units';
 
 /** How a size box reads and shows its twips. */
@@ -37,21 +38,19 @@ export function SizeBox({
   const { twips: perUnit, digits } = BOX_UNITS[unit];
   const shown =
     twips !== null && (signed || twips > 0) ? formatDecimal(twips / perUnit, digits, language) : '';
-  const [text, setText] = useState(shown);
   // The text last sent: leaving the box before the reply is in sends it not twice.
   const sent = useRef<string | null>(null);
   useEffect(() => {
     sent.current = null;
-    setText(shown);
   }, [shown]);
-  const commit = () => {
+  const { setText, field } = useCommittedText(shown, (text) => {
     if (text === shown || text === sent.current) return;
     const value = parseDecimal(text);
     if (value === null && signed) return;
     if (text.trim() !== '' && value === null) return setText(shown);
     sent.current = text;
     onCommit(value === null ? null : value * perUnit);
-  };
+  });
   return (
     <label className="fny-size-box">
       <span>{label}</span>
@@ -60,15 +59,7 @@ export function SizeBox({
         inputMode="decimal"
         className="fny-length"
         data-testid={testId}
-        value={text}
-        onChange={(e) => setText(e.target.value)}
-        onBlur={commit}
-        onKeyDown={(e) => {
-          if (e.key === 'Enter') {
-            e.preventDefault();
-            commit();
-          } else if (e.key === 'Escape') setText(shown);
-        }}
+        {...field}
       />
     </label>
   );
