@@ -1,7 +1,8 @@
 #pragma once
 
 // The generated document the DOCX benchmarks read and save: 20,000
-// paragraphs (about 11 MB of document XML) with tables and pictures.
+// paragraphs (about 11 MB of document XML) with tables and pictures, or as
+// many as asked.
 
 #include <cstdint>
 #include <fennory/ooxml.hpp>
@@ -115,7 +116,7 @@ inline void write_table(ooxml::XmlWriter& writer, int i) {
     ooxml::xml_write_end(writer, "w:tbl");
 }
 
-inline std::vector<std::uint8_t> document_xml() {
+inline std::vector<std::uint8_t> document_xml(int paragraphs) {
     auto writer = ooxml::new_xml_writer();
     ooxml::xml_write_start(
         writer, "w:document",
@@ -125,7 +126,7 @@ inline std::vector<std::uint8_t> document_xml() {
          {"xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
          {"xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"}});
     ooxml::xml_write_start(writer, "w:body");
-    for (int i = 0; i < 20'000; ++i) {
+    for (int i = 0; i < paragraphs; ++i) {
         write_paragraph(writer, i);
         if (i % 100 == 50) write_table(writer, i);
     }
@@ -137,31 +138,32 @@ inline std::vector<std::uint8_t> document_xml() {
     return ooxml::xml_writer_into_bytes(std::move(writer));
 }
 
+inline std::vector<std::uint8_t> generated_docx(int paragraphs) {
+    ooxml::Package package;
+    const auto main = *ooxml::part_name_from_str("/word/document.xml");
+    ooxml::put_part_str(
+        package, main,
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+        document_xml(paragraphs));
+    ooxml::add_relationship(ooxml::package_relationships_mut(package),
+                            std::string(rel_base) + "officeDocument", "word/document.xml", false);
+    ooxml::Relationships relationships;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "media/image" + std::to_string(i) + ".png";
+        std::vector<std::uint8_t> image(200'000, static_cast<std::uint8_t>(i));
+        ooxml::put_part_str(package, *ooxml::part_name_from_str("/word/" + name), "image/png",
+                            std::move(image));
+        relationships.push_back({.id = "rIdImage" + std::to_string(i),
+                                 .type = std::string(rel_base) + "image",
+                                 .target = name,
+                                 .external = false});
+    }
+    ooxml::set_part_relationships(package, main, relationships);
+    return *ooxml::write_package(package);
+}
+
 inline const std::vector<std::uint8_t>& generated_docx() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        ooxml::Package package;
-        const auto main = *ooxml::part_name_from_str("/word/document.xml");
-        ooxml::put_part_str(
-            package, main,
-            "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
-            document_xml());
-        ooxml::add_relationship(ooxml::package_relationships_mut(package),
-                                std::string(rel_base) + "officeDocument", "word/document.xml",
-                                false);
-        ooxml::Relationships relationships;
-        for (int i = 0; i < 4; ++i) {
-            const std::string name = "media/image" + std::to_string(i) + ".png";
-            std::vector<std::uint8_t> image(200'000, static_cast<std::uint8_t>(i));
-            ooxml::put_part_str(package, *ooxml::part_name_from_str("/word/" + name), "image/png",
-                                std::move(image));
-            relationships.push_back({.id = "rIdImage" + std::to_string(i),
-                                     .type = std::string(rel_base) + "image",
-                                     .target = name,
-                                     .external = false});
-        }
-        ooxml::set_part_relationships(package, main, relationships);
-        return *ooxml::write_package(package);
-    }();
+    static const std::vector<std::uint8_t> bytes = generated_docx(20'000);
     return bytes;
 }
 
