@@ -185,14 +185,14 @@ private:
 // One entry of an archive being written, deflated ahead of the archive's
 // close so that the parts are compressed on several cores at once. The
 // archive is told its data is deflated already and copies it as it stands;
-// the stream has the settings of the archive's own deflate, so the bytes
-// come out the same.
+// the stream is the one a PartDeflater makes, so a part comes out the same
+// whether it was deflated as it was written or here.
 struct DeflatedEntry {
     std::string name;
     std::span<const std::uint8_t> data;
-    DeflatedBytes compressed;
-    bool deflated = false;
-    std::size_t read = 0; // how much of `compressed` the archive has taken
+    DeflatedBytes own;                         // when deflated here
+    const DeflatedBytes* compressed = nullptr; // `own`, or the part's when it came deflated
+    std::size_t read = 0;                      // how much of `compressed` the archive has taken
     zip_error_t error;
 
     DeflatedEntry(std::string_view entry_name, std::span<const std::uint8_t> bytes)
@@ -204,11 +204,11 @@ struct DeflatedEntry {
     ~DeflatedEntry() { zip_error_fini(&error); }
 };
 
-bool deflate_entry(DeflatedEntry& entry) {
-    detail::Deflate deflate;
-    if (!deflate.add(entry.data, true)) return false;
-    entry.compressed = deflate.take();
-    return true;
+void deflate_entry(DeflatedEntry& entry) {
+    auto deflated = detail::deflate_part(entry.data);
+    if (!deflated) return;
+    entry.own = std::move(*deflated);
+    entry.compressed = &entry.own;
 }
 
 // Deflates every entry, the largest first so that a big part does not
@@ -218,13 +218,13 @@ void deflate_entries(std::vector<std::unique_ptr<DeflatedEntry>>& entries) {
     std::vector<DeflatedEntry*> order;
     order.reserve(entries.size());
     for (const auto& entry : entries)
-        if (!entry->deflated) order.push_back(entry.get());
+        if (entry->compressed == nullptr) order.push_back(entry.get());
     std::ranges::stable_sort(order, std::greater<>{},
                              [](const DeflatedEntry* entry) { return entry->data.size(); });
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < order.size(); i = next++)
-            order[i]->deflated = deflate_entry(*order[i]);
+            deflate_entry(*order[i]);
     };
     std::size_t total = 0;
     for (const DeflatedEntry* entry : order)
@@ -253,8 +253,8 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
         return 0;
     case ZIP_SOURCE_READ: {
         const std::size_t count =
-            std::min<std::size_t>(length, entry.compressed.bytes.size() - entry.read);
-        if (count != 0) std::memcpy(data, entry.compressed.bytes.data() + entry.read, count);
+            std::min<std::size_t>(length, entry.compressed->bytes.size() - entry.read);
+        if (count != 0) std::memcpy(data, entry.compressed->bytes.data() + entry.read, count);
         entry.read += count;
         return static_cast<zip_int64_t>(count);
     }
@@ -266,8 +266,8 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
         if (stat == nullptr) return -1;
         zip_stat_init(stat);
         stat->size = entry.data.size();
-        stat->comp_size = entry.compressed.bytes.size();
-        stat->crc = entry.compressed.crc;
+        stat->comp_size = entry.compressed->bytes.size();
+        stat->crc = entry.compressed->crc;
         stat->comp_method = ZIP_CM_DEFLATE;
         stat->encryption_method = ZIP_EM_NONE;
         stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
@@ -285,7 +285,7 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
 }
 
 [[nodiscard]] std::expected<void, PackageError> add_entry(zip_t* archive, DeflatedEntry& entry) {
-    if (!entry.deflated) return io_failure("deflating " + entry.name + " failed");
+    if (entry.compressed == nullptr) return io_failure("deflating " + entry.name + " failed");
     zip_source_t* source = zip_source_function(archive, deflated_source, &entry);
     if (source == nullptr) return zip_failure(zip_strerror(archive));
     const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
@@ -409,10 +409,8 @@ std::expected<std::vector<std::uint8_t>, PackageError> write_package(const Packa
     for (const Part& part : package.parts) {
         auto& entry = entries.emplace_back(
             std::make_unique<DeflatedEntry>(zip_entry_name(part.name), part.data));
-        if (part.deflated && part.deflated->size == part.data.size()) {
-            entry->compressed = *part.deflated;
-            entry->deflated = true;
-        }
+        if (part.deflated && part.deflated->size == part.data.size())
+            entry->compressed = &*part.deflated;
         if (const Relationships* relationships = part_relationships(package, part.name))
             add_rels(part.name, *relationships);
     }

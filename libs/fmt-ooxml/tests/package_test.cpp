@@ -1,12 +1,16 @@
+#include "deflate.hpp"
 #include "fennory/ooxml/package.hpp"
 #include "fennory/testing/corpus.hpp"
 #include "zip_fixture.hpp"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 #include <zip.h>
 
 namespace fennory::ooxml {
@@ -294,9 +298,20 @@ std::vector<std::uint8_t> rewritten_by_archive(const std::vector<std::uint8_t>& 
     return fixture::close_archive(out, buffer, error);
 }
 
-// Parts are deflated on several threads ahead of the archive; the archive
-// must come out byte for byte as if it had deflated them itself.
-TEST(WritePackage, DeflatesAsTheArchiveWould) {
+using detail::deflate_chunk;
+
+// Varied enough to be deflated in many blocks, as a long body is.
+std::vector<std::uint8_t> varied_xml(std::size_t size) {
+    std::string text;
+    for (std::uint32_t i = 0; text.size() < size; ++i)
+        text += "<w:t>" + std::to_string(i * 2654435761u) + " lorem ipsum</w:t>";
+    text.resize(size);
+    return bytes(text);
+}
+
+// Parts are deflated on several threads ahead of the archive; a part of one
+// chunk or less must come out byte for byte as the archive would write it.
+TEST(WritePackage, ShortPartsDeflateAsTheArchiveWould) {
     std::vector<std::vector<std::uint8_t>> archives;
     for (const auto& path : fennory::testing::corpus_documents()) {
         std::ifstream file(path, std::ios::binary);
@@ -308,37 +323,78 @@ TEST(WritePackage, DeflatesAsTheArchiveWould) {
         archives.push_back(*written);
         if (archives.size() == 12) break;
     }
-    // Beyond the corpus: an empty part, a non-ASCII name, and a part large
-    // and varied enough to be deflated in many blocks.
+    // Beyond the corpus: an empty part, a non-ASCII name, and a part of
+    // exactly one chunk, deflated as it was written, in pieces cut anywhere.
     Package package;
     put_part_str(package, name("/word/empty.xml"), "empty", {});
     put_part_str(package, name("/word/media/bild\u00e4.xml"), "media", bytes("<\u00e4/>"));
-    std::string large;
-    for (std::uint32_t i = 0; large.size() < (3u << 20); ++i)
-        large += "<w:t>" + std::to_string(i * 2654435761u) + " lorem ipsum</w:t>";
-    put_part_str(package, name("/word/document.xml"), "main", bytes(large));
-    add_relationship(package_relationships_mut(package), "officeDocument", "word/document.xml",
-                     false);
-    const auto written = write_package(package);
-    ASSERT_TRUE(written.has_value()) << written.error().text();
-    archives.push_back(*written);
-
-    // The large part deflated as it was written, in pieces cut anywhere.
+    put_part_str(package, name("/word/document.xml"), "main", varied_xml(deflate_chunk));
     PartDeflater deflater;
     const std::span<const std::uint8_t> data = package.parts.back().data;
     for (std::size_t at = 0, piece = 0; at < data.size(); at += piece) {
         piece = std::min(data.size() - at, std::size_t{1} << (at % 19));
         deflater.append(data.subspan(at, piece));
-        deflater.append({});
     }
     package.parts.back().deflated = deflater.finish();
-    ASSERT_TRUE(package.parts.back().deflated.has_value());
-    const auto streamed = write_package(package);
-    ASSERT_TRUE(streamed.has_value()) << streamed.error().text();
-    EXPECT_TRUE(*streamed == *written);
+    const auto written = write_package(package);
+    ASSERT_TRUE(written.has_value()) << written.error().text();
+    archives.push_back(*written);
 
     for (const auto& archive : archives)
         EXPECT_TRUE(archive == rewritten_by_archive(archive));
+}
+
+// A longer part is deflated in chunks on threads: the bytes are the same
+// however many threads there were and however the part came in pieces, and
+// whether it was deflated as written or by the archive's writer; they read
+// back as the part, through our reader and through unzip, and they compress
+// about as well as one stream does.
+TEST(WritePackage, LongPartsDeflateTheSameOnAnyNumberOfThreads) {
+    for (const std::size_t size : {deflate_chunk + 1, 2 * deflate_chunk, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        Package package;
+        put_part_str(package, name("/word/document.xml"), "main", varied_xml(size));
+        add_relationship(package_relationships_mut(package), "officeDocument", "word/document.xml",
+                         false);
+        const auto written = write_package(package);
+        ASSERT_TRUE(written.has_value()) << written.error().text();
+
+        for (const std::size_t threads : {0, 1, 3, 8}) {
+            SCOPED_TRACE(threads);
+            PartDeflater deflater(threads);
+            const std::span<const std::uint8_t> data = package.parts.back().data;
+            for (std::size_t at = 0, piece = 0; at < data.size(); at += piece) {
+                piece = std::min(data.size() - at, std::size_t{1} << (at % 19));
+                deflater.append(data.subspan(at, piece));
+                deflater.append({});
+            }
+            Package streamed = package;
+            streamed.parts.back().deflated = deflater.finish();
+            ASSERT_TRUE(streamed.parts.back().deflated.has_value());
+            EXPECT_EQ(streamed.parts.back().deflated->size, size);
+            const auto again = write_package(streamed);
+            ASSERT_TRUE(again.has_value()) << again.error().text();
+            EXPECT_TRUE(*again == *written);
+        }
+
+        const auto read = read_package(*written);
+        ASSERT_TRUE(read.has_value()) << read.error().text();
+        EXPECT_TRUE(read->parts == package.parts);
+        const auto by_archive = rewritten_by_archive(*written);
+        EXPECT_LT(written->size(), by_archive.size() + by_archive.size() / 100);
+
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("fennory-long-part-" + std::to_string(::getpid()) + ".zip");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(written->data()),
+                      static_cast<std::streamsize>(written->size()));
+        }
+        if (std::system("command -v unzip >/dev/null 2>&1") == 0) {
+            EXPECT_EQ(std::system(("unzip -tq '" + path.string() + "' >/dev/null").c_str()), 0);
+        }
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(Package, PutPartReplacesInPlace) {

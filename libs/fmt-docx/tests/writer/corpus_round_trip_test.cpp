@@ -1,8 +1,11 @@
 // Real documents saved again: each reads back as the same document, a
 // second save gives the same bytes, and outside judges (unzip, xmllint,
 // LibreOffice) accept every saved package and read the same text from it.
+// A long document of our own making goes with them, for a body part long
+// enough to be deflated in many chunks on several threads.
 
 #include "office_text.hpp"
+#include "writer_fixtures.hpp"
 
 #include <cstdlib>
 #include <fennory/docx.hpp>
@@ -45,6 +48,17 @@ bool have(std::string_view tool) {
     return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Some megabytes of body XML, of text varied enough to be deflated in many
+// blocks.
+model::Document long_document() {
+    std::vector<model::Block> body;
+    for (std::uint32_t i = 0; i < 12'000; ++i)
+        body.emplace_back(fixtures::paragraph(
+            i + 1, {fixtures::text_run("Paragraph " + std::to_string(i) + " holds " +
+                                       std::to_string(i * 2654435761u) + " and more words")}));
+    return fixtures::document(std::move(body));
+}
+
 // One saved file per corpus document, made once for the whole suite.
 struct Saved {
     std::filesystem::path source;
@@ -59,7 +73,12 @@ protected:
         std::filesystem::remove_all(*work_);
         std::filesystem::create_directories(*work_ / "saved");
         saved_ = new std::vector<Saved>;
-        for (const auto& path : fennory::testing::corpus_documents()) {
+        std::vector<std::filesystem::path> sources = fennory::testing::corpus_documents();
+        if (!sources.empty()) {
+            sources.push_back(*work_ / "long.docx");
+            write_file(sources.back(), *write_docx(long_document(), {}));
+        }
+        for (const auto& path : sources) {
             const auto read = read_docx(read_file(path));
             if (!read) continue;
             const auto bytes = write_docx(read->document, read->remainder);

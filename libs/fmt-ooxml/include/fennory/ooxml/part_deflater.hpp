@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,18 +17,23 @@ struct DeflatedBytes {
     std::uint64_t size = 0;
 };
 
-// Deflates a part while it is still being written, on a thread of its own
-// once it is long enough to gain from one, so that a long part's
-// compression runs beside its writing instead of after it. Pieces go in
-// their order; the result is byte for byte that of deflating their whole at
-// once. A short part, or one without a thread to be had, is deflated as
-// its pieces are appended.
+// Deflates a part while it is still being written. The part is cut into
+// chunks of a fixed size that go to threads of a pool grown to the work as
+// the writing runs, so that a long part's compression is mostly done when
+// its writing is, instead of one thread still deflating long after. The
+// bytes depend on the part alone, never on how it was cut into pieces or
+// on how many threads there were, and are the ones write_package gives for
+// a part it deflates itself. A part of one chunk starts no thread.
 class PartDeflater {
 public:
-    PartDeflater();
+    // With at most `threads` threads beside the appending one; by default
+    // one fewer than the machine has cores.
+    explicit PartDeflater(std::size_t threads = machine_threads());
     PartDeflater(const PartDeflater&) = delete;
     PartDeflater& operator=(const PartDeflater&) = delete;
     ~PartDeflater();
+
+    static std::size_t machine_threads();
 
     // Takes a copy of `piece`.
     void append(std::span<const std::uint8_t> piece);
