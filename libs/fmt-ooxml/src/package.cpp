@@ -265,7 +265,7 @@ zip_int64_t deflated_source(void* user_data, void* data, zip_uint64_t length,
         auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &entry.error);
         if (stat == nullptr) return -1;
         zip_stat_init(stat);
-        stat->size = entry.data.size();
+        stat->size = entry.compressed->size;
         stat->comp_size = entry.compressed->bytes.size();
         stat->crc = entry.compressed->crc;
         stat->comp_method = ZIP_CM_DEFLATE;
@@ -409,7 +409,7 @@ std::expected<std::vector<std::uint8_t>, PackageError> write_package(const Packa
     for (const Part& part : package.parts) {
         auto& entry = entries.emplace_back(
             std::make_unique<DeflatedEntry>(zip_entry_name(part.name), part.data));
-        if (part.deflated && part.deflated->size == part.data.size())
+        if (part.deflated && (part.data.empty() || part.deflated->size == part.data.size()))
             entry->compressed = &*part.deflated;
         if (const Relationships* relationships = part_relationships(package, part.name))
             add_rels(part.name, *relationships);

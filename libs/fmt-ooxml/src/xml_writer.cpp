@@ -87,10 +87,10 @@ void xml_writer_reserve(XmlWriter& writer, std::size_t more) {
     writer.buffer_.reserve(writer.buffer_.size() + more);
 }
 
-void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least) {
-    const auto taken = static_cast<std::size_t>(deflater.appended());
-    if (writer.buffer_.size() - taken < std::max<std::size_t>(least, 1)) return;
-    deflater.append(std::span(writer.buffer_).subspan(taken));
+void xml_writer_feed(XmlWriter& writer, PartDeflater& deflater, std::size_t least) {
+    if (writer.buffer_.size() < std::max<std::size_t>(least, 1)) return;
+    deflater.append(writer.buffer_);
+    writer.buffer_.clear();
 }
 
 } // namespace fennory::ooxml

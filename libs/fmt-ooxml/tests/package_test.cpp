@@ -346,9 +346,9 @@ TEST(WritePackage, ShortPartsDeflateAsTheArchiveWould) {
 
 // A longer part is deflated in chunks on threads: the bytes are the same
 // however many threads there were and however the part came in pieces, and
-// whether it was deflated as written or by the archive's writer; they read
-// back as the part, through our reader and through unzip, and they compress
-// about as well as one stream does.
+// whether it was deflated as written, its bytes then kept by the deflater
+// alone, or by the archive's writer; they read back as the part, through
+// our reader and through unzip, and compress about as well as one stream.
 TEST(WritePackage, LongPartsDeflateTheSameOnAnyNumberOfThreads) {
     for (const std::size_t size : {deflate_chunk + 1, 2 * deflate_chunk, std::size_t{3} << 20}) {
         SCOPED_TRACE(size);
@@ -368,8 +368,10 @@ TEST(WritePackage, LongPartsDeflateTheSameOnAnyNumberOfThreads) {
                 deflater.append(data.subspan(at, piece));
                 deflater.append({});
             }
+            // As a writer hands it over: the bytes are the deflater's alone.
             Package streamed = package;
             streamed.parts.back().deflated = deflater.finish();
+            streamed.parts.back().data.clear();
             ASSERT_TRUE(streamed.parts.back().deflated.has_value());
             EXPECT_EQ(streamed.parts.back().deflated->size, size);
             const auto again = write_package(streamed);

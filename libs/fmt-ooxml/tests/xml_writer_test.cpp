@@ -1,3 +1,4 @@
+#include "fennory/ooxml/package.hpp"
 #include "fennory/ooxml/xml_writer.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,11 @@ std::string written(XmlWriter&& writer) {
     return text.substr(declaration.size());
 }
 
+std::string written_bytes(XmlWriter&& writer) {
+    const auto bytes = xml_writer_into_bytes(std::move(writer));
+    return {bytes.begin(), bytes.end()};
+}
+
 TEST(XmlWriter, StartsWithTheDeclaration) {
     const auto bytes = xml_writer_into_bytes(new_xml_writer());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), declaration);
@@ -33,6 +39,37 @@ TEST(XmlWriter, WritesTags) {
     xml_write_empty(writer, "x", attributes);
     EXPECT_EQ(written(std::move(writer)),
               "<w:b/><w:t xml:space=\"preserve\"></w:t><w:t></w:t><x a=\"1\" b=\"2\"/>");
+}
+
+// A long part goes to its deflater as it is written and is not kept: the
+// writer holds only what it has not handed over, and the part reads back
+// whole from the deflater's bytes.
+TEST(XmlWriter, FeedingADeflaterHandsOverWhatWasWritten) {
+    XmlWriter writer = new_xml_writer();
+    PartDeflater deflater;
+    std::string expected(declaration);
+    for (int i = 0; i < 2000; ++i) {
+        xml_write_text_element(writer, "w:t", {}, "text " + std::to_string(i));
+        expected += "<w:t>text " + std::to_string(i) + "</w:t>";
+        xml_writer_feed(writer, deflater, 4096);
+        EXPECT_LT(expected.size() - deflater.appended(), 4096u + 32u);
+    }
+    xml_writer_feed(writer, deflater, 1u << 20);
+    EXPECT_LT(deflater.appended(), expected.size());
+    xml_writer_feed(writer, deflater, 0);
+    EXPECT_EQ(deflater.appended(), expected.size());
+    xml_write_empty(writer, "w:b");
+    EXPECT_EQ(written_bytes(std::move(writer)), "<w:b/>");
+
+    Package package;
+    put_part_str(package, *part_name_from_str("/word/document.xml"), "main", {});
+    package.parts.back().deflated = deflater.finish();
+    const auto archive = write_package(package);
+    ASSERT_TRUE(archive.has_value()) << archive.error().text();
+    const auto read = read_package(*archive);
+    ASSERT_TRUE(read.has_value()) << read.error().text();
+    const auto& data = read->parts.at(0).data;
+    EXPECT_EQ(std::string(data.begin(), data.end()), expected);
 }
 
 TEST(XmlWriter, EventsMatchTheDirectCalls) {

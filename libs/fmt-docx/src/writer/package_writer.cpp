@@ -391,7 +391,14 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
     const auto main_part = std::ranges::find_if(package.parts, [](const ooxml::Part& part) {
         return part.name.str() == "/word/document.xml";
     });
-    if (main_part != package.parts.end()) main_part->deflated = body_deflater.finish();
+    // The deflater holds the body's only copy: without its bytes there is
+    // no body to write.
+    if (main_part != package.parts.end()) {
+        main_part->deflated = body_deflater.finish();
+        if (!main_part->deflated)
+            return std::unexpected(DocxError{DocxError::Package{
+                .error = {ooxml::PackageError::Io{"deflating word/document.xml failed"}}}});
+    }
     auto bytes = ooxml::write_package(package);
     if (!bytes)
         return std::unexpected(DocxError{DocxError::Package{.error = std::move(bytes.error())}});

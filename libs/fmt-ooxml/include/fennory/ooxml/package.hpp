@@ -21,9 +21,11 @@ struct Part {
     std::string content_type;
     std::vector<std::uint8_t> data;
     // `data` as the archive stores it, when it was deflated as it was
-    // written (see PartDeflater); writing takes it as it stands. It is no
-    // part of the part's value: put_part drops it with the data it
-    // replaces, and whoever changes `data` in place drops it too.
+    // written (see PartDeflater); writing takes it as it stands. `data` is
+    // then either the same bytes or left empty by a writer that handed its
+    // bytes to the deflater without keeping them. It is no part of the
+    // part's value: put_part drops it with the data it replaces, and
+    // whoever changes `data` in place drops it too.
     std::optional<DeflatedBytes> deflated = std::nullopt;
     bool operator==(const Part& other) const {
         return name == other.name && content_type == other.content_type && data == other.data;

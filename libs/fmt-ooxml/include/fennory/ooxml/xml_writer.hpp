@@ -77,7 +77,7 @@ private:
     friend void xml_write_end(XmlWriter& writer, std::string_view name);
     friend void xml_write_text(XmlWriter& writer, std::string_view text);
     friend std::vector<std::uint8_t> xml_writer_into_bytes(XmlWriter&& writer);
-    friend void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least);
+    friend void xml_writer_feed(XmlWriter& writer, PartDeflater& deflater, std::size_t least);
     friend void xml_writer_reserve(XmlWriter& writer, std::size_t more);
     std::vector<std::uint8_t> buffer_;
 };
@@ -97,8 +97,9 @@ std::vector<std::uint8_t> xml_writer_into_bytes(XmlWriter&& writer);
 // Room for `more` bytes beyond those written. Room not written to costs a
 // large buffer no memory, only addresses, so a guess may be generous.
 void xml_writer_reserve(XmlWriter& writer, std::size_t more);
-// Hands `deflater` what was written beyond what it has taken, once that is
-// at least `least` bytes; with 0, whatever there is.
-void xml_writer_feed(const XmlWriter& writer, PartDeflater& deflater, std::size_t least);
+// Hands `deflater` what was written, once that is at least `least` bytes
+// (with 0, whatever there is), and forgets it: a part written this way is
+// never held whole, and the writer's buffer stays as short as a piece.
+void xml_writer_feed(XmlWriter& writer, PartDeflater& deflater, std::size_t least);
 
 } // namespace fennory::ooxml
