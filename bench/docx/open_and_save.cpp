@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fennory/docx.hpp>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -15,12 +14,16 @@ int main(int argc, char** argv) {
     }
     std::vector<std::uint8_t> bytes;
     {
-        std::ifstream in(argv[1], std::ios::binary);
-        if (!in) {
+        // Read whole at its size, as a program opening a file does: a
+        // character at a time took a few milliseconds a megabyte.
+        std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size >= 0) bytes.resize(static_cast<std::size_t>(size));
+        if (size < 0 || !in.seekg(0) ||
+            !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
             std::fprintf(stderr, "cannot read %s\n", argv[1]);
             return 1;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     auto read = fennory::docx::read_docx(bytes);
     if (!read) {
