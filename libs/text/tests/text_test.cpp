@@ -65,7 +65,8 @@ TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {
 
 TEST(ScalarDecoding, GivesOneValuePerScalarAndReplacesEachBadByte) {
     EXPECT_EQ(decode_scalars(""), U"");
-    EXPECT_EQ(decode_scalars("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z"), U"a\u00e9\u20ac\U0001f600z");
+    EXPECT_EQ(decode_scalars("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z"),
+              U"a\u00e9\u20ac\U0001f600z");
     EXPECT_EQ(decode_scalars("a\xffz\xe2\x82"), U"a\ufffdz\ufffd\ufffd");
     EXPECT_EQ(encode_scalars(decode_scalars("plain ASCII")), "plain ASCII");
 }
