@@ -1,4 +1,5 @@
 #include "fennory/text.hpp"
+#include "fennory/text/scalars.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -60,6 +61,14 @@ TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {
     EXPECT_EQ(utf8_lossy("\xed\xa0\x80"), "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
     EXPECT_EQ(utf8_lossy("\xf0\x9f\x98"), "\xef\xbf\xbd");
     EXPECT_EQ(utf8_lossy("\xf0\x9f\x98\x80"), "\xf0\x9f\x98\x80");
+}
+
+TEST(ScalarDecoding, GivesOneValuePerScalarAndReplacesEachBadByte) {
+    EXPECT_EQ(decode_scalars(""), U"");
+    EXPECT_EQ(decode_scalars("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z"),
+              U"a\u00e9\u20ac\U0001f600z");
+    EXPECT_EQ(decode_scalars("a\xffz\xe2\x82"), U"a\ufffdz\ufffd\ufffd");
+    EXPECT_EQ(encode_scalars(decode_scalars("plain ASCII")), "plain ASCII");
 }
 
 TEST(ScalarCount, CountsScalarValuesNotBytes) {

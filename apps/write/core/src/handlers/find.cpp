@@ -2,7 +2,6 @@
 
 #include "handlers/handler.hpp"
 #include "handlers/paragraph.hpp"
-#include "handlers/text/case.hpp"
 #include "primitives/inline_range.hpp"
 #include "primitives/text_primitives.hpp"
 
@@ -35,10 +34,13 @@ bool is_word_char(char32_t c) {
 }
 
 // The lower-case form when it is one character, else the character: no
-// folding changes a text's length.
+// folding changes a text's length. That is the simple mapping, one table
+// lookup, everywhere but U+0130, whose full mapping is two characters (i
+// and a dot above); asking for the full mapping built a string for every
+// character of a text beyond ASCII.
 char32_t fold_beyond_ascii(char32_t c) {
-    const std::u32string lower = full_case_mapping(c, false);
-    return lower.size() == 1 ? lower.front() : c;
+    if (c == U'\u0130') return c;
+    return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
 }
 
 inline char32_t fold(char32_t c) {

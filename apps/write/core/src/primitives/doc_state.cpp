@@ -3,10 +3,37 @@
 #include "engine/list_labels.hpp"
 #include "primitives/block_tree.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
 namespace fennory::write {
+namespace {
+
+std::vector<std::uint64_t> node_ids(const model::Document& document) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& story : model::stories(document))
+        for (const auto& block : story)
+            push_block_ids(block, ids);
+    return ids;
+}
+
+// The first node id of the walk that an earlier node has too. Sorted,
+// repeats stand side by side: a set of every id would cost an allocation
+// per node, and its nodes, freed at once, leave the heap for the first
+// keystroke to sort out.
+std::optional<std::uint64_t> first_repeated_id(const model::Document& document) {
+    std::vector<std::uint64_t> ids = node_ids(document);
+    std::ranges::sort(ids);
+    if (std::ranges::adjacent_find(ids) == ids.end()) return std::nullopt;
+    std::unordered_set<std::uint64_t> seen;
+    for (const std::uint64_t id : node_ids(document))
+        if (!seen.insert(id).second) return id;
+    return std::nullopt;
+}
+
+} // namespace
 
 DocState new_doc_state() {
     return DocState{.document = model::new_document(),
@@ -21,17 +48,9 @@ DocState new_doc_state() {
 }
 
 std::expected<DocState, EngineError> load_doc_state(model::Document document) {
-    std::unordered_set<std::uint64_t> seen;
-    std::vector<std::uint64_t> ids;
-    for (const auto& story : model::stories(document))
-        for (const auto& block : story) {
-            ids.clear();
-            push_block_ids(block, ids);
-            for (const std::uint64_t id : ids)
-                if (!seen.insert(id).second)
-                    return std::unexpected(EngineError{EngineError::InvalidDocument{
-                        "node id " + std::to_string(id) + " is used twice"}});
-        }
+    if (const auto id = first_repeated_id(document))
+        return std::unexpected(EngineError{
+            EngineError::InvalidDocument{"node id " + std::to_string(*id) + " is used twice"}});
     model::finish_document(document);
     DocState state = new_doc_state();
     state.document = std::move(document);

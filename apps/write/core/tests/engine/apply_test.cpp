@@ -34,6 +34,9 @@ TEST(LoadingState, RefusesANodeIdUsedTwiceInAnyStory) {
         {"text box and body", document_with({paragraph(1, {text_box(2, {text_paragraph(12, "")})}),
                                              text_paragraph(12, "")})},
         {"comment content and body", comment_clash},
+        {"two ids repeated: the first met again",
+         document_with({text_paragraph(5, "a"), text_paragraph(12, "b"), text_paragraph(12, "c"),
+                        text_paragraph(5, "d")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

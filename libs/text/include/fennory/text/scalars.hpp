@@ -12,17 +12,26 @@
 
 namespace fennory::text {
 
+// A text never holds more scalars than bytes: the room is taken once and
+// written in place, an ASCII byte without a call.
 inline std::u32string decode_scalars(std::string_view text) {
     std::u32string out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        char32_t c = 0;
-        const std::size_t length = decode_utf8(p, end, c);
-        out.push_back(length ? c : U'\uFFFD');
-        p += length ? length : 1;
-    }
+    out.resize_and_overwrite(text.size(), [text](char32_t* scalars, std::size_t) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* end = p + text.size();
+        std::size_t count = 0;
+        while (p < end) {
+            if (*p < 0x80) {
+                scalars[count++] = *p++;
+                continue;
+            }
+            char32_t c = 0;
+            const std::size_t length = decode_utf8(p, end, c);
+            scalars[count++] = length ? c : U'\uFFFD';
+            p += length ? length : 1;
+        }
+        return count;
+    });
     return out;
 }
 

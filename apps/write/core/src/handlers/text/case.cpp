@@ -110,10 +110,6 @@ bool starts_sentence(std::u32string_view text, std::size_t offset) {
 
 } // namespace
 
-std::u32string full_case_mapping(char32_t c, bool upper) {
-    return full_mapping(c, upper);
-}
-
 std::u32string change_case_chars(std::u32string_view text, std::size_t offset, char32_t c,
                                  TextCase text_case) {
     switch (text_case) {

@@ -18,10 +18,6 @@ namespace fennory::write {
 std::u32string change_case_chars(std::u32string_view text, std::size_t offset, char32_t c,
                                  TextCase text_case);
 
-// ICU's full upper or lower case mapping of one character (the character
-// itself when it has none).
-std::u32string full_case_mapping(char32_t c, bool upper);
-
 HandlerResult change_case(DocState& state, const ChangeCase& command, ChangeSet& changes);
 
 } // namespace fennory::write
