@@ -207,6 +207,41 @@ TEST(ParseXmlPart, NameEndsAndLooksAreFoundAtEveryOffset) {
     }
 }
 
+TEST(ParseXmlPart, EndTagsAreMatchedAtEveryLengthAndByte) {
+    // An end tag's name is compared with the open element's sixteen bytes
+    // at once where that many remain: a differing byte anywhere, a longer
+    // or shorter name and the last bytes of the input must still count.
+    for (std::size_t length = 1; length <= 33; ++length) {
+        const std::string name(length, 'n');
+        for (const std::string_view after : {"", "                    "}) {
+            const std::string inner = "<" + name + ">x</" + name + ">";
+            EXPECT_EQ(
+                xml_text(*xml_find_child(parse("<r>" + inner + "</r>" + std::string(after)), name)),
+                "x");
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string wrong = name;
+                wrong[at] = at % 2 == 0 ? 'm' : '\xc3';
+                EXPECT_TRUE(error_of("<r><" + name + "></" + wrong + ">" + std::string(after))
+                                .starts_with("xml error in /p.xml: end tag </" + wrong +
+                                             "> does not match <" + name + ">"))
+                    << length << " " << at;
+            }
+            for (const std::string& other : {name + "n", name.substr(1), name + " "}) {
+                const std::string xml = "<r><" + name + "></" + other + ">" + std::string(after);
+                if (other == name + " ")
+                    EXPECT_EQ(error_of(xml), "xml error in /p.xml: element <r> is not closed at "
+                                             "byte " +
+                                                 std::to_string(xml.size()));
+                else
+                    EXPECT_TRUE(error_of(xml).starts_with("xml error in /p.xml: end tag </" +
+                                                          other + "> does not match <" + name +
+                                                          ">"))
+                        << error_of(xml);
+            }
+        }
+    }
+}
+
 TEST(ParseXmlPart, RepeatedNamesBeyondManyAttributesAreStillFound) {
     std::string xml = "<a";
     for (int i = 0; i < 40; ++i)
