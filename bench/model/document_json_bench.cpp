@@ -111,6 +111,18 @@ void BM_ReadDocumentDataFromText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDocumentDataFromText)->Unit(benchmark::kMillisecond);
 
+// Reading and freeing both timed: a document read and closed again, beside
+// BM_RapidJsonDomParseAndFree.
+void BM_ReadDocumentDataFromTextAndFree(benchmark::State& state) {
+    for (auto _ : state) {
+        auto data = json::read_json<DocumentData>(text());
+        if (!data) state.SkipWithError(data.error().text().c_str());
+        benchmark::DoNotOptimize(data);
+    }
+    set_bytes(state);
+}
+BENCHMARK(BM_ReadDocumentDataFromTextAndFree)->Unit(benchmark::kMillisecond);
+
 void BM_ReadSettledDocumentFromText(benchmark::State& state) {
     for (auto _ : state) {
         auto read = read_document_json(text());
@@ -146,6 +158,17 @@ void BM_RapidJsonDomParse(benchmark::State& state) {
     set_bytes(state);
 }
 BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonDomParseAndFree(benchmark::State& state) {
+    for (auto _ : state) {
+        rapidjson::Document parsed;
+        parsed.Parse(text().data(), text().size());
+        if (parsed.HasParseError()) state.SkipWithError("RapidJSON refused the text");
+        benchmark::DoNotOptimize(parsed);
+    }
+    set_bytes(state);
+}
+BENCHMARK(BM_RapidJsonDomParseAndFree)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

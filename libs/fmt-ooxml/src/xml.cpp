@@ -41,7 +41,13 @@ static_assert(std::is_trivially_copyable_v<XmlNode>);
 std::span<const XmlNode> copy_list(std::span<const XmlNode> items, detail::XmlStorage& storage) {
     if (items.empty()) return {};
     XmlNode* const copy = storage.allocate<XmlNode>(items.size());
-    std::memcpy(static_cast<void*>(copy), items.data(), items.size_bytes());
+    // Most lists hold a few nodes: copied a fixed size at a time, inline,
+    // instead of in a call for every element that ends.
+    std::size_t i = 0;
+    for (; i + 2 <= items.size(); i += 2)
+        std::memcpy(static_cast<void*>(copy + i), items.data() + i, 2 * sizeof(XmlNode));
+    if (i < items.size())
+        std::memcpy(static_cast<void*>(copy + i), items.data() + i, sizeof(XmlNode));
     return {copy, items.size()};
 }
 

@@ -118,6 +118,7 @@ private:
 
     void add_block(std::size_t least) {
         char* block = nullptr;
+        char* taken = nullptr; // what the heap gave, freed with the tree
         std::size_t size = std::max(least, heap_block);
         std::size_t huge = 0;
         if (block_size_ < huge_page) {
@@ -125,7 +126,7 @@ private:
             // in pieces: a mapping of its own comes with no page present and
             // gives them all back when the tree goes, while the heap often
             // has pages present already and keeps them for the next tree.
-            block = static_cast<char*>(std::malloc(size));
+            block = taken = static_cast<char*>(std::malloc(size));
         } else {
             // The whole huge pages a block fills are asked for as such: each
             // costs one fault instead of 512. The rest, up to the next huge
@@ -135,14 +136,25 @@ private:
             size = std::max(least, block_size_);
             huge = size / huge_page * huge_page;
             size = (size + huge_page - 1) / huge_page * huge_page;
-            block = static_cast<char*>(std::aligned_alloc(huge_page, size));
+            //
+            // The block is aligned inside a plain allocation a huge page
+            // larger. The heap maps a block of its own for a request as
+            // large as the largest it was given back, and aligned_alloc asks
+            // for the size and the alignment on top but gives back only the
+            // aligned part: every large tree was mapped afresh and all its
+            // pages faulted in and cleared again. A plain request of the
+            // same size is served from the pages the last tree left.
+            taken = static_cast<char*>(std::malloc(size + huge_page));
+            if (taken != nullptr) {
+                block = taken + (0 - reinterpret_cast<std::uintptr_t>(taken)) % huge_page;
 #ifdef MADV_HUGEPAGE
-            if (block != nullptr) ::madvise(block, huge, MADV_HUGEPAGE);
+                ::madvise(block, huge, MADV_HUGEPAGE);
 #endif
+            }
             block_size_ = std::min(block_size_ * 2, largest_block);
         }
         if (block == nullptr) throw std::bad_alloc();
-        blocks_.emplace_back(block);
+        blocks_.emplace_back(taken);
         next_ = block;
         left_ = huge;
         end_ = block + size;

@@ -134,6 +134,9 @@ public:
     unsigned equal(char c) const {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8(c))));
     }
+    unsigned equal(const ByteBlock& other) const {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, other.bytes_)));
+    }
     // Compared as signed bytes: every byte above ASCII is below any `c`.
     unsigned below(char c) const {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes_, _mm_set1_epi8(c))));
@@ -144,6 +147,12 @@ private:
 #else
     unsigned equal(char c) const {
         return mask([c](signed char b) { return b == static_cast<signed char>(c); });
+    }
+    unsigned equal(const ByteBlock& other) const {
+        unsigned bits = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            bits |= static_cast<unsigned>(bytes_[i] == other.bytes_[i]) << i;
+        return bits;
     }
     unsigned below(char c) const {
         return mask([c](signed char b) { return b < static_cast<signed char>(c); });
@@ -263,6 +272,14 @@ inline bool same_bytes(const char* a, const char* b, std::size_t size) {
     return true;
 }
 
+// The same where sixteen bytes can be read at `a` and at `b`: a name that
+// short is compared in one step, without a branch per byte.
+inline bool same_bytes_in_blocks(const char* a, const char* b, std::size_t size) {
+    if (size > ByteBlock::size) return same_bytes(a, b, size);
+    const unsigned wanted = (1u << size) - 1;
+    return (ByteBlock(a).equal(ByteBlock(b)) & wanted) == wanted;
+}
+
 // The name of an attribute as it was read, its prefix included.
 inline std::string_view qualified_name(const XmlAttribute& attribute) {
     return {attribute.name.data() - attribute.colon, attribute.colon + attribute.name.size()};
@@ -380,8 +397,12 @@ private:
         if (open_.empty()) return false;
         const std::string_view open = open_.back();
         const std::size_t close = p + 2 + open.size();
-        if (close >= size || data[close] != '>' ||
-            !same_bytes(data + p + 2, open.data(), open.size()))
+        if (close >= size || data[close] != '>') return false;
+        // The open name lies earlier in the same input, so sixteen bytes
+        // can be read at it whenever they can at the end tag's name.
+        if (size - (p + 2) >= ByteBlock::size
+                ? !same_bytes_in_blocks(data + p + 2, open.data(), open.size())
+                : !same_bytes(data + p + 2, open.data(), open.size()))
             return false;
         open_.pop_back();
         p = close + 1;

@@ -1,5 +1,6 @@
 #include "fennory/ooxml/xml.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -147,6 +148,97 @@ TEST(ParseXmlPart, ValueEndsAndLooksAreFoundAtEveryOffset) {
         EXPECT_TRUE(
             error_of(unclosed).starts_with("xml error in /p.xml: unclosed tag <a> at byte "))
             << error_of(unclosed);
+    }
+}
+
+TEST(ParseXmlPart, NameEndsAndLooksAreFoundAtEveryOffset) {
+    // Names are scanned sixteen bytes a step: the byte that ends a tag's or
+    // an attribute's name, its last ':' and a byte above ASCII must count
+    // wherever they fall, also in the last bytes of the input.
+    const std::string_view tag_ends[] = {"/>", " />", "\t/>", "\n/>", "\r/>", "></T>"};
+    const std::string_view attribute_ends[] = {"='1'", " = '1'", "\t='1'", "\n='1'", "\r='1'"};
+    for (std::size_t length = 1; length <= 33; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            // A name with a ':' after `at` letters, one with a two-byte
+            // character there and one with a byte no UTF-8 has.
+            const std::string letters(length, 'n');
+            const std::string prefixed = letters.substr(0, at) + ":" + letters.substr(at);
+            const std::string accented = letters.substr(0, at) + "\xc3\xa9" + letters.substr(at);
+            const std::string broken = letters.substr(0, at) + "\xff" + letters.substr(at);
+            for (const std::string_view end : tag_ends) {
+                std::string tail(end);
+                if (tail == "></T>") tail = "></" + prefixed + ">";
+                const XmlElement element = parse("<" + prefixed + tail);
+                EXPECT_EQ(element.prefix(), letters.substr(0, at)) << prefixed << end;
+                EXPECT_EQ(element.name, letters.substr(at)) << prefixed << end;
+                EXPECT_EQ(parse("<" + accented + " />").name, accented);
+                EXPECT_EQ(parse("<" + broken + "/>").name,
+                          letters.substr(0, at) + "\xef\xbf\xbd" + letters.substr(at));
+            }
+            for (const std::string_view end : attribute_ends) {
+                const XmlElement element = parse("<a " + prefixed + std::string(end) + "/>");
+                ASSERT_EQ(element.attributes.size(), 1u) << prefixed << end;
+                EXPECT_EQ(element.attributes[0].prefix(), letters.substr(0, at)) << prefixed;
+                EXPECT_EQ(element.attributes[0].name, letters.substr(at)) << prefixed;
+                EXPECT_EQ(element.attributes[0].value, "1") << prefixed;
+            }
+            EXPECT_EQ(xml_attribute(parse("<a " + accented + "='2'/>"), accented), "2");
+            EXPECT_EQ(xml_attribute(parse("<a " + broken + "='3'/>"),
+                                    letters.substr(0, at) + "\xef\xbf\xbd" + letters.substr(at)),
+                      "3");
+        }
+        // Bytes below '0' that end no name, and an attribute name without a
+        // value.
+        const std::string name = std::string(length, 'n') + "-.!=\"";
+        EXPECT_EQ(parse("<" + name + "/>").name, name);
+        EXPECT_EQ(xml_attribute(parse("<a " + std::string(length, 'n') + "-.x='4'/>"),
+                                std::string(length, 'n') + "-.x"),
+                  "4");
+        const XmlElement faulty = parse("<a " + std::string(length, 'n') + " b='6'/>");
+        ASSERT_EQ(faulty.attributes.size(), 1u) << length;
+        EXPECT_EQ(faulty.attributes[0], (XmlAttribute{"b", "6"}));
+        // The input ends inside the name.
+        EXPECT_EQ(error_of("<r><" + std::string(length, 'n')),
+                  "xml error in /p.xml: unclosed tag <" +
+                      std::string(std::min<std::size_t>(length, 64), 'n') +
+                      (length > 64 ? "..." : "") + "> at byte 3");
+        EXPECT_EQ(error_of("<r><a " + std::string(length, 'n')),
+                  "xml error in /p.xml: unclosed tag <a> at byte 3");
+    }
+}
+
+TEST(ParseXmlPart, EndTagsAreMatchedAtEveryLengthAndByte) {
+    // An end tag's name is compared with the open element's sixteen bytes
+    // at once where that many remain: a differing byte anywhere, a longer
+    // or shorter name and the last bytes of the input must still count.
+    for (std::size_t length = 1; length <= 33; ++length) {
+        const std::string name(length, 'n');
+        for (const std::string_view after : {"", "                    "}) {
+            const std::string inner = "<" + name + ">x</" + name + ">";
+            EXPECT_EQ(
+                xml_text(*xml_find_child(parse("<r>" + inner + "</r>" + std::string(after)), name)),
+                "x");
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string wrong = name;
+                wrong[at] = at % 2 == 0 ? 'm' : '\xc3';
+                EXPECT_TRUE(error_of("<r><" + name + "></" + wrong + ">" + std::string(after))
+                                .starts_with("xml error in /p.xml: end tag </" + wrong +
+                                             "> does not match <" + name + ">"))
+                    << length << " " << at;
+            }
+            for (const std::string& other : {name + "n", name.substr(1), name + " "}) {
+                const std::string xml = "<r><" + name + "></" + other + ">" + std::string(after);
+                if (other == name + " ")
+                    EXPECT_EQ(error_of(xml), "xml error in /p.xml: element <r> is not closed at "
+                                             "byte " +
+                                                 std::to_string(xml.size()));
+                else
+                    EXPECT_TRUE(error_of(xml).starts_with("xml error in /p.xml: end tag </" +
+                                                          other + "> does not match <" + name +
+                                                          ">"))
+                        << error_of(xml);
+            }
+        }
     }
 }
 
