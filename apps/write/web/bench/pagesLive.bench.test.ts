@@ -8,7 +8,7 @@
 // from the first screen on, while the document is still being laid out.
 // Then Enter and Backspace on an empty paragraph at the same pace, each
 // with its reply applied and the main thread's longest task. Reports;
-// asserts nothing.
+// asserts nothing. FENNORY_BENCH_SIZES (say "100000") picks the sizes run.
 import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
@@ -16,7 +16,7 @@ import { installFakeBridge, type FakeBridgeConfig } from '../browser/fakeBridge'
 import { host, useBrowser } from '../browser/harness';
 import { clickAtEnd, summary, timeKeystrokes, type KeyOptions } from './keystrokes';
 
-const SIZES = [2000, 20000, 100000];
+const SIZES = (process.env.FENNORY_BENCH_SIZES ?? '2000,20000,100000').split(',').map(Number);
 const KEYSTROKES = 30;
 const WARMUP = 5;
 const PACE = 200;
@@ -164,7 +164,7 @@ it(`lays out ${SIZES.join(', ')} paragraphs and types at a person's pace`, async
   }
   // A person who starts typing as soon as the first screen is there, while
   // the rest is still being installed and laid out.
-  for (const size of SIZES.slice(1)) {
+  for (const size of SIZES.filter((s) => s > 2000)) {
     const watched = await openWatched(size);
     await watched.waitForFunction(
       () => (window as unknown as { __firstShown?: number }).__firstShown !== undefined,
