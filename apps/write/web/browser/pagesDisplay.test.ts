@@ -550,6 +550,7 @@ describe('typing in a long paged document', () => {
             document.querySelector('[data-testid="editor"]') as HTMLElement & {
               fennoryPaginationLog: {
                 measured: number;
+                changed: number;
                 taken: number;
                 resumedFrom: number;
                 reason: string;
@@ -592,7 +593,9 @@ describe('typing in a long paged document', () => {
     await clear();
     await page.keyboard.type('s');
     await settled(page);
-    expect((await log()).map((r) => r.reason)).toEqual(['dom']);
+    // Its paragraph measures as before: the run keeps the measure, and the
+    // flow and the pages with it.
+    expect((await log()).map((r) => [r.reason, r.measured, r.changed])).toEqual([['dom', 1, 0]]);
     const spacers = () =>
       page.evaluate(() =>
         [...document.querySelectorAll<HTMLElement>('.page-spacer')].map(

@@ -38,6 +38,7 @@ import { sectionWidthsKey, sectionWidthsPlugin, type SectionWidthsOptions } from
 import {
   HIDDEN_GAP,
   PAGE_GAP,
+  type BlockMeasure,
   type FlowBlockInput,
   type FlowProps,
   type Flow,
@@ -74,6 +75,8 @@ interface MeasurePass {
   next: number;
   /** The blocks an edit's pass measures, the others being taken over. */
   redo?: number[];
+  /** The measures the blocks to measure had in the last pass, where they had one. */
+  was?: Map<number, BlockMeasure>;
   inputs: FlowBlockInput[];
   positions: number[];
   /** The column boxes of every column region, which the flow key must reflect. */
@@ -132,6 +135,25 @@ declare global {
     fennoryLayout?: PageLayout | null;
     fennoryPaginationMs?: Record<string, number | string>;
     fennoryPaginationLog?: Record<string, number | string>[];
+  }
+}
+
+/**
+ * The input of a body block, which reads its position from the block: the
+ * body walk moves the blocks after an edit in place, so an input outlives
+ * the edits around it instead of being copied with each new position.
+ */
+class BlockInput implements FlowBlockInput {
+  readonly region = false;
+  readonly section: number;
+  constructor(
+    readonly measure: BlockMeasure,
+    readonly block: BodyBlock,
+  ) {
+    this.section = block.section;
+  }
+  get pos() {
+    return this.block.pos;
   }
 }
 
@@ -210,7 +232,7 @@ interface SkipGroup {
  * their container, whose box the groups' heights would then miss.
  */
 function skipGroups(doc: PMNode, flow: Flow): SkipGroup[] {
-  const inputs = flow.inputs;
+  const { inputs, positions } = flow;
   if (flow.regions.length > 0) return [];
   const groups: SkipGroup[] = [];
   let next = 0;
@@ -218,9 +240,9 @@ function skipGroups(doc: PMNode, flow: Flow): SkipGroup[] {
     if (node.type.name !== GROUP) return false;
     if (node.firstChild?.type.name === GROUP) return true;
     const to = pos + node.nodeSize;
-    while (next < inputs.length && inputs[next]!.pos <= pos) next++;
+    while (next < inputs.length && positions[next]! <= pos) next++;
     const first = next;
-    while (next < inputs.length && inputs[next]!.pos < to) next++;
+    while (next < inputs.length && positions[next]! < to) next++;
     if (next > first) groups.push({ from: pos, to, first, last: next - 1, spacers: 0, lift: 0 });
     return false;
   });
@@ -397,7 +419,7 @@ function signature(layout: PageLayout): string {
   const parts: string[] = [String(layout.hide), layout.firstHeader, layout.lastFooter];
   for (const s of layout.result.spacers) {
     const unit = flow.units[s.unit];
-    const base = unit ? (flow.inputs[unit.block]?.pos ?? 0) : 0;
+    const base = unit ? (flow.positions[unit.block] ?? 0) : 0;
     const at = s.at.kind === 'cells' ? s.at.cells.map((c) => c - base).join(',') : s.at.pos - base;
     parts.push(`${s.kind}@${at}:${Math.round(s.height * 100)}`);
   }
@@ -545,6 +567,7 @@ class PaginationRun {
     this.dropped = false;
     this.width = view.dom.offsetWidth;
     this.measurer.measured = 0;
+    this.measurer.changed = 0;
     const doc = view.state.doc;
     const walked = bodyBlocksFrom(doc, sectionCount, dropped ? undefined : this.walk);
     this.walk = walked.walk;
@@ -659,6 +682,13 @@ class PaginationRun {
     }
     if (redo.size > INCREMENTAL_LIMIT) return undefined;
     const list = [...redo].sort((a, b) => a - b);
+    // A block keeps its measure where it measures the same again: a changed
+    // node whose blocks did not come or go, and a touched one.
+    const was = new Map<number, BlockMeasure>();
+    for (const i of list)
+      if (i < from || i >= to || shift === 0)
+        was.set(i, prev.inputs[i < to ? i : i - shift]!.measure);
+    pass.was = was;
     const placeholder = prev.inputs[0]!.measure;
     // The blocks before the edit and before any touched one stand where
     // they stood: their inputs are copied whole, not looked at one by one.
@@ -671,14 +701,15 @@ class PaginationRun {
       if (list[next] === i) {
         next++;
         // A placeholder until measured: the slice fills it in.
-        taken.push({ measure: placeholder, pos, section, region: false });
+        taken.push(new BlockInput(placeholder, blocks[i]!));
         continue;
       }
       const old = prev.inputs[i < to ? i : i - shift]!;
+      const block = blocks[i]!;
       taken.push(
-        old.pos === pos && old.section === section
+        old instanceof BlockInput && old.block === block && old.section === section
           ? old
-          : { measure: old.measure, pos, section, region: old.region },
+          : new BlockInput(old.measure, block),
       );
     }
     pass.inputs = taken;
@@ -694,7 +725,7 @@ class PaginationRun {
     pass.slices++;
     if (pass.redo) {
       for (const i of pass.redo) {
-        const { node, pos, section } = blocks[i]!;
+        const { node, pos } = blocks[i]!;
         const el = elements[i];
         const spec =
           node.type.name === 'columns' ? (node.attrs.columns as ColumnSpec | null) : null;
@@ -706,12 +737,10 @@ class PaginationRun {
           pass.positions.length = 0;
           return this.measureSlice(pass, ctx, deadline);
         }
-        inputs[i] = {
-          measure: this.measurer.measure(node, pos, el, ctx),
-          pos,
-          section,
-          region: false,
-        };
+        inputs[i] = new BlockInput(
+          this.measurer.measure(node, pos, el, ctx, pass.was?.get(i)),
+          blocks[i]!,
+        );
       }
       return this.finish(pass);
     }
@@ -741,12 +770,7 @@ class PaginationRun {
         });
         continue;
       }
-      inputs.push({
-        measure: this.measurer.measure(node, pos, el, ctx),
-        pos,
-        section,
-        region: false,
-      });
+      inputs.push(new BlockInput(this.measurer.measure(node, pos, el, ctx), blocks[i]!));
       positions.push(pos);
     }
     pass.next = blocks.length;
@@ -913,7 +937,7 @@ class PaginationRun {
         : undefined;
     const previousFlow = dropped ? undefined : this.flow;
     const groups = atSectionEnd ? endnoteGroups(pass.blocks) : [];
-    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups);
+    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups, positions);
     const t2 = performance.now();
 
     // Pages.
@@ -1045,6 +1069,8 @@ class PaginationRun {
       total: pass.busy + performance.now() - t0,
       slices: pass.slices,
       measured: this.measurer.measured,
+      // Of those, the blocks whose measure changed.
+      changed: this.measurer.changed,
       // Blocks whose measures were taken over from the last pass unseen.
       taken: pass.redo ? pass.blocks.length - pass.redo.length : 0,
       resumedFrom: resume ? resume.firstChanged : -1,
