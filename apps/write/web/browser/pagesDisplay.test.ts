@@ -1298,7 +1298,7 @@ describe('a long document', () => {
     expect(box.bottom).toBeLessThanOrEqual(last.bodyBottom + 1);
     await page.close();
   });
-  it('moves the page breaks below the view in slices after an edit, every one in the end', async () => {
+  it('moves the page breaks after an edit in slices, and those below the view, every one in the end', async () => {
     const page = await openPage(chromium.browser(), chromium.url(), {
       label: 'main',
       document: longDocument(6000),
@@ -1327,8 +1327,23 @@ describe('a long document', () => {
     });
     await page.locator('p', { hasText: /^Paragraph 5 of/ }).click();
     await page.keyboard.press('End');
+    // A slow machine: breaking the pages after the edit takes longer than a slice.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
     await page.keyboard.press('Enter');
     await settled(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const breaks = await page.evaluate(() =>
+      (
+        document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryPaginationLog: { reason: string; breaks: number }[];
+        }
+      ).fennoryPaginationLog
+        .filter((r) => r.reason === 'edit' || r.reason === 'dom')
+        .map((r) => Number(r.breaks)),
+    );
+    // The breaker gave the browser its turn between its steps.
+    expect(Math.max(...breaks)).toBeGreaterThan(1);
     const shown = await page.evaluate(() => {
       const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
         fennoryLayout: { sheets: unknown[] };

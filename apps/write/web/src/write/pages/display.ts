@@ -23,7 +23,7 @@ import { buildLayout, pageAt, type PageLayout } from './layout';
 import { applyLineRatio, forgetLineRatios } from './lineRatio';
 import { PageMeasurer, SKIPPED_GROUP, type MeasureContext } from './measure';
 import { pageBox, pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
-import { paginate } from './paginate';
+import { paginateSteps } from './paginate';
 import { nodeDecoration, Publication } from './publish';
 import {
   columnBoxes,
@@ -100,7 +100,28 @@ interface PaginationState {
   shown: number;
 }
 
-type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'publish';
+type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'break' | 'publish';
+
+/** A breaker that runs in steps over several tasks, and what follows it. */
+interface Breaking {
+  steps: Generator<void, PaginateResult, void>;
+  laidOut: (result: PaginateResult) => void;
+  /** Time its steps took, and the tasks they took. */
+  busy: number;
+  slices: number;
+  /** What was asked for while it ran, which runs once it is done. */
+  again: Reason | null;
+}
+
+/** What a layout record holds of the run that built it, for the record shown to follow. */
+const recordOf = ({ flow, result, positions, nodePage, pageStarts, sheets }: PageLayout) => ({
+  flow,
+  result,
+  positions,
+  nodePage,
+  pageStarts,
+  sheets,
+});
 
 const DELAY: Record<Reason, number> = {
   full: 0,
@@ -109,6 +130,7 @@ const DELAY: Record<Reason, number> = {
   dom: 60,
   check: 30,
   continue: 0,
+  break: 0,
   publish: 0,
 };
 /**
@@ -487,6 +509,8 @@ class PaginationRun {
   private ran: RunInputs | null = null;
   /** The published layout's decorations that are not all shown yet. */
   private publication: Publication | null = null;
+  /** The breaker of the last run while it has steps to go: it takes the last result over. */
+  private breaking: Breaking | null = null;
 
   constructor(
     private readonly view: EditorView,
@@ -545,6 +569,11 @@ class PaginationRun {
 
   schedule(reason: Reason, delay = DELAY[reason]) {
     if (reason === 'edit') this.followUps = 0;
+    // A breaker once started runs to its end, its own task already due.
+    if (this.breaking && reason !== 'break') {
+      this.breaking.again = reason;
+      return;
+    }
     // Anything but the pass's own next slice may have changed what it measured.
     if (reason !== 'continue' && reason !== 'publish') this.partial = null;
     if (this.timer) clearTimeout(this.timer);
@@ -848,6 +877,10 @@ class PaginationRun {
       if (this.publication) this.publishSlice(-Infinity);
       return;
     }
+    if (this.reason === 'break') {
+      if (this.breaking) this.breakSlice(performance.now() + SLICE_MS);
+      return;
+    }
     const t0 = performance.now();
     // Also in draft view: lines look the same in both views.
     const lineRatio = applyLineRatio(view.dom);
@@ -979,95 +1012,23 @@ class PaginationRun {
     // The previous layout describes the result that paginating takes over.
     const built = this.built;
     this.built = null;
-    const result = paginate(flow, {
+    const steps = paginateSteps(flow, {
       pageBox: pageBoxOf,
       numberStart,
       gap,
       ...(resume ? { resume } : {}),
     });
-    const t3 = performance.now();
-    this.flow = flow;
-    this.result = result;
-    this.inputKey = inputKey;
-    this.ran = given;
-
-    const doc = view.state.doc;
-    const layout = buildLayout(
-      {
-        flow,
-        result,
-        positions,
-        sections,
-        page,
-        geometry,
-        hide,
-        gap,
-        ruled: (s) => (sections[s]?.columns as ColumnSpec | undefined)?.separator === true,
-        noteLabels: (pageOf) => numberLabels(doc, sections, pageOf),
-        ...(storiesHoldStyleRef(sections)
-          ? {
-              styleRef: (kind: unknown, from: number, to: number) =>
-                styleRefOverRange(kind, doc, from, to),
-            }
-          : {}),
-      },
-      resume ? built : null,
-    );
-    this.built = layout;
-    const t4 = performance.now();
-    const sig = signature(layout);
-    const changed =
-      sig !== this.published ||
-      reason === 'full' ||
-      !this.layout ||
-      // The last layout is not all shown yet.
-      this.publication !== null ||
-      // The place of a published spacer was deleted, which drops it.
-      (paginationKey.getState(view.state)?.decorations.find().length ?? 0) !== this.shown;
-    if (!changed && this.layout) {
-      // The run took the previous flow and result over: the published record
-      // follows them, though nothing it shows changed.
-      const { flow: f, result: r, positions: p, nodePage, pageStarts, sheets } = layout;
-      Object.assign(this.layout, {
-        flow: f,
-        result: r,
-        positions: p,
-        nodePage,
-        pageStarts,
-        sheets,
-      });
-    }
-    if (changed) {
-      this.published = sig;
-      this.layout = layout;
-      this.measurer.flush();
-      // Read while the browser's layout is fresh, before the attributes below change it.
-      const anchor = caretInView(view);
-      const until = nearEnd(view, layout);
-      view.dom.dataset.paged = '';
-      // Its groups are never sized: the browser must not skip them (pages.css).
-      if (flow.regions.length > 0) view.dom.dataset.regions = '';
-      else delete view.dom.dataset.regions;
-      if (atSectionEnd) view.dom.dataset.endnotes = 'section';
-      else delete view.dom.dataset.endnotes;
-      this.publication = new Publication(decorationsOf(doc, layout));
-      this.publishSlice(until, layout);
-      if (anchor) keepCaretInPlace(view, anchor);
-      view.dom.fennoryLayout = layout;
-      options.onLayout(layout);
-      view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
-      if (layout.pages.length !== this.pages) {
-        this.pages = layout.pages.length;
-        options.onPages(this.pages);
-      }
-    }
-    const record = {
+    const doc = pass.doc;
+    const t2b = performance.now();
+    const record = (t3: number, t4: number) => ({
       measure: measured,
       flow: t2 - t1,
-      paginate: t3 - t2,
+      paginate: breaking.busy + (t2b - t2),
       layout: t4 - t3,
-      total: pass.busy + performance.now() - t0,
+      total: pass.busy + (t2b - t0) + breaking.busy + (performance.now() - t3),
       slices: pass.slices,
+      // Tasks the breaker took.
+      breaks: breaking.slices,
       measured: this.measurer.measured,
       // Of those, the blocks whose measure changed.
       changed: this.measurer.changed,
@@ -1075,7 +1036,117 @@ class PaginationRun {
       taken: pass.redo ? pass.blocks.length - pass.redo.length : 0,
       resumedFrom: resume ? resume.firstChanged : -1,
       reason,
+    });
+    // Lays the broken pages out and shows them, in the task of the breaker's last step.
+    const laidOut = (result: PaginateResult) => {
+      const t3 = performance.now();
+      this.flow = flow;
+      this.result = result;
+      this.inputKey = inputKey;
+      this.ran = given;
+
+      const layout = buildLayout(
+        {
+          flow,
+          result,
+          positions,
+          sections,
+          page,
+          geometry,
+          hide,
+          gap,
+          ruled: (s) => (sections[s]?.columns as ColumnSpec | undefined)?.separator === true,
+          noteLabels: (pageOf) => numberLabels(doc, sections, pageOf),
+          ...(storiesHoldStyleRef(sections)
+            ? {
+                styleRef: (kind: unknown, from: number, to: number) =>
+                  styleRefOverRange(kind, doc, from, to),
+              }
+            : {}),
+        },
+        resume ? built : null,
+      );
+      this.built = layout;
+      const t4 = performance.now();
+      if (view.state.doc !== doc) {
+        // The document changed while the pages were broken: this layout is
+        // not the one to show, but the record shown follows the flow and
+        // result it took over, and the run the change scheduled shows the next.
+        if (this.layout) Object.assign(this.layout, recordOf(layout));
+        this.log(record(t3, t4));
+        return;
+      }
+      const sig = signature(layout);
+      const changed =
+        sig !== this.published ||
+        reason === 'full' ||
+        !this.layout ||
+        // The last layout is not all shown yet.
+        this.publication !== null ||
+        // The place of a published spacer was deleted, which drops it.
+        (paginationKey.getState(view.state)?.decorations.find().length ?? 0) !== this.shown;
+      if (!changed && this.layout) {
+        // The run took the previous flow and result over: the published record
+        // follows them, though nothing it shows changed.
+        Object.assign(this.layout, recordOf(layout));
+      }
+      if (changed) {
+        this.published = sig;
+        this.layout = layout;
+        this.measurer.flush();
+        // Read while the browser's layout is fresh, before the attributes below change it.
+        const anchor = caretInView(view);
+        const until = nearEnd(view, layout);
+        view.dom.dataset.paged = '';
+        // Its groups are never sized: the browser must not skip them (pages.css).
+        if (flow.regions.length > 0) view.dom.dataset.regions = '';
+        else delete view.dom.dataset.regions;
+        if (atSectionEnd) view.dom.dataset.endnotes = 'section';
+        else delete view.dom.dataset.endnotes;
+        this.publication = new Publication(decorationsOf(doc, layout));
+        this.publishSlice(until, layout);
+        if (anchor) keepCaretInPlace(view, anchor);
+        view.dom.fennoryLayout = layout;
+        options.onLayout(layout);
+        view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
+        if (layout.pages.length !== this.pages) {
+          this.pages = layout.pages.length;
+          options.onPages(this.pages);
+        }
+      }
+      this.log(record(t3, t4));
     };
+    const breaking: Breaking = { steps, laidOut, busy: 0, slices: 0, again: null };
+    this.breaking = breaking;
+    this.breakSlice(t0 + SLICE_MS);
+  }
+
+  /**
+   * Runs the breaker until `deadline` (at least one step); once it is done,
+   * lays out what it gave, else leaves the rest to a task of its own.
+   */
+  private breakSlice(deadline: number) {
+    const breaking = this.breaking!;
+    const t = performance.now();
+    breaking.slices++;
+    for (;;) {
+      const step = breaking.steps.next();
+      if (step.done) {
+        breaking.busy += performance.now() - t;
+        this.breaking = null;
+        breaking.laidOut(step.value);
+        // What was asked for while the breaker ran follows.
+        if (breaking.again) this.schedule(breaking.again);
+        return;
+      }
+      if (performance.now() > deadline) break;
+    }
+    breaking.busy += performance.now() - t;
+    this.schedule('break');
+  }
+
+  private log(record: Record<string, number | string>) {
+    const { view } = this;
     view.dom.fennoryPaginationMs = record;
     const log = (view.dom.fennoryPaginationLog ??= []);
     log.push(record);
@@ -1084,6 +1155,7 @@ class PaginationRun {
 
   destroy() {
     if (this.timer) clearTimeout(this.timer);
+    this.breaking = null;
     this.stop();
     this.measurer.destroy();
     this.resize?.disconnect();
