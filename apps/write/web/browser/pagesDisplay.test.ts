@@ -1344,6 +1344,28 @@ describe('a long document', () => {
     );
     // The breaker gave the browser its turn between its steps.
     expect(Math.max(...breaks)).toBeGreaterThan(1);
+    // A letter typed between its steps: the pages broken for the document
+    // before it are not shown, and those of the next run are.
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(
+      () =>
+        document.querySelector<HTMLElement>('[data-testid="editor"]')?.dataset.pagination ===
+        'breaking',
+      undefined,
+      { polling: 1, timeout: 20000 },
+    );
+    await page.keyboard.type('A');
+    await settled(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const skipped = await page.evaluate(() =>
+      (
+        document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryPaginationLog: Record<string, unknown>[];
+        }
+      ).fennoryPaginationLog.filter((r) => r.shown === 0),
+    );
+    expect(skipped.length).toBeGreaterThan(0);
     const shown = await page.evaluate(() => {
       const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
         fennoryLayout: { sheets: unknown[] };

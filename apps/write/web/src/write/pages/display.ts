@@ -1070,10 +1070,11 @@ class PaginationRun {
       const t4 = performance.now();
       if (view.state.doc !== doc) {
         // The document changed while the pages were broken: this layout is
-        // not the one to show, but the record shown follows the flow and
-        // result it took over, and the run the change scheduled shows the next.
-        if (this.layout) Object.assign(this.layout, recordOf(layout));
-        this.log(record(t3, t4));
+        // not the one to show, but the record shown becomes it, as the flow
+        // and result it read were taken over; the run the change scheduled
+        // shows the next.
+        if (this.layout) Object.assign(this.layout, layout);
+        this.log({ ...record(t3, t4), shown: 0 });
         return;
       }
       const sig = signature(layout);
@@ -1143,6 +1144,7 @@ class PaginationRun {
     }
     breaking.busy += performance.now() - t;
     this.schedule('break');
+    this.view.dom.dataset.pagination = 'breaking';
   }
 
   private log(record: Record<string, number | string>) {
