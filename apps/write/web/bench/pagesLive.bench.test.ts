@@ -7,8 +7,10 @@
 // each key; the longest task the main thread ran while typing; then the same
 // from the first screen on, while the document is still being laid out.
 // Then Enter and Backspace on an empty paragraph at the same pace, each
-// with its reply applied and the main thread's longest task. Reports;
-// asserts nothing.
+// with its reply applied and the main thread's longest task. A long task
+// that holds an autosave round trip (every 30 seconds) is reported apart: it
+// is the snapshot's, not the key's, and the stand-in bridge's copy of the
+// snapshot lengthens it. Reports; asserts nothing. FENNORY_BENCH_SIZES (say "100000") picks the sizes run.
 import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
@@ -16,7 +18,7 @@ import { installFakeBridge, type FakeBridgeConfig } from '../browser/fakeBridge'
 import { host, useBrowser } from '../browser/harness';
 import { clickAtEnd, summary, timeKeystrokes, type KeyOptions } from './keystrokes';
 
-const SIZES = [2000, 20000, 100000];
+const SIZES = (process.env.FENNORY_BENCH_SIZES ?? '2000,20000,100000').split(',').map(Number);
 const KEYSTROKES = 30;
 const WARMUP = 5;
 const PACE = 200;
@@ -28,12 +30,13 @@ function watchOpening() {
   const w = window as unknown as {
     __firstShown?: number;
     __layouts: { t: number; pages: number }[];
-    __longTasks: number[];
+    __longTasks: { start: number; duration: number }[];
   };
   w.__layouts = [];
   w.__longTasks = [];
   new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) w.__longTasks.push(e.duration);
+    for (const e of list.getEntries())
+      w.__longTasks.push({ start: e.startTime, duration: e.duration });
   }).observe({ type: 'longtask', buffered: true });
   document.addEventListener(
     'fennory-layout',
@@ -87,6 +90,8 @@ interface Typed {
   applied: number[];
   runs: number[];
   tasks: number[];
+  /** Long tasks that held an autosave's snapshot or its storing. */
+  autosaves: number[];
 }
 
 /** Waits until the last paragraph is in and its page is known, with no run pending. */
@@ -105,11 +110,12 @@ async function laidOut(page: Page, size: number): Promise<void> {
 
 /** Types at a person's pace from the cursor; the keys and what the main thread did meanwhile. */
 async function typeAtPace(page: Page, keys: KeyOptions = {}): Promise<Typed> {
-  await page.evaluate(() => {
-    const w = window as unknown as { __longTasks: number[] };
+  const since = await page.evaluate(() => {
+    const w = window as unknown as { __longTasks: unknown[] };
     w.__longTasks = [];
     const dom = document.querySelector<HTMLElement>('.tiptap-content')!;
     dom.fennoryPaginationLog = [];
+    return performance.now();
   });
   const { toBridge, toApplied } = await timeKeystrokes(page, KEYSTROKES, WARMUP, {
     ...keys,
@@ -117,13 +123,29 @@ async function typeAtPace(page: Page, keys: KeyOptions = {}): Promise<Typed> {
   });
   // Let the last key's run finish.
   await page.waitForTimeout(500);
-  const { runs, tasks } = await page.evaluate(() => {
-    const w = window as unknown as { __longTasks: number[] };
+  const { runs, tasks, autosaves } = await page.evaluate((since) => {
+    const w = window as unknown as {
+      __longTasks: { start: number; duration: number }[];
+      __fakeBridge: { calls: { command: string; args: { request?: string } }[]; times: number[] };
+    };
     const dom = document.querySelector<HTMLElement>('.tiptap-content')!;
     const log = dom.fennoryPaginationLog ?? [];
-    return { runs: log.map((r) => Number(r.total)), tasks: w.__longTasks };
-  });
-  return { keys: toBridge, applied: toApplied, runs, tasks };
+    const { calls, times } = w.__fakeBridge;
+    const saving = times.filter(
+      (t, i) =>
+        t >= since &&
+        (calls[i]!.command === 'recovery_put' ||
+          String(calls[i]!.args.request).includes('"recoverySnapshot"')),
+    );
+    const holds = (task: { start: number; duration: number }) =>
+      saving.some((t) => t >= task.start && t <= task.start + task.duration);
+    return {
+      runs: log.map((r) => Number(r.total)),
+      tasks: w.__longTasks.filter((t) => !holds(t)).map((t) => t.duration),
+      autosaves: w.__longTasks.filter(holds).map((t) => t.duration),
+    };
+  }, since);
+  return { keys: toBridge, applied: toApplied, runs, tasks, autosaves };
 }
 
 function typingLines(what: string, typed: Typed, command = 'insertText') {
@@ -131,7 +153,10 @@ function typingLines(what: string, typed: Typed, command = 'insertText') {
   return [
     `[bench] ${what}: keystroke at ${PACE} ms pace to ${command} at the bridge (${typed.keys.length} keys): ${summary(typed.keys)}; slowest key ${Math.max(...typed.keys).toFixed(0)} ms`,
     `[bench] ${what}: keystroke to its reply applied: ${summary(typed.applied)}`,
-    `[bench] ${what}: pagination runs while typing (${typed.runs.length}, all slices of each): ${typed.runs.length > 0 ? summary(typed.runs) : 'none'}; longest task while typing ${Math.max(0, ...typed.tasks).toFixed(0)} ms, ${over} tasks over 50 ms`,
+    `[bench] ${what}: pagination runs while typing (${typed.runs.length}, all slices of each): ${typed.runs.length > 0 ? summary(typed.runs) : 'none'}; longest task while typing ${Math.max(0, ...typed.tasks).toFixed(0)} ms, ${over} tasks over 50 ms` +
+      (typed.autosaves.length > 0
+        ? `; apart from those, ${typed.autosaves.length} long tasks of an autosave, longest ${Math.max(...typed.autosaves).toFixed(0)} ms`
+        : ''),
   ];
 }
 
@@ -164,7 +189,7 @@ it(`lays out ${SIZES.join(', ')} paragraphs and types at a person's pace`, async
   }
   // A person who starts typing as soon as the first screen is there, while
   // the rest is still being installed and laid out.
-  for (const size of SIZES.slice(1)) {
+  for (const size of SIZES.filter((s) => s > 2000)) {
     const watched = await openWatched(size);
     await watched.waitForFunction(
       () => (window as unknown as { __firstShown?: number }).__firstShown !== undefined,

@@ -550,6 +550,7 @@ describe('typing in a long paged document', () => {
             document.querySelector('[data-testid="editor"]') as HTMLElement & {
               fennoryPaginationLog: {
                 measured: number;
+                changed: number;
                 taken: number;
                 resumedFrom: number;
                 reason: string;
@@ -592,7 +593,9 @@ describe('typing in a long paged document', () => {
     await clear();
     await page.keyboard.type('s');
     await settled(page);
-    expect((await log()).map((r) => r.reason)).toEqual(['dom']);
+    // Its paragraph measures as before: the run keeps the measure, and the
+    // flow and the pages with it.
+    expect((await log()).map((r) => [r.reason, r.measured, r.changed])).toEqual([['dom', 1, 0]]);
     const spacers = () =>
       page.evaluate(() =>
         [...document.querySelectorAll<HTMLElement>('.page-spacer')].map(
@@ -1295,7 +1298,7 @@ describe('a long document', () => {
     expect(box.bottom).toBeLessThanOrEqual(last.bodyBottom + 1);
     await page.close();
   });
-  it('moves the page breaks below the view in slices after an edit, every one in the end', async () => {
+  it('moves the page breaks after an edit in slices, and those below the view, every one in the end', async () => {
     const page = await openPage(chromium.browser(), chromium.url(), {
       label: 'main',
       document: longDocument(6000),
@@ -1324,8 +1327,45 @@ describe('a long document', () => {
     });
     await page.locator('p', { hasText: /^Paragraph 5 of/ }).click();
     await page.keyboard.press('End');
+    // A slow machine: breaking the pages after the edit takes longer than a slice.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
     await page.keyboard.press('Enter');
     await settled(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const breaks = await page.evaluate(() =>
+      (
+        document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryPaginationLog: { reason: string; breaks: number }[];
+        }
+      ).fennoryPaginationLog
+        .filter((r) => r.reason === 'edit' || r.reason === 'dom')
+        .map((r) => Number(r.breaks)),
+    );
+    // The breaker gave the browser its turn between its steps.
+    expect(Math.max(...breaks)).toBeGreaterThan(1);
+    // A letter typed between its steps: the pages broken for the document
+    // before it are not shown, and those of the next run are.
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(
+      () =>
+        document.querySelector<HTMLElement>('[data-testid="editor"]')?.dataset.pagination ===
+        'breaking',
+      undefined,
+      { polling: 1, timeout: 20000 },
+    );
+    await page.keyboard.type('A');
+    await settled(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const skipped = await page.evaluate(() =>
+      (
+        document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryPaginationLog: Record<string, unknown>[];
+        }
+      ).fennoryPaginationLog.filter((r) => r.shown === 0),
+    );
+    expect(skipped.length).toBeGreaterThan(0);
     const shown = await page.evaluate(() => {
       const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
         fennoryLayout: { sheets: unknown[] };

@@ -71,13 +71,36 @@ function makeBlock(rnd: () => number, nextNote: () => number, noteIds: number[])
   };
 }
 
-function toInputs(blocks: Block[], notesBlock: BlockMeasure): FlowBlockInput[] {
+type Kept = WeakMap<
+  Block,
+  { measure: BlockMeasure; pos: number; section: number; region: boolean }
+>;
+
+/**
+ * The flow's inputs of the blocks. Given `kept`, a block's input stays the
+ * same object while its measure and section do, and moves with its block,
+ * as the page's inputs read their block's place.
+ */
+function toInputs(blocks: Block[], notesBlock: BlockMeasure, kept?: Kept): FlowBlockInput[] {
   // Sections and regions follow from the block's place, so that edits move them.
   let pos = 0;
   const out: FlowBlockInput[] = [];
   let section = 0;
   blocks.forEach((b) => {
-    out.push({ measure: b.measure, pos, section, region: section === 1 });
+    const region = section === 1;
+    let input = kept?.get(b);
+    if (
+      input &&
+      input.measure === b.measure &&
+      input.section === section &&
+      input.region === region
+    )
+      input.pos = pos;
+    else {
+      input = { measure: b.measure, pos, section, region };
+      kept?.set(b, input);
+    }
+    out.push(input);
     pos += b.measure.items.length * 100 + 2;
     const end = b.measure.paras[0]?.sectionEnd;
     if (end !== undefined) section++;
@@ -129,9 +152,11 @@ function record(layout: PageLayout) {
 /**
  * Random edits on a random document of `length` blocks: blocks retyped,
  * inserted and deleted, and footnotes changing height. After each, the
- * rebuilt flow and the resumed pagination must equal fresh ones.
+ * rebuilt flow and the resumed pagination must equal fresh ones. Gives the
+ * number of units the rebuilds kept in the flow's tails.
  */
-function editsMatchFullRuns(seed: number, length: number, edits: number) {
+function editsMatchFullRuns(seed: number, length: number, edits: number, keep = false): number {
+  const kept: Kept | undefined = keep ? new WeakMap() : undefined;
   const rnd = random(seed);
   let noteId = 0;
   const noteIds: number[] = [];
@@ -157,10 +182,11 @@ function editsMatchFullRuns(seed: number, length: number, edits: number) {
         ];
   };
   withColumns();
-  let flow = buildFlow(toInputs(blocks, notesBlock), sectionBreak, 'k');
+  let flow = buildFlow(toInputs(blocks, notesBlock, kept), sectionBreak, 'k');
   let result = paginate(flow, pageOptions);
   let layout = buildLayout(layoutInput(flow, result));
   let tails = 0;
+  let keptUnits = 0;
   let keptPages = 0;
   for (let edit = 0; edit < edits; edit++) {
     const i = Math.floor(rnd() * blocks.length);
@@ -172,7 +198,7 @@ function editsMatchFullRuns(seed: number, length: number, edits: number) {
     else noteLines.set(noteIds[Math.floor(rnd() * noteIds.length)]!, 1 + Math.floor(rnd() * 12));
     if (noteIds.length !== notesBlock.footnotes!.length || kind >= 0.95) notesBlock = notesOf();
     withColumns();
-    const inputs = toInputs(blocks, notesBlock);
+    const inputs = toInputs(blocks, notesBlock, kept);
     const next = buildFlow(inputs, sectionBreak, 'k', flow);
     const full = buildFlow(inputs, sectionBreak, 'k');
     expect(strip(next)).toEqual(strip(full));
@@ -186,7 +212,10 @@ function editsMatchFullRuns(seed: number, length: number, edits: number) {
     const built = buildLayout(layoutInput(next, resumed), layout);
     expect(record(built)).toEqual(record(buildLayout(layoutInput(full, fresh))));
     keptPages += built.sheets.filter((s, p) => s === layout.sheets[p]).length;
-    if (next.reuse && next.reuse.tail >= 0) tails++;
+    if (next.reuse && next.reuse.tail >= 0) {
+      tails++;
+      keptUnits += next.units.length - next.reuse.tail;
+    }
     flow = next;
     result = resumed;
     layout = built;
@@ -195,19 +224,28 @@ function editsMatchFullRuns(seed: number, length: number, edits: number) {
   // and the layout must take kept sheets over.
   expect(tails).toBeGreaterThan(0);
   expect(keptPages).toBeGreaterThan(0);
+  return keptUnits;
 }
 
 // Deep comparisons of whole layouts after every edit: slow on a busy machine.
 describe('resumed pagination', () => {
   it.each([1, 2, 3, 4, 5, 6])(
     'equals a full run over random edits (seed %i)',
-    (seed) => editsMatchFullRuns(seed, 160, 40),
+    (seed) => {
+      editsMatchFullRuns(seed, 160, 40);
+    },
     60000,
   );
 
-  it(
-    'equals a full run over edits in a long document, whose records span many frames',
-    () => editsMatchFullRuns(7, 1500, 12),
+  it('equals a full run over edits in a long document, whose records span many frames', () => {
+    editsMatchFullRuns(7, 1500, 12);
+  }, 60000);
+
+  it.each([8, 9])(
+    'equals a full run when the inputs of unchanged blocks are kept and move with them (seed %i)',
+    // The rebuilds keep as much of the tail as with new inputs each time.
+    (seed) =>
+      expect(editsMatchFullRuns(seed, 160, 40, true)).toBe(editsMatchFullRuns(seed, 160, 40)),
     60000,
   );
 });

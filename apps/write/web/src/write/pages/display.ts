@@ -23,7 +23,7 @@ import { buildLayout, pageAt, type PageLayout } from './layout';
 import { applyLineRatio, forgetLineRatios } from './lineRatio';
 import { PageMeasurer, SKIPPED_GROUP, type MeasureContext } from './measure';
 import { pageBox, pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
-import { paginate } from './paginate';
+import { paginateSteps } from './paginate';
 import { nodeDecoration, Publication } from './publish';
 import {
   columnBoxes,
@@ -38,6 +38,7 @@ import { sectionWidthsKey, sectionWidthsPlugin, type SectionWidthsOptions } from
 import {
   HIDDEN_GAP,
   PAGE_GAP,
+  type BlockMeasure,
   type FlowBlockInput,
   type FlowProps,
   type Flow,
@@ -74,6 +75,8 @@ interface MeasurePass {
   next: number;
   /** The blocks an edit's pass measures, the others being taken over. */
   redo?: number[];
+  /** The measures the blocks to measure had in the last pass, where they had one. */
+  was?: Map<number, BlockMeasure>;
   inputs: FlowBlockInput[];
   positions: number[];
   /** The column boxes of every column region, which the flow key must reflect. */
@@ -97,7 +100,28 @@ interface PaginationState {
   shown: number;
 }
 
-type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'publish';
+type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'break' | 'publish';
+
+/** A breaker that runs in steps over several tasks, and what follows it. */
+interface Breaking {
+  steps: Generator<void, PaginateResult, void>;
+  laidOut: (result: PaginateResult) => void;
+  /** Time its steps took, and the tasks they took. */
+  busy: number;
+  slices: number;
+  /** What was asked for while it ran, which runs once it is done. */
+  again: Reason | null;
+}
+
+/** What a layout record holds of the run that built it, for the record shown to follow. */
+const recordOf = ({ flow, result, positions, nodePage, pageStarts, sheets }: PageLayout) => ({
+  flow,
+  result,
+  positions,
+  nodePage,
+  pageStarts,
+  sheets,
+});
 
 const DELAY: Record<Reason, number> = {
   full: 0,
@@ -106,6 +130,7 @@ const DELAY: Record<Reason, number> = {
   dom: 60,
   check: 30,
   continue: 0,
+  break: 0,
   publish: 0,
 };
 /**
@@ -132,6 +157,25 @@ declare global {
     fennoryLayout?: PageLayout | null;
     fennoryPaginationMs?: Record<string, number | string>;
     fennoryPaginationLog?: Record<string, number | string>[];
+  }
+}
+
+/**
+ * The input of a body block, which reads its position from the block: the
+ * body walk moves the blocks after an edit in place, so an input outlives
+ * the edits around it instead of being copied with each new position.
+ */
+class BlockInput implements FlowBlockInput {
+  readonly region = false;
+  readonly section: number;
+  constructor(
+    readonly measure: BlockMeasure,
+    readonly block: BodyBlock,
+  ) {
+    this.section = block.section;
+  }
+  get pos() {
+    return this.block.pos;
   }
 }
 
@@ -210,7 +254,7 @@ interface SkipGroup {
  * their container, whose box the groups' heights would then miss.
  */
 function skipGroups(doc: PMNode, flow: Flow): SkipGroup[] {
-  const inputs = flow.inputs;
+  const { inputs, positions } = flow;
   if (flow.regions.length > 0) return [];
   const groups: SkipGroup[] = [];
   let next = 0;
@@ -218,9 +262,9 @@ function skipGroups(doc: PMNode, flow: Flow): SkipGroup[] {
     if (node.type.name !== GROUP) return false;
     if (node.firstChild?.type.name === GROUP) return true;
     const to = pos + node.nodeSize;
-    while (next < inputs.length && inputs[next]!.pos <= pos) next++;
+    while (next < inputs.length && positions[next]! <= pos) next++;
     const first = next;
-    while (next < inputs.length && inputs[next]!.pos < to) next++;
+    while (next < inputs.length && positions[next]! < to) next++;
     if (next > first) groups.push({ from: pos, to, first, last: next - 1, spacers: 0, lift: 0 });
     return false;
   });
@@ -397,7 +441,7 @@ function signature(layout: PageLayout): string {
   const parts: string[] = [String(layout.hide), layout.firstHeader, layout.lastFooter];
   for (const s of layout.result.spacers) {
     const unit = flow.units[s.unit];
-    const base = unit ? (flow.inputs[unit.block]?.pos ?? 0) : 0;
+    const base = unit ? (flow.positions[unit.block] ?? 0) : 0;
     const at = s.at.kind === 'cells' ? s.at.cells.map((c) => c - base).join(',') : s.at.pos - base;
     parts.push(`${s.kind}@${at}:${Math.round(s.height * 100)}`);
   }
@@ -465,6 +509,8 @@ class PaginationRun {
   private ran: RunInputs | null = null;
   /** The published layout's decorations that are not all shown yet. */
   private publication: Publication | null = null;
+  /** The breaker of the last run while it has steps to go: it takes the last result over. */
+  private breaking: Breaking | null = null;
 
   constructor(
     private readonly view: EditorView,
@@ -523,6 +569,11 @@ class PaginationRun {
 
   schedule(reason: Reason, delay = DELAY[reason]) {
     if (reason === 'edit') this.followUps = 0;
+    // A breaker once started runs to its end, its own task already due.
+    if (this.breaking && reason !== 'break') {
+      this.breaking.again = reason;
+      return;
+    }
     // Anything but the pass's own next slice may have changed what it measured.
     if (reason !== 'continue' && reason !== 'publish') this.partial = null;
     if (this.timer) clearTimeout(this.timer);
@@ -545,6 +596,7 @@ class PaginationRun {
     this.dropped = false;
     this.width = view.dom.offsetWidth;
     this.measurer.measured = 0;
+    this.measurer.changed = 0;
     const doc = view.state.doc;
     const walked = bodyBlocksFrom(doc, sectionCount, dropped ? undefined : this.walk);
     this.walk = walked.walk;
@@ -659,6 +711,13 @@ class PaginationRun {
     }
     if (redo.size > INCREMENTAL_LIMIT) return undefined;
     const list = [...redo].sort((a, b) => a - b);
+    // A block keeps its measure where it measures the same again: a changed
+    // node whose blocks did not come or go, and a touched one.
+    const was = new Map<number, BlockMeasure>();
+    for (const i of list)
+      if (i < from || i >= to || shift === 0)
+        was.set(i, prev.inputs[i < to ? i : i - shift]!.measure);
+    pass.was = was;
     const placeholder = prev.inputs[0]!.measure;
     // The blocks before the edit and before any touched one stand where
     // they stood: their inputs are copied whole, not looked at one by one.
@@ -671,14 +730,15 @@ class PaginationRun {
       if (list[next] === i) {
         next++;
         // A placeholder until measured: the slice fills it in.
-        taken.push({ measure: placeholder, pos, section, region: false });
+        taken.push(new BlockInput(placeholder, blocks[i]!));
         continue;
       }
       const old = prev.inputs[i < to ? i : i - shift]!;
+      const block = blocks[i]!;
       taken.push(
-        old.pos === pos && old.section === section
+        old instanceof BlockInput && old.block === block && old.section === section
           ? old
-          : { measure: old.measure, pos, section, region: old.region },
+          : new BlockInput(old.measure, block),
       );
     }
     pass.inputs = taken;
@@ -694,7 +754,7 @@ class PaginationRun {
     pass.slices++;
     if (pass.redo) {
       for (const i of pass.redo) {
-        const { node, pos, section } = blocks[i]!;
+        const { node, pos } = blocks[i]!;
         const el = elements[i];
         const spec =
           node.type.name === 'columns' ? (node.attrs.columns as ColumnSpec | null) : null;
@@ -706,12 +766,10 @@ class PaginationRun {
           pass.positions.length = 0;
           return this.measureSlice(pass, ctx, deadline);
         }
-        inputs[i] = {
-          measure: this.measurer.measure(node, pos, el, ctx),
-          pos,
-          section,
-          region: false,
-        };
+        inputs[i] = new BlockInput(
+          this.measurer.measure(node, pos, el, ctx, pass.was?.get(i)),
+          blocks[i]!,
+        );
       }
       return this.finish(pass);
     }
@@ -741,12 +799,7 @@ class PaginationRun {
         });
         continue;
       }
-      inputs.push({
-        measure: this.measurer.measure(node, pos, el, ctx),
-        pos,
-        section,
-        region: false,
-      });
+      inputs.push(new BlockInput(this.measurer.measure(node, pos, el, ctx), blocks[i]!));
       positions.push(pos);
     }
     pass.next = blocks.length;
@@ -822,6 +875,10 @@ class PaginationRun {
     if (!view.dom.isConnected) return;
     if (this.reason === 'publish') {
       if (this.publication) this.publishSlice(-Infinity);
+      return;
+    }
+    if (this.reason === 'break') {
+      if (this.breaking) this.breakSlice(performance.now() + SLICE_MS);
       return;
     }
     const t0 = performance.now();
@@ -913,7 +970,7 @@ class PaginationRun {
         : undefined;
     const previousFlow = dropped ? undefined : this.flow;
     const groups = atSectionEnd ? endnoteGroups(pass.blocks) : [];
-    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups);
+    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups, positions);
     const t2 = performance.now();
 
     // Pages.
@@ -955,101 +1012,143 @@ class PaginationRun {
     // The previous layout describes the result that paginating takes over.
     const built = this.built;
     this.built = null;
-    const result = paginate(flow, {
+    const steps = paginateSteps(flow, {
       pageBox: pageBoxOf,
       numberStart,
       gap,
       ...(resume ? { resume } : {}),
     });
-    const t3 = performance.now();
-    this.flow = flow;
-    this.result = result;
-    this.inputKey = inputKey;
-    this.ran = given;
-
-    const doc = view.state.doc;
-    const layout = buildLayout(
-      {
-        flow,
-        result,
-        positions,
-        sections,
-        page,
-        geometry,
-        hide,
-        gap,
-        ruled: (s) => (sections[s]?.columns as ColumnSpec | undefined)?.separator === true,
-        noteLabels: (pageOf) => numberLabels(doc, sections, pageOf),
-        ...(storiesHoldStyleRef(sections)
-          ? {
-              styleRef: (kind: unknown, from: number, to: number) =>
-                styleRefOverRange(kind, doc, from, to),
-            }
-          : {}),
-      },
-      resume ? built : null,
-    );
-    this.built = layout;
-    const t4 = performance.now();
-    const sig = signature(layout);
-    const changed =
-      sig !== this.published ||
-      reason === 'full' ||
-      !this.layout ||
-      // The last layout is not all shown yet.
-      this.publication !== null ||
-      // The place of a published spacer was deleted, which drops it.
-      (paginationKey.getState(view.state)?.decorations.find().length ?? 0) !== this.shown;
-    if (!changed && this.layout) {
-      // The run took the previous flow and result over: the published record
-      // follows them, though nothing it shows changed.
-      const { flow: f, result: r, positions: p, nodePage, pageStarts, sheets } = layout;
-      Object.assign(this.layout, {
-        flow: f,
-        result: r,
-        positions: p,
-        nodePage,
-        pageStarts,
-        sheets,
-      });
-    }
-    if (changed) {
-      this.published = sig;
-      this.layout = layout;
-      this.measurer.flush();
-      // Read while the browser's layout is fresh, before the attributes below change it.
-      const anchor = caretInView(view);
-      const until = nearEnd(view, layout);
-      view.dom.dataset.paged = '';
-      // Its groups are never sized: the browser must not skip them (pages.css).
-      if (flow.regions.length > 0) view.dom.dataset.regions = '';
-      else delete view.dom.dataset.regions;
-      if (atSectionEnd) view.dom.dataset.endnotes = 'section';
-      else delete view.dom.dataset.endnotes;
-      this.publication = new Publication(decorationsOf(doc, layout));
-      this.publishSlice(until, layout);
-      if (anchor) keepCaretInPlace(view, anchor);
-      view.dom.fennoryLayout = layout;
-      options.onLayout(layout);
-      view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
-      if (layout.pages.length !== this.pages) {
-        this.pages = layout.pages.length;
-        options.onPages(this.pages);
-      }
-    }
-    const record = {
+    const doc = pass.doc;
+    const t2b = performance.now();
+    const record = (t3: number, t4: number) => ({
       measure: measured,
       flow: t2 - t1,
-      paginate: t3 - t2,
+      paginate: breaking.busy + (t2b - t2),
       layout: t4 - t3,
-      total: pass.busy + performance.now() - t0,
+      total: pass.busy + (t2b - t0) + breaking.busy + (performance.now() - t3),
       slices: pass.slices,
+      // Tasks the breaker took.
+      breaks: breaking.slices,
       measured: this.measurer.measured,
+      // Of those, the blocks whose measure changed.
+      changed: this.measurer.changed,
       // Blocks whose measures were taken over from the last pass unseen.
       taken: pass.redo ? pass.blocks.length - pass.redo.length : 0,
       resumedFrom: resume ? resume.firstChanged : -1,
       reason,
+    });
+    // Lays the broken pages out and shows them, in the task of the breaker's last step.
+    const laidOut = (result: PaginateResult) => {
+      const t3 = performance.now();
+      this.flow = flow;
+      this.result = result;
+      this.inputKey = inputKey;
+      this.ran = given;
+
+      const layout = buildLayout(
+        {
+          flow,
+          result,
+          positions,
+          sections,
+          page,
+          geometry,
+          hide,
+          gap,
+          ruled: (s) => (sections[s]?.columns as ColumnSpec | undefined)?.separator === true,
+          noteLabels: (pageOf) => numberLabels(doc, sections, pageOf),
+          ...(storiesHoldStyleRef(sections)
+            ? {
+                styleRef: (kind: unknown, from: number, to: number) =>
+                  styleRefOverRange(kind, doc, from, to),
+              }
+            : {}),
+        },
+        resume ? built : null,
+      );
+      this.built = layout;
+      const t4 = performance.now();
+      if (view.state.doc !== doc) {
+        // The document changed while the pages were broken: this layout is
+        // not the one to show, but the record shown becomes it, as the flow
+        // and result it read were taken over; the run the change scheduled
+        // shows the next.
+        if (this.layout) Object.assign(this.layout, layout);
+        this.log({ ...record(t3, t4), shown: 0 });
+        return;
+      }
+      const sig = signature(layout);
+      const changed =
+        sig !== this.published ||
+        reason === 'full' ||
+        !this.layout ||
+        // The last layout is not all shown yet.
+        this.publication !== null ||
+        // The place of a published spacer was deleted, which drops it.
+        (paginationKey.getState(view.state)?.decorations.find().length ?? 0) !== this.shown;
+      if (!changed && this.layout) {
+        // The run took the previous flow and result over: the published record
+        // follows them, though nothing it shows changed.
+        Object.assign(this.layout, recordOf(layout));
+      }
+      if (changed) {
+        this.published = sig;
+        this.layout = layout;
+        this.measurer.flush();
+        // Read while the browser's layout is fresh, before the attributes below change it.
+        const anchor = caretInView(view);
+        const until = nearEnd(view, layout);
+        view.dom.dataset.paged = '';
+        // Its groups are never sized: the browser must not skip them (pages.css).
+        if (flow.regions.length > 0) view.dom.dataset.regions = '';
+        else delete view.dom.dataset.regions;
+        if (atSectionEnd) view.dom.dataset.endnotes = 'section';
+        else delete view.dom.dataset.endnotes;
+        this.publication = new Publication(decorationsOf(doc, layout));
+        this.publishSlice(until, layout);
+        if (anchor) keepCaretInPlace(view, anchor);
+        view.dom.fennoryLayout = layout;
+        options.onLayout(layout);
+        view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
+        if (layout.pages.length !== this.pages) {
+          this.pages = layout.pages.length;
+          options.onPages(this.pages);
+        }
+      }
+      this.log(record(t3, t4));
     };
+    const breaking: Breaking = { steps, laidOut, busy: 0, slices: 0, again: null };
+    this.breaking = breaking;
+    this.breakSlice(t0 + SLICE_MS);
+  }
+
+  /**
+   * Runs the breaker until `deadline` (at least one step); once it is done,
+   * lays out what it gave, else leaves the rest to a task of its own.
+   */
+  private breakSlice(deadline: number) {
+    const breaking = this.breaking!;
+    const t = performance.now();
+    breaking.slices++;
+    for (;;) {
+      const step = breaking.steps.next();
+      if (step.done) {
+        breaking.busy += performance.now() - t;
+        this.breaking = null;
+        breaking.laidOut(step.value);
+        // What was asked for while the breaker ran follows.
+        if (breaking.again) this.schedule(breaking.again);
+        return;
+      }
+      if (performance.now() > deadline) break;
+    }
+    breaking.busy += performance.now() - t;
+    this.schedule('break');
+    this.view.dom.dataset.pagination = 'breaking';
+  }
+
+  private log(record: Record<string, number | string>) {
+    const { view } = this;
     view.dom.fennoryPaginationMs = record;
     const log = (view.dom.fennoryPaginationLog ??= []);
     log.push(record);
@@ -1058,6 +1157,7 @@ class PaginationRun {
 
   destroy() {
     if (this.timer) clearTimeout(this.timer);
+    this.breaking = null;
     this.stop();
     this.measurer.destroy();
     this.resize?.disconnect();

@@ -291,13 +291,8 @@ class WalkMarkRecord implements WalkMark {
   }
 }
 
-function sameInput(a: FlowBlockInput, b: FlowBlockInput, dPos: number): boolean {
-  return (
-    a.measure === b.measure &&
-    a.section === b.section &&
-    a.region === b.region &&
-    a.pos + dPos === b.pos
-  );
+function sameInput(a: FlowBlockInput, b: FlowBlockInput): boolean {
+  return a.measure === b.measure && a.section === b.section && a.region === b.region;
 }
 
 function sameMark(a: WalkMark, b: WalkState): boolean {
@@ -305,24 +300,29 @@ function sameMark(a: WalkMark, b: WalkState): boolean {
 }
 
 /**
- * The blocks to rebuild: from `start` to `tailNew` (`tailOld` in `old`),
- * where the unchanged tail begins (`tailOld` -1 when there is none).
+ * The blocks to rebuild: from `start` to `tailNew` (`tailOld` in the
+ * previous flow), where the unchanged tail begins (`tailOld` -1 when there
+ * is none).
  */
-function changedRange(old: FlowBlockInput[], inputs: FlowBlockInput[]) {
+function changedRange(previous: Flow, inputs: FlowBlockInput[], positions: readonly number[]) {
+  const old = previous.inputs;
+  const was = previous.positions;
   const limit = Math.min(old.length, inputs.length);
   let start = 0;
-  while (start < limit && sameInput(old[start]!, inputs[start]!, 0)) start++;
+  while (start < limit && sameInput(old[start]!, inputs[start]!) && was[start] === positions[start])
+    start++;
   // Nothing changed: rebuild the last block, so that the walk's end state is known.
   if (start === inputs.length && start === old.length && start > 0) start--;
   // A column region is laid out as a whole: rebuild it from its first block.
   while (start > 0 && inputs[start - 1]!.region) start--;
   // Notes blocks hold the footnote measures; they are always rebuilt.
   while (start > 0 && inputs[start - 1]!.measure.kind === 'notes') start--;
-  const dPos = inputs.length > 0 && old.length > 0 ? inputs.at(-1)!.pos - old.at(-1)!.pos : 0;
+  const dPos = inputs.length > 0 && old.length > 0 ? positions.at(-1)! - was.at(-1)! : 0;
   let n = 0;
   while (
     n < limit - start &&
-    sameInput(old[old.length - 1 - n]!, inputs[inputs.length - 1 - n]!, dPos)
+    sameInput(old[old.length - 1 - n]!, inputs[inputs.length - 1 - n]!) &&
+    was[old.length - 1 - n]! + dPos === positions[inputs.length - 1 - n]
   )
     n++;
   let tailNew = inputs.length - n;
@@ -340,6 +340,8 @@ function changedRange(old: FlowBlockInput[], inputs: FlowBlockInput[]) {
 /**
  * Builds the flow. `sectionBreak` gives the break that the end of a section
  * asks for (none for a continuous start on a page of the same size).
+ * `positions` are the inputs' positions as they stand now; the flow keeps
+ * them, since an input may be kept from run to run while its block moves.
  *
  * Given the previous flow, the rebuild takes it over: the kept tail's
  * records are shared and displaced through their frames rather than copied
@@ -352,6 +354,7 @@ export function buildFlow(
   key: string,
   previous?: Flow,
   groups: readonly EndnoteGroup[] = [],
+  positions: readonly number[] = inputs.map((i) => i.pos),
 ): Flow {
   const flow: Flow = {
     key,
@@ -364,6 +367,7 @@ export function buildFlow(
     endGroups: [],
     end: 0,
     inputs,
+    positions,
     marks: [],
   };
   let start = 0;
@@ -376,7 +380,7 @@ export function buildFlow(
     groups.length === 0 &&
     previous.endGroups.length === 0;
   if (reusable) {
-    ({ start, tailNew, tailOld } = changedRange(previous.inputs, inputs));
+    ({ start, tailNew, tailOld } = changedRange(previous, inputs, positions));
     const mark = previous.marks[start];
     if (start > 0 && mark) {
       flow.units = headOf(previous.units, mark.unit);
@@ -437,7 +441,8 @@ export function buildFlow(
   let afterGroup = false;
   for (let b = start; b < inputs.length; b++) {
     const input = inputs[b]!;
-    if (ends.place(state, input.measure.kind === 'notes' ? Infinity : input.section, input.pos))
+    const pos = positions[b]!;
+    if (ends.place(state, input.measure.kind === 'notes' ? Infinity : input.section, pos))
       afterGroup = true;
     const m = input.measure;
     state.unit = flow.units.length;
@@ -517,7 +522,7 @@ export function buildFlow(
       const para = pi < m.paras.length && m.paras[pi]!.first <= i ? paraBase + pi : -1;
       let x: UnitExtras | undefined;
       const at = item.at;
-      if (at?.kind === 'cells') (x ??= {}).atCells = at.cells.map((c) => c + input.pos);
+      if (at?.kind === 'cells') (x ??= {}).atCells = at.cells.map((c) => c + pos);
       if (item.anchorTop !== undefined && item.anchorTop !== item.top)
         (x ??= {}).anchorTop = top + item.anchorTop;
       // After a group its spacer stands between the blocks: no margins to take back.
@@ -543,7 +548,7 @@ export function buildFlow(
         x.row = i;
         if (item.header) x.header = true;
         if (item.cantSplit) x.cantSplit = true;
-        if (item.cells) x.cells = shiftCells(item.cells, top, input.pos);
+        if (item.cells) x.cells = shiftCells(item.cells, top, pos);
       }
       if (regionIndex !== undefined) (x ??= {}).region = regionIndex;
       const unit = new FlowUnit(
@@ -552,7 +557,7 @@ export function buildFlow(
         top + item.top,
         top + item.bottom,
         at && at.kind !== 'cells' ? at.kind : 'block',
-        at && at.kind !== 'cells' ? at.pos + input.pos : input.pos,
+        at && at.kind !== 'cells' ? at.pos + pos : pos,
         blockIndex,
         para,
         input.section,
@@ -576,7 +581,7 @@ export function buildFlow(
     state.prevBottom = top + m.height;
     state.prevMb = m.mb;
   }
-  ends.place(state, Infinity, inputs.at(-1)?.pos ?? 0);
+  ends.place(state, Infinity, positions.at(-1) ?? 0);
   ends.finish();
   flow.end = state.prevBottom + Math.max(0, state.prevMb);
   if (reuse) {
@@ -736,7 +741,7 @@ function keepTail(
   };
   const by: Shift = {
     y: mark.prevBottom - was.prevBottom,
-    pos: flow.inputs[to]!.pos - previous.inputs[from]!.pos,
+    pos: flow.positions[to]! - previous.positions[from]!,
     unit: mark.unit - old.unit,
     block: to - from,
     para: mark.para - old.para,

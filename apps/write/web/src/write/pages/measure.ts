@@ -659,6 +659,29 @@ function paragraphStart(view: EditorView, el: HTMLElement): number {
   }
 }
 
+/**
+ * Whether two measures hold the same values. Measures are plain records of
+ * a depth their types fix, so the recursion is bounded.
+ */
+export function sameValues(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a)) {
+    if (!Array.isArray(b) || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (!sameValues(a[i], b[i])) return false;
+    return true;
+  }
+  if (Array.isArray(b)) return false;
+  const x = a as Record<string, unknown>;
+  const y = b as Record<string, unknown>;
+  let count = 0;
+  for (const k in x) {
+    if (!(k in y) || !sameValues(x[k], y[k])) return false;
+    count++;
+  }
+  return count === Object.keys(y).length;
+}
+
 /** A top-level block's measure, by the kind of its node. */
 export function measureBlock(
   node: PMNode,
@@ -715,6 +738,8 @@ export class PageMeasurer implements RowCache {
   private key = '';
   /** Blocks measured afresh in the last pass. */
   measured = 0;
+  /** Of those, the ones whose measure differs from the one they had (or had none). */
+  changed = 0;
 
   constructor(
     private readonly root: HTMLElement,
@@ -837,15 +862,28 @@ export class PageMeasurer implements RowCache {
     return hit.style === (el.getAttribute('style') ?? '') ? hit.measure : undefined;
   }
 
-  measure(node: PMNode, pos: number, el: HTMLElement, ctx: MeasureContext): BlockMeasure {
+  /**
+   * The block's measure; `was`, the measure it had before, when the block
+   * measures the same again: pagination tells a changed block by its
+   * measure's identity, so a keystroke that moves no line lays out nothing.
+   */
+  measure(
+    node: PMNode,
+    pos: number,
+    el: HTMLElement,
+    ctx: MeasureContext,
+    was?: BlockMeasure,
+  ): BlockMeasure {
     const hit = this.cached(node, el);
     if (hit) return hit;
     const style = el.getAttribute('style') ?? '';
     // The element's own style is not observed, and may set the table's width.
     const before = this.cache.get(node);
     if (before && before.style !== style) this.framesDirty.add(el);
-    const measure = measureBlock(node, pos, el, ctx, this);
+    let measure = measureBlock(node, pos, el, ctx, this);
     this.measured++;
+    if (was && sameValues(measure, was)) measure = was;
+    else this.changed++;
     this.cache.set(node, { el, style, measure });
     this.dirty.delete(el);
     return measure;

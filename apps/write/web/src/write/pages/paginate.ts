@@ -193,7 +193,28 @@ function widowPoint(para: FlowPara, b: number): number {
   return para.first + k;
 }
 
+/** Units the breaker walks between two pauses of its steps. */
+const STEP_UNITS = 256;
+
 export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
+  const steps = paginateSteps(flow, options);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/**
+ * The breaker in steps of a few hundred units, between which a caller can
+ * give the browser its turn: an edit near the start of a long document
+ * moves every later page break. The previous result it resumes from is
+ * read until the last step and taken over only in it, so it stays as it
+ * was while the steps run.
+ */
+export function* paginateSteps(
+  flow: Flow,
+  options: PaginateOptions,
+): Generator<void, PaginateResult, void> {
   const units = flow.units;
   const count = units.length;
   const sep = options.noteSeparator ?? NOTE_SEPARATOR;
@@ -709,7 +730,8 @@ export function paginate(flow: Flow, options: PaginateOptions): PaginateResult {
   }
   let done = resumed && splice(u);
 
-  while (!done && u < count) {
+  for (let walked = 0; !done && u < count; walked++) {
+    if (walked % STEP_UNITS === STEP_UNITS - 1) yield;
     const unit = units[u]!;
     if (unit.region !== undefined && u === flow.regions[unit.region]!.first) {
       u = layoutRegion(unit.region);

@@ -84,9 +84,13 @@ export interface BlockMeasure {
 }
 
 export interface FlowBlockInput {
-  measure: BlockMeasure;
-  /** Document position before the top-level node. */
-  pos: number;
+  readonly measure: BlockMeasure;
+  /**
+   * Document position before the top-level node, as it stands now: an input
+   * kept from one flow to the next reads its block's new place. A flow keeps
+   * the positions it was built with (`Flow.positions`).
+   */
+  readonly pos: number;
   section: number;
   /** True for a section of several columns. */
   region: boolean;
@@ -192,6 +196,8 @@ export interface Flow {
   reuse?: FlowReuse;
   /** The walk's input and its state at each block, kept for the next rebuild. */
   inputs: FlowBlockInput[];
+  /** The inputs' positions when the flow was built. */
+  positions: readonly number[];
   marks: WalkMark[];
 }
 
