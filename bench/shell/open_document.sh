@@ -10,6 +10,10 @@
 # In the program's place, build/bench/fennory-webview-floor gives the floor:
 # a bare web view showing static text, as any web-view program must.
 # Prints one line per document and round, then each one's medians and ratio.
+# The corpus has full one-page documents (pandoc-nested_smart_tags.docx) but
+# none past six pages; the long row's document, 180 pages in LibreOffice's
+# PDF, is made by the desktop tests' generator:
+#   /usr/bin/python3 apps/write/shell/tests/desktop/long_document.py long-2030.docx 2030 12 6
 set -euo pipefail
 program=$1
 rounds=$2
