@@ -1359,12 +1359,12 @@ describe('a long document', () => {
             };
           };
           new MutationObserver((_, observer) => {
-            if (editor.dataset.pagination !== 'breaking') return;
+            if (editor.dataset.breaking === undefined) return;
             observer.disconnect();
             const { view } = editor.editor;
             view.dispatch(view.state.tr.insertText('A'));
             done();
-          }).observe(editor, { attributes: true, attributeFilter: ['data-pagination'] });
+          }).observe(editor, { attributes: true, attributeFilter: ['data-breaking'] });
         }),
     );
     await page.keyboard.press('Enter');
