@@ -1347,15 +1347,28 @@ describe('a long document', () => {
     // A letter typed between its steps: the pages broken for the document
     // before it are not shown, and those of the next run are.
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(
+    const typed = page.evaluate(
       () =>
-        document.querySelector<HTMLElement>('[data-testid="editor"]')?.dataset.pagination ===
-        'breaking',
-      undefined,
-      { polling: 1, timeout: 20000 },
+        new Promise<void>((done) => {
+          const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+            editor: {
+              view: {
+                state: { tr: { insertText(text: string): unknown } };
+                dispatch(tr: unknown): void;
+              };
+            };
+          };
+          new MutationObserver((_, observer) => {
+            if (editor.dataset.breaking === undefined) return;
+            observer.disconnect();
+            const { view } = editor.editor;
+            view.dispatch(view.state.tr.insertText('A'));
+            done();
+          }).observe(editor, { attributes: true, attributeFilter: ['data-breaking'] });
+        }),
     );
-    await page.keyboard.type('A');
+    await page.keyboard.press('Enter');
+    await typed;
     await settled(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     const skipped = await page.evaluate(() =>

@@ -1135,6 +1135,7 @@ class PaginationRun {
       if (step.done) {
         breaking.busy += performance.now() - t;
         this.breaking = null;
+        delete this.view.dom.dataset.breaking;
         breaking.laidOut(step.value);
         // What was asked for while the breaker ran follows.
         if (breaking.again) this.schedule(breaking.again);
@@ -1144,7 +1145,8 @@ class PaginationRun {
     }
     breaking.busy += performance.now() - t;
     this.schedule('break');
-    this.view.dom.dataset.pagination = 'breaking';
+    // Tells a watcher (tests) that the breaker waits for its next slice.
+    this.view.dom.dataset.breaking = '';
   }
 
   private log(record: Record<string, number | string>) {
