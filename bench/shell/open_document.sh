@@ -14,6 +14,8 @@
 # none past six pages; the long row's document, 180 pages in LibreOffice's
 # PDF, is made by the desktop tests' generator:
 #   /usr/bin/python3 apps/write/shell/tests/desktop/long_document.py long-2030.docx 2030 12 6
+# Where the time goes: the program started with FENNORY_TRACE_START=1 writes
+# the time of each step of its start, each call of the page and each answer.
 set -euo pipefail
 program=$1
 rounds=$2

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fennory/app.hpp>
 #include <fennory/shell/assets/assets.hpp>
@@ -145,6 +147,7 @@ std::optional<fs::path> web_view_folder(const fs::path& data_directory) {
 void serve_request(WebKitURISchemeRequest* request, gpointer host) {
     const Shell* shell = static_cast<GtkHost*>(host)->shell();
     const char* path = webkit_uri_scheme_request_get_path(request);
+    trace_start("serve", path ? path : "");
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     if (!uri || !std::string_view(uri).starts_with(origin)) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
@@ -215,6 +218,11 @@ GtkPageSetup* page_setup_of(const Paper& paper) {
     return setup;
 }
 
+bool tracing_start() {
+    static const bool on = std::getenv("FENNORY_TRACE_START") != nullptr;
+    return on;
+}
+
 // Runs a posted task once on the main loop.
 gboolean run_task(gpointer data) {
     auto* task = static_cast<std::function<void()>*>(data);
@@ -224,6 +232,15 @@ gboolean run_task(gpointer data) {
 }
 
 } // namespace
+
+void trace_start(std::string_view step, std::string_view detail) {
+    if (!tracing_start()) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "fennory-write: %.1f %.*s%s%.*s\n",
+                 std::chrono::duration<double, std::milli>(now).count(),
+                 static_cast<int>(step.size()), step.data(), detail.empty() ? "" : " ",
+                 static_cast<int>(detail.size()), detail.data());
+}
 
 struct GtkCallbacks {
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
@@ -239,6 +256,8 @@ struct GtkCallbacks {
         const bool from_bridge = message.starts_with(prefix);
         if (from_bridge) message.erase(0, prefix.size());
         const std::size_t split = message.find('\n');
+        const std::string traced = tracing_start() ? message.substr(0, split) : std::string();
+        trace_start("call", traced);
         webkit_script_message_reply_ref(reply);
         JSCContext* context = jsc_value_get_context(value);
         g_object_ref(context);
@@ -246,7 +265,7 @@ struct GtkCallbacks {
                   .args = split == std::string::npos ? "{}" : message.substr(split + 1),
                   .label = window->label,
                   .own_page = from_bridge && our_page(window->view),
-                  .respond = [host, reply, context](Answer answer) {
+                  .respond = [host, reply, context, traced](Answer answer) {
                       // Read whole, a listing of 100,000 entries would hold
                       // the page for longer than a user waits.
                       std::vector<std::string> parts =
@@ -259,8 +278,9 @@ struct GtkCallbacks {
                           envelope += answer.json;
                           envelope += "}";
                       }
-                      host->post([reply, context, envelope = std::move(envelope),
+                      host->post([reply, context, traced, envelope = std::move(envelope),
                                   parts = std::move(parts)] {
+                          trace_start("answer", traced);
                           std::vector<const char*> texts;
                           for (const std::string& part : parts)
                               texts.push_back(part.c_str());
@@ -346,6 +366,9 @@ struct GtkCallbacks {
 
     static void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* window = static_cast<GtkHost::Window*>(data);
+        static constexpr std::string_view events[] = {"started", "redirected", "committed",
+                                                      "finished"};
+        trace_start("page load", events[event]);
         if (event == WEBKIT_LOAD_FINISHED) window->host->shell_->on_page_load(window->label);
     }
 
@@ -483,6 +506,7 @@ std::expected<void, HostError> GtkHost::create_window(const WindowSpec& spec) {
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(window.view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, tracing_start());
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
@@ -520,6 +544,7 @@ std::expected<void, HostError> GtkHost::create_window(const WindowSpec& spec) {
     windows_.push_back(std::move(owned));
     webkit_web_view_load_uri(window.view, (std::string(origin) + "index.html").c_str());
     gtk_widget_show_all(window.window);
+    trace_start("window shown", spec.label);
     return {};
 }
 
@@ -542,6 +567,7 @@ std::optional<std::string> GtkHost::title(std::string_view label) const {
 }
 
 void GtkHost::set_title(std::string_view label, std::string_view title) {
+    trace_start("title", title);
     if (Window* window = find(label))
         gtk_window_set_title(GTK_WINDOW(window->window), std::string(title).c_str());
 }

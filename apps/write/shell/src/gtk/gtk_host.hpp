@@ -22,6 +22,13 @@
 
 namespace fennory::shell {
 
+// With FENNORY_TRACE_START set, the steps of the start, the page's calls and
+// the answers handed back are written to stderr, each with the time in
+// milliseconds since the epoch (so that a launcher's own clock lines up with
+// them), and the page's console goes to stdout: where a start spends its time
+// shows without a profiler. Off, a step costs one test.
+void trace_start(std::string_view step, std::string_view detail = {});
+
 class GtkHost final : public Host {
 public:
     // The web view keeps its storage in `data_directory` (the per-user

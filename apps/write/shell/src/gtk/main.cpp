@@ -35,6 +35,7 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
         program->shell->second_instance(args, working_directory);
         return 0;
     }
+    trace_start("first instance");
     const fs::path data_directory = default_data_directory();
     program->host = std::make_unique<GtkHost>(GTK_APPLICATION(application), data_directory);
     program->shell =
@@ -55,6 +56,7 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
 } // namespace
 
 int main(int argc, char** argv) {
+    trace_start("main");
     std::vector<std::string> args(argv, argv + argc);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
             "fennory-write\n");
         return 1;
     }
+    trace_start("gtk ready");
     GApplicationFlags flags = G_APPLICATION_HANDLES_COMMAND_LINE;
     if (has_smoke_switch(args))
         flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
