@@ -257,7 +257,7 @@ Status TextReader::read_string_general(std::size_t at, std::string_view& out, st
             continue;
         }
         std::uint32_t unit = 0;
-        if (!hex4(data + from + 2, end - std::min(end, from + 2), unit) ||
+        if (data[from + 1] != 'u' || !hex4(data + from + 2, end - std::min(end, from + 2), unit) ||
             (unit >= 0xD800 && unit <= 0xDFFF)) {
             // Invalid escapes and surrogates (rare: pairs) take the exact path.
             return read_string_exact(start, out, buffer);

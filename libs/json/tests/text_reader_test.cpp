@@ -39,6 +39,9 @@ const Case syntax_cases[] = {
     {"[,1]", "expected value at line 1 column 2"},
     {R"("\x")", "invalid escape at line 1 column 3"},
     {R"("\u12G4")", "invalid escape at line 1 column 6"},
+    // Four hex digits make no escape of a letter other than "u".
+    {R"("\q0041")", "invalid escape at line 1 column 3"},
+    {R"("ab\x00e9")", "invalid escape at line 1 column 5"},
     {"01", "invalid number at line 1 column 2"},
     {"-", "invalid number at line 1 column 1"},
     {"-a", "invalid number at line 1 column 2"},
