@@ -154,33 +154,6 @@ constexpr auto escaped_bytes = [] {
 
 namespace {
 
-// Whether text[from, to) holds no control character and is well-formed UTF-8.
-bool plain_utf8(std::string_view text, std::size_t from, std::size_t to) {
-    const char* const data = text.data();
-    std::size_t at = from;
-    while (at < to) {
-        if (at + 8 <= to) {
-            const std::uint64_t word = detail::load_word(data + at);
-            const std::uint64_t stops = detail::bytes_below(word, 0x20) | (word & detail::highs);
-            if (stops == 0) {
-                at += 8;
-                continue;
-            }
-            at += detail::first_flagged(stops);
-        }
-        const auto c = static_cast<unsigned char>(data[at]);
-        if (c < 0x20) return false;
-        if (c < 0x80) {
-            ++at;
-            continue;
-        }
-        const int length = text::utf8_sequence(text.substr(0, to), at);
-        if (length < 0) return false;
-        at += static_cast<std::size_t>(length);
-    }
-    return true;
-}
-
 // The four hex digits of a \\u escape, when `available` bytes hold them.
 bool hex4(const char* p, std::size_t available, std::uint32_t& out) {
     if (available < 4) return false;
@@ -195,9 +168,9 @@ bool hex4(const char* p, std::size_t available, std::uint32_t& out) {
 
 } // namespace
 
-// Well-formed strings take two passes: the closing quotation mark is found
-// first (a backslash hides the byte after it), the bytes are checked, and
-// the escapes are decoded into a buffer sized once. Anything amiss is left
+// Well-formed strings take two passes at most: the closing quotation mark
+// is found as the bytes are checked (a backslash hides the byte after it),
+// and the escapes are decoded into a buffer sized once. Anything amiss is left
 // to read_string_exact, which finds and positions the fault.
 Status TextReader::read_string_general(std::size_t at, std::string_view& out, std::string& buffer) {
     const char* const data = text_.data();
@@ -205,24 +178,38 @@ Status TextReader::read_string_general(std::size_t at, std::string_view& out, st
     const std::size_t start = pos_ + 1;
     std::size_t end = at;
     bool escaped = false;
+    // One pass finds the closing quotation mark and checks every byte
+    // before it: a word at a time up to the next byte that needs a look,
+    // each multi-byte character as it comes.
     for (;;) {
         while (end + 8 <= size) {
-            const std::uint64_t word = detail::load_word(data + end);
-            if (const std::uint64_t marks =
-                    detail::bytes_equal(word, '"') | detail::bytes_equal(word, '\\')) {
-                end += detail::first_flagged(marks);
+            if (const std::uint64_t stops = detail::string_stops(detail::load_word(data + end))) {
+                end += detail::first_flagged(stops);
                 break;
             }
             end += 8;
         }
-        while (end < size && data[end] != '"' && data[end] != '\\')
-            ++end;
         if (end >= size) return read_string_exact(start, out, buffer);
-        if (data[end] == '"') break;
-        escaped = true;
-        end += 2;
+        const auto c = static_cast<unsigned char>(data[end]);
+        if (c == '"') break;
+        if (c == '\\') {
+            // The escaped byte is checked by the decoding; one that is no
+            // ASCII letter or sign takes the exact path at once.
+            if (end + 1 >= size) return read_string_exact(start, out, buffer);
+            const auto next = static_cast<unsigned char>(data[end + 1]);
+            if (next < 0x20 || next >= 0x80) return read_string_exact(start, out, buffer);
+            escaped = true;
+            end += 2;
+        } else if (c < 0x20) {
+            return read_string_exact(start, out, buffer);
+        } else if (c < 0x80) {
+            ++end;
+        } else {
+            const int length = text::utf8_sequence(text_, end);
+            if (length < 0) return read_string_exact(start, out, buffer);
+            end += static_cast<std::size_t>(length);
+        }
     }
-    if (!plain_utf8(text_, start, end)) return read_string_exact(start, out, buffer);
     if (!escaped) {
         out = text_.substr(start, end - start);
         pos_ = end + 1;
@@ -257,7 +244,7 @@ Status TextReader::read_string_general(std::size_t at, std::string_view& out, st
             continue;
         }
         std::uint32_t unit = 0;
-        if (!hex4(data + from + 2, end - std::min(end, from + 2), unit) ||
+        if (data[from + 1] != 'u' || !hex4(data + from + 2, end - std::min(end, from + 2), unit) ||
             (unit >= 0xD800 && unit <= 0xDFFF)) {
             // Invalid escapes and surrogates (rare: pairs) take the exact path.
             return read_string_exact(start, out, buffer);

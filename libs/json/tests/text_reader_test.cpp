@@ -39,6 +39,11 @@ const Case syntax_cases[] = {
     {"[,1]", "expected value at line 1 column 2"},
     {R"("\x")", "invalid escape at line 1 column 3"},
     {R"("\u12G4")", "invalid escape at line 1 column 6"},
+    // Four hex digits make no escape of a letter other than "u".
+    {R"("\q0041")", "invalid escape at line 1 column 3"},
+    {R"("ab\x00e9")", "invalid escape at line 1 column 5"},
+    {"\"\\\x01\"", "invalid escape at line 1 column 3"},
+    {"\"\\\xc3\xa9\"", "invalid escape at line 1 column 3"},
     {"01", "invalid number at line 1 column 2"},
     {"-", "invalid number at line 1 column 1"},
     {"-a", "invalid number at line 1 column 2"},
@@ -80,18 +85,21 @@ TEST(TextReader, SyntaxFaultsGiveTheirMessageAndPosition) {
 }
 
 // Long strings pass plain bytes a word at a time and decode in a second
-// pass; a fault found there is the one the byte-by-byte reading finds.
+// pass; a fault found there, at any offset of a word, is the one the
+// byte-by-byte reading finds.
 TEST(TextReader, StringFaultsAfterLongPlainTextKeepTheirPosition) {
-    const std::string padding(21, 'a');
-    for (const auto& c : syntax_cases) {
-        if (!c.text.starts_with('"')) continue;
-        const std::string text = "\"" + padding + std::string(c.text.substr(1));
-        const std::string_view error = c.error;
-        const std::size_t column = error.rfind(' ') + 1;
-        const std::string expected =
-            std::string(error.substr(0, column)) +
-            std::to_string(std::stoul(std::string(error.substr(column))) + padding.size());
-        EXPECT_EQ(parse_result(text), expected) << "text: " << text;
+    for (std::size_t length = 1; length <= 24; ++length) {
+        const std::string padding(length, 'a');
+        for (const auto& c : syntax_cases) {
+            if (!c.text.starts_with('"')) continue;
+            const std::string text = "\"" + padding + std::string(c.text.substr(1));
+            const std::string_view error = c.error;
+            const std::size_t column = error.rfind(' ') + 1;
+            const std::string expected =
+                std::string(error.substr(0, column)) +
+                std::to_string(std::stoul(std::string(error.substr(column))) + padding.size());
+            EXPECT_EQ(parse_result(text), expected) << "text: " << text;
+        }
     }
 }
 
