@@ -129,6 +129,8 @@ public:
 
     T& operator[](size_type i) { return *boxes_[i]; }
     const T& operator[](size_type i) const { return *boxes_[i]; }
+    T& at(size_type i) { return *boxes_.at(i); }
+    const T& at(size_type i) const { return *boxes_.at(i); }
     T& front() { return *boxes_.front(); }
     const T& front() const { return *boxes_.front(); }
     T& back() { return *boxes_.back(); }
@@ -186,6 +188,15 @@ public:
     void clear() {
         free_all();
         boxes_.clear();
+    }
+    // Erases the values `pred` holds for, in one pass; the number erased.
+    template <class Pred>
+    friend size_type erase_if(BoxedList& list, Pred pred) {
+        return std::erase_if(list.boxes_, [&](T* value) {
+            if (!pred(std::as_const(*value))) return false;
+            delete value;
+            return true;
+        });
     }
     void swap(BoxedList& other) noexcept { boxes_.swap(other.boxes_); }
     friend void swap(BoxedList& a, BoxedList& b) noexcept { a.swap(b); }
