@@ -1,3 +1,4 @@
+#include "fennory/model/records/blocks.hpp"
 #include "fennory/model/records/boxed_list.hpp"
 
 #include <algorithm>
@@ -127,6 +128,21 @@ TEST(BoxedList, NestsInsideTheValuesItHolds) {
     root.children[1].children[0].value = 5;
     EXPECT_EQ(copy.children[1].children[0].value, 4) << "the copy went all the way down";
     EXPECT_NE(copy, root);
+}
+
+TEST(BlockList, ACellsBlocksCopyAndCompareWithTheTableHoldingThem) {
+    TableCell cell{.id = 3};
+    cell.blocks.push_back(Paragraph{.id = 4});
+    cell.blocks.insert(cell.blocks.begin(), Paragraph{.id = 5});
+    const BlockList story{Paragraph{.id = 1}, Table{.id = 2, .rows = {TableRow{.cells = {cell}}}}};
+    BlockList copy = story;
+    EXPECT_EQ(copy, story);
+    auto& inner = std::get<Table>(copy[1]).rows[0].cells[0].blocks;
+    EXPECT_EQ(block_id(inner[0]), 5u);
+    inner.erase(inner.begin());
+    EXPECT_NE(copy, story);
+    EXPECT_EQ(std::get<Table>(story[1]).rows[0].cells[0].blocks.size(), 2u)
+        << "the original kept both";
 }
 
 } // namespace
