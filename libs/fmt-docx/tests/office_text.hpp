@@ -78,7 +78,7 @@ inline std::vector<ModelLine> model_lines(const model::Document& document) {
     // that ends it.
     std::map<std::uint64_t, std::uint16_t> empty_before;
     std::map<std::uint64_t, std::uint16_t> empty_after;
-    const auto paragraph_ids = [](const std::vector<model::Block>& blocks) {
+    const auto paragraph_ids = [](const model::BlockList& blocks) {
         std::vector<std::uint64_t> ids;
         model::walk_blocks(blocks, model::TextBoxes::skip, [&](const model::Block& block) {
             if (const auto* paragraph = std::get_if<model::Paragraph>(&block))

@@ -26,7 +26,7 @@ inline Paragraph text_paragraph(std::uint64_t id, std::string text) {
     return paragraph(id, {text_run(std::move(text))});
 }
 
-inline TableCell cell(std::uint64_t id, std::vector<Block> blocks) {
+inline TableCell cell(std::uint64_t id, BlockList blocks) {
     TableCell result;
     result.id = id;
     result.blocks = std::move(blocks);

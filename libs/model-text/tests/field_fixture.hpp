@@ -37,7 +37,7 @@ inline NumberingDef outline_numbering() {
     return def;
 }
 
-inline Document numbered_document(std::vector<Block> body) {
+inline Document numbered_document(BlockList body) {
     Document document = new_document();
     document.numbering.defs.push_back(outline_numbering());
     document.body = std::move(body);

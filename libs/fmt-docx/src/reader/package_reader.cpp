@@ -257,7 +257,7 @@ void link_style_levels(model::Document& document) {
     if (!root) return std::unexpected(std::move(root.error()));
     shared.consumed_parts.insert(part->name);
     ReadContext context(shared, part->name);
-    std::vector<model::Block> story;
+    model::BlockList story;
     read_blocks(context, *root, story);
     place_pending_marks(context, story);
     auto& set = header ? section.headers : section.footers;

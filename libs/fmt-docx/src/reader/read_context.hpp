@@ -98,8 +98,7 @@ private:
 };
 
 // Story reader.
-void read_blocks(ReadContext& context, const ooxml::XmlElement& container,
-                 std::vector<model::Block>& out);
+void read_blocks(ReadContext& context, const ooxml::XmlElement& container, model::BlockList& out);
 model::Paragraph read_paragraph(ReadContext& context, const ooxml::XmlElement& paragraph);
 void read_paragraph_content(ReadContext& context, const ooxml::XmlElement& container,
                             std::vector<model::Inline>& out);
@@ -107,7 +106,7 @@ std::optional<model::Inline> read_range_mark(ReadContext& context,
                                              const ooxml::XmlElement& element);
 // Marks still waiting for a paragraph when a story ends go to the end of its
 // last paragraph (a new one when the story does not end with a paragraph).
-void place_pending_marks(ReadContext& context, std::vector<model::Block>& story);
+void place_pending_marks(ReadContext& context, model::BlockList& story);
 
 // Run content and fields.
 void read_run_content(ReadContext& context, const ooxml::XmlElement& run,

@@ -36,7 +36,7 @@ std::optional<std::string> non_empty_attribute(const ooxml::XmlElement* element,
 
 // Removes the drawings (not the pictures) of the text-box story, tables at
 // any depth included; true when any was removed.
-bool remove_drawings(std::vector<model::Block>& blocks) {
+bool remove_drawings(model::BlockList& blocks) {
     bool removed = false;
     model::walk_blocks(blocks, model::TextBoxes::skip, [&](model::Block& block) {
         if (auto* paragraph = std::get_if<model::Paragraph>(&block)) {

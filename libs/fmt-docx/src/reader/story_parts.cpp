@@ -124,7 +124,7 @@ struct NoteKey {
 // Rewrites the references of one list of blocks, tables at any depth
 // included (tables of contents and text boxes are not entered).
 template <class Rewrite>
-void rewrite_note_refs(std::vector<model::Block>& blocks, Rewrite&& rewrite) {
+void rewrite_note_refs(model::BlockList& blocks, Rewrite&& rewrite) {
     model::walk_blocks(blocks, model::TextBoxes::skip, [&](model::Block& block) {
         if (auto* paragraph = std::get_if<model::Paragraph>(&block))
             std::erase_if(paragraph->inlines, [&](model::Inline& item) {

@@ -20,7 +20,7 @@ struct CollectedNote {
     // As written; settled by drop_orphan_note_references.
     std::int64_t id = 0;
     model::NoteKind kind = model::NoteKind::foot;
-    std::vector<model::Block> blocks;
+    model::BlockList blocks;
 };
 
 struct SeparatorEntry {

@@ -87,7 +87,7 @@ std::optional<model::Inline> read_comment_mark(const ooxml::XmlElement& element,
 // Ends go to the paragraph before them when there is one; starts wait for
 // the next paragraph, and so does an end met after a waiting mark, so that
 // marks keep their order.
-void place_mark(ReadContext& context, model::Inline mark, std::vector<model::Block>& out) {
+void place_mark(ReadContext& context, model::Inline mark, model::BlockList& out) {
     const bool is_end = std::holds_alternative<model::BookmarkEnd>(mark) ||
                         std::holds_alternative<model::CommentEnd>(mark);
     if (is_end && context.pending_marks.empty() && !out.empty() && is_paragraph(out.back())) {
@@ -121,7 +121,7 @@ bool is_toc_control(const ooxml::XmlElement& sdt) {
 // Appends the table of contents `read_toc` finds in `paragraphs`; the number
 // of paragraphs it covers, or 0 when they hold none.
 std::size_t append_toc(ReadContext& context, std::span<const ooxml::XmlElement* const> paragraphs,
-                       bool in_control, std::vector<model::Block>& out) {
+                       bool in_control, model::BlockList& out) {
     auto read = read_toc(paragraphs, in_control);
     if (!read) return 0;
     if (read->text_after_end)
@@ -153,7 +153,7 @@ std::size_t append_toc(ReadContext& context, std::span<const ooxml::XmlElement* 
 }
 
 void read_content_control(ReadContext& context, const ooxml::XmlElement& sdt,
-                          std::vector<model::Block>& out) {
+                          model::BlockList& out) {
     const auto* content = first_child(sdt, "sdtContent");
     if (content == nullptr) return;
     if (context.main_story && context.depth == 0 && is_toc_control(sdt)) {
@@ -171,15 +171,14 @@ void read_content_control(ReadContext& context, const ooxml::XmlElement& sdt,
 }
 
 void read_wrapped_blocks(ReadContext& context, const ooxml::XmlElement& wrapper,
-                         std::vector<model::Block>& out) {
+                         model::BlockList& out) {
     const NestingGuard guard(context, context.wrappers, max_wrapper_depth);
     if (guard.entered()) read_blocks(context, wrapper, out);
 }
 
 } // namespace
 
-void read_blocks(ReadContext& context, const ooxml::XmlElement& container,
-                 std::vector<model::Block>& out) {
+void read_blocks(ReadContext& context, const ooxml::XmlElement& container, model::BlockList& out) {
     const auto children = container.children;
     // Mostly a block per paragraph or table. Appending to blocks there
     // already keeps to doubling: reserving each time would not.
@@ -259,7 +258,7 @@ model::Paragraph read_paragraph(ReadContext& context, const ooxml::XmlElement& e
     return paragraph;
 }
 
-void place_pending_marks(ReadContext& context, std::vector<model::Block>& story) {
+void place_pending_marks(ReadContext& context, model::BlockList& story) {
     if (context.pending_marks.empty()) return;
     if (story.empty() || !is_paragraph(story.back())) {
         model::Paragraph paragraph;

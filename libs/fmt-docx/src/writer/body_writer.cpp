@@ -11,7 +11,7 @@
 namespace fennory::docx {
 namespace {
 
-bool ends_without_paragraph(const std::vector<model::Block>& blocks) {
+bool ends_without_paragraph(const model::BlockList& blocks) {
     return blocks.empty() || !std::holds_alternative<model::Paragraph>(blocks.back());
 }
 
@@ -114,7 +114,7 @@ WriteResult write_document_body(PartWriter& writer,
     return {};
 }
 
-WriteResult write_blocks(PartWriter& writer, const std::vector<model::Block>& blocks) {
+WriteResult write_blocks(PartWriter& writer, const model::BlockList& blocks) {
     for (const model::Block& block : blocks)
         if (auto written = write_block(writer, block); !written) return written;
     if (ends_without_paragraph(blocks)) ooxml::xml_write_empty(writer.xml, "w:p");

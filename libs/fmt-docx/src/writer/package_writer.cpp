@@ -282,10 +282,10 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
         const model::Section& section = document.sections[s];
         for (const bool footer : {false, true}) {
             const model::HeaderFooterSet& set = footer ? section.footers : section.headers;
-            const std::pair<HeaderFooterSlot, const std::optional<std::vector<model::Block>>*>
-                slots[] = {{HeaderFooterSlot::default_, &set.default_},
-                           {HeaderFooterSlot::first, &set.first},
-                           {HeaderFooterSlot::even, &set.even}};
+            const std::pair<HeaderFooterSlot, const std::optional<model::BlockList>*> slots[] = {
+                {HeaderFooterSlot::default_, &set.default_},
+                {HeaderFooterSlot::first, &set.first},
+                {HeaderFooterSlot::even, &set.even}};
             for (const auto& [slot, story] : slots) {
                 if (!story->has_value()) continue;
                 PartWriter writer = new_part_writer(document, theme, shared, width);

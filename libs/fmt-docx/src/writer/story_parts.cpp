@@ -233,7 +233,7 @@ std::vector<std::uint8_t> write_people_part(const model::Document& document) {
 }
 
 WriteResult write_header_footer_part(PartWriter& writer, bool footer,
-                                     const std::vector<model::Block>& blocks) {
+                                     const model::BlockList& blocks) {
     const std::string_view root = footer ? "w:ftr" : "w:hdr";
     ooxml::xml_write_start(writer.xml, root, story_root_attributes());
     if (auto written = write_blocks(writer, blocks); !written) return written;

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> write_comments_ids_part(const model::Document& documen
 std::vector<std::uint8_t> write_comments_extensible_part(const model::Document& document);
 std::vector<std::uint8_t> write_people_part(const model::Document& document);
 [[nodiscard]] WriteResult write_header_footer_part(PartWriter& writer, bool footer,
-                                                   const std::vector<model::Block>& blocks);
+                                                   const model::BlockList& blocks);
 
 // An xsd:dateTime ("2024-05-01T10:00:00Z", fraction and zone optional);
 // other texts are left out of typed attributes.

@@ -33,7 +33,7 @@ using WriteResult = std::expected<void, DocxError>;
 write_document_body(PartWriter& writer, const std::vector<std::vector<HeaderFooterRef>>& references,
                     ooxml::PartDeflater& deflater);
 
-[[nodiscard]] WriteResult write_blocks(PartWriter& writer, const std::vector<model::Block>& blocks);
+[[nodiscard]] WriteResult write_blocks(PartWriter& writer, const model::BlockList& blocks);
 
 // `section` is a finished w:sectPr, written last inside w:pPr.
 [[nodiscard]] WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragraph,

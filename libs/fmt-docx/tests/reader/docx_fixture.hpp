@@ -125,8 +125,7 @@ inline const ImportWarning* find_warning(const std::vector<ImportWarning>& warni
     return nullptr;
 }
 
-inline const model::Paragraph& paragraph_at(const std::vector<model::Block>& blocks,
-                                            std::size_t index) {
+inline const model::Paragraph& paragraph_at(const model::BlockList& blocks, std::size_t index) {
     return std::get<model::Paragraph>(blocks.at(index));
 }
 

@@ -13,7 +13,7 @@ namespace {
 using fixtures::para;
 using fixtures::run;
 
-std::vector<std::string> paragraph_texts(const std::vector<model::Block>& blocks) {
+std::vector<std::string> paragraph_texts(const model::BlockList& blocks) {
     std::vector<std::string> texts;
     for (const auto& block : blocks)
         if (const auto* paragraph = std::get_if<model::Paragraph>(&block))

@@ -11,11 +11,11 @@ using fixtures::text_run;
 
 struct Case {
     std::string_view name;
-    std::vector<model::Block> blocks;
+    model::BlockList blocks;
     std::string_view xml;
 };
 
-model::Table one_cell_table(std::uint64_t id, std::vector<model::Block> blocks) {
+model::Table one_cell_table(std::uint64_t id, model::BlockList blocks) {
     model::Table table{.id = id, .props = {}, .rows = {}};
     table.props.colWidths = {1000};
     table.rows.push_back({.id = id + 1, .props = {}, .cells = {}});

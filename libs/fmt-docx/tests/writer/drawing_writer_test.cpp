@@ -48,7 +48,7 @@ TEST(DrawingWriterWritesPictures, OneMediaPartPerMediaAndOneRelationshipPerPart)
     add_media(doc, 1, "image/png");
     add_media(doc, 2, "image/x-icon");
     doc.body = {paragraph(1, {picture(1), picture(2), picture(1)})};
-    doc.sections[0].headers.default_ = std::vector<model::Block>{paragraph(2, {picture(1)})};
+    doc.sections[0].headers.default_ = model::BlockList{paragraph(2, {picture(1)})};
     doc.nextBlockId = 3;
     const auto saved = fixtures::save(doc);
     const auto names = saved.part_names();

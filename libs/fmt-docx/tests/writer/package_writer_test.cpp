@@ -44,10 +44,10 @@ TEST(PackageWriterAssemblesParts, NotesCommentsHeadersAndFootersInTheirOrder) {
                      .parent = {},
                      .resolved = false}};
     doc.sections.push_back(model::new_section(2, doc.page));
-    doc.sections[0].headers.default_ = std::vector<model::Block>{paragraph(4)};
-    doc.sections[0].footers.default_ = std::vector<model::Block>{paragraph(5)};
-    doc.sections[1].headers.default_ = std::vector<model::Block>{paragraph(6)};
-    doc.sections[1].footers.default_ = std::vector<model::Block>{paragraph(7)};
+    doc.sections[0].headers.default_ = model::BlockList{paragraph(4)};
+    doc.sections[0].footers.default_ = model::BlockList{paragraph(5)};
+    doc.sections[1].headers.default_ = model::BlockList{paragraph(6)};
+    doc.sections[1].footers.default_ = model::BlockList{paragraph(7)};
     std::get<model::Paragraph>(doc.body[0]).props.sectionEnd = doc.sections[0].id;
     doc.nextBlockId = 8;
     const auto saved = save(doc);

@@ -120,7 +120,7 @@ TEST(StoryPartsWriteComments, MarksParaIdsExtensionsAndPeople) {
 
 TEST(StoryPartsWriteHeadersAndFooters, OnlyPresentSlotsBecomeParts) {
     model::Document doc = fixtures::document({paragraph(1)});
-    doc.sections[0].headers.first = std::vector<model::Block>{};
+    doc.sections[0].headers.first = model::BlockList{};
     doc.sections[0].titlePage = true;
     const auto saved = save(doc);
     EXPECT_EQ(saved.inside("/word/header1.xml", "w:hdr"), "<w:p/>");

@@ -23,7 +23,7 @@
 namespace fennory::docx::fixtures {
 
 // No styles, the default page, one section.
-inline model::Document document(std::vector<model::Block> body = {}) {
+inline model::Document document(model::BlockList body = {}) {
     model::Document doc = model::document_new(model::StyleSheet{}, default_page_setup());
     doc.body = std::move(body);
     model::normalize_sections(doc);
@@ -102,7 +102,7 @@ inline SavedPackage save(const model::Document& doc, const DocxRemainder& remain
 }
 
 // The body XML of a document holding just these blocks.
-inline std::string body_xml(std::vector<model::Block> blocks) {
+inline std::string body_xml(model::BlockList blocks) {
     return save(document(std::move(blocks))).body();
 }
 

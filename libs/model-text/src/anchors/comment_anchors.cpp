@@ -16,7 +16,7 @@ bool is_comment_mark(const Inline& item) {
 }
 
 bool holds_comment_marks(const Block& block) {
-    BlockCursor<const Block> cursor(std::span<const Block>(&block, 1), TextBoxes::enter);
+    BlockCursor<const Block> cursor(block, TextBoxes::enter);
     while (const Block* each = cursor.next())
         if (const auto* paragraph = std::get_if<Paragraph>(each);
             paragraph != nullptr && std::ranges::any_of(paragraph->inlines, is_comment_mark))
@@ -116,7 +116,7 @@ std::vector<const Comment*> thread_comments(const Document& document, std::uint3
 
 void strip_comment_marks(Block& block, bool& changed) {
     if (std::holds_alternative<Toc>(block)) return;
-    BlockCursor<Block> cursor(std::span<Block>(&block, 1), TextBoxes::enter);
+    BlockCursor<Block> cursor(block, TextBoxes::enter);
     while (Block* each = cursor.next())
         if (auto* paragraph = std::get_if<Paragraph>(each))
             if (std::erase_if(paragraph->inlines, is_comment_mark) > 0) changed = true;

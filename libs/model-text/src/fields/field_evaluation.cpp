@@ -173,7 +173,7 @@ FieldTables build_field_tables(const Document& document, const PageTable& pages)
     tables.noteLabels = note_reference_labels(document);
     tables.anchors = std::make_shared<const AnchorIndex>(document);
     walk_body_sections(document, [&](const Block& block, std::size_t index) {
-        BlockCursor<const Block> cursor(std::span<const Block>(&block, 1), TextBoxes::enter);
+        BlockCursor<const Block> cursor(block, TextBoxes::enter);
         while (const Block* each = cursor.next())
             tables.bodySections.try_emplace(block_id(*each), index);
         return true;
@@ -349,7 +349,7 @@ std::vector<const Paragraph*> section_paragraphs(const Document& document, std::
     std::vector<const Paragraph*> paragraphs;
     walk_body_sections(document, [&](const Block& block, std::size_t index) {
         if (index != section) return true;
-        BlockCursor<const Block> cursor(std::span<const Block>(&block, 1), TextBoxes::skip);
+        BlockCursor<const Block> cursor(block, TextBoxes::skip);
         while (const Block* each = cursor.next())
             if (const auto* paragraph = std::get_if<Paragraph>(each))
                 paragraphs.push_back(paragraph);

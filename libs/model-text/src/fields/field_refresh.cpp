@@ -62,7 +62,7 @@ std::vector<FieldResult> refresh_fields(const Document& document, const PageTabl
     Document snapshot = document;
     apply_field_results(snapshot, results);
     const FieldTables tables = build_field_tables(snapshot, pages);
-    const auto evaluate = [&](const std::vector<Block>& story) {
+    const auto evaluate = [&](const BlockList& story) {
         for (const Paragraph& paragraph : paragraphs_in(story))
             evaluate_field(tables, paragraph, results);
     };

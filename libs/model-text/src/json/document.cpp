@@ -21,8 +21,8 @@ json::Error id_fault(std::string_view what, std::uint64_t id) {
 }
 
 // Every block list of the document's stories.
-std::vector<const std::vector<Block>*> stories_of(const DocumentData& data) {
-    std::vector<const std::vector<Block>*> stories{&data.body};
+std::vector<const BlockList*> stories_of(const DocumentData& data) {
+    std::vector<const BlockList*> stories{&data.body};
     for (const Note& note : data.notes)
         stories.push_back(&note.blocks);
     for (const Section& section : data.sections) {
@@ -38,12 +38,12 @@ std::vector<const std::vector<Block>*> stories_of(const DocumentData& data) {
 
 // The first id of a block, row, cell or drawing (group members and text
 // boxes included) that the page cannot hold.
-std::optional<json::Error> id_fault_in(const std::vector<const std::vector<Block>*>& stories) {
+std::optional<json::Error> id_fault_in(const std::vector<const BlockList*>& stories) {
     std::optional<json::Error> fault;
     const auto check = [&](std::string_view what, std::uint64_t id) {
         if (id >= page_id_limit && !fault) fault = id_fault(what, id);
     };
-    for (const std::vector<Block>* story : stories) {
+    for (const BlockList* story : stories) {
         walk_nested_blocks(
             *story,
             [&](const Block& block) {
@@ -68,7 +68,7 @@ std::expected<Document, json::Error> settled(DocumentData data) {
     Document document = document_from_data(std::move(data));
     Survey survey = survey_document(document, true);
     if (survey.ids.largest >= page_id_limit) {
-        std::vector<const std::vector<Block>*> lists;
+        std::vector<const BlockList*> lists;
         for (const auto& story : stories(document))
             lists.push_back(&story);
         return std::unexpected(*id_fault_in(lists));

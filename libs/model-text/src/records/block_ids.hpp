@@ -8,7 +8,7 @@
 #include "fennory/model/records/blocks.hpp"
 
 #include <cstdint>
-#include <span>
+#include <ranges>
 #include <type_traits>
 #include <vector>
 
@@ -22,14 +22,15 @@ template <class Blocks, class OnBlock, class OnDrawing>
 bool walk_nested_blocks(Blocks& blocks, OnBlock&& on_block, OnDrawing&& on_drawing) {
     using BlockT = std::conditional_t<std::is_const_v<Blocks>, const Block, Block>;
     using DrawingT = std::conditional_t<std::is_const_v<Blocks>, const Drawing, Drawing>;
-    std::vector<std::span<BlockT>> pending;
+    using Range = std::ranges::subrange<decltype(blocks.begin())>;
+    std::vector<Range> pending;
     if (!blocks.empty()) pending.emplace_back(blocks);
-    std::vector<std::span<BlockT>> inner;
+    std::vector<Range> inner;
     std::vector<DrawingT*> drawings;
     while (!pending.empty()) {
         auto& top = pending.back();
         BlockT& block = top.front();
-        top = top.subspan(1);
+        top.advance(1);
         if (top.empty()) pending.pop_back();
         if (!on_block(block)) return false;
         inner.clear();

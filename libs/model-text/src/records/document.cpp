@@ -139,7 +139,7 @@ Drawing* find_drawing_mut(Document& document, std::uint64_t id) {
     return find_drawing_in(document, id);
 }
 
-bool blocks_contain_block(const std::vector<Block>& blocks, std::uint64_t id) {
+bool blocks_contain_block(const BlockList& blocks, std::uint64_t id) {
     return !walk_blocks(blocks, TextBoxes::enter,
                         [&](const Block& block) { return block_id(block) != id; });
 }

@@ -36,7 +36,7 @@ ShapeLine solid_line(Color color, std::int64_t width) {
 // Applies `change` to every paragraph of the blocks, their table cells and
 // the text boxes of drawings standing directly in a paragraph.
 template <class Change>
-void change_paragraphs_and_text_boxes(std::vector<Block>& blocks, Change change) {
+void change_paragraphs_and_text_boxes(BlockList& blocks, Change change) {
     walk_blocks(blocks, TextBoxes::enter, [&](Block& block) {
         if (auto* paragraph = std::get_if<Paragraph>(&block)) change(*paragraph);
         return true;
@@ -78,7 +78,7 @@ Drawing new_shape_drawing(std::uint64_t id, std::string preset, std::int64_t wid
 }
 
 Drawing new_text_box_drawing(std::uint64_t id, std::int64_t width, std::int64_t height,
-                             std::vector<Block> blocks) {
+                             BlockList blocks) {
     Drawing drawing = base_drawing(id, DrawingKind::textBox, "rect", width, height);
     drawing.fill = SolidFill{Rgb{0xFF, 0xFF, 0xFF}};
     drawing.line = solid_line(Rgb{0, 0, 0}, 9525);
@@ -114,7 +114,7 @@ std::vector<const Drawing*> collect_drawing_tree(const Drawing& drawing) {
     return tree;
 }
 
-void visit_drawings_in(std::vector<Block>& blocks, const std::function<void(Drawing&)>& visit) {
+void visit_drawings_in(BlockList& blocks, const std::function<void(Drawing&)>& visit) {
     walk_blocks(blocks, TextBoxes::skip, [&](Block& block) {
         if (auto* paragraph = std::get_if<Paragraph>(&block))
             for (auto& item : paragraph->inlines)
@@ -124,8 +124,7 @@ void visit_drawings_in(std::vector<Block>& blocks, const std::function<void(Draw
     });
 }
 
-void set_note_ref_kinds(std::vector<Block>& blocks, std::span<const std::uint32_t> ids,
-                        NoteKind kind) {
+void set_note_ref_kinds(BlockList& blocks, std::span<const std::uint32_t> ids, NoteKind kind) {
     std::vector<std::uint32_t> sorted(ids.begin(), ids.end());
     std::ranges::sort(sorted);
     change_paragraphs_and_text_boxes(blocks, [&](Paragraph& paragraph) {
@@ -136,8 +135,7 @@ void set_note_ref_kinds(std::vector<Block>& blocks, std::span<const std::uint32_
     });
 }
 
-void rename_paragraph_style(std::vector<Block>& blocks, std::string_view from,
-                            std::string_view to) {
+void rename_paragraph_style(BlockList& blocks, std::string_view from, std::string_view to) {
     change_paragraphs_and_text_boxes(blocks, [&](Paragraph& paragraph) {
         if (paragraph.props.style == from) paragraph.props.style = std::string(to);
     });

@@ -21,7 +21,7 @@ bool is_paragraph_or_linked(const Style& style) {
 
 } // namespace
 
-void replace_text_style_references(std::vector<Block>& blocks, const RemovedStyles& removed,
+void replace_text_style_references(BlockList& blocks, const RemovedStyles& removed,
                                    std::vector<std::uint64_t>& changed) {
     if (removed.ids.empty()) return;
     walk_blocks(blocks, TextBoxes::enter, [&](Block& block) {
@@ -44,7 +44,7 @@ void replace_text_style_references(std::vector<Block>& blocks, const RemovedStyl
     });
 }
 
-void clear_table_style_references(std::vector<Block>& blocks, const RemovedStyles& removed,
+void clear_table_style_references(BlockList& blocks, const RemovedStyles& removed,
                                   std::vector<std::uint64_t>& changed) {
     if (removed.ids.empty()) return;
     walk_blocks(blocks, TextBoxes::enter, [&](Block& block) {
@@ -124,7 +124,7 @@ remove_document_style(Document& document, std::string_view id,
     document.styles = std::move(sheet);
 
     std::vector<std::uint64_t> changed;
-    for (std::vector<Block>& story : stories_mut(document)) {
+    for (BlockList& story : stories_mut(document)) {
         replace_text_style_references(story, removed, changed);
         clear_table_style_references(story, removed, changed);
     }

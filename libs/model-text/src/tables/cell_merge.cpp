@@ -86,7 +86,7 @@ std::expected<void, ModelError> table_merge_cells(Table& table, const GridRange&
     const std::size_t span = right - left + 1;
     if (span > max_span) return refuse(ModelError::SpanTooLarge{});
 
-    std::vector<Block> gathered;
+    BlockList gathered;
     for (std::size_t r = top; r <= bottom; ++r) {
         const RowRange& found = ranges[r - top];
         for (std::size_t c = found.first; c <= found.last; ++c) {

@@ -39,7 +39,7 @@ std::string line_text(const Paragraph& paragraph) {
     return line;
 }
 
-std::optional<std::string> story_text(const std::vector<Block>& story) {
+std::optional<std::string> story_text(const BlockList& story) {
     std::vector<std::string> lines;
     for (const Paragraph& paragraph : paragraphs_in(story))
         lines.push_back(line_text(paragraph));
@@ -70,7 +70,7 @@ Inline page_field() {
 } // namespace
 
 bool block_holds(const Block& block, std::uint64_t block_id) {
-    BlockCursor<const Block> cursor(std::span<const Block>(&block, 1), TextBoxes::enter);
+    BlockCursor<const Block> cursor(block, TextBoxes::enter);
     while (const Block* each = cursor.next())
         if (model::block_id(*each) == block_id) return true;
     return false;
@@ -152,11 +152,10 @@ bool normalize_sections(Document& document) {
     return changed;
 }
 
-std::vector<Block> header_footer_blocks(Document& document, std::string_view text,
-                                        HeaderFooterKind kind) {
+BlockList header_footer_blocks(Document& document, std::string_view text, HeaderFooterKind kind) {
     const std::string_view style_id = kind == HeaderFooterKind::header ? "Header" : "Footer";
     const bool has_style = find_style(document.styles, style_id) != nullptr;
-    std::vector<Block> blocks;
+    BlockList blocks;
     for (std::size_t from = 0;;) {
         const std::size_t feed = text.find('\n', from);
         std::string_view line =
@@ -190,7 +189,7 @@ std::optional<std::string> section_header_footer_text(std::span<const Section> s
 bool set_header_footer_text(Document& document, HeaderFooterKind kind,
                             std::optional<std::string_view> text) {
     normalize_sections(document);
-    std::optional<std::vector<Block>> story;
+    std::optional<BlockList> story;
     if (text && !text->empty()) {
         story = header_footer_blocks(document, *text, kind);
     } else if (document.sections.size() >= 2) {
@@ -198,7 +197,7 @@ bool set_header_footer_text(Document& document, HeaderFooterKind kind,
         if (std::ranges::any_of(earlier, [&](const Section& section) {
                 return stories_of(section, kind).default_.has_value();
             }))
-            story = std::vector<Block>{new_paragraph_block(fresh_id(document), "")};
+            story = BlockList{new_paragraph_block(fresh_id(document), "")};
     }
     stories_of(document.sections.back(), kind).default_ = std::move(story);
     return normalize_sections(document);

@@ -28,11 +28,11 @@ bool has_repeated_id(std::vector<std::uint64_t>& ids) {
 Survey survey_document(Document& document, bool with_marks) {
     Survey survey;
     std::uint64_t& unended = survey.ids.unended;
-    const auto count_list = [&](const std::vector<Block>& list) {
+    const auto count_list = [&](const BlockList& list) {
         if (list.empty() || !std::holds_alternative<Paragraph>(list.back())) ++unended;
     };
     std::vector<std::uint64_t> ids;
-    const auto survey_story = [&](std::vector<Block>& story, bool anchors) {
+    const auto survey_story = [&](BlockList& story, bool anchors) {
         count_list(story);
         visit_block_ids(
             story,
@@ -59,8 +59,8 @@ Survey survey_document(Document& document, bool with_marks) {
             });
         return true;
     };
-    for_each_anchor_story(
-        document, [&](std::vector<Block>& story) { return survey_story(story, with_marks); });
+    for_each_anchor_story(document,
+                          [&](BlockList& story) { return survey_story(story, with_marks); });
     for (Comment& comment : document.comments)
         survey_story(comment.content, false);
     if (has_repeated_id(ids))
@@ -116,9 +116,9 @@ bool same_run_formatting(const Run& a, const Run& b) {
 // A settling frame: a block list, the next block to look at, and the lists
 // the block just looked at holds (settled before the next block).
 struct Frame {
-    std::vector<Block>* list = nullptr;
+    BlockList* list = nullptr;
     std::size_t next = 0;
-    std::vector<std::vector<Block>*> inner;
+    std::vector<BlockList*> inner;
     std::size_t next_inner = 0;
 };
 
@@ -190,13 +190,13 @@ void finish_surveyed(Document& document, Survey survey) {
     normalize_sections(document);
 }
 
-void settle_blocks(std::vector<Block>& blocks, std::uint64_t& counter) {
+void settle_blocks(BlockList& blocks, std::uint64_t& counter) {
     std::vector<Frame> frames;
     frames.push_back(Frame{&blocks, 0, {}, 0});
     while (!frames.empty()) {
         Frame& frame = frames.back();
         if (frame.next_inner < frame.inner.size()) {
-            std::vector<Block>* list = frame.inner[frame.next_inner++];
+            BlockList* list = frame.inner[frame.next_inner++];
             frames.push_back(Frame{list, 0, {}, 0});
             continue;
         }
@@ -222,7 +222,7 @@ void settle_blocks(std::vector<Block>& blocks, std::uint64_t& counter) {
             }
             continue;
         }
-        std::vector<Block>& list = *frame.list;
+        BlockList& list = *frame.list;
         if (list.empty() || !std::holds_alternative<Paragraph>(list.back()))
             list.push_back(new_paragraph_block(counter++, ""));
         frames.pop_back();
@@ -275,14 +275,14 @@ bool repair_text_box_chains(Document& document) {
                 return;
             }
             if (drawing.chain->seq == 0 || !drawing.text) return;
-            std::vector<Block>& blocks = drawing.text->blocks;
+            BlockList& blocks = drawing.text->blocks;
             const auto* only =
                 blocks.size() == 1 ? std::get_if<Paragraph>(&blocks.front()) : nullptr;
             if (only != nullptr && only->inlines.empty()) return;
             const auto first = std::ranges::find_if(blocks, [](const Block& block) {
                 return std::holds_alternative<Paragraph>(block);
             });
-            std::vector<Block> emptied;
+            BlockList emptied;
             if (first != blocks.end()) emptied.push_back(new_paragraph_block(block_id(*first), ""));
             blocks = std::move(emptied);
             changed = true;
@@ -290,9 +290,9 @@ bool repair_text_box_chains(Document& document) {
     return changed;
 }
 
-std::vector<Block> paragraphs_from_text(Document& document, std::string_view text,
-                                        std::optional<std::string_view> style) {
-    std::vector<Block> paragraphs;
+BlockList paragraphs_from_text(Document& document, std::string_view text,
+                               std::optional<std::string_view> style) {
+    BlockList paragraphs;
     for (std::size_t from = 0;;) {
         const std::size_t feed = text.find('\n', from);
         std::string_view piece = text.substr(

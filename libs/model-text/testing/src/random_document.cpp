@@ -13,8 +13,8 @@ class DocumentMaker {
 public:
     DocumentMaker(std::uint64_t seed, Document& document) : random_(seed), document_(document) {}
 
-    std::vector<Block> blocks(std::size_t count, int depth) {
-        std::vector<Block> out;
+    BlockList blocks(std::size_t count, int depth) {
+        BlockList out;
         out.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             if (depth < 2 && random_.chance(10))
@@ -38,7 +38,7 @@ public:
             for (HeaderFooterSet* set : {&section.headers, &section.footers}) {
                 if (random_.chance(50)) set->default_ = plain_story();
                 if (random_.chance(30)) set->first = plain_story();
-                if (random_.chance(20)) set->even = std::vector<Block>{};
+                if (random_.chance(20)) set->even = BlockList{};
             }
             if (random_.chance(50)) section.pageNumberStart = random_.integer<std::uint32_t>();
             if (random_.chance(50)) section.footnoteNumbering = random_.note_numbering();
@@ -72,8 +72,8 @@ public:
 private:
     std::uint64_t take_id() { return document_.nextBlockId++; }
 
-    std::vector<Block> plain_story() {
-        std::vector<Block> story;
+    BlockList plain_story() {
+        BlockList story;
         for (std::size_t n = 1 + random_.below(2); n > 0; --n)
             story.emplace_back(Paragraph{.id = take_id(), .inlines = {run(false)}});
         return story;

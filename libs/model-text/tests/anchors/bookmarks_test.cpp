@@ -16,7 +16,7 @@ Inline end(std::uint32_t id) {
     return BookmarkEnd{id};
 }
 
-Document body_of(std::vector<Block> blocks) {
+Document body_of(BlockList blocks) {
     Document document;
     document.body = std::move(blocks);
     return document;
@@ -84,7 +84,7 @@ TEST(Bookmarks, NextIdNeverWrapsToAUsedId) {
 TEST(Bookmarks, RepairCases) {
     struct Case {
         const char* name;
-        std::vector<Block> body;
+        BlockList body;
         std::vector<std::pair<std::uint64_t, std::string>> expected;
         std::vector<std::uint64_t> changed;
     };

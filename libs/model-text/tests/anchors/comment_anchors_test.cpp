@@ -72,7 +72,7 @@ TEST(CommentRepair, Cases) {
     struct Case {
         const char* name;
         std::vector<Comment> comments;
-        std::vector<Block> body;
+        BlockList body;
         std::vector<std::string> marks;
         std::vector<std::string> threads;
         bool previous;

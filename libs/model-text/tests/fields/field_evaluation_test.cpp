@@ -191,7 +191,7 @@ TEST(FieldEvaluation, StyleReferencesInAHeader) {
     Document document = numbered_document(
         {styled(1, "Heading1", "Before"), styled(2, "Heading1", "A"), text_paragraph(3, "x"),
          styled(4, "Heading1", "B"), styled(5, "Heading1", "Next page")});
-    document.sections[0].headers.default_ = std::vector<Block>{text_paragraph(50, "")};
+    document.sections[0].headers.default_ = BlockList{text_paragraph(50, "")};
     const PageTable pages{{2, 3}, {3, 3}, {4, 3}, {5, 4}};
     EXPECT_EQ(result_of(document, 50, field::StyleRef{"heading 1", true, false}, pages), "B");
     EXPECT_EQ(result_of(document, 50, field::StyleRef{"heading 1", false, false}, pages), "A");

@@ -100,7 +100,7 @@ TEST(FieldRefresh, OnlyBodySequencesAreNumbered) {
     Drawing box = new_text_box_drawing(60, 1, 1, {paragraph(61, {field_of(seq("F"))})});
     document.body.push_back(paragraph(2, {drawing_inline(box)}));
     document.notes = {Note{2, NoteKind::foot, {paragraph(70, {field_of(seq("F"))})}}};
-    document.sections[0].headers.default_ = std::vector<Block>{paragraph(80, {field_of(seq("F"))})};
+    document.sections[0].headers.default_ = BlockList{paragraph(80, {field_of(seq("F"))})};
     Comment comment;
     comment.content = {paragraph(90, {field_of(seq("F")), field_of(field::Title{})})};
     document.comments = {comment};
@@ -132,7 +132,7 @@ TEST(FieldRefresh, ApplyingThePreviousTextsRestoresTheDocument) {
     std::mt19937 random(8);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     for (int round = 0; round < 100; ++round) {
-        std::vector<Block> body;
+        BlockList body;
         for (std::uint64_t id = 1; id <= 8; ++id) {
             std::vector<Inline> inlines;
             for (int i = pick(4); i > 0; --i) {

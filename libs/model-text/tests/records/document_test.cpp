@@ -16,7 +16,7 @@ using testing::table;
 using testing::text_paragraph;
 using testing::toc;
 
-Note note(std::uint32_t id, NoteKind kind, std::vector<Block> blocks) {
+Note note(std::uint32_t id, NoteKind kind, BlockList blocks) {
     Note result;
     result.id = id;
     result.kind = kind;
@@ -24,7 +24,7 @@ Note note(std::uint32_t id, NoteKind kind, std::vector<Block> blocks) {
     return result;
 }
 
-Comment comment(std::uint32_t id, std::string author, std::vector<Block> content = {}) {
+Comment comment(std::uint32_t id, std::string author, BlockList content = {}) {
     Comment result;
     result.id = id;
     result.author = std::move(author);
@@ -32,7 +32,7 @@ Comment comment(std::uint32_t id, std::string author, std::vector<Block> content
     return result;
 }
 
-std::vector<Block> story(std::uint64_t id) {
+BlockList story(std::uint64_t id) {
     return {text_paragraph(id, "s")};
 }
 
@@ -80,8 +80,8 @@ TEST(Stories, ABareDocumentHasOnlyItsBody) {
 }
 
 TEST(Paragraphs, FlattenTablesInPlaceAndSkipTocsAndTextBoxes) {
-    std::vector<Block> box_blocks = {text_paragraph(90, "in box")};
-    const std::vector<Block> blocks = {
+    BlockList box_blocks = {text_paragraph(90, "in box")};
+    const BlockList blocks = {
         text_paragraph(1, "a"),
         table(2, {row(3, {cell(4, {text_paragraph(5, "b"),
                                    table(6, {row(7, {cell(8, {text_paragraph(9, "c")})})}),
@@ -96,9 +96,9 @@ TEST(Paragraphs, FlattenTablesInPlaceAndSkipTocsAndTextBoxes) {
     EXPECT_EQ(paragraph_ids(paragraphs_in(blocks)),
               (std::vector<std::uint64_t>{1, 5, 9, 10, 12, 15, 17, 22}));
     EXPECT_EQ(std::ranges::distance(paragraphs_in(blocks)), 8);
-    EXPECT_TRUE(paragraph_ids(paragraphs_in(std::vector<Block>{})).empty());
+    EXPECT_TRUE(paragraph_ids(paragraphs_in(BlockList{})).empty());
 
-    std::vector<Block> editable = blocks;
+    BlockList editable = blocks;
     for (Paragraph& p : paragraphs_in_mut(editable))
         p.listLabel = "x";
     EXPECT_EQ(std::get<Paragraph>(editable.back()).listLabel, "x");
@@ -121,7 +121,7 @@ Document lookup_fixture() {
     };
     document.notes.push_back(note(3, NoteKind::foot, {text_paragraph(20, "note"), toc(21)}));
     Section section;
-    section.headers.first = std::vector<Block>{text_paragraph(30, "header")};
+    section.headers.first = BlockList{text_paragraph(30, "header")};
     document.sections.push_back(section);
     document.comments.push_back(comment(1, "A", {text_paragraph(1, "duplicate id")}));
     return document;
@@ -163,8 +163,8 @@ TEST(FindBlock, DuplicateIdsResolveInStoryOrder) {
     document.body = {text_paragraph(1, "body")};
     document.notes.push_back(note(2, NoteKind::foot, {text_paragraph(7, "note")}));
     Section section;
-    section.footers.default_ = std::vector<Block>{text_paragraph(7, "footer")};
-    section.headers.even = std::vector<Block>{text_paragraph(7, "header")};
+    section.footers.default_ = BlockList{text_paragraph(7, "footer")};
+    section.headers.even = BlockList{text_paragraph(7, "header")};
     document.sections.push_back(section);
     document.comments.push_back(comment(1, "A", {text_paragraph(7, "comment")}));
 

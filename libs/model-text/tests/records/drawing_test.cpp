@@ -105,7 +105,7 @@ TEST(DrawingTrees, CollectAndVisitDepthFirst) {
 }
 
 TEST(VisitDrawingsIn, ReachesNestedCellsButNotTextBoxes) {
-    std::vector<Block> blocks = {
+    BlockList blocks = {
         paragraph(1, {drawing_inline(nested_groups())}),
         table(10,
               {row(11,
@@ -130,7 +130,7 @@ TEST(SetNoteRefKinds, EntersTextBoxesInParagraphsButNotGroupMembers) {
         return r;
     };
     std::vector<Drawing> members = {new_text_box_drawing(31, 1, 1, {paragraph(32, {ref(1)})})};
-    std::vector<Block> blocks = {
+    BlockList blocks = {
         paragraph(1, {ref(1), ref(2)}),
         paragraph(2, {drawing_inline(new_text_box_drawing(3, 1, 1, {paragraph(4, {ref(1)})})),
                       drawing_inline(new_group_drawing(30, 1, 1, members))}),
@@ -160,7 +160,7 @@ TEST(RenameParagraphStyle, RenamesExactMatchesOnly) {
         p.props.style = std::move(style);
         return p;
     };
-    std::vector<Block> blocks = {
+    BlockList blocks = {
         styled(1, "FootnoteText"),
         styled(2, "footnotetext"),
         paragraph(3),

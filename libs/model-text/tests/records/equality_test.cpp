@@ -114,8 +114,8 @@ TEST(Equality, InlinesOfEveryKindAndNestedBlocksCompare) {
     EXPECT_FALSE(inlines_equal(inlines, changed)) << "text-box blocks take part";
     EXPECT_FALSE(inlines_equal(inlines, std::vector<Inline>(inlines.begin(), inlines.end() - 1)));
 
-    const std::vector<Block> blocks = {table(1, {row(2, {cell(3, {text_paragraph(4, "x")})})})};
-    std::vector<Block> other = blocks;
+    const BlockList blocks = {table(1, {row(2, {cell(3, {text_paragraph(4, "x")})})})};
+    BlockList other = blocks;
     EXPECT_TRUE(blocks_equal(blocks, other));
     std::get<Table>(other[0]).rows[0].cells[0].gridSpan = 2;
     EXPECT_FALSE(blocks_equal(blocks, other));
@@ -177,7 +177,7 @@ TEST(Copies, AMovedFromBoxIsSafeToCopyAndCompare) {
 }
 
 // Tables nested `depth` deep around one paragraph, built without recursion.
-std::vector<Block> nested_tables(std::size_t depth) {
+BlockList nested_tables(std::size_t depth) {
     Block inner = text_paragraph(1, "deep");
     for (std::size_t level = 0; level < depth; ++level) {
         const std::uint64_t id = 10 + 3 * level;
@@ -189,27 +189,27 @@ std::vector<Block> nested_tables(std::size_t depth) {
 }
 
 TEST(Walks, HandleTheDeepestAcceptedNesting) {
-    const std::vector<Block> blocks = nested_tables(max_nesting_depth);
+    const BlockList blocks = nested_tables(max_nesting_depth);
     EXPECT_EQ(nesting_depth(blocks), max_nesting_depth);
     EXPECT_EQ(paragraph_ids(paragraphs_in(blocks)), (std::vector<std::uint64_t>{1, 2}));
     EXPECT_TRUE(blocks_contain_block(blocks, 1));
     // Copies, comparisons and destruction recurse per level; at the limit
     // they stay well inside the stack.
-    std::vector<Block> copy = blocks;
+    BlockList copy = blocks;
     EXPECT_TRUE(blocks_equal(copy, blocks));
     copy.clear();
 
     EXPECT_EQ(nesting_depth({text_paragraph(1, "flat")}), 0u);
     std::vector<Drawing> members = {
         new_group_drawing(11, 1, 1, {new_text_box_drawing(12, 1, 1, {text_paragraph(13, "x")})})};
-    const std::vector<Block> grouped = {
+    const BlockList grouped = {
         paragraph(1, {drawing_inline(new_group_drawing(10, 1, 1, members))})};
     EXPECT_EQ(nesting_depth(grouped), 3u) << "group, inner group, text box";
 }
 
 // Groups and text boxes alternating `depth` levels deep in one paragraph,
 // built without recursion.
-std::vector<Block> nested_drawings(std::size_t depth) {
+BlockList nested_drawings(std::size_t depth) {
     Drawing inner = new_shape_drawing(1, "rect", 1, 1);
     for (std::size_t level = 0; level < depth; ++level) {
         const std::uint64_t id = 10 + 2 * level;
@@ -218,24 +218,24 @@ std::vector<Block> nested_drawings(std::size_t depth) {
             members.push_back(std::move(inner));
             inner = new_group_drawing(id, 1, 1, std::move(members));
         } else {
-            std::vector<Block> body;
+            BlockList body;
             body.emplace_back(paragraph(id + 1, {drawing_inline(std::move(inner))}));
             inner = new_text_box_drawing(id, 1, 1, std::move(body));
         }
     }
-    std::vector<Block> blocks;
+    BlockList blocks;
     blocks.emplace_back(paragraph(2, {drawing_inline(std::move(inner))}));
     return blocks;
 }
 
 TEST(Walks, HandleTheDeepestAcceptedDrawingNesting) {
-    const std::vector<Block> blocks = nested_drawings(max_nesting_depth);
+    const BlockList blocks = nested_drawings(max_nesting_depth);
     EXPECT_EQ(nesting_depth(blocks), max_nesting_depth);
     const std::uint64_t outer_box_paragraph = 10 + 2 * (max_nesting_depth - 1) + 1;
     EXPECT_TRUE(blocks_contain_block(blocks, outer_box_paragraph));
     EXPECT_FALSE(blocks_contain_block(blocks, 13))
         << "the text boxes of group members are not entered";
-    std::vector<Block> copy = blocks;
+    BlockList copy = blocks;
     EXPECT_TRUE(blocks_equal(copy, blocks));
     copy.clear();
 }

@@ -45,7 +45,7 @@ TEST(NewSection, StartsOnANewPageWithNothingOfItsOwn) {
                  section.endnoteNumbering);
 
     HeaderFooterSet even_only;
-    even_only.even = std::vector<Block>{};
+    even_only.even = BlockList{};
     EXPECT_FALSE(header_footer_set_is_empty(even_only)) << "an empty story is still a story";
 }
 

@@ -19,7 +19,7 @@ Paragraph styled(std::uint64_t id, std::optional<std::string> style,
     return p;
 }
 
-Table styled_table(std::uint64_t id, std::optional<std::string> style, std::vector<Block> content) {
+Table styled_table(std::uint64_t id, std::optional<std::string> style, BlockList content) {
     Table t = testing::table(id, {row(id + 1, {cell(id + 2, std::move(content))})});
     t.props.style = std::move(style);
     return t;
@@ -35,7 +35,7 @@ RemovedStyles removing(std::vector<std::string> ids, std::optional<std::string> 
 // Body: P styled (1), plain (2), a table in style T (10) holding a P
 // paragraph with a C run (20) and a nested table in T (30) holding a
 // C run in an untouched paragraph (40).
-std::vector<Block> story() {
+BlockList story() {
     return {
         styled(1, "P"),
         styled(2, "Other"),
@@ -46,20 +46,20 @@ std::vector<Block> story() {
     };
 }
 
-const Paragraph& paragraph_at(const std::vector<Block>& blocks, std::size_t index) {
+const Paragraph& paragraph_at(const BlockList& blocks, std::size_t index) {
     return std::get<Paragraph>(blocks[index]);
 }
 
-const Table& table_at(const std::vector<Block>& blocks, std::size_t index) {
+const Table& table_at(const BlockList& blocks, std::size_t index) {
     return std::get<Table>(blocks[index]);
 }
 
-const std::vector<Block>& cell_blocks(const Table& table) {
+const BlockList& cell_blocks(const Table& table) {
     return table.rows[0].cells[0].blocks;
 }
 
 TEST(ReplaceTextStyleReferences, ParagraphsGetTheReplacementAndRunsLoseTheStyle) {
-    std::vector<Block> blocks = story();
+    BlockList blocks = story();
     Ids changed = {99};
     replace_text_style_references(blocks, removing({"P", "C"}, "Normal"), changed);
     EXPECT_EQ(changed, (Ids{99, 1, 20, 40}));
@@ -76,7 +76,7 @@ TEST(ReplaceTextStyleReferences, ParagraphsGetTheReplacementAndRunsLoseTheStyle)
 }
 
 TEST(ReplaceTextStyleReferences, WithoutReplacementTheStyleGoes) {
-    std::vector<Block> blocks = story();
+    BlockList blocks = story();
     Ids changed;
     replace_text_style_references(blocks, removing({"P"}, std::nullopt), changed);
     EXPECT_EQ(changed, (Ids{1, 20}));
@@ -89,7 +89,7 @@ TEST(ReplaceTextStyleReferences, WithoutReplacementTheStyleGoes) {
 }
 
 TEST(ClearTableStyleReferences, NestedTablesFollowTheirParent) {
-    std::vector<Block> blocks = story();
+    BlockList blocks = story();
     Ids changed;
     replace_text_style_references(blocks, removing({"T"}, "Normal"), changed);
     EXPECT_TRUE(changed.empty());
@@ -105,13 +105,13 @@ TEST(StyleReferences, TextBoxesAreRepairedToo) {
     Paragraph holder = styled(60, "Other");
     holder.inlines.push_back(testing::drawing_inline(new_text_box_drawing(
         61, 914400, 914400, {styled(62, "P", "C"), styled_table(70, "T", {styled(73, "P")})})));
-    std::vector<Block> blocks = {holder};
+    BlockList blocks = {holder};
     Ids changed;
     replace_text_style_references(blocks, removing({"P", "C", "T"}, "Normal"), changed);
     clear_table_style_references(blocks, removing({"P", "C", "T"}, "Normal"), changed);
     EXPECT_EQ(changed, (Ids{62, 73, 70}));
     const Drawing& box = *std::get<Box<Drawing>>(paragraph_at(blocks, 0).inlines[1]);
-    const std::vector<Block>& body = box.text->blocks;
+    const BlockList& body = box.text->blocks;
     EXPECT_EQ(paragraph_at(body, 0).props.style, "Normal");
     EXPECT_FALSE(std::get<model::Run>(paragraph_at(body, 0).inlines[0]).style.has_value());
     EXPECT_FALSE(table_at(body, 1).props.style.has_value());
@@ -119,8 +119,8 @@ TEST(StyleReferences, TextBoxesAreRepairedToo) {
 }
 
 TEST(StyleReferences, NothingRemovedChangesNothing) {
-    std::vector<Block> blocks = story();
-    const std::vector<Block> before = blocks;
+    BlockList blocks = story();
+    const BlockList before = blocks;
     Ids changed;
     replace_text_style_references(blocks, removing({}, "Normal"), changed);
     clear_table_style_references(blocks, removing({}, std::nullopt), changed);

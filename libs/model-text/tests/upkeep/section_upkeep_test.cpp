@@ -17,7 +17,7 @@ Paragraph ending(std::uint64_t id, std::uint32_t section) {
 
 Section section_with(std::uint32_t id, std::optional<std::string> header = std::nullopt) {
     Section section = new_section(id, PageSetup{});
-    if (header) section.headers.default_ = std::vector<Block>{text_paragraph(900 + id, *header)};
+    if (header) section.headers.default_ = BlockList{text_paragraph(900 + id, *header)};
     return section;
 }
 
@@ -126,9 +126,7 @@ TEST(SectionUpkeep, ReportsEveryChange) {
          {1, 2, 3},
          "h"},
         {"earlier header edited",
-         [](Document& d) {
-             d.sections[0].headers.default_ = std::vector<Block>{text_paragraph(50, "new")};
-         },
+         [](Document& d) { d.sections[0].headers.default_ = BlockList{text_paragraph(50, "new")}; },
          true,
          {1, 2, 3},
          "new"},
@@ -168,7 +166,7 @@ TEST(SectionUpkeep, ClearingAHeader) {
     EXPECT_TRUE(set_header_footer_text(two, HeaderFooterKind::header, ""));
     const auto& story = two.sections[1].headers.default_;
     ASSERT_TRUE(story.has_value());
-    EXPECT_EQ(*story, (std::vector<Block>{paragraph(40)}));
+    EXPECT_EQ(*story, (BlockList{paragraph(40)}));
     EXPECT_EQ(two.page.headerText, std::nullopt);
 
     EXPECT_TRUE(set_header_footer_text(two, HeaderFooterKind::footer, "f {PAGE}"));

@@ -38,7 +38,7 @@ std::vector<std::uint64_t> all_ids(const Document& document) {
 TEST(Settle, NewDocument) {
     const Document document = new_document();
     EXPECT_EQ(document.sections.size(), 1u);
-    EXPECT_EQ(document.body, (std::vector<Block>{paragraph(1)}));
+    EXPECT_EQ(document.body, (BlockList{paragraph(1)}));
     EXPECT_EQ(document.nextBlockId, 2u);
     EXPECT_EQ(document.page.width, 11906);
     EXPECT_EQ(document.page.height, 16838);
@@ -82,17 +82,16 @@ TEST(Settle, SettlingCountsEveryId) {
 }
 
 TEST(Settle, EveryListEndsWithAParagraph) {
-    std::vector<Block> blocks{
+    BlockList blocks{
         paragraph(1),
         table(2, {row(3, {cell(4, {}), cell(5, {table(6, {row(7, {cell(8, {})})})})})})};
     std::uint64_t counter = 100;
     settle_blocks(blocks, counter);
     const Table& outer = std::get<Table>(blocks[1]);
-    EXPECT_EQ(outer.rows[0].cells[0].blocks, (std::vector<Block>{paragraph(100)}));
+    EXPECT_EQ(outer.rows[0].cells[0].blocks, (BlockList{paragraph(100)}));
     const auto& nested = outer.rows[0].cells[1].blocks;
     ASSERT_EQ(nested.size(), 2u);
-    EXPECT_EQ(std::get<Table>(nested[0]).rows[0].cells[0].blocks,
-              (std::vector<Block>{paragraph(101)}));
+    EXPECT_EQ(std::get<Table>(nested[0]).rows[0].cells[0].blocks, (BlockList{paragraph(101)}));
     EXPECT_EQ(nested[1], Block(paragraph(102)));
     EXPECT_EQ(blocks.back(), Block(paragraph(103)));
     EXPECT_EQ(counter, 104u);
@@ -101,14 +100,14 @@ TEST(Settle, EveryListEndsWithAParagraph) {
 TEST(Settle, TextBoxesGetBodiesShapesDoNot) {
     Drawing box = new_text_box_drawing(10, 1, 1, {});
     box.text.reset();
-    std::vector<Block> blocks{
+    BlockList blocks{
         paragraph(1, {drawing_inline(box), drawing_inline(new_shape_drawing(11, "rect", 1, 1))})};
     std::uint64_t counter = 20;
     settle_blocks(blocks, counter);
     const auto& inlines = std::get<Paragraph>(blocks[0]).inlines;
     const Drawing& settled = *std::get<Box<Drawing>>(inlines[0]);
     ASSERT_TRUE(settled.text.has_value());
-    EXPECT_EQ(settled.text->blocks, (std::vector<Block>{paragraph(20)}));
+    EXPECT_EQ(settled.text->blocks, (BlockList{paragraph(20)}));
     EXPECT_EQ(settled.text->insets.left, 91440);
     EXPECT_FALSE(std::get<Box<Drawing>>(inlines[1])->text.has_value());
 }
@@ -156,7 +155,7 @@ TEST(Settle, RunsADroppedMarkSeparatedAreMerged) {
 }
 
 Inline chained_box(std::uint64_t id, std::uint32_t chain, std::uint32_t seq,
-                   std::vector<Block> blocks = {}) {
+                   BlockList blocks = {}) {
     Drawing box = new_text_box_drawing(id, 1, 1, std::move(blocks));
     box.chain = TextChain{chain, seq};
     return drawing_inline(box);
@@ -182,14 +181,14 @@ TEST(Settle, RepairsTextBoxChains) {
         EXPECT_FALSE(chain_of(document, i).has_value()) << i;
     const Drawing& second =
         *std::get<Box<Drawing>>(std::get<Paragraph>(document.body[0]).inlines[1]);
-    EXPECT_EQ(second.text->blocks, (std::vector<Block>{paragraph(40)}));
+    EXPECT_EQ(second.text->blocks, (BlockList{paragraph(40)}));
     EXPECT_FALSE(repair_text_box_chains(document));
 }
 
 TEST(Settle, ParagraphsFromText) {
     struct Case {
         std::string_view text;
-        std::vector<Block> paragraphs;
+        BlockList paragraphs;
     };
     const Case cases[] = {
         {"one\r\ntwo", {text_paragraph(5, "one"), text_paragraph(6, "two")}},
@@ -310,8 +309,8 @@ private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     std::uint64_t id() { return static_cast<std::uint64_t>(pick(30)); }
 
-    std::vector<Block> blocks(int depth) {
-        std::vector<Block> list;
+    BlockList blocks(int depth) {
+        BlockList list;
         const int count = pick(4);
         for (int i = 0; i < count; ++i) {
             if (depth > 0 && pick(4) == 0) {

@@ -15,7 +15,7 @@ using testing::text_paragraph;
 using testing::text_run;
 using Ids = std::vector<std::uint64_t>;
 
-Document body_of(std::vector<Block> body) {
+Document body_of(BlockList body) {
     Document document;
     document.body = std::move(body);
     return document;
@@ -85,7 +85,7 @@ TEST(DocumentStatistics, TablesCountNotesAndHeadersDoNot) {
     note.blocks = {text_paragraph(6, "not counted")};
     document.notes.push_back(note);
     Section section;
-    section.headers.default_ = std::vector<Block>{text_paragraph(7, "header words")};
+    section.headers.default_ = BlockList{text_paragraph(7, "header words")};
     document.sections.push_back(section);
     EXPECT_EQ(document_statistics(document), stats(3, 11, 12, 2));
 }

@@ -351,7 +351,7 @@ std::size_t block_reply_estimate(const model::Block& sent) {
     if (const auto* paragraph = std::get_if<model::Paragraph>(&sent))
         return 64 + inline_reply_estimate(*paragraph);
     std::size_t bytes = 0;
-    model::BlockCursor<const model::Block> cursor(std::span(&sent, 1), model::TextBoxes::enter);
+    model::BlockCursor<const model::Block> cursor(sent, model::TextBoxes::enter);
     while (const model::Block* block = cursor.next()) {
         bytes += 64;
         if (const auto* paragraph = std::get_if<model::Paragraph>(block))

@@ -36,7 +36,7 @@ void add_trailing_paragraphs(DocState& state, ChangeSet& changes, WriteCommand& 
     for (const ContainerRef& container : containers) {
         if (container ? !seen_ids.insert(*container).second : std::exchange(seen_body, true))
             continue;
-        std::vector<model::Block>* blocks = container_blocks_mut(state, container);
+        model::BlockList* blocks = container_blocks_mut(state, container);
         if (!blocks) continue;
         if (!blocks->empty() && std::holds_alternative<model::Paragraph>(blocks->back())) continue;
         const auto id = model::take_block_id(state.document);
@@ -60,7 +60,7 @@ bool holds_drawing(const model::Paragraph& paragraph) {
 // in walk order; false when it holds a drawing, whose text boxes are not
 // walked here.
 bool append_marks(const model::Block& block, std::vector<const model::Inline*>& marks) {
-    model::BlockCursor<const model::Block> cursor(std::span(&block, 1), model::TextBoxes::skip);
+    model::BlockCursor<const model::Block> cursor(block, model::TextBoxes::skip);
     while (const model::Block* current = cursor.next()) {
         const auto* paragraph = std::get_if<model::Paragraph>(current);
         if (!paragraph) continue;

@@ -23,7 +23,7 @@ using WalkPlace = std::pair<std::size_t, std::size_t>;
 // place among them, until `visit` returns false.
 template <class Visit>
 void visit_paragraphs(const model::Block& top, Visit&& visit) {
-    model::BlockCursor<const model::Block> cursor(std::span(&top, 1), model::TextBoxes::skip);
+    model::BlockCursor<const model::Block> cursor(top, model::TextBoxes::skip);
     std::size_t k = 0;
     while (const model::Block* block = cursor.next())
         if (const auto* paragraph = std::get_if<model::Paragraph>(block))

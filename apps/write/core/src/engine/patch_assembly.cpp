@@ -16,7 +16,7 @@ std::uint64_t sent_block_for(DocState& state, std::uint64_t id) {
     if (!place) return id;
     Block& top = (*place->story)[place->position];
     if (model::block_id(top) == id) return id;
-    model::BlockCursor<Block> cursor(std::span<Block>(&top, 1), model::TextBoxes::skip);
+    model::BlockCursor<Block> cursor(top, model::TextBoxes::skip);
     while (Block* current = cursor.next()) {
         const auto* paragraph = std::get_if<model::Paragraph>(current);
         if (!paragraph) continue;

@@ -65,7 +65,7 @@ bool may_add_anchors(const WriteCommand& command) {
     return false;
 }
 
-bool blocks_hold_anchor_marks(std::span<const model::Block> blocks) {
+bool blocks_hold_anchor_marks(const model::BlockList& blocks) {
     model::BlockCursor<const model::Block> cursor(blocks, model::TextBoxes::skip);
     while (const model::Block* block = cursor.next())
         if (const auto* paragraph = std::get_if<model::Paragraph>(block);

@@ -205,7 +205,7 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
 
 void restore_snapshot(DocState& state, Snapshot& snapshot, const ChangeSet& changes) {
     model::Document& document = state.document;
-    std::vector<Block>& body = document.body;
+    model::BlockList& body = document.body;
     if (snapshot.body) {
         body = std::move(*snapshot.body);
     } else if (snapshot.body_list) {
@@ -216,8 +216,7 @@ void restore_snapshot(DocState& state, Snapshot& snapshot, const ChangeSet& chan
             gone.insert(model::block_id(copy.block));
         for (const BodyChange& change : changes.body_changes)
             if (change.kind == BodyChange::Kind::Inserted) gone.insert(change.id);
-        std::erase_if(body,
-                      [&](const Block& block) { return gone.contains(model::block_id(block)); });
+        erase_if(body, [&](const Block& block) { return gone.contains(model::block_id(block)); });
         std::ranges::sort(snapshot.top_blocks, {}, &Snapshot::TopBlock::place);
         for (Snapshot::TopBlock& copy : snapshot.top_blocks)
             body.insert(body.begin() +

@@ -40,7 +40,7 @@ struct Snapshot {
     // Whether the command may insert top-level blocks into the body or
     // remove some (only copied ones).
     bool body_list = false;
-    std::optional<std::vector<model::Block>> body;
+    std::optional<model::BlockList> body;
     std::optional<model::StyleSheet> styles;
     std::optional<model::Numbering> numbering;
     // The sections and the page summary, together.

@@ -15,7 +15,7 @@ EngineError container_vanished() {
     return invalid_command("container vanished");
 }
 
-std::vector<std::uint64_t> top_ids(std::span<const Block> blocks) {
+std::vector<std::uint64_t> top_ids(const model::BlockList& blocks) {
     std::vector<std::uint64_t> ids;
     ids.reserve(blocks.size());
     for (const Block& block : blocks)
@@ -23,7 +23,7 @@ std::vector<std::uint64_t> top_ids(std::span<const Block> blocks) {
     return ids;
 }
 
-std::optional<std::size_t> index_in(const std::vector<Block>& blocks, std::uint64_t id) {
+std::optional<std::size_t> index_in(const model::BlockList& blocks, std::uint64_t id) {
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (model::block_id(blocks[i]) == id) return i;
     return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<std::size_t> index_in(const std::vector<Block>& blocks, std::uint6
 // container covers (a note, header, footer or comment, their table cells
 // included), where the table commands of such tables put their undo.
 struct Place {
-    std::vector<Block>* list = nullptr;
+    model::BlockList* list = nullptr;
     std::size_t index = 0;
     std::optional<ContainerRef> container{};
     StoryFamily family = StoryFamily::body;
@@ -42,9 +42,9 @@ struct Place {
 std::optional<Place> place_in_story(DocState& state, std::uint64_t id) {
     const auto top = find_top_place(state, id);
     if (!top) return std::nullopt;
-    std::vector<std::vector<Block>*> pending{top->story};
+    std::vector<model::BlockList*> pending{top->story};
     while (!pending.empty()) {
-        std::vector<Block>* list = pending.back();
+        model::BlockList* list = pending.back();
         pending.pop_back();
         for (std::size_t i = 0; i < list->size(); ++i) {
             if (model::block_id((*list)[i]) == id)
@@ -63,7 +63,7 @@ std::optional<Place> place_in_story(DocState& state, std::uint64_t id) {
 
 std::optional<Place> place_of(DocState& state, std::uint64_t id) {
     if (const auto location = locate_block(state, id)) {
-        std::vector<Block>* list = container_blocks_mut(state, location->container);
+        model::BlockList* list = container_blocks_mut(state, location->container);
         if (!list) return std::nullopt;
         return Place{.list = list, .index = location->index, .container = location->container};
     }
@@ -90,7 +90,7 @@ void record_story_change(ChangeSet& changes, StoryFamily family) {
 
 HandlerResult insert_blocks(DocState& state, const InsertBlocks& command, ChangeSet& changes) {
     if (command.blocks.empty()) return refused(invalid_command("no blocks to insert"));
-    const std::vector<Block>* container = container_blocks_mut(state, command.parent);
+    const model::BlockList* container = container_blocks_mut(state, command.parent);
     if (!container) return refused(unknown_block(*command.parent));
     std::size_t at = 0;
     if (command.after) {
@@ -102,7 +102,7 @@ HandlerResult insert_blocks(DocState& state, const InsertBlocks& command, Change
     auto built = build_blocks(ids, state.document, changes, command.blocks);
     if (!built) return refused(std::move(built.error()));
     std::vector<std::uint64_t> inserted = top_ids(*built);
-    std::vector<Block>* blocks = container_blocks_mut(state, command.parent);
+    model::BlockList* blocks = container_blocks_mut(state, command.parent);
     if (!blocks) return refused(container_vanished());
     blocks->insert(blocks->begin() + static_cast<std::ptrdiff_t>(at),
                    std::make_move_iterator(built->begin()), std::make_move_iterator(built->end()));
@@ -133,7 +133,7 @@ HandlerResult delete_blocks(DocState& state, const DeleteBlocks& command, Change
         if (enclosed.contains(id)) continue;
         const auto place = locate_block(state, id);
         if (!place) continue;
-        std::vector<Block>* blocks = container_blocks_mut(state, place->container);
+        model::BlockList* blocks = container_blocks_mut(state, place->container);
         if (!blocks || place->index >= blocks->size()) return refused(container_vanished());
         const auto position = blocks->begin() + static_cast<std::ptrdiff_t>(place->index);
         const std::optional<std::uint64_t> after =
@@ -172,10 +172,10 @@ HandlerResult replace_blocks(DocState& state, const ReplaceBlocks& command, Chan
     if (!built) return refused(std::move(built.error()));
     std::vector<std::uint64_t> inserted = top_ids(*built);
     // Building touches no block list, so the place still holds.
-    std::vector<Block>& blocks = *place->list;
+    model::BlockList& blocks = *place->list;
     const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(place->index);
     const auto last = first + static_cast<std::ptrdiff_t>(command.ids.size());
-    std::vector<Block> removed(std::make_move_iterator(first), std::make_move_iterator(last));
+    model::BlockList removed(std::make_move_iterator(first), std::make_move_iterator(last));
     const auto gap = blocks.erase(first, last);
     blocks.insert(gap, std::make_move_iterator(built->begin()),
                   std::make_move_iterator(built->end()));

@@ -74,8 +74,7 @@ bool is_mark_of(const Inline& item, std::uint32_t id) {
 std::vector<std::uint64_t> bookmark_paragraphs(const model::Document& document, std::uint32_t id) {
     std::vector<std::uint64_t> ids;
     for (const auto& story : model::stories(document)) {
-        model::BlockCursor<const Block> cursor(std::span<const Block>(story),
-                                               model::TextBoxes::enter);
+        model::BlockCursor<const Block> cursor(story, model::TextBoxes::enter);
         while (const Block* block = cursor.next())
             if (const auto* paragraph = std::get_if<Paragraph>(block))
                 if (std::ranges::any_of(paragraph->inlines,
@@ -214,8 +213,8 @@ save_paragraph_inlines(DocState& state, std::span<const std::uint64_t> ids) {
     return saved;
 }
 
-void remove_bookmark_marks(std::vector<Block>& blocks, std::uint32_t id) {
-    model::BlockCursor<Block> cursor(std::span<Block>(blocks), model::TextBoxes::enter);
+void remove_bookmark_marks(model::BlockList& blocks, std::uint32_t id) {
+    model::BlockCursor<Block> cursor(blocks, model::TextBoxes::enter);
     while (Block* block = cursor.next())
         if (auto* paragraph = std::get_if<Paragraph>(block))
             std::erase_if(paragraph->inlines,

@@ -36,7 +36,7 @@ save_paragraph_inlines(DocState& state, std::span<const std::uint64_t> ids);
 
 // Removes both marks of the bookmark from every paragraph of the blocks
 // (cells and text boxes included).
-void remove_bookmark_marks(std::vector<model::Block>& blocks, std::uint32_t id);
+void remove_bookmark_marks(model::BlockList& blocks, std::uint32_t id);
 
 // The first result for (block, offset) that has a text; the entries before
 // it are passed over.

@@ -90,7 +90,7 @@ HandlerResult insert_caption(DocState& state, const InsertCaption& command, Chan
     });
     if (!command.text.empty()) caption.inlines.push_back(plain_run(command.text));
 
-    std::vector<model::Block>* blocks = container_blocks_mut(state, location->container);
+    model::BlockList* blocks = container_blocks_mut(state, location->container);
     if (!blocks || location->index > blocks->size())
         return fail(unknown_block(location->container.value_or(command.anchor)));
     const std::size_t at = std::min(location->index + (command.below ? 1 : 0), blocks->size());

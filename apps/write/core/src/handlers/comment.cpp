@@ -41,7 +41,7 @@ void ensure_mention_style(model::StyleSheet& sheet) {
     model::put_style(sheet, std::move(mention));
 }
 
-bool mentions_someone(std::span<const Block> content) {
+bool mentions_someone(const model::BlockList& content) {
     for (const Block& block : content)
         if (const auto* paragraph = std::get_if<Paragraph>(&block))
             for (const Inline& item : paragraph->inlines)
@@ -99,12 +99,12 @@ std::expected<CommentAnchor, EngineError> check_comment_anchor(DocState& state, 
         invalid_command("comments can be added to the body, notes, headers and footers"));
 }
 
-std::expected<std::vector<Block>, EngineError>
+std::expected<model::BlockList, EngineError>
 build_comment_content(DocState& state, std::span<const NewBlock> blocks, ChangeSet& changes) {
     model::Document& document = state.document;
     IdAllocator ids = new_id_allocator({});
     const std::optional<std::string_view> style = comment_text_if_defined(document.styles);
-    std::vector<Block> content;
+    model::BlockList content;
     content.reserve(blocks.size());
     for (const NewBlock& block : blocks) {
         if (!std::holds_alternative<NewParagraph>(block))

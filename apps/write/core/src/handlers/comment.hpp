@@ -49,7 +49,7 @@ struct CommentAnchor {
 // ("comment content holds paragraphs only"), "CommentText" for those
 // without a style, runs merged; one empty paragraph for none. Adds the
 // "Mention" style when a run mentions someone.
-[[nodiscard]] std::expected<std::vector<model::Block>, EngineError>
+[[nodiscard]] std::expected<model::BlockList, EngineError>
 build_comment_content(DocState& state, std::span<const NewBlock> blocks, ChangeSet& changes);
 
 // Removes the marks of the comments from the inlines; other inlines stay.

@@ -58,9 +58,9 @@ struct Builder {
         return std::visit([&](const auto& item) { return build_kind(item, depth); }, block);
     }
 
-    std::expected<std::vector<Block>, EngineError> build_list(std::span<const NewBlock> blocks,
-                                                              std::size_t depth) {
-        std::vector<Block> built;
+    std::expected<model::BlockList, EngineError> build_list(std::span<const NewBlock> blocks,
+                                                            std::size_t depth) {
+        model::BlockList built;
         built.reserve(blocks.size());
         for (const NewBlock& block : blocks) {
             auto one = build(block, depth);
@@ -220,14 +220,14 @@ std::expected<Block, EngineError> build_block(IdAllocator& ids, model::Document&
     return Builder{.ids = ids, .document = document, .changes = changes}.build(block, 0);
 }
 
-std::expected<std::vector<Block>, EngineError> build_blocks(IdAllocator& ids,
-                                                            model::Document& document,
-                                                            ChangeSet& changes,
-                                                            std::span<const NewBlock> blocks) {
+std::expected<model::BlockList, EngineError> build_blocks(IdAllocator& ids,
+                                                          model::Document& document,
+                                                          ChangeSet& changes,
+                                                          std::span<const NewBlock> blocks) {
     return Builder{.ids = ids, .document = document, .changes = changes}.build_list(blocks, 0);
 }
 
-void dedupe_node_ids(IdAllocator& ids, model::Document& document, std::vector<Block>& blocks) {
+void dedupe_node_ids(IdAllocator& ids, model::Document& document, model::BlockList& blocks) {
     for (Block& block : blocks)
         dedupe_block(ids, document, block);
 }
@@ -267,7 +267,7 @@ NewBlock to_new_block(Block block) {
     return result;
 }
 
-std::vector<NewBlock> collect_removed_blocks(std::vector<Block> blocks) {
+std::vector<NewBlock> collect_removed_blocks(model::BlockList blocks) {
     std::vector<NewBlock> result;
     result.reserve(blocks.size());
     for (Block& block : blocks)
@@ -375,7 +375,7 @@ std::vector<std::uint64_t> filter_ids_by_set(std::span<const std::uint64_t> ids,
     return kept;
 }
 
-std::vector<std::uint64_t> collect_toc_ids(std::span<const Block> blocks,
+std::vector<std::uint64_t> collect_toc_ids(const model::BlockList& blocks,
                                            const std::unordered_set<std::uint64_t>* only) {
     std::vector<std::uint64_t> ids;
     for (const Block& block : blocks)
@@ -396,7 +396,7 @@ std::vector<std::uint64_t> collect_drawing_node_ids(const model::Drawing& drawin
     return ids;
 }
 
-std::vector<std::uint64_t> note_reference_paragraphs(std::span<const Block> blocks,
+std::vector<std::uint64_t> note_reference_paragraphs(const model::BlockList& blocks,
                                                      std::uint32_t note) {
     std::vector<std::uint64_t> ids;
     model::BlockCursor<const Block> cursor(blocks, model::TextBoxes::enter);

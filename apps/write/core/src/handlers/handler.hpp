@@ -49,7 +49,7 @@ inline std::unexpected<EngineError> refused(EngineError error) {
 [[nodiscard]] std::expected<model::Block, EngineError>
 build_block(IdAllocator& ids, model::Document& document, ChangeSet& changes, const NewBlock& block);
 // The blocks in order; the first failure drops everything built so far.
-[[nodiscard]] std::expected<std::vector<model::Block>, EngineError>
+[[nodiscard]] std::expected<model::BlockList, EngineError>
 build_blocks(IdAllocator& ids, model::Document& document, ChangeSet& changes,
              std::span<const NewBlock> blocks);
 
@@ -75,12 +75,11 @@ std::optional<EngineError> missing_drawing_media(const model::Document& document
 // has: an id that is 0, in use or handed out already is replaced by a fresh
 // one, any other is kept (the counter rises above it). Drawings are removed
 // from their paragraphs, since a text box holds none.
-void dedupe_node_ids(IdAllocator& ids, model::Document& document,
-                     std::vector<model::Block>& blocks);
+void dedupe_node_ids(IdAllocator& ids, model::Document& document, model::BlockList& blocks);
 
 // Removed blocks in payload form, ids and content kept, list labels dropped.
 NewBlock to_new_block(model::Block block);
-std::vector<NewBlock> collect_removed_blocks(std::vector<model::Block> blocks);
+std::vector<NewBlock> collect_removed_blocks(model::BlockList blocks);
 
 // The inverse as it is when the style sheet equals the snapshot; otherwise
 // [inverse, restoreStyles(snapshot)] and the styles flag set.
@@ -125,12 +124,12 @@ std::vector<std::uint64_t> filter_ids_by_set(std::span<const std::uint64_t> ids,
                                              const std::unordered_set<std::uint64_t>& set);
 // The tables of contents among the blocks (not descended into), only those
 // in the set when one is given.
-std::vector<std::uint64_t> collect_toc_ids(std::span<const model::Block> blocks,
+std::vector<std::uint64_t> collect_toc_ids(const model::BlockList& blocks,
                                            const std::unordered_set<std::uint64_t>* only);
 // Each drawing of the tree, then the node ids of its text box.
 std::vector<std::uint64_t> collect_drawing_node_ids(const model::Drawing& drawing);
 // The paragraphs holding a reference to the note, each once.
-std::vector<std::uint64_t> note_reference_paragraphs(std::span<const model::Block> blocks,
+std::vector<std::uint64_t> note_reference_paragraphs(const model::BlockList& blocks,
                                                      std::uint32_t note);
 // The comments without a parent, in list order; only resolved ones when asked.
 std::vector<std::uint32_t> root_comment_ids(std::span<const model::Comment> comments,

@@ -34,8 +34,7 @@ bool is_reference_to(const Inline& item, std::uint32_t note) {
 std::vector<SavedInlines> paragraphs_with_references(const model::Document& document) {
     std::vector<SavedInlines> saved;
     for (const auto& story : model::stories(document)) {
-        model::BlockCursor<const Block> cursor(std::span<const Block>(story),
-                                               model::TextBoxes::enter);
+        model::BlockCursor<const Block> cursor(story, model::TextBoxes::enter);
         while (const Block* block = cursor.next())
             if (const auto* paragraph = std::get_if<Paragraph>(block))
                 if (std::ranges::any_of(paragraph->inlines, [](const Inline& item) {

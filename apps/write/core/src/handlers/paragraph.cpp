@@ -37,11 +37,11 @@ struct StorySplit {
 // The top-level block list of a note or of a header or footer story that
 // holds the paragraph, with its index.
 struct StoryHit {
-    std::vector<Block>* blocks = nullptr;
+    model::BlockList* blocks = nullptr;
     std::size_t index = 0;
 };
 
-std::optional<std::size_t> index_in(const std::vector<Block>& blocks, std::uint64_t id) {
+std::optional<std::size_t> index_in(const model::BlockList& blocks, std::uint64_t id) {
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (model::block_id(blocks[i]) == id) return i;
     return std::nullopt;
@@ -82,7 +82,7 @@ HandlerResult split_or_join_story_paragraph(DocState& state, std::uint64_t block
         if (!hit) return refused(unknown_block(block));
         inverse = snapshot_sections(document);
     }
-    std::vector<Block>& blocks = *hit->blocks;
+    model::BlockList& blocks = *hit->blocks;
     const std::size_t k = hit->index;
     if (split) {
         auto& paragraph = std::get<Paragraph>(blocks[k]);
@@ -157,7 +157,7 @@ HandlerResult split_paragraph(DocState& state, const SplitParagraph& command, Ch
     props.style = style_after_split(state.document.styles, props.style);
     auto id = assign_node_id(ids, state.document, changes, command.newId);
     if (!id) return refused(std::move(id.error()));
-    std::vector<Block>* blocks = container_blocks_mut(state, location->container);
+    model::BlockList* blocks = container_blocks_mut(state, location->container);
     if (!blocks) return refused(unknown_block(command.block));
     auto& target = std::get<Paragraph>((*blocks)[location->index]);
     std::vector<model::Inline> tail = splice_inlines(target, command.offset, length, {});
@@ -182,7 +182,7 @@ HandlerResult join_with_previous(DocState& state, const JoinWithPrevious& comman
     if (!location)
         return split_or_join_story_paragraph(state, command.block, std::nullopt, changes);
     if (location->index == 0) return refused(first_of_container(command.block));
-    std::vector<Block>* blocks = container_blocks_mut(state, location->container);
+    model::BlockList* blocks = container_blocks_mut(state, location->container);
     if (!blocks) return refused(unknown_block(command.block));
     Block& before = (*blocks)[location->index - 1];
     if (is_table_like(before)) return refused(follows_table(command.block));

@@ -50,11 +50,11 @@ std::optional<EngineError> missing_media(const DocState& state,
 // Whether an image or a drawing's picture anywhere in the document,
 // text boxes of group members included, shows the media.
 bool media_in_use(const model::Document& document, std::uint32_t media) {
-    std::vector<const std::vector<Block>*> pending;
+    std::vector<const model::BlockList*> pending;
     for (const auto& story : model::stories(document))
         pending.push_back(&story);
     while (!pending.empty()) {
-        const std::vector<Block>& blocks = *pending.back();
+        const model::BlockList& blocks = *pending.back();
         pending.pop_back();
         model::BlockCursor<const Block> cursor(blocks, model::TextBoxes::skip);
         while (const Block* block = cursor.next()) {
@@ -89,13 +89,12 @@ std::unordered_set<std::uint64_t> ids_outside(const model::Document& document, S
 
 // Checks the blocks of stories that replace every story of one family.
 std::optional<EngineError> check_stories(const DocState& state, StoryFamily family,
-                                         std::span<const std::vector<Block>* const> stories) {
+                                         std::span<const model::BlockList* const> stories) {
     std::vector<std::uint64_t> ids;
     for (const auto* story : stories)
         for (const Block& block : *story) {
             push_block_ids(block, ids);
-            model::BlockCursor<const Block> cursor(std::span<const Block>(&block, 1),
-                                                   model::TextBoxes::enter);
+            model::BlockCursor<const Block> cursor(block, model::TextBoxes::enter);
             while (const Block* current = cursor.next())
                 if (const auto* paragraph = std::get_if<model::Paragraph>(current))
                     if (auto error = missing_media(state, paragraph->inlines)) return error;
@@ -120,7 +119,7 @@ HandlerResult restore_numbering(DocState& state, const RestoreNumbering& command
 }
 
 HandlerResult restore_notes(DocState& state, const RestoreNotes& command, ChangeSet& changes) {
-    std::vector<const std::vector<Block>*> stories;
+    std::vector<const model::BlockList*> stories;
     for (const auto& note : command.notes)
         stories.push_back(&note.blocks);
     if (auto error = check_stories(state, StoryFamily::note, stories))
@@ -134,7 +133,7 @@ HandlerResult restore_notes(DocState& state, const RestoreNotes& command, Change
 
 HandlerResult restore_comments(DocState& state, const RestoreComments& command,
                                ChangeSet& changes) {
-    std::vector<const std::vector<Block>*> stories;
+    std::vector<const model::BlockList*> stories;
     for (const auto& comment : command.comments)
         stories.push_back(&comment.content);
     if (auto error = check_stories(state, StoryFamily::comment, stories))
@@ -148,7 +147,7 @@ HandlerResult restore_comments(DocState& state, const RestoreComments& command,
 
 HandlerResult restore_sections(DocState& state, const RestoreSections& command,
                                ChangeSet& changes) {
-    std::vector<const std::vector<Block>*> stories;
+    std::vector<const model::BlockList*> stories;
     for (const auto& section : command.sections)
         for (const auto* set : {&section.headers, &section.footers})
             for (const auto* slot : {&set->default_, &set->first, &set->even})

@@ -20,7 +20,7 @@ WriteCommand with_paragraph_props(std::uint64_t block, model::ParagraphPropertie
     return inverse;
 }
 
-std::optional<std::vector<Block>>& story_slot(model::HeaderFooterSet& set, HeaderFooterSlot slot) {
+std::optional<model::BlockList>& story_slot(model::HeaderFooterSet& set, HeaderFooterSlot slot) {
     switch (slot) {
     case HeaderFooterSlot::first:
         return set.first;
@@ -80,7 +80,7 @@ std::expected<std::size_t, EngineError> section_index(std::span<const model::Sec
     return std::unexpected(invalid_command("unknown section " + std::to_string(id)));
 }
 
-std::vector<std::uint64_t> collect_block_ids(std::span<const Block> blocks) {
+std::vector<std::uint64_t> collect_block_ids(const model::BlockList& blocks) {
     std::vector<std::uint64_t> ids;
     for (const Block& block : blocks)
         push_block_ids(block, ids);
@@ -237,11 +237,11 @@ HandlerResult set_header_footer(DocState& state, const SetHeaderFooter& command,
     const auto at = section_index(document.sections, command.section);
     if (!at) return refused(at.error());
     RestoreSections snapshot = snapshot_sections(document);
-    const auto story_of = [&]() -> std::optional<std::vector<Block>>& {
+    const auto story_of = [&]() -> std::optional<model::BlockList>& {
         model::Section& section = document.sections[*at];
         return story_slot(command.footer ? section.footers : section.headers, command.slot);
     };
-    std::optional<std::vector<Block>> story;
+    std::optional<model::BlockList> story;
     if (command.blocks) {
         const std::vector<std::uint64_t> released =
             story_of() ? collect_block_ids(*story_of()) : std::vector<std::uint64_t>{};

@@ -39,7 +39,7 @@ RestoreSections snapshot_sections(const model::Document& document);
 section_index(std::span<const model::Section> sections, std::uint32_t id);
 
 // Every node id of the blocks, each block before what it holds.
-std::vector<std::uint64_t> collect_block_ids(std::span<const model::Block> blocks);
+std::vector<std::uint64_t> collect_block_ids(const model::BlockList& blocks);
 
 HandlerResult insert_section_break(DocState& state, const InsertSectionBreak& command,
                                    ChangeSet& changes);

@@ -37,22 +37,22 @@ std::optional<BlockLocation> locate_inside(const Block& block, std::uint64_t id)
     return std::nullopt;
 }
 
-template <class BlockT, class CellT>
-CellT* find_cell_in(std::span<BlockT> blocks, std::uint64_t id) {
+template <class CellT, class Blocks>
+CellT* find_cell_in(Blocks&& blocks, std::uint64_t id) {
     for (auto& block : blocks) {
         auto* table = std::get_if<Table>(&block);
         if (!table) continue;
         for (auto& row : table->rows)
             for (auto& cell : row.cells) {
                 if (cell.id == id) return &cell;
-                if (auto* hit = find_cell_in<BlockT, CellT>(std::span<BlockT>(cell.blocks), id))
-                    return hit;
+                if (auto* hit = find_cell_in<CellT>(cell.blocks, id)) return hit;
             }
     }
     return nullptr;
 }
 
-bool path_in(std::span<const Block> blocks, std::uint64_t id, std::vector<std::uint64_t>& path) {
+template <class Blocks>
+bool path_in(const Blocks& blocks, std::uint64_t id, std::vector<std::uint64_t>& path) {
     for (const auto& block : blocks) {
         if (model::block_id(block) == id) return true;
         const auto* table = std::get_if<Table>(&block);
@@ -112,7 +112,7 @@ bool is_bookmark_mark(const model::Inline& item) {
            std::holds_alternative<model::BookmarkEnd>(item);
 }
 
-std::vector<Block>* story_at(model::Document& document, std::uint32_t ordinal) {
+model::BlockList* story_at(model::Document& document, std::uint32_t ordinal) {
     for (auto& story : model::stories_mut(document))
         if (ordinal-- == 0) return &story;
     return nullptr;
@@ -159,7 +159,7 @@ void follow_body_moves(const BlockIndex& index, BlockIndex::Top& place) {
 std::optional<TopPlace> indexed_place(DocState& state, BlockIndex::Top& place, std::uint64_t top,
                                       std::uint64_t id) {
     follow_body_moves(state.index, place);
-    std::vector<Block>* story = story_at(state.document, place.story);
+    model::BlockList* story = story_at(state.document, place.story);
     if (!story || place.position >= story->size()) return std::nullopt;
     const Block& block = (*story)[place.position];
     if (model::block_id(block) != top) return std::nullopt;
@@ -181,7 +181,7 @@ std::optional<TopPlace> checked_place(DocState& state, std::uint64_t id) {
 // The drawing inline with that id in the paragraphs of the block and its
 // cells; text boxes and group members are not searched.
 Drawing* drawing_in(Block& block, std::uint64_t id) {
-    model::BlockCursor<Block> cursor(std::span<Block>(&block, 1), model::TextBoxes::skip);
+    model::BlockCursor<Block> cursor(block, model::TextBoxes::skip);
     while (Block* current = cursor.next()) {
         auto* paragraph = std::get_if<Paragraph>(current);
         if (!paragraph) continue;
@@ -193,7 +193,7 @@ Drawing* drawing_in(Block& block, std::uint64_t id) {
 
 } // namespace
 
-std::optional<BlockLocation> locate_in_blocks(const std::vector<Block>& blocks,
+std::optional<BlockLocation> locate_in_blocks(const model::BlockList& blocks,
                                               ContainerRef container, std::uint64_t id) {
     for (std::size_t n = 0; n < blocks.size(); ++n) {
         if (model::block_id(blocks[n]) == id)
@@ -213,7 +213,7 @@ std::optional<BlockLocation> locate_block(DocState& state, std::uint64_t id) {
         return locate_inside(top, id);
     }
     // Outside the body only the text boxes of drawing inlines count.
-    model::BlockCursor<Block> cursor(std::span<Block>(&top, 1), model::TextBoxes::skip);
+    model::BlockCursor<Block> cursor(top, model::TextBoxes::skip);
     while (Block* current = cursor.next()) {
         auto* paragraph = std::get_if<Paragraph>(current);
         if (!paragraph) continue;
@@ -228,7 +228,7 @@ std::optional<BlockLocation> locate_block(DocState& state, std::uint64_t id) {
     return std::nullopt;
 }
 
-std::vector<Block>* container_blocks_mut(DocState& state, ContainerRef container) {
+model::BlockList* container_blocks_mut(DocState& state, ContainerRef container) {
     if (!container) return &state.document.body;
     if (TableCell* cell = find_body_cell(state, *container)) return &cell->blocks;
     const auto place = find_top_place(state, *container);
@@ -238,21 +238,20 @@ std::vector<Block>* container_blocks_mut(DocState& state, ContainerRef container
     return &drawing->text->blocks;
 }
 
-TableCell* find_cell(std::vector<Block>& blocks, std::uint64_t id) {
-    return find_cell_in<Block, TableCell>(std::span<Block>(blocks), id);
+TableCell* find_cell(model::BlockList& blocks, std::uint64_t id) {
+    return find_cell_in<TableCell>(blocks, id);
 }
-const TableCell* find_cell(const std::vector<Block>& blocks, std::uint64_t id) {
-    return find_cell_in<const Block, const TableCell>(std::span<const Block>(blocks), id);
+const TableCell* find_cell(const model::BlockList& blocks, std::uint64_t id) {
+    return find_cell_in<const TableCell>(blocks, id);
 }
 
 TableCell* find_body_cell(DocState& state, std::uint64_t id) {
     const auto place = find_top_place(state, id);
     if (!place || place->ordinal != 0) return nullptr;
-    return find_cell_in<Block, TableCell>(std::span<Block>(&(*place->story)[place->position], 1),
-                                          id);
+    return find_cell_in<TableCell>(std::span<Block>(&(*place->story)[place->position], 1), id);
 }
 
-bool block_path(const std::vector<Block>& blocks, std::uint64_t id,
+bool block_path(const model::BlockList& blocks, std::uint64_t id,
                 std::vector<std::uint64_t>& path) {
     return path_in(blocks, id, path);
 }
@@ -311,9 +310,9 @@ std::unordered_set<std::uint64_t> collect_all_ids(const model::Document& documen
     return {ids.begin(), ids.end()};
 }
 
-std::span<const Block> drawing_text_blocks(const Drawing& drawing) {
-    if (!drawing.text) return {};
-    return drawing.text->blocks;
+const model::BlockList& drawing_text_blocks(const Drawing& drawing) {
+    static const model::BlockList none;
+    return drawing.text ? drawing.text->blocks : none;
 }
 
 void normalize_block_runs(Block& block) {
@@ -389,7 +388,7 @@ Block* find_block(DocState& state, std::uint64_t id) {
     if (!place) return nullptr;
     Block& top = (*place->story)[place->position];
     if (model::block_id(top) == id) return &top;
-    model::BlockCursor<Block> cursor(std::span<Block>(&top, 1), model::TextBoxes::enter);
+    model::BlockCursor<Block> cursor(top, model::TextBoxes::enter);
     while (Block* current = cursor.next())
         if (model::block_id(*current) == id) return current;
     return nullptr;

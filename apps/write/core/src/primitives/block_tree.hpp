@@ -40,7 +40,7 @@ struct BlockLocation {
 
 // Searches the list, the cells of its tables and the text box of each
 // drawing inline (not group members); the first hit wins.
-std::optional<BlockLocation> locate_in_blocks(const std::vector<model::Block>& blocks,
+std::optional<BlockLocation> locate_in_blocks(const model::BlockList& blocks,
                                               ContainerRef container, std::uint64_t id);
 
 // A block of the body (cells and text boxes included), or of the text box of
@@ -49,19 +49,18 @@ std::optional<BlockLocation> locate_in_blocks(const std::vector<model::Block>& b
 std::optional<BlockLocation> locate_block(DocState& state, std::uint64_t id);
 
 // The body, a cell of a body table (any depth) or a drawing's text box.
-std::vector<model::Block>* container_blocks_mut(DocState& state, ContainerRef container);
+model::BlockList* container_blocks_mut(DocState& state, ContainerRef container);
 
 // A cell of the tables of the list, nested tables included; paragraphs (and
 // so text boxes) are not entered.
-model::TableCell* find_cell(std::vector<model::Block>& blocks, std::uint64_t id);
-const model::TableCell* find_cell(const std::vector<model::Block>& blocks, std::uint64_t id);
+model::TableCell* find_cell(model::BlockList& blocks, std::uint64_t id);
+const model::TableCell* find_cell(const model::BlockList& blocks, std::uint64_t id);
 // The same over the body, through the index.
 model::TableCell* find_body_cell(DocState& state, std::uint64_t id);
 
 // The table, row and cell ids enclosing the node in the list, outermost
 // first (empty for a block of the list itself); false when not found.
-bool block_path(const std::vector<model::Block>& blocks, std::uint64_t id,
-                std::vector<std::uint64_t>& path);
+bool block_path(const model::BlockList& blocks, std::uint64_t id, std::vector<std::uint64_t>& path);
 // block_path over the body, through the index.
 bool body_block_path(DocState& state, std::uint64_t id, std::vector<std::uint64_t>& path);
 
@@ -80,7 +79,7 @@ std::unordered_set<std::uint64_t> collect_all_ids(const model::Document& documen
 // nodes of their text boxes.
 void push_inline_ids(std::span<const model::Inline> inlines, std::vector<std::uint64_t>& out);
 
-std::span<const model::Block> drawing_text_blocks(const model::Drawing& drawing);
+const model::BlockList& drawing_text_blocks(const model::Drawing& drawing);
 
 // Merges the runs of every paragraph of the tree (cells and text boxes).
 void normalize_block_runs(model::Block& block);
@@ -114,7 +113,7 @@ model::Paragraph* find_paragraph(DocState& state, std::uint64_t id);
 // Where the index places a node: its story and the top-level block holding
 // it, checked against the document.
 struct TopPlace {
-    std::vector<model::Block>* story = nullptr;
+    model::BlockList* story = nullptr;
     std::size_t position = 0;
     std::uint32_t ordinal = 0;
 };

@@ -65,7 +65,7 @@ std::expected<std::uint64_t, EngineError> assign_node_id(IdAllocator& ids,
     return id;
 }
 
-void raise_next_id(model::Document& document, std::span<const model::Block> blocks) {
+void raise_next_id(model::Document& document, const model::BlockList& blocks) {
     std::vector<std::uint64_t> ids;
     for (const auto& block : blocks)
         push_block_ids(block, ids);

@@ -58,6 +58,6 @@ inline constexpr std::uint64_t max_kept_id = model::settled_id_limit;
 [[nodiscard]] std::expected<std::uint64_t, EngineError> take_fresh_id(model::Document& document);
 
 // Raises the counter above every id of the blocks.
-void raise_next_id(model::Document& document, std::span<const model::Block> blocks);
+void raise_next_id(model::Document& document, const model::BlockList& blocks);
 
 } // namespace fennory::write

@@ -10,7 +10,7 @@ namespace {
 
 using namespace fixtures;
 
-model::Section section_with_header(std::uint32_t id, std::vector<model::Block> header) {
+model::Section section_with_header(std::uint32_t id, model::BlockList header) {
     model::Section section = model::new_section(id, model::new_document().page);
     section.headers.default_ = std::move(header);
     return section;

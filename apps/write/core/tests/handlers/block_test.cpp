@@ -15,18 +15,18 @@ NewBlock new_paragraph(std::int64_t id, std::string text = {}) {
     return NewParagraph{.id = id, .props = {}, .inlines = std::move(inlines)};
 }
 
-std::vector<std::uint64_t> ids_of(const std::vector<model::Block>& blocks) {
+std::vector<std::uint64_t> ids_of(const model::BlockList& blocks) {
     std::vector<std::uint64_t> ids;
     for (const auto& block : blocks)
         ids.push_back(model::block_id(block));
     return ids;
 }
 
-const std::vector<model::Block>& cell_blocks(const DocState& state, std::size_t body_index) {
+const model::BlockList& cell_blocks(const DocState& state, std::size_t body_index) {
     return std::get<model::Table>(state.document.body[body_index]).rows[0].cells[0].blocks;
 }
 
-const std::vector<model::Block>& box_blocks(const DocState& state) {
+const model::BlockList& box_blocks(const DocState& state) {
     const auto& paragraph = std::get<model::Paragraph>(state.document.body[2]);
     return std::get<model::Box<model::Drawing>>(paragraph.inlines[1])->text->blocks;
 }

@@ -26,8 +26,7 @@ std::vector<std::uint32_t> note_ids(const DocState& state) {
 std::size_t references_to(const DocState& state, std::uint32_t id) {
     std::size_t count = 0;
     for (const auto& story : model::stories(state.document)) {
-        model::BlockCursor<const model::Block> cursor(std::span<const model::Block>(story),
-                                                      model::TextBoxes::enter);
+        model::BlockCursor<const model::Block> cursor(story, model::TextBoxes::enter);
         while (const model::Block* block = cursor.next())
             if (const auto* paragraph = std::get_if<Paragraph>(block))
                 for (const Inline& item : paragraph->inlines)

@@ -181,8 +181,7 @@ TEST(SplitAndJoin, RefusalsChangeNothing) {
     document.sections.back().headers.default_->insert(
         document.sections.back().headers.default_->begin(),
         table(60, {row(61, {cell(62, {text_paragraph(63, "in header table")})})}));
-    document.sections.back().footers.default_ =
-        std::vector<model::Block>{text_paragraph(70, "Footer")};
+    document.sections.back().footers.default_ = model::BlockList{text_paragraph(70, "Footer")};
     struct Case {
         std::string_view name;
         WriteCommand command;

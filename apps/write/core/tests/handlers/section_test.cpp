@@ -11,7 +11,7 @@ using namespace fixtures;
 using model::Block;
 using model::Paragraph;
 
-std::vector<Block> story(std::uint64_t id, std::string text) {
+model::BlockList story(std::uint64_t id, std::string text) {
     return {text_paragraph(id, std::move(text))};
 }
 
@@ -94,7 +94,7 @@ DocState three_sections_with_a_header_comment() {
     for (const std::uint64_t block : {1, 2})
         EXPECT_TRUE(apply_command(
             state, InsertSectionBreak{.block = block, .kind = model::SectionKind::continuous}));
-    state.document.sections[0].headers.first = std::vector<Block>{paragraph(
+    state.document.sections[0].headers.first = model::BlockList{paragraph(
         60, {model::CommentStart{.id = 1}, run("First page"), model::CommentEnd{.id = 1}})};
     state.document.comments.push_back(
         model::Comment{.id = 1, .author = "A", .content = story(70, "On the header")});

@@ -33,8 +33,8 @@ TEST(BlockLocations, FoundInCellsAndTextBoxesButNotDirectlyInStories) {
 
 TEST(BlockLocations, TextBoxInAHeaderIsItsOwnContainer) {
     model::Document document = rich_document();
-    document.sections.back().headers.default_ = std::vector<model::Block>{
-        paragraph(50, {text_box(60, {text_paragraph(61, "Boxed header")})})};
+    document.sections.back().headers.default_ =
+        model::BlockList{paragraph(50, {text_box(60, {text_paragraph(61, "Boxed header")})})};
     DocState state = load(std::move(document));
     EXPECT_EQ(locate_block(state, 61), (BlockLocation{.container = 60, .index = 0}));
     ASSERT_TRUE(container_blocks_mut(state, 60));

@@ -14,7 +14,7 @@ DocState load(model::Document document) {
 }
 
 model::Document long_document(std::size_t paragraphs) {
-    std::vector<model::Block> body;
+    model::BlockList body;
     body.reserve(paragraphs);
     for (std::size_t i = 1; i <= paragraphs; ++i)
         body.push_back(text_paragraph(i, "Paragraph " + std::to_string(i) +
@@ -25,7 +25,7 @@ model::Document long_document(std::size_t paragraphs) {
 }
 
 model::Document rich_document() {
-    std::vector<model::Block> body;
+    model::BlockList body;
     body.push_back(text_paragraph(1, "Intro"));
     body.push_back(table(10, {row(11, {cell(12, {text_paragraph(13, "In a cell")}),
                                        cell(14, {text_paragraph(15, "Other cell")})})}));
@@ -36,8 +36,7 @@ model::Document rich_document() {
     model::Document document = document_with(std::move(body));
     document.notes.push_back(note(7, {text_paragraph(40, "The note")}));
     model::normalize_sections(document);
-    document.sections.back().headers.default_ =
-        std::vector<model::Block>{text_paragraph(50, "Header text")};
+    document.sections.back().headers.default_ = model::BlockList{text_paragraph(50, "Header text")};
     document.nextBlockId = 100;
     model::normalize_sections(document);
     return document;

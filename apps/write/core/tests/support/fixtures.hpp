@@ -35,7 +35,7 @@ inline model::Paragraph text_paragraph(std::uint64_t id, std::string text) {
     return paragraph(id, {run(std::move(text))});
 }
 
-inline model::TableCell cell(std::uint64_t id, std::vector<model::Block> blocks) {
+inline model::TableCell cell(std::uint64_t id, model::BlockList blocks) {
     model::TableCell result;
     result.id = id;
     result.blocks = std::move(blocks);
@@ -55,17 +55,17 @@ inline model::Table table(std::uint64_t id, std::vector<model::TableRow> rows) {
 }
 
 // A text box drawing whose body holds the blocks.
-inline model::Inline text_box(std::uint64_t id, std::vector<model::Block> blocks) {
+inline model::Inline text_box(std::uint64_t id, model::BlockList blocks) {
     return model::Box<model::Drawing>(
         model::new_text_box_drawing(id, 914400, 457200, std::move(blocks)));
 }
 
-inline model::Note note(std::uint32_t id, std::vector<model::Block> blocks) {
+inline model::Note note(std::uint32_t id, model::BlockList blocks) {
     return model::Note{.id = id, .kind = model::NoteKind::foot, .blocks = std::move(blocks)};
 }
 
 // A blank document (built-in styles, one section) whose body is `body`.
-inline model::Document document_with(std::vector<model::Block> body) {
+inline model::Document document_with(model::BlockList body) {
     model::Document document = model::new_document();
     document.body = std::move(body);
     return document;

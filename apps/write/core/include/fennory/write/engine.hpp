@@ -48,7 +48,7 @@ bool may_move_anchors(const WriteCommand& command);
 bool may_add_anchors(const WriteCommand& command);
 // Whether a paragraph of the blocks (cells at any depth, not text boxes;
 // tables of contents never) holds a comment or bookmark mark.
-bool blocks_hold_anchor_marks(std::span<const model::Block> blocks);
+bool blocks_hold_anchor_marks(const model::BlockList& blocks);
 bool blocks_hold_anchor_marks(std::span<const NewBlock> blocks);
 
 // The classification of a step for undo grouping; `direct` when the command

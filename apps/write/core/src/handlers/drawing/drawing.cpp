@@ -42,9 +42,10 @@ HandlerResult put_drawing_at(DocState& state, std::uint64_t block, std::uint32_t
                                 changes);
 }
 
-std::expected<std::vector<model::Block>, EngineError>
-build_text_body(IdAllocator& ids, model::Document& document, ChangeSet& changes,
-                std::span<const NewBlock> blocks) {
+std::expected<model::BlockList, EngineError> build_text_body(IdAllocator& ids,
+                                                             model::Document& document,
+                                                             ChangeSet& changes,
+                                                             std::span<const NewBlock> blocks) {
     auto built = build_blocks(ids, document, changes, blocks);
     if (!built) return built;
     for (model::Block& block : *built)

@@ -29,7 +29,7 @@ HandlerResult put_drawing_at(DocState& state, std::uint64_t block, std::uint32_t
 
 // Blocks of a text body built from payloads with the allocator: drawings
 // removed, and a paragraph appended where the list does not end in one.
-[[nodiscard]] std::expected<std::vector<model::Block>, EngineError>
+[[nodiscard]] std::expected<model::BlockList, EngineError>
 build_text_body(IdAllocator& ids, model::Document& document, ChangeSet& changes,
                 std::span<const NewBlock> blocks);
 

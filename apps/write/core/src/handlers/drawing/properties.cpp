@@ -16,7 +16,7 @@ bool is_container(DrawingKind kind) {
 }
 
 // Text blocks as payloads that ask for their own ids.
-std::vector<NewBlock> as_payloads(const std::vector<model::Block>& blocks) {
+std::vector<NewBlock> as_payloads(const model::BlockList& blocks) {
     std::vector<NewBlock> payloads;
     payloads.reserve(blocks.size());
     for (const model::Block& block : blocks)
@@ -96,7 +96,7 @@ HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command,
 
     if (continuation) {
         // A later box of a chain shows the flow of the first; it holds no text.
-        std::vector<model::Block>& blocks = result.text->blocks;
+        model::BlockList& blocks = result.text->blocks;
         const bool empty = blocks.size() == 1 &&
                            std::holds_alternative<model::Paragraph>(blocks[0]) &&
                            std::get<model::Paragraph>(blocks[0]).inlines.empty();

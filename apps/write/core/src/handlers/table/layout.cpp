@@ -89,7 +89,7 @@ HandlerResult split_table(DocState& state, const SplitTable& command, ChangeSet&
 HandlerResult merge_tables_at(DocState& state, const MergeTables& command, ChangeSet& changes) {
     const auto place = locate_block(state, command.paragraph);
     if (!place) return refused(unknown_block(command.paragraph));
-    const std::vector<Block>* blocks = container_blocks_mut(state, place->container);
+    const model::BlockList* blocks = container_blocks_mut(state, place->container);
     if (!blocks) return refused(invalid_command("container vanished"));
     const std::size_t i = place->index;
     if (i == 0 || i + 1 >= blocks->size() ||

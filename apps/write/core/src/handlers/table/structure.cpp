@@ -144,7 +144,7 @@ HandlerResult insert_table(DocState& state, const InsertTable& command, ChangeSe
     const std::uint32_t cols = command.cols;
     if (rows < 1 || rows > max_new_rows || cols < 1 || cols > max_new_cols)
         return refused(invalid_command("a table needs 1..=1000 rows and 1..=63 columns"));
-    const std::vector<Block>* container = container_blocks_mut(state, command.parent);
+    const model::BlockList* container = container_blocks_mut(state, command.parent);
     if (!container) return refused(unknown_block(*command.parent));
     if (command.after && std::ranges::none_of(*container, [&](const Block& b) {
             return model::block_id(b) == *command.after;

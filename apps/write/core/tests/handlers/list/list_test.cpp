@@ -23,7 +23,7 @@ model::Paragraph listed(std::uint64_t id, std::uint32_t numId, std::uint8_t leve
 }
 
 // Lists 1 (bullets) and 2 (numbers) in the numbering of the document.
-model::Document with_lists(std::vector<model::Block> body) {
+model::Document with_lists(model::BlockList body) {
     model::Document document = document_with(std::move(body));
     document.numbering.defs.push_back(model::bullet_list_instance(1));
     document.numbering.defs.push_back(model::numbered_list_instance(2));
@@ -137,8 +137,7 @@ TEST(ListCommands, RefusalsChangeNothing) {
     model::Document document =
         with_lists({listed(1, 2, 0), text_paragraph(2, "plain"), opted_out, listed(4, 2, 5)});
     document.numbering.defs[1].levels.resize(3);
-    document.sections.back().headers.default_ =
-        std::vector<model::Block>{text_paragraph(50, "Header")};
+    document.sections.back().headers.default_ = model::BlockList{text_paragraph(50, "Header")};
     struct Case {
         std::string_view name;
         WriteCommand command;

@@ -34,7 +34,7 @@ std::vector<std::string> body_texts(const DocState& state) {
 }
 
 model::Document paragraphs_of(std::vector<std::string> texts) {
-    std::vector<model::Block> body;
+    model::BlockList body;
     std::uint64_t id = 1;
     for (auto& text : texts)
         body.push_back(text_paragraph(id++, std::move(text)));

@@ -8,9 +8,9 @@
 // switch lists; "inlines", "entries" and "content" are always written.
 //
 // Every story (body, cells, notes, headers, comments, text boxes) is a
-// std::vector<Block> read and written by the generic readers of this
-// family; the nesting limit of the JSON reader bounds how deep a story
-// read from JSON can nest.
+// BlockList read and written as a sequence, as a std::vector is; the
+// nesting limit of the JSON reader bounds how deep a story read from JSON
+// can nest.
 
 #include "fennory/model/json/inlines.hpp"
 #include "fennory/model/json/table_properties.hpp"
@@ -28,6 +28,48 @@ struct std::variant_size<fennory::model::Block>
 template <std::size_t I>
 struct std::variant_alternative<I, fennory::model::Block>
     : std::variant_alternative<I, fennory::model::Block::variant> {};
+
+namespace fennory::json {
+
+// Each value is read straight into its own box, so a long list grows by
+// moving addresses only.
+template <typename T>
+struct Reader<model::BoxedList<T>> {
+    static constexpr std::string_view expected = "a sequence";
+    [[nodiscard]] static Status read(TextReader& in, model::BoxedList<T>& out) {
+        const int c = in.peek();
+        if (c != '[') return std::unexpected(in.invalid_type_here(expected));
+        return read_container(in, c, [&]() -> Status {
+            bool first = true;
+            for (;;) {
+                auto more = in.next_element(first);
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) return {};
+                if (auto result = json::read(in, out.emplace_back()); !result) return result;
+            }
+        });
+    }
+    [[nodiscard]] static Status read(const Value& in, model::BoxedList<T>& out) {
+        if (in.kind() != Kind::array)
+            return std::unexpected(invalid_type(in.unexpected(), expected));
+        out.reserve(in.items().size());
+        for (const Value& item : in.items())
+            if (auto result = json::read(item, out.emplace_back()); !result) return result;
+        return {};
+    }
+};
+
+template <typename T>
+struct Writer<model::BoxedList<T>> {
+    static void write(std::string& out, const model::BoxedList<T>& values) {
+        ArrayWriter array(out);
+        for (const T& value : values)
+            json::write(array.item(), value);
+        array.close();
+    }
+};
+
+} // namespace fennory::json
 
 namespace fennory::model {
 

@@ -5,6 +5,7 @@
 // tables, rows, cells, tables of contents and drawings draw their ids from
 // one space per document.
 
+#include "fennory/model/records/boxed_list.hpp"
 #include "fennory/model/records/inlines.hpp"
 #include "fennory/model/records/properties.hpp"
 
@@ -18,6 +19,9 @@
 namespace fennory::model {
 
 struct Block;
+
+// Every story and every list of blocks in a cell, note, comment or text box.
+using BlockList = BoxedList<Block>;
 
 struct Paragraph {
     std::uint64_t id = 0;
@@ -37,8 +41,7 @@ struct TableCell {
     // Grid columns covered; 0 counts as 1.
     std::uint16_t gridSpan = 1;
     std::optional<VerticalMerge> vMerge{};
-    // No initializer: clang would need Block complete here.
-    std::vector<Block> blocks;
+    BlockList blocks{};
 
     bool operator==(const TableCell&) const;
 };

@@ -28,7 +28,7 @@ namespace fennory::model {
 using core::MediaStore;
 
 struct Document {
-    std::vector<Block> body{};
+    BlockList body{};
     StyleSheet styles;
     Numbering numbering;
     // The page of the final section.
@@ -53,11 +53,11 @@ template <bool Mutable>
 class BasicStories {
 public:
     using DocumentT = std::conditional_t<Mutable, Document, const Document>;
-    using Story = std::conditional_t<Mutable, std::vector<Block>, const std::vector<Block>>;
+    using Story = std::conditional_t<Mutable, BlockList, const BlockList>;
 
     class iterator {
     public:
-        using value_type = std::vector<Block>;
+        using value_type = BlockList;
         using difference_type = std::ptrdiff_t;
 
         iterator() = default;
@@ -160,7 +160,7 @@ struct DrawingAnchor {
 std::optional<DrawingAnchor> find_drawing_anchor(const Document& document, std::uint64_t id);
 
 // True when the blocks hold a block with that id by the rules of find_block.
-bool blocks_contain_block(const std::vector<Block>& blocks, std::uint64_t id);
+bool blocks_contain_block(const BlockList& blocks, std::uint64_t id);
 
 const Note* find_note(const Document& document, std::uint32_t id);
 Note* find_note_mut(Document& document, std::uint32_t id);

@@ -23,7 +23,7 @@ enum class AutofitMode : std::uint8_t { none, resize };
 // A default-made body is the empty text-box body: no blocks, the default
 // insets, top alignment, no autofit, wrapping on.
 struct DrawingText {
-    std::vector<Block> blocks{};
+    BlockList blocks{};
     Insets insets{.top = 45720, .bottom = 45720, .left = 91440, .right = 91440};
     VAlignPos verticalAlign = VAlignPos::top;
     AutofitMode autofit = AutofitMode::none;
@@ -91,7 +91,7 @@ Drawing new_shape_drawing(std::uint64_t id, std::string preset, std::int64_t wid
 // A "rect" with white fill, a black 9525 EMU outline and the given blocks as
 // its body with the default insets.
 Drawing new_text_box_drawing(std::uint64_t id, std::int64_t width, std::int64_t height,
-                             std::vector<Block> blocks);
+                             BlockList blocks);
 Drawing new_group_drawing(std::uint64_t id, std::int64_t width, std::int64_t height,
                           std::vector<Drawing> children);
 Drawing new_canvas_drawing(std::uint64_t id, std::int64_t width, std::int64_t height,
@@ -118,16 +118,15 @@ void visit_drawing_tree(Drawing& drawing, Visitor&& visit) {
 
 // Every drawing inline of the paragraphs of `blocks` and of their table
 // cells (at any depth) with its whole tree; text boxes are not entered.
-void visit_drawings_in(std::vector<Block>& blocks, const std::function<void(Drawing&)>& visit);
+void visit_drawings_in(BlockList& blocks, const std::function<void(Drawing&)>& visit);
 
 // Gives `kind` to every note reference whose id is in `ids`, in the
 // paragraphs, table cells and text boxes of drawings that stand directly in
 // a paragraph (group members are not entered).
-void set_note_ref_kinds(std::vector<Block>& blocks, std::span<const std::uint32_t> ids,
-                        NoteKind kind);
+void set_note_ref_kinds(BlockList& blocks, std::span<const std::uint32_t> ids, NoteKind kind);
 
 // Paragraphs whose style is exactly `from` get `to`, searched like
 // set_note_ref_kinds.
-void rename_paragraph_style(std::vector<Block>& blocks, std::string_view from, std::string_view to);
+void rename_paragraph_style(BlockList& blocks, std::string_view from, std::string_view to);
 
 } // namespace fennory::model

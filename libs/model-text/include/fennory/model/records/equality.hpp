@@ -65,7 +65,7 @@ inline bool levels_equal(const Level& a, const Level& b) {
 inline bool inlines_equal(std::span<const Inline> a, std::span<const Inline> b) {
     return std::ranges::equal(a, b);
 }
-inline bool blocks_equal(std::span<const Block> a, std::span<const Block> b) {
+inline bool blocks_equal(const BlockList& a, const BlockList& b) {
     return std::ranges::equal(a, b);
 }
 inline bool styles_equal(std::span<const Style> a, std::span<const Style> b) {

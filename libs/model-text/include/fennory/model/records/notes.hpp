@@ -18,7 +18,7 @@ namespace fennory::model {
 struct Note {
     std::uint32_t id = 0;
     NoteKind kind = NoteKind::foot;
-    std::vector<Block> blocks{};
+    BlockList blocks{};
 
     bool operator==(const Note&) const = default;
 };
@@ -52,7 +52,7 @@ struct Comment {
     std::string initials{};
     // A date-time text.
     std::optional<std::string> date{};
-    std::vector<Block> content{};
+    BlockList content{};
     // The comment this one answers.
     std::optional<std::uint32_t> parent{};
     bool resolved = false;

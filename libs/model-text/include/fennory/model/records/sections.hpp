@@ -72,10 +72,10 @@ struct NoteNumbering {
 
 // Header or footer stories by slot; an absent slot has no story of its own.
 struct HeaderFooterSet {
-    std::optional<std::vector<Block>> default_{};
+    std::optional<BlockList> default_{};
     // The first page's, used when the section has a title page.
-    std::optional<std::vector<Block>> first{};
-    std::optional<std::vector<Block>> even{};
+    std::optional<BlockList> first{};
+    std::optional<BlockList> even{};
 
     bool operator==(const HeaderFooterSet&) const = default;
 };

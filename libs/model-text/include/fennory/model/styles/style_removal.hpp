@@ -28,11 +28,11 @@ struct RemovedStyles {
 
 // Paragraph styles and run styles; a paragraph is reported once however
 // many of its runs changed.
-void replace_text_style_references(std::vector<Block>& blocks, const RemovedStyles& removed,
+void replace_text_style_references(BlockList& blocks, const RemovedStyles& removed,
                                    std::vector<std::uint64_t>& changed);
 
 // Table styles, nested tables included; the replacement is not used.
-void clear_table_style_references(std::vector<Block>& blocks, const RemovedStyles& removed,
+void clear_table_style_references(BlockList& blocks, const RemovedStyles& removed,
                                   std::vector<std::uint64_t>& changed);
 
 // The paragraphs and tables of every story that use the style, in walk

@@ -29,8 +29,7 @@ bool normalize_sections(Document& document);
 
 // One paragraph per line (in the "Header" or "Footer" style when the sheet
 // has it), "{PAGE}" becoming page number fields; ids from nextBlockId.
-std::vector<Block> header_footer_blocks(Document& document, std::string_view text,
-                                        HeaderFooterKind kind);
+BlockList header_footer_blocks(Document& document, std::string_view text, HeaderFooterKind kind);
 
 // The plain text of the default header or footer that applies to the
 // section (its own, else the nearest earlier section's); none when there is

@@ -17,7 +17,7 @@ namespace fennory::model {
 // form; the media arrive as a store. Every member may be left out of the
 // JSON: the defaults here are what it then reads as (an A4 portrait page).
 struct DocumentData {
-    std::vector<Block> body;
+    BlockList body;
     StyleSheet styles;
     Numbering numbering;
     PageSetup page{.width = 11906,
@@ -67,7 +67,7 @@ void finish_document(Document& document);
 // Merges runs and makes this list and every list in it end with a
 // paragraph (fresh ids from the counter, innermost lists first); gives text
 // boxes without a body an empty one.
-void settle_blocks(std::vector<Block>& blocks, std::uint64_t& counter);
+void settle_blocks(BlockList& blocks, std::uint64_t& counter);
 
 // Drops empty runs and merges neighbouring runs of equal formatting, style
 // and link.
@@ -80,7 +80,7 @@ bool repair_text_box_chains(Document& document);
 
 // One paragraph per line (carriage returns before the line feed dropped),
 // ids from nextBlockId, in the style when one is given.
-std::vector<Block> paragraphs_from_text(Document& document, std::string_view text,
-                                        std::optional<std::string_view> style);
+BlockList paragraphs_from_text(Document& document, std::string_view text,
+                               std::optional<std::string_view> style);
 
 } // namespace fennory::model

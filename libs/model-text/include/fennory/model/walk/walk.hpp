@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <iterator>
-#include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace fennory::model {
@@ -22,7 +22,7 @@ inline constexpr std::size_t max_nesting_depth = 256;
 // Levels of tables, text boxes and drawing groups inside `blocks`: 0 for
 // paragraphs without any, 1 for a table of such paragraphs, and so on.
 // Measured without recursion.
-std::size_t nesting_depth(const std::vector<Block>& blocks);
+std::size_t nesting_depth(const BlockList& blocks);
 
 // Whether a walk enters the bodies of drawings that stand directly in a
 // paragraph (members of groups are never entered).
@@ -36,13 +36,24 @@ enum class TextBoxes : bool { skip, enter };
 template <class BlockT>
 class BlockCursor {
 public:
-    BlockCursor(std::span<BlockT> blocks, TextBoxes text_boxes);
+    using List = std::conditional_t<std::is_const_v<BlockT>, const BlockList, BlockList>;
+
+    BlockCursor(List& blocks, TextBoxes text_boxes);
+    // A walk of one block and what it holds.
+    BlockCursor(BlockT& block, TextBoxes text_boxes);
 
     // The next block, or null when the walk is over.
     BlockT* next();
 
 private:
-    std::vector<std::span<BlockT>> pending_;
+    using Iterator = decltype(std::declval<List&>().begin());
+    struct Range {
+        Iterator next;
+        Iterator end;
+    };
+
+    std::vector<Range> pending_;
+    BlockT* start_ = nullptr;
     BlockT* last_ = nullptr;
     TextBoxes text_boxes_;
 };
@@ -53,10 +64,10 @@ extern template class BlockCursor<const Block>;
 // Visits every block of `blocks` in the order of BlockCursor. The visitor
 // returns false to stop; the result is false when the walk was stopped.
 template <class Blocks, class Visitor>
-    requires std::is_same_v<std::remove_const_t<Blocks>, std::vector<Block>>
+    requires std::is_same_v<std::remove_const_t<Blocks>, BlockList>
 bool walk_blocks(Blocks& blocks, TextBoxes text_boxes, Visitor&& visit) {
     using BlockT = std::conditional_t<std::is_const_v<Blocks>, const Block, Block>;
-    BlockCursor<BlockT> cursor(std::span<BlockT>(blocks), text_boxes);
+    BlockCursor<BlockT> cursor(blocks, text_boxes);
     while (BlockT* block = cursor.next())
         if (!visit(*block)) return false;
     return true;
@@ -70,11 +81,9 @@ class BasicParagraphs {
 public:
     using BlockT = std::conditional_t<Mutable, Block, const Block>;
     using ParagraphT = std::conditional_t<Mutable, Paragraph, const Paragraph>;
-    using Blocks = std::conditional_t<Mutable, std::vector<Block>, const std::vector<Block>>;
+    using Blocks = std::conditional_t<Mutable, BlockList, const BlockList>;
 
-    explicit BasicParagraphs(Blocks& blocks) : cursor_(std::span<BlockT>(blocks), TextBoxes::skip) {
-        advance();
-    }
+    explicit BasicParagraphs(Blocks& blocks) : cursor_(blocks, TextBoxes::skip) { advance(); }
     BasicParagraphs(const BasicParagraphs&) = delete;
     BasicParagraphs& operator=(const BasicParagraphs&) = delete;
 
@@ -121,10 +130,10 @@ private:
 using Paragraphs = BasicParagraphs<false>;
 using ParagraphsMut = BasicParagraphs<true>;
 
-inline Paragraphs paragraphs_in(const std::vector<Block>& blocks) {
+inline Paragraphs paragraphs_in(const BlockList& blocks) {
     return Paragraphs(blocks);
 }
-inline ParagraphsMut paragraphs_in_mut(std::vector<Block>& blocks) {
+inline ParagraphsMut paragraphs_in_mut(BlockList& blocks) {
     return ParagraphsMut(blocks);
 }
 
