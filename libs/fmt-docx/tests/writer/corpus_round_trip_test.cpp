@@ -51,7 +51,7 @@ bool have(std::string_view tool) {
 // Some megabytes of body XML, of text varied enough to be deflated in many
 // blocks.
 model::Document long_document() {
-    std::vector<model::Block> body;
+    model::BlockList body;
     for (std::uint32_t i = 0; i < 12'000; ++i)
         body.emplace_back(fixtures::paragraph(
             i + 1, {fixtures::text_run("Paragraph " + std::to_string(i) + " holds " +
