@@ -131,20 +131,23 @@ TEST(TableLayout, FittingModes) {
     std::get<model::Table>(state.document.body[0]).rows[0].cells[0].props.width =
         model::TwipsWidth{5000};
     ASSERT_TRUE(expect_undoable(state, AutoFitTable{.table = 10, .mode = AutoFitMode::contents}));
-    const auto& fitted = std::get<model::Table>(state.document.body[0]);
-    EXPECT_EQ(fitted.props.layout, model::TableLayout::autofit);
-    EXPECT_EQ(fitted.props.width, model::TableWidth(model::AutoWidth{}));
-    EXPECT_EQ(fitted.props.colWidths, (std::vector<std::int32_t>{5000}));
-    EXPECT_FALSE(fitted.rows[0].cells[0].props.width);
+    // Each command replaces the table: look it up afresh after each.
+    const auto fitted = [&]() -> const model::Table& {
+        return std::get<model::Table>(state.document.body[0]);
+    };
+    EXPECT_EQ(fitted().props.layout, model::TableLayout::autofit);
+    EXPECT_EQ(fitted().props.width, model::TableWidth(model::AutoWidth{}));
+    EXPECT_EQ(fitted().props.colWidths, (std::vector<std::int32_t>{5000}));
+    EXPECT_FALSE(fitted().rows[0].cells[0].props.width);
     ASSERT_TRUE(expect_undoable(state, AutoFitTable{.table = 10, .mode = AutoFitMode::window}));
     const model::PageSetup& page = state.document.page;
-    EXPECT_EQ(fitted.props.colWidths,
+    EXPECT_EQ(fitted().props.colWidths,
               (std::vector<std::int32_t>{page.width - page.margins.left - page.margins.right}));
-    EXPECT_EQ(fitted.props.width, model::TableWidth(model::PctWidth{5000}));
+    EXPECT_EQ(fitted().props.width, model::TableWidth(model::PctWidth{5000}));
     ASSERT_TRUE(expect_undoable(
         state, AutoFitTable{.table = 10, .mode = AutoFitMode::fixed, .colWidths = {1234}}));
-    EXPECT_EQ(fitted.props.layout, model::TableLayout::fixed);
-    EXPECT_EQ(fitted.props.colWidths, (std::vector<std::int32_t>{1234}));
+    EXPECT_EQ(fitted().props.layout, model::TableLayout::fixed);
+    EXPECT_EQ(fitted().props.colWidths, (std::vector<std::int32_t>{1234}));
 }
 
 } // namespace
