@@ -232,12 +232,42 @@ void move_into(std::vector<T>& from, std::vector<T>& to, std::size_t capacity) {
 
 } // namespace detail
 
-template <typename T>
-struct Reader<std::vector<T>> {
+// A JSON array read into any list that grows at its end: the vector's
+// reader and those of other lists share it.
+template <typename List>
+struct ListReader {
     static constexpr std::string_view expected = "a sequence";
-    [[nodiscard]] static Status read(TextReader& in, std::vector<T>& out) {
+    [[nodiscard]] static Status read(TextReader& in, List& out) {
         const int c = in.peek();
         if (c != '[') return std::unexpected(in.invalid_type_here(expected));
+        return read_container(in, c, [&]() -> Status { return read_elements(in, out, true); });
+    }
+    [[nodiscard]] static Status read(const Value& in, List& out) {
+        if (in.kind() != Kind::array)
+            return std::unexpected(invalid_type(in.unexpected(), expected));
+        out.reserve(in.items().size());
+        for (const Value& item : in.items()) {
+            if (auto result = json::read(item, out.emplace_back()); !result) return result;
+        }
+        return {};
+    }
+    [[nodiscard]] static Status read_elements(TextReader& in, List& out, bool first) {
+        for (;;) {
+            auto more = in.next_element(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) return {};
+            if (auto result = json::read(in, out.emplace_back()); !result) return result;
+        }
+    }
+};
+
+template <typename T>
+struct Reader<std::vector<T>> : ListReader<std::vector<T>> {
+    using List = ListReader<std::vector<T>>;
+    using List::read;
+    [[nodiscard]] static Status read(TextReader& in, std::vector<T>& out) {
+        const int c = in.peek();
+        if (c != '[') return std::unexpected(in.invalid_type_here(List::expected));
         return read_container(in, c, [&]() -> Status {
             if constexpr (detail::gathered<T>) {
                 auto& scratch = detail::scratch_list<T>(in.depth());
@@ -249,29 +279,11 @@ struct Reader<std::vector<T>> {
                     return result;
                 }
             }
-            return read_elements(in, out, true);
+            return List::read_elements(in, out, true);
         });
-    }
-    [[nodiscard]] static Status read(const Value& in, std::vector<T>& out) {
-        if (in.kind() != Kind::array)
-            return std::unexpected(invalid_type(in.unexpected(), expected));
-        out.reserve(in.items().size());
-        for (const Value& item : in.items()) {
-            if (auto result = json::read(item, out.emplace_back()); !result) return result;
-        }
-        return {};
     }
 
 private:
-    [[nodiscard]] static Status read_elements(TextReader& in, std::vector<T>& out, bool first) {
-        for (;;) {
-            auto more = in.next_element(first);
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) return {};
-            if (auto result = json::read(in, out.emplace_back()); !result) return result;
-        }
-    }
-
     [[nodiscard]] static Status read_gathered(TextReader& in, std::vector<T>& out,
                                               std::vector<T>& scratch) {
         bool first = true;
@@ -287,7 +299,7 @@ private:
         }
         detail::move_into(scratch, out, 2 * detail::gathered_count);
         if (auto result = json::read(in, out.emplace_back()); !result) return result;
-        return read_elements(in, out, false);
+        return List::read_elements(in, out, false);
     }
 };
 

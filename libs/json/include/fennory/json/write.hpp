@@ -236,14 +236,18 @@ struct Writer<std::optional<T>> {
     }
 };
 
-template <typename T>
-struct Writer<std::vector<T>> {
-    static void write(std::string& out, const std::vector<T>& values) {
+// Any list of values, written as a JSON array in its order.
+template <typename List>
+struct ListWriter {
+    static void write(std::string& out, const List& values) {
         ArrayWriter array(out);
-        for (const T& value : values)
+        for (const auto& value : values)
             json::write(array.item(), value);
         array.close();
     }
 };
+
+template <typename T>
+struct Writer<std::vector<T>> : ListWriter<std::vector<T>> {};
 
 } // namespace fennory::json

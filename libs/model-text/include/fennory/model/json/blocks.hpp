@@ -34,40 +34,10 @@ namespace fennory::json {
 // Each value is read straight into its own box, so a long list grows by
 // moving addresses only.
 template <typename T>
-struct Reader<model::BoxedList<T>> {
-    static constexpr std::string_view expected = "a sequence";
-    [[nodiscard]] static Status read(TextReader& in, model::BoxedList<T>& out) {
-        const int c = in.peek();
-        if (c != '[') return std::unexpected(in.invalid_type_here(expected));
-        return read_container(in, c, [&]() -> Status {
-            bool first = true;
-            for (;;) {
-                auto more = in.next_element(first);
-                if (!more) return std::unexpected(std::move(more.error()));
-                if (!*more) return {};
-                if (auto result = json::read(in, out.emplace_back()); !result) return result;
-            }
-        });
-    }
-    [[nodiscard]] static Status read(const Value& in, model::BoxedList<T>& out) {
-        if (in.kind() != Kind::array)
-            return std::unexpected(invalid_type(in.unexpected(), expected));
-        out.reserve(in.items().size());
-        for (const Value& item : in.items())
-            if (auto result = json::read(item, out.emplace_back()); !result) return result;
-        return {};
-    }
-};
+struct Reader<model::BoxedList<T>> : ListReader<model::BoxedList<T>> {};
 
 template <typename T>
-struct Writer<model::BoxedList<T>> {
-    static void write(std::string& out, const model::BoxedList<T>& values) {
-        ArrayWriter array(out);
-        for (const T& value : values)
-            json::write(array.item(), value);
-        array.close();
-    }
-};
+struct Writer<model::BoxedList<T>> : ListWriter<model::BoxedList<T>> {};
 
 } // namespace fennory::json
 
