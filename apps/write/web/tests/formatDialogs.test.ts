@@ -36,7 +36,8 @@ import {
   type RulerUnit,
 } from '../src/write/ruler/rulerModel';
 import { FontDialog } from '../src/write/formatDialogs/FontDialog';
-import { applyParagraphChange, fontDialogInitial } from '../src/write/formatDialogs/FormatDialogs';
+import { fontDialogInitial } from '../src/write/formatDialogs/FormatDialogs';
+import { applyParagraphChange } from '../src/write/formatDialogs/paragraphForm';
 import { TextSelection } from '@tiptap/pm/state';
 import { layoutTabs } from '../src/write/pages/tabLayout';
 import type { RunProps } from '../src/write/model/props';

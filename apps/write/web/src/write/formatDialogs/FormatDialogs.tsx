@@ -9,7 +9,7 @@ import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import { marksToRun } from '../convert/toModel';
 import type { RunProps } from '../model/props';
-import { isObj, type JsonObject } from '../model/types';
+import type { JsonObject } from '../model/types';
 import { applyRunProps, selectedParagraphs } from '../styles/directFormatting';
 import { cursorMarks, fontAtCursor, type StyleSheet } from '../styles/resolve';
 import { BordersShadingDialog } from './BordersShadingDialog';
@@ -17,7 +17,7 @@ import { bordersFormOf, bordersPatch } from './bordersForm';
 import { FontDialog } from './FontDialog';
 import { runDifference } from './fontForm';
 import { ParagraphDialog, type ParagraphTab } from './ParagraphDialog';
-import { paragraphChange, paragraphFormOf, type ParagraphChange } from './paragraphForm';
+import { applyParagraphChange, paragraphChange, paragraphFormOf } from './paragraphForm';
 import { TabsDialog } from './TabsDialog';
 import {
   effectiveParagraph,
@@ -33,31 +33,6 @@ export function fontDialogInitial(sheet: StyleSheet | null, state: EditorState):
   run.font ??= { kind: 'named', value: shown.font };
   run.size ??= shown.size;
   return run;
-}
-
-/** Writes a paragraph change into the attributes of every selected paragraph, as one step. */
-export function applyParagraphChange(editor: Editor, change: ParagraphChange): void {
-  const { state } = editor.view;
-  const tr = state.tr;
-  const merged = (current: unknown, patch: JsonObject) => {
-    const out: JsonObject = { ...(isObj(current) ? current : {}) };
-    for (const [k, v] of Object.entries(patch)) {
-      if (v === null) delete out[k];
-      else out[k] = v;
-    }
-    return Object.keys(out).length ? out : null;
-  };
-  for (const { node, pos } of selectedParagraphs(state)) {
-    const attrs = { ...node.attrs };
-    if (change.alignment) attrs.align = change.alignment;
-    if (change.indent) attrs.indent = merged(attrs.indent, change.indent as JsonObject);
-    if (change.spacing) attrs.spacing = merged(attrs.spacing, change.spacing as JsonObject);
-    const extra: JsonObject = { ...(change.flow ?? {}) };
-    if (change.outlineLevel !== undefined) extra.outlineLevel = change.outlineLevel;
-    if (Object.keys(extra).length) attrs.extra = merged(attrs.extra, extra);
-    tr.setNodeMarkup(pos, undefined, attrs, node.marks);
-  }
-  if (tr.docChanged) editor.view.dispatch(tr);
 }
 
 export function FormatDialogs({

@@ -2,7 +2,10 @@
 // paragraph's effective formatting, and the changes they make. A change is
 // judged on what the field shows, so retyping a shown value changes nothing.
 import { formatDecimal, parseDecimal, twipsToCm, TWIPS_PER_CM } from '../../app/controls/units';
+import type { Editor } from '@tiptap/core';
 import type { Indent, LineSpacing, ParagraphProps, Spacing } from '../model/props';
+import { isObj, type JsonObject } from '../model/types';
+import { selectedParagraphs } from '../styles/directFormatting';
 
 export const FLOW_FLAGS = [
   'widowControl',
@@ -149,4 +152,29 @@ export function paragraphConditions(form: ParagraphForm): ParagraphProps {
   if (form.lineRule !== 'single') spacing.line = lineOf(form)!;
   if (Object.keys(spacing).length) out.spacing = spacing;
   return out;
+}
+
+/** Writes a paragraph change into the attributes of every selected paragraph, as one step. */
+export function applyParagraphChange(editor: Editor, change: ParagraphChange): void {
+  const { state } = editor.view;
+  const tr = state.tr;
+  const merged = (current: unknown, patch: JsonObject) => {
+    const out: JsonObject = { ...(isObj(current) ? current : {}) };
+    for (const [k, v] of Object.entries(patch)) {
+      if (v === null) delete out[k];
+      else out[k] = v;
+    }
+    return Object.keys(out).length ? out : null;
+  };
+  for (const { node, pos } of selectedParagraphs(state)) {
+    const attrs = { ...node.attrs };
+    if (change.alignment) attrs.align = change.alignment;
+    if (change.indent) attrs.indent = merged(attrs.indent, change.indent as JsonObject);
+    if (change.spacing) attrs.spacing = merged(attrs.spacing, change.spacing as JsonObject);
+    const extra: JsonObject = { ...(change.flow ?? {}) };
+    if (change.outlineLevel !== undefined) extra.outlineLevel = change.outlineLevel;
+    if (Object.keys(extra).length) attrs.extra = merged(attrs.extra, extra);
+    tr.setNodeMarkup(pos, undefined, attrs, node.marks);
+  }
+  if (tr.docChanged) editor.view.dispatch(tr);
 }

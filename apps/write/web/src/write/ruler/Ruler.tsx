@@ -21,7 +21,7 @@ import type { SyncController } from '../sync/controller';
 import type { WriteFeatures } from '../features/features';
 import type { TabStop } from '../model/props';
 import { selectedParagraphs } from '../styles/directFormatting';
-import { applyParagraphChange } from '../formatDialogs/FormatDialogs';
+import { applyParagraphChange } from '../formatDialogs/paragraphForm';
 import {
   effectiveParagraph,
   effectiveTabs,
