@@ -3,10 +3,10 @@
 // the given milliseconds (16 by default), with the trace events directly
 // inside it and the functions the sampling profiler found it running,
 // by their own time and by the time they were on the stack.
-//   node bench/longTasks.mjs trace.json [ms]
+//   node bench/longTasks.mjs trace.json [ms] [--brief]
 import { readFileSync } from 'node:fs';
 
-const [file, limit = '16'] = process.argv.slice(2);
+const [file, limit = '16'] = process.argv.slice(2).filter((a) => a !== '--brief');
 if (!file) {
   console.error('usage: node bench/longTasks.mjs trace.json [ms]');
   process.exit(2);
@@ -47,7 +47,16 @@ const top = (counts, n) =>
     .join('\n');
 
 const tasks = onMain.filter((e) => e.name === 'RunTask' && e.dur / 1000 > Number(limit));
-console.log(`${tasks.length} tasks over ${limit} ms`);
+// A timer's task is the page's own deferred work (pagination, publishing).
+const timers = tasks.filter((task) =>
+  onMain.some((e) => e.name === 'TimerFire' && e.ts >= task.ts && e.ts < task.ts + task.dur),
+);
+const longest = (list) => Math.max(0, ...list.map((t) => t.dur / 1000)).toFixed(1);
+console.log(
+  `${tasks.length} tasks over ${limit} ms, longest ${longest(tasks)} ms; ` +
+    `${timers.length} of them timers' tasks, longest ${longest(timers)} ms`,
+);
+if (process.argv.includes('--brief')) process.exit(0);
 for (const task of tasks) {
   const end = task.ts + task.dur;
   const inside = new Map();

@@ -102,13 +102,20 @@ interface PaginationState {
 
 type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'break' | 'publish';
 
-/** A breaker that runs in steps over several tasks, and what follows it. */
+/**
+ * A breaker that runs in steps over several tasks, and what follows it in
+ * steps of its own: laying the pages out, building their decorations and
+ * showing them, each of which takes milliseconds in a long document.
+ */
 interface Breaking {
-  steps: Generator<void, PaginateResult, void>;
-  laidOut: (result: PaginateResult) => void;
+  steps: Generator<void, void, void>;
   /** Time its steps took, and the tasks they took. */
   busy: number;
   slices: number;
+  /** When the current task's steps began. */
+  since: number;
+  /** Whether its pages are broken and being laid out and shown. */
+  showing: boolean;
   /** What was asked for while it ran, which runs once it is done. */
   again: Reason | null;
 }
@@ -306,7 +313,11 @@ function groupDecoration(g: SkipGroup, flow: Flow): Decoration {
   });
 }
 
-function decorationsOf(doc: PMNode, layout: PageLayout): Decoration[] {
+/** Spacers decorated between two chances for the browser to take its turn. */
+const DECORATE_STEP = 512;
+
+/** The decorations of a layout, built in steps: a long document has thousands of spacers. */
+function* decorationsOf(doc: PMNode, layout: PageLayout): Generator<void, Decoration[], void> {
   const { flow, result } = layout;
   const decorations: Decoration[] = [];
   const size = doc.content.size;
@@ -317,7 +328,9 @@ function decorationsOf(doc: PMNode, layout: PageLayout): Decoration[] {
   // the ones before it lost, or a long document's last pages drift upwards.
   let wanted = 0;
   let shown = 0;
+  let count = 0;
   for (const s of bodySpacers(flow, result.spacers)) {
+    if (++count % DECORATE_STEP === 0) yield;
     let shownHeight = s.height;
     if (s.kind !== 'column') {
       wanted += s.height;
@@ -1020,14 +1033,14 @@ class PaginationRun {
     });
     const doc = pass.doc;
     const t2b = performance.now();
-    const record = (t3: number, t4: number) => ({
+    const record = (paginated: number, t3: number, t4: number) => ({
       measure: measured,
       flow: t2 - t1,
-      paginate: breaking.busy + (t2b - t2),
+      paginate: paginated + (t2b - t2),
       layout: t4 - t3,
-      total: pass.busy + (t2b - t0) + breaking.busy + (performance.now() - t3),
+      total: pass.busy + (t2b - t0) + breaking.busy + (performance.now() - breaking.since),
       slices: pass.slices,
-      // Tasks the breaker took.
+      // Tasks the breaker and the showing took.
       breaks: breaking.slices,
       measured: this.measurer.measured,
       // Of those, the blocks whose measure changed.
@@ -1037,8 +1050,13 @@ class PaginationRun {
       resumedFrom: resume ? resume.firstChanged : -1,
       reason,
     });
-    // Lays the broken pages out and shows them, in the task of the breaker's last step.
-    const laidOut = (result: PaginateResult) => {
+    // Breaks the pages, then lays them out and shows them; each yield lets
+    // the task end there when its slice is spent.
+    const shows = function* (this: PaginationRun): Generator<void, void, void> {
+      const result = yield* steps;
+      const paginated = breaking.busy + (performance.now() - breaking.since);
+      breaking.showing = true;
+      yield;
       const t3 = performance.now();
       this.flow = flow;
       this.result = result;
@@ -1068,15 +1086,17 @@ class PaginationRun {
       );
       this.built = layout;
       const t4 = performance.now();
-      if (view.state.doc !== doc) {
-        // The document changed while the pages were broken: this layout is
-        // not the one to show, but the record shown becomes it, as the flow
-        // and result it read were taken over; the run the change scheduled
-        // shows the next.
+      // The document changed while the pages were broken or decorated: this
+      // layout is not the one to show, but the record shown becomes it, as
+      // the flow and result it read were taken over; the run the change
+      // scheduled shows the next.
+      const stale = () => {
+        if (view.state.doc === doc) return false;
         if (this.layout) Object.assign(this.layout, layout);
-        this.log({ ...record(t3, t4), shown: 0 });
-        return;
-      }
+        this.log({ ...record(paginated, t3, t4), shown: 0 });
+        return true;
+      };
+      if (stale()) return;
       const sig = signature(layout);
       const changed =
         sig !== this.published ||
@@ -1092,6 +1112,11 @@ class PaginationRun {
         Object.assign(this.layout, recordOf(layout));
       }
       if (changed) {
+        yield;
+        if (stale()) return;
+        const wanted = yield* decorationsOf(doc, layout);
+        yield;
+        if (stale()) return;
         this.published = sig;
         this.layout = layout;
         this.measurer.flush();
@@ -1104,7 +1129,7 @@ class PaginationRun {
         else delete view.dom.dataset.regions;
         if (atSectionEnd) view.dom.dataset.endnotes = 'section';
         else delete view.dom.dataset.endnotes;
-        this.publication = new Publication(decorationsOf(doc, layout));
+        this.publication = new Publication(wanted);
         this.publishSlice(until, layout);
         if (anchor) keepCaretInPlace(view, anchor);
         view.dom.fennoryLayout = layout;
@@ -1115,38 +1140,45 @@ class PaginationRun {
           options.onPages(this.pages);
         }
       }
-      this.log(record(t3, t4));
+      this.log(record(paginated, t3, t4));
     };
-    const breaking: Breaking = { steps, laidOut, busy: 0, slices: 0, again: null };
+    const breaking: Breaking = {
+      steps: shows.call(this),
+      busy: 0,
+      slices: 0,
+      since: t2b,
+      showing: false,
+      again: null,
+    };
     this.breaking = breaking;
     this.breakSlice(t0 + SLICE_MS);
   }
 
   /**
-   * Runs the breaker until `deadline` (at least one step); once it is done,
-   * lays out what it gave, else leaves the rest to a task of its own.
+   * Runs the breaker and the showing of its pages until `deadline` (at
+   * least one step), leaving the rest to a task of its own.
    */
   private breakSlice(deadline: number) {
     const breaking = this.breaking!;
-    const t = performance.now();
+    breaking.since = performance.now();
     breaking.slices++;
     for (;;) {
       const step = breaking.steps.next();
       if (step.done) {
-        breaking.busy += performance.now() - t;
+        breaking.busy += performance.now() - breaking.since;
         this.breaking = null;
         delete this.view.dom.dataset.breaking;
-        breaking.laidOut(step.value);
         // What was asked for while the breaker ran follows.
         if (breaking.again) this.schedule(breaking.again);
         return;
       }
       if (performance.now() > deadline) break;
     }
-    breaking.busy += performance.now() - t;
+    breaking.busy += performance.now() - breaking.since;
     this.schedule('break');
-    // Tells a watcher (tests) that the breaker waits for its next slice.
-    this.view.dom.dataset.breaking = '';
+    // Tells a watcher (tests, the table of contents) that the breaker or
+    // the showing of its pages waits for its next slice.
+    this.view.dom.dataset.breaking = breaking.showing ? 'showing' : '';
   }
 
   private log(record: Record<string, number | string>) {
