@@ -17,7 +17,7 @@ import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
 import { bodyBlocksFrom, firstAt, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
 import { bodySpacers, endnoteGroups, endnoteNodes, placedEndnotes } from './endnotes';
-import { buildFlow, collapseMargins } from './flow';
+import { buildFlow, collapseMargins, type KnownSame } from './flow';
 import { farGroupsPlugin } from './farGroups';
 import { buildLayout, pageAt, type PageLayout } from './layout';
 import { applyLineRatio, forgetLineRatios } from './lineRatio';
@@ -77,6 +77,8 @@ interface MeasurePass {
   redo?: number[];
   /** The measures the blocks to measure had in the last pass, where they had one. */
   was?: Map<number, BlockMeasure>;
+  /** The inputs at either end taken over from the last pass's, which are `of`. */
+  same?: KnownSame & { of: readonly FlowBlockInput[] };
   inputs: FlowBlockInput[];
   positions: number[];
   /** The column boxes of every column region, which the flow key must reflect. */
@@ -91,6 +93,8 @@ interface Edit {
   from: number;
   to: number;
   shift: number;
+  /** The first block from which the walk's blocks are the last walk's own, moved. */
+  kept: number;
 }
 
 interface PaginationState {
@@ -649,7 +653,7 @@ class PaginationRun {
             // Drawn afresh: measured again.
             if (elements[i]) this.measurer.touched.add(elements[i]!);
           }
-      edit = { from, to, shift: change.added - change.removed };
+      edit = { from, to, shift: change.added - change.removed, kept: at + change.added };
     } else elements = blocks.map(elementOf);
     this.elements = elements;
     const pass: MeasurePass = {
@@ -714,7 +718,7 @@ class PaginationRun {
       prev.inputs.length + edit.shift !== blocks.length
     )
       return undefined;
-    const { from, to, shift } = edit;
+    const { from, to, shift, kept } = edit;
     const redo = new Set<number>();
     for (let i = from; i < to; i++) redo.add(i);
     for (const el of this.measurer.touched) {
@@ -735,25 +739,34 @@ class PaginationRun {
     // The blocks before the edit and before any touched one stand where
     // they stood: their inputs are copied whole, not looked at one by one.
     const head = Math.min(from, list[0] ?? from);
-    const taken = prev.inputs.slice(0, head);
+    // The blocks the walk moved are those whose inputs the last pass made:
+    // those inputs read their new positions themselves and are taken over
+    // whole, the blocks to measure then given placeholders.
+    const tail = Math.max(head, kept);
+    let taken = prev.inputs.slice(0, head);
     const positions = prev.positions.slice(0, head);
-    for (let i = head, next = 0; i < blocks.length; i++) {
-      const { pos, section } = blocks[i]!;
-      positions.push(pos);
+    let next = 0;
+    for (let i = head; i < tail; i++) {
+      const block = blocks[i]!;
       if (list[next] === i) {
         next++;
         // A placeholder until measured: the slice fills it in.
-        taken.push(new BlockInput(placeholder, blocks[i]!));
+        taken.push(new BlockInput(placeholder, block));
         continue;
       }
       const old = prev.inputs[i < to ? i : i - shift]!;
-      const block = blocks[i]!;
       taken.push(
-        old instanceof BlockInput && old.block === block && old.section === section
+        old instanceof BlockInput && old.block === block && old.section === block.section
           ? old
           : new BlockInput(old.measure, block),
       );
     }
+    taken = taken.concat(prev.inputs.slice(tail - shift));
+    for (; next < list.length; next++)
+      taken[list[next]!] = new BlockInput(placeholder, blocks[list[next]!]!);
+    for (let i = head; i < blocks.length; i++) positions.push(blocks[i]!.pos);
+    const after = Math.max(tail, (list.at(-1) ?? -1) + 1);
+    pass.same = { head, tail: blocks.length - after, of: prev.inputs };
     pass.inputs = taken;
     pass.positions = positions;
     return list;
@@ -983,7 +996,9 @@ class PaginationRun {
         : undefined;
     const previousFlow = dropped ? undefined : this.flow;
     const groups = atSectionEnd ? endnoteGroups(pass.blocks) : [];
-    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups, positions);
+    // What the pass took over is known to be the same only as the previous flow's own inputs.
+    const same = pass.same && previousFlow?.inputs === pass.same.of ? pass.same : undefined;
+    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups, positions, same);
     const t2 = performance.now();
 
     // Pages.
