@@ -23,6 +23,16 @@ import {
   table,
 } from './pagesFixtures';
 
+/** Inputs of one section for `measures`, each block's position after the one before it. */
+function flowInputs(measures: readonly BlockMeasure[]): FlowBlockInput[] {
+  let pos = 0;
+  return measures.map((measure) => {
+    const input = { measure, pos, section: 0, region: false };
+    pos += measure.items.length * 100 + 2;
+    return input;
+  });
+}
+
 function random(seed: number) {
   let s = seed >>> 0;
   return () => {
@@ -347,16 +357,8 @@ describe('a keystroke re-paginates only near the change', () => {
       const measures = Array.from({ length: 300 }, (_, i) =>
         para({ lines: 1 + (i % 5), flow: { keepNext: i % 7 === 0 } }),
       );
-      const toFlowInputs = () => {
-        let pos = 0;
-        return measures.map((measure) => {
-          const input = { measure, pos, section: 0, region: false };
-          pos += measure.items.length * 100 + 2;
-          return input;
-        });
-      };
-      const told = buildFlow(toFlowInputs(), () => undefined, 'k');
-      const compared = buildFlow(toFlowInputs(), () => undefined, 'k');
+      const told = buildFlow(flowInputs(measures), () => undefined, 'k');
+      const compared = buildFlow(flowInputs(measures), () => undefined, 'k');
       const before = measures.slice();
       edit(measures);
       let head = 0;
@@ -364,7 +366,7 @@ describe('a keystroke re-paginates only near the change', () => {
       let tail = 0;
       while (tail < measures.length - head && measures.at(-1 - tail) === before.at(-1 - tail))
         tail++;
-      const inputs = toFlowInputs();
+      const inputs = flowInputs(measures);
       const positions = inputs.map((i) => i.pos);
       const next = buildFlow(inputs, () => undefined, 'k', told, [], positions, { head, tail });
       const expected = buildFlow(inputs, () => undefined, 'k', compared);
@@ -387,21 +389,13 @@ describe('a keystroke re-paginates only near the change', () => {
     const measures = Array.from({ length: 400 }, (_, i) =>
       para({ lines: 2, pageBreakBefore: i % 4 === 0 }),
     );
-    const toFlowInputs = () => {
-      let pos = 0;
-      return measures.map((measure) => {
-        const input = { measure, pos, section: 0, region: false };
-        pos += measure.items.length * 100 + 2;
-        return input;
-      });
-    };
-    const flow = buildFlow(toFlowInputs(), () => undefined, 'k');
+    const flow = buildFlow(flowInputs(measures), () => undefined, 'k');
     const before = paginate(flow, options());
     const lastPage = before.pages.at(-1)!;
     const lastStart = lastPage.start;
     // One more line in a paragraph on page 6.
     measures[21] = para({ lines: 3 });
-    const inputs = toFlowInputs();
+    const inputs = flowInputs(measures);
     const fresh = paginate(
       buildFlow(inputs, () => undefined, 'k'),
       options(),
