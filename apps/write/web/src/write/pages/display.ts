@@ -106,13 +106,16 @@ interface PaginationState {
 
 type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'break' | 'publish';
 
+/** Shows a layout whose decorations are built, once the breaker is done. */
+type Showing = () => void;
+
 /**
  * A breaker that runs in steps over several tasks, and what follows it in
  * steps of its own: laying the pages out, building their decorations and
  * showing them, each of which takes milliseconds in a long document.
  */
 interface Breaking {
-  steps: Generator<void, void, void>;
+  steps: Generator<void, Showing | undefined, void>;
   /** Time its steps took, and the tasks they took. */
   busy: number;
   slices: number;
@@ -1067,7 +1070,7 @@ class PaginationRun {
     });
     // Breaks the pages, then lays them out and shows them; each yield lets
     // the task end there when its slice is spent.
-    const shows = function* (this: PaginationRun): Generator<void, void, void> {
+    const shows = function* (this: PaginationRun): Generator<void, Showing | undefined, void> {
       const result = yield* steps;
       const paginated = breaking.busy + (performance.now() - breaking.since);
       breaking.showing = true;
@@ -1132,28 +1135,10 @@ class PaginationRun {
         const wanted = yield* decorationsOf(doc, layout);
         yield;
         if (stale()) return;
-        this.published = sig;
-        this.layout = layout;
-        this.measurer.flush();
-        // Read while the browser's layout is fresh, before the attributes below change it.
-        const anchor = caretInView(view);
-        const until = nearEnd(view, layout);
-        view.dom.dataset.paged = '';
-        // Its groups are never sized: the browser must not skip them (pages.css).
-        if (flow.regions.length > 0) view.dom.dataset.regions = '';
-        else delete view.dom.dataset.regions;
-        if (atSectionEnd) view.dom.dataset.endnotes = 'section';
-        else delete view.dom.dataset.endnotes;
-        this.publication = new Publication(wanted);
-        this.publishSlice(until, layout);
-        if (anchor) keepCaretInPlace(view, anchor);
-        view.dom.fennoryLayout = layout;
-        options.onLayout(layout);
-        view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
-        if (layout.pages.length !== this.pages) {
-          this.pages = layout.pages.length;
-          options.onPages(this.pages);
-        }
+        return () => {
+          this.show(layout, sig, wanted, atSectionEnd);
+          this.log(record(paginated, t3, t4));
+        };
       }
       this.log(record(paginated, t3, t4));
     };
@@ -1181,9 +1166,13 @@ class PaginationRun {
       const step = breaking.steps.next();
       if (step.done) {
         breaking.busy += performance.now() - breaking.since;
+        breaking.since = performance.now();
         this.breaking = null;
         delete this.view.dom.dataset.breaking;
-        // What was asked for while the breaker ran follows.
+        // Shown once the breaker is done, so that what showing schedules
+        // (the rest of the publication, the follow-ups) is scheduled, and
+        // what was asked for while the breaker ran takes its place.
+        step.value?.();
         if (breaking.again) this.schedule(breaking.again);
         return;
       }
@@ -1194,6 +1183,33 @@ class PaginationRun {
     // Tells a watcher (tests, the table of contents) that the breaker or
     // the showing of its pages waits for its next slice.
     this.view.dom.dataset.breaking = breaking.showing ? 'showing' : '';
+  }
+
+  /** Publishes `layout`, its decorations `wanted`, keeping the caret where the user sees it. */
+  private show(layout: PageLayout, sig: string, wanted: Decoration[], atSectionEnd: boolean) {
+    const { view, options } = this;
+    this.published = sig;
+    this.layout = layout;
+    this.measurer.flush();
+    // Read while the browser's layout is fresh, before the attributes below change it.
+    const anchor = caretInView(view);
+    const until = nearEnd(view, layout);
+    view.dom.dataset.paged = '';
+    // Its groups are never sized: the browser must not skip them (pages.css).
+    if (layout.flow.regions.length > 0) view.dom.dataset.regions = '';
+    else delete view.dom.dataset.regions;
+    if (atSectionEnd) view.dom.dataset.endnotes = 'section';
+    else delete view.dom.dataset.endnotes;
+    this.publication = new Publication(wanted);
+    this.publishSlice(until, layout);
+    if (anchor) keepCaretInPlace(view, anchor);
+    view.dom.fennoryLayout = layout;
+    options.onLayout(layout);
+    view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
+    if (layout.pages.length !== this.pages) {
+      this.pages = layout.pages.length;
+      options.onPages(this.pages);
+    }
   }
 
   private log(record: Record<string, number | string>) {
