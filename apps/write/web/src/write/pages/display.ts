@@ -123,6 +123,8 @@ interface Breaking {
   since: number;
   /** Whether its pages are broken and being laid out and shown. */
   showing: boolean;
+  /** Its layout, all built, when it is shown in a task of its own. */
+  ready?: Showing;
   /** What was asked for while it ran, which runs once it is done. */
   again: Reason | null;
 }
@@ -1163,7 +1165,15 @@ class PaginationRun {
     breaking.since = performance.now();
     breaking.slices++;
     for (;;) {
-      const step = breaking.steps.next();
+      const step = breaking.ready
+        ? { done: true as const, value: breaking.ready }
+        : breaking.steps.next();
+      const show = step.done ? step.value : undefined;
+      if (show && !breaking.ready && performance.now() - breaking.since > SLICE_MS / 2) {
+        // Showing takes milliseconds of its own: after this many steps, a task of its own.
+        breaking.ready = show;
+        break;
+      }
       if (step.done) {
         breaking.busy += performance.now() - breaking.since;
         breaking.since = performance.now();
@@ -1172,7 +1182,7 @@ class PaginationRun {
         // Shown once the breaker is done, so that what showing schedules
         // (the rest of the publication, the follow-ups) is scheduled, and
         // what was asked for while the breaker ran takes its place.
-        step.value?.();
+        show?.();
         if (breaking.again) this.schedule(breaking.again);
         return;
       }
