@@ -10,7 +10,11 @@
 // with its reply applied and the main thread's longest task. A long task
 // that holds an autosave round trip (every 30 seconds) is reported apart: it
 // is the snapshot's, not the key's, and the stand-in bridge's copy of the
-// snapshot lengthens it. Reports; asserts nothing. FENNORY_BENCH_SIZES (say "100000") picks the sizes run.
+// snapshot lengthens it. Reports; asserts nothing. FENNORY_BENCH_SIZES (say "100000") picks the sizes run;
+// FENNORY_BENCH_TRACE (a folder) keeps a Chromium performance trace of each typing phase there,
+// which bench/longTasks.mjs sums up task by task.
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
@@ -22,6 +26,7 @@ const SIZES = (process.env.FENNORY_BENCH_SIZES ?? '2000,20000,100000').split(','
 const KEYSTROKES = 30;
 const WARMUP = 5;
 const PACE = 200;
+const TRACE = process.env.FENNORY_BENCH_TRACE;
 
 const chromium = useBrowser();
 
@@ -108,8 +113,42 @@ async function laidOut(page: Page, size: number): Promise<void> {
   );
 }
 
+/** Starts a performance trace of `page` when one is asked for; the function that ends and keeps it. */
+async function traced(page: Page, name: string): Promise<() => Promise<void>> {
+  if (!TRACE) return async () => {};
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Tracing.start', {
+    transferMode: 'ReturnAsStream',
+    traceConfig: {
+      includedCategories: [
+        'devtools.timeline',
+        'disabled-by-default-devtools.timeline',
+        'disabled-by-default-v8.cpu_profiler',
+        'v8.execute',
+        'blink.user_timing',
+      ],
+    },
+  });
+  return async () => {
+    const done = new Promise<string>((ok) =>
+      cdp.once('Tracing.tracingComplete', (e) => ok(e.stream ?? '')),
+    );
+    await cdp.send('Tracing.end');
+    const stream = await done;
+    let text = '';
+    for (;;) {
+      const chunk = await cdp.send('IO.read', { handle: stream });
+      text += chunk.base64Encoded ? Buffer.from(chunk.data, 'base64').toString() : chunk.data;
+      if (chunk.eof) break;
+    }
+    await cdp.send('IO.close', { handle: stream });
+    writeFileSync(join(TRACE, `${name.replace(/[^\w]+/g, '-')}.json`), text);
+  };
+}
+
 /** Types at a person's pace from the cursor; the keys and what the main thread did meanwhile. */
-async function typeAtPace(page: Page, keys: KeyOptions = {}): Promise<Typed> {
+async function typeAtPace(page: Page, keys: KeyOptions = {}, name = 'typing'): Promise<Typed> {
+  const end = await traced(page, name);
   const since = await page.evaluate(() => {
     const w = window as unknown as { __longTasks: unknown[] };
     w.__longTasks = [];
@@ -145,6 +184,7 @@ async function typeAtPace(page: Page, keys: KeyOptions = {}): Promise<Typed> {
       autosaves: w.__longTasks.filter(holds).map((t) => t.duration),
     };
   }, since);
+  await end();
   return { keys: toBridge, applied: toApplied, runs, tasks, autosaves };
 }
 
@@ -179,7 +219,7 @@ it(`lays out ${SIZES.join(', ')} paragraphs and types at a person's pace`, async
     });
     const target = watched.locator('p', { hasText: new RegExp(`^Paragraph ${size / 2} of`) });
     await clickAtEnd(target);
-    const typed = await typeAtPace(watched);
+    const typed = await typeAtPace(watched, {}, `typing-${size}`);
     await watched.close();
     lines.push(
       `[bench] ${size} paragraphs: open to first paragraph shown ${opening.firstShown.toFixed(0)} ms; ` +
@@ -202,7 +242,7 @@ it(`lays out ${SIZES.join(', ')} paragraphs and types at a person's pace`, async
       );
     const before = !(await done());
     await clickAtEnd(watched.locator('p', { hasText: /^Paragraph 3 of/ }));
-    const typed = await typeAtPace(watched);
+    const typed = await typeAtPace(watched, {}, `first-screen-${size}`);
     const stillLaying = !(await done());
     await watched.close();
     lines.push(
@@ -224,10 +264,14 @@ it(`presses Enter and Backspace on an empty paragraph in ${SIZES.join(', ')} par
     // The first Enter makes the empty paragraph; then Backspace takes it and Enter makes it again.
     await watched.keyboard.press('Enter');
     await watched.waitForTimeout(PACE * 2);
-    const enter = await typeAtPace(watched, {
-      key: (i) => (i % 2 === 0 ? 'Backspace' : 'Enter'),
-      sends: /"(splitParagraph|joinWithPrevious|insertBlocks|deleteBlocks)"/,
-    });
+    const enter = await typeAtPace(
+      watched,
+      {
+        key: (i) => (i % 2 === 0 ? 'Backspace' : 'Enter'),
+        sends: /"(splitParagraph|joinWithPrevious|insertBlocks|deleteBlocks)"/,
+      },
+      `enter-${size}`,
+    );
     await watched.close();
     const of = (typed: Typed, parity: number): Typed => ({
       ...typed,

@@ -1220,6 +1220,35 @@ describe('groups of a long paged document out of view', () => {
   });
 });
 
+/**
+ * Inserts `text` at the caret as soon as the breaker waits for its next
+ * slice; with `showing`, for a slice of showing the pages it broke.
+ */
+function typeWhileBreaking(page: Page, text: string, showing: boolean): Promise<void> {
+  return page.evaluate(
+    ([text, showing]) =>
+      new Promise<void>((done) => {
+        const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          editor: {
+            view: {
+              state: { tr: { insertText(text: string): unknown } };
+              dispatch(tr: unknown): void;
+            };
+          };
+        };
+        new MutationObserver((_, observer) => {
+          const state = editor.dataset.breaking;
+          if (state === undefined || (showing && state !== 'showing')) return;
+          observer.disconnect();
+          const { view } = editor.editor;
+          view.dispatch(view.state.tr.insertText(text));
+          done();
+        }).observe(editor, { attributes: true, attributeFilter: ['data-breaking'] });
+      }),
+    [text, showing] as const,
+  );
+}
+
 describe('a long document', () => {
   it('is measured in slices, takes edits made meanwhile, and lays out to its last page', async () => {
     const count = 6000;
@@ -1298,6 +1327,68 @@ describe('a long document', () => {
     expect(box.bottom).toBeLessThanOrEqual(last.bodyBottom + 1);
     await page.close();
   });
+  it('lays out, decorates and shows new pages in slices, ending as one run does, with an edit made meanwhile', async () => {
+    /**
+     * Opens the document, presses Enter after its fifth paragraph and types
+     * a line into the new one: on a slow machine while the new pages are
+     * being shown, else once they are. What is shown in the end.
+     */
+    const enterAndType = async (slow: boolean) => {
+      const page = await openPage(chromium.browser(), chromium.url(), {
+        label: 'main',
+        document: longDocument(6000),
+        replies: { launch_pending: false },
+      });
+      await settled(page);
+      await page.locator('p', { hasText: /^Paragraph 5 of/ }).click();
+      await page.keyboard.press('End');
+      const cdp = await page.context().newCDPSession(page);
+      if (slow) await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+      const typed = slow ? typeWhileBreaking(page, 'Typed meanwhile', true) : null;
+      await page.keyboard.press('Enter');
+      if (typed) await typed;
+      else {
+        await settled(page);
+        await page.keyboard.type('Typed meanwhile');
+      }
+      await settled(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      const shown = await page.evaluate(() => {
+        const el = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryLayout: { pageStarts: number[]; nodePage: number[]; sheets: SheetInfo[] };
+          fennoryPaginationLog: Record<string, unknown>[];
+        };
+        const { pageStarts, nodePage, sheets } = el.fennoryLayout;
+        return {
+          layout: JSON.stringify({
+            pageStarts,
+            nodePage,
+            sheets: sheets.map((s) => [s.top, s.bodyTop, s.bodyBottom, s.header, s.footer]),
+          }),
+          spacers: [...el.querySelectorAll<HTMLElement>('.page-spacer')].map(
+            (s) => `${s.dataset.page}:${s.style.height}`,
+          ),
+          skipped: el.fennoryPaginationLog.some((r) => r.shown === 0),
+          typed: [...el.querySelectorAll('p')].filter((p) => p.textContent === 'Typed meanwhile')
+            .length,
+        };
+      });
+      await page.close();
+      return shown;
+    };
+    const sliced = await enterAndType(true);
+    const whole = await enterAndType(false);
+    // The pages broken for the document before the line were not shown;
+    // those shown in the end hold it, as those of the runs at full speed do.
+    expect(sliced.skipped).toBe(true);
+    expect(sliced.typed).toBe(1);
+    expect(sliced.layout).toBe(whole.layout);
+    expect(sliced.spacers).toEqual(whole.spacers);
+    // Each sheet but the first is opened by its one spacer.
+    expect(sliced.spacers.map((s) => Number(s.split(':')[0]))).toEqual(
+      Array.from({ length: JSON.parse(sliced.layout).sheets.length - 1 }, (_, i) => i + 1),
+    );
+  });
   it('moves the page breaks after an edit in slices, and those below the view, every one in the end', async () => {
     const page = await openPage(chromium.browser(), chromium.url(), {
       label: 'main',
@@ -1347,26 +1438,7 @@ describe('a long document', () => {
     // A letter typed between its steps: the pages broken for the document
     // before it are not shown, and those of the next run are.
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
-    const typed = page.evaluate(
-      () =>
-        new Promise<void>((done) => {
-          const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
-            editor: {
-              view: {
-                state: { tr: { insertText(text: string): unknown } };
-                dispatch(tr: unknown): void;
-              };
-            };
-          };
-          new MutationObserver((_, observer) => {
-            if (editor.dataset.breaking === undefined) return;
-            observer.disconnect();
-            const { view } = editor.editor;
-            view.dispatch(view.state.tr.insertText('A'));
-            done();
-          }).observe(editor, { attributes: true, attributeFilter: ['data-breaking'] });
-        }),
-    );
+    const typed = typeWhileBreaking(page, 'A', false);
     await page.keyboard.press('Enter');
     await typed;
     await settled(page);

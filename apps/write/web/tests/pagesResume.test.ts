@@ -23,6 +23,16 @@ import {
   table,
 } from './pagesFixtures';
 
+/** Inputs of one section for `measures`, each block's position after the one before it. */
+function flowInputs(measures: readonly BlockMeasure[]): FlowBlockInput[] {
+  let pos = 0;
+  return measures.map((measure) => {
+    const input = { measure, pos, section: 0, region: false };
+    pos += measure.items.length * 100 + 2;
+    return input;
+  });
+}
+
 function random(seed: number) {
   let s = seed >>> 0;
   return () => {
@@ -335,27 +345,57 @@ describe('a keystroke re-paginates only near the change', () => {
     },
   );
 
+  it.each([
+    ['a line added to a paragraph', (m: BlockMeasure[]) => m.splice(150, 1, para({ lines: 6 }))],
+    ['a paragraph inserted', (m: BlockMeasure[]) => m.splice(150, 0, para({ lines: 1 }))],
+    ['a paragraph removed', (m: BlockMeasure[]) => m.splice(150, 1)],
+    ['the first paragraph retyped', (m: BlockMeasure[]) => m.splice(0, 1, para({ lines: 2 }))],
+    ['a paragraph added at the end', (m: BlockMeasure[]) => m.push(para({ lines: 3 }))],
+  ] as const)(
+    '%s: told which ends are the previous ones, builds the flow it builds comparing them',
+    (_, edit) => {
+      const measures = Array.from({ length: 300 }, (_, i) =>
+        para({ lines: 1 + (i % 5), flow: { keepNext: i % 7 === 0 } }),
+      );
+      const told = buildFlow(flowInputs(measures), () => undefined, 'k');
+      const compared = buildFlow(flowInputs(measures), () => undefined, 'k');
+      const before = measures.slice();
+      edit(measures);
+      let head = 0;
+      while (head < measures.length && measures[head] === before[head]) head++;
+      let tail = 0;
+      while (tail < measures.length - head && measures.at(-1 - tail) === before.at(-1 - tail))
+        tail++;
+      const inputs = flowInputs(measures);
+      const positions = inputs.map((i) => i.pos);
+      const next = buildFlow(inputs, () => undefined, 'k', told, [], positions, { head, tail });
+      const expected = buildFlow(inputs, () => undefined, 'k', compared);
+      expect(plain(next.reuse)).toEqual(plain(expected.reuse));
+      expect(plain(paginate(next, options()))).toEqual(plain(paginate(expected, options())));
+      expect(plain(paginate(next, options()))).toEqual(
+        plain(
+          paginate(
+            buildFlow(inputs, () => undefined, 'k'),
+            options(),
+          ),
+        ),
+      );
+    },
+  );
+
   it('takes the previous pages over once a page opens where it did before', () => {
     // Pages of four two-line paragraphs, each group opened by a page break:
     // a page has room for the added line, and the next one opens as before.
     const measures = Array.from({ length: 400 }, (_, i) =>
       para({ lines: 2, pageBreakBefore: i % 4 === 0 }),
     );
-    const toFlowInputs = () => {
-      let pos = 0;
-      return measures.map((measure) => {
-        const input = { measure, pos, section: 0, region: false };
-        pos += measure.items.length * 100 + 2;
-        return input;
-      });
-    };
-    const flow = buildFlow(toFlowInputs(), () => undefined, 'k');
+    const flow = buildFlow(flowInputs(measures), () => undefined, 'k');
     const before = paginate(flow, options());
     const lastPage = before.pages.at(-1)!;
     const lastStart = lastPage.start;
     // One more line in a paragraph on page 6.
     measures[21] = para({ lines: 3 });
-    const inputs = toFlowInputs();
+    const inputs = flowInputs(measures);
     const fresh = paginate(
       buildFlow(inputs, () => undefined, 'k'),
       options(),

@@ -17,7 +17,7 @@ import { GROUP } from '../schema/extensions';
 import { firstChangedUnit } from './changes';
 import { bodyBlocksFrom, firstAt, replaceRange, type BodyBlock, type BodyWalk } from './blocks';
 import { bodySpacers, endnoteGroups, endnoteNodes, placedEndnotes } from './endnotes';
-import { buildFlow, collapseMargins } from './flow';
+import { buildFlow, collapseMargins, type KnownSame } from './flow';
 import { farGroupsPlugin } from './farGroups';
 import { buildLayout, pageAt, type PageLayout } from './layout';
 import { applyLineRatio, forgetLineRatios } from './lineRatio';
@@ -77,6 +77,8 @@ interface MeasurePass {
   redo?: number[];
   /** The measures the blocks to measure had in the last pass, where they had one. */
   was?: Map<number, BlockMeasure>;
+  /** The inputs at either end taken over from the last pass's, which are `of`. */
+  same?: KnownSame & { of: readonly FlowBlockInput[] };
   inputs: FlowBlockInput[];
   positions: number[];
   /** The column boxes of every column region, which the flow key must reflect. */
@@ -91,6 +93,8 @@ interface Edit {
   from: number;
   to: number;
   shift: number;
+  /** The first block from which the walk's blocks are the last walk's own, moved. */
+  kept: number;
 }
 
 interface PaginationState {
@@ -102,13 +106,25 @@ interface PaginationState {
 
 type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'break' | 'publish';
 
-/** A breaker that runs in steps over several tasks, and what follows it. */
+/** Shows a layout whose decorations are built, once the breaker is done. */
+type Showing = () => void;
+
+/**
+ * A breaker that runs in steps over several tasks, and what follows it in
+ * steps of its own: laying the pages out, building their decorations and
+ * showing them, each of which takes milliseconds in a long document.
+ */
 interface Breaking {
-  steps: Generator<void, PaginateResult, void>;
-  laidOut: (result: PaginateResult) => void;
+  steps: Generator<void, Showing | undefined, void>;
   /** Time its steps took, and the tasks they took. */
   busy: number;
   slices: number;
+  /** When the current task's steps began. */
+  since: number;
+  /** Whether its pages are broken and being laid out and shown. */
+  showing: boolean;
+  /** Its layout, all built, when it is shown in a task of its own. */
+  ready?: Showing;
   /** What was asked for while it ran, which runs once it is done. */
   again: Reason | null;
 }
@@ -306,7 +322,11 @@ function groupDecoration(g: SkipGroup, flow: Flow): Decoration {
   });
 }
 
-function decorationsOf(doc: PMNode, layout: PageLayout): Decoration[] {
+/** Spacers decorated between two chances for the browser to take its turn. */
+const DECORATE_STEP = 512;
+
+/** The decorations of a layout, built in steps: a long document has thousands of spacers. */
+function* decorationsOf(doc: PMNode, layout: PageLayout): Generator<void, Decoration[], void> {
   const { flow, result } = layout;
   const decorations: Decoration[] = [];
   const size = doc.content.size;
@@ -317,7 +337,9 @@ function decorationsOf(doc: PMNode, layout: PageLayout): Decoration[] {
   // the ones before it lost, or a long document's last pages drift upwards.
   let wanted = 0;
   let shown = 0;
+  let count = 0;
   for (const s of bodySpacers(flow, result.spacers)) {
+    if (++count % DECORATE_STEP === 0) yield;
     let shownHeight = s.height;
     if (s.kind !== 'column') {
       wanted += s.height;
@@ -636,7 +658,7 @@ class PaginationRun {
             // Drawn afresh: measured again.
             if (elements[i]) this.measurer.touched.add(elements[i]!);
           }
-      edit = { from, to, shift: change.added - change.removed };
+      edit = { from, to, shift: change.added - change.removed, kept: at + change.added };
     } else elements = blocks.map(elementOf);
     this.elements = elements;
     const pass: MeasurePass = {
@@ -701,7 +723,7 @@ class PaginationRun {
       prev.inputs.length + edit.shift !== blocks.length
     )
       return undefined;
-    const { from, to, shift } = edit;
+    const { from, to, shift, kept } = edit;
     const redo = new Set<number>();
     for (let i = from; i < to; i++) redo.add(i);
     for (const el of this.measurer.touched) {
@@ -722,25 +744,34 @@ class PaginationRun {
     // The blocks before the edit and before any touched one stand where
     // they stood: their inputs are copied whole, not looked at one by one.
     const head = Math.min(from, list[0] ?? from);
-    const taken = prev.inputs.slice(0, head);
+    // The blocks the walk moved are those whose inputs the last pass made:
+    // those inputs read their new positions themselves and are taken over
+    // whole, the blocks to measure then given placeholders.
+    const tail = Math.max(head, kept);
+    let taken = prev.inputs.slice(0, head);
     const positions = prev.positions.slice(0, head);
-    for (let i = head, next = 0; i < blocks.length; i++) {
-      const { pos, section } = blocks[i]!;
-      positions.push(pos);
+    let next = 0;
+    for (let i = head; i < tail; i++) {
+      const block = blocks[i]!;
       if (list[next] === i) {
         next++;
         // A placeholder until measured: the slice fills it in.
-        taken.push(new BlockInput(placeholder, blocks[i]!));
+        taken.push(new BlockInput(placeholder, block));
         continue;
       }
       const old = prev.inputs[i < to ? i : i - shift]!;
-      const block = blocks[i]!;
       taken.push(
-        old instanceof BlockInput && old.block === block && old.section === section
+        old instanceof BlockInput && old.block === block && old.section === block.section
           ? old
           : new BlockInput(old.measure, block),
       );
     }
+    taken = taken.concat(prev.inputs.slice(tail - shift));
+    for (; next < list.length; next++)
+      taken[list[next]!] = new BlockInput(placeholder, blocks[list[next]!]!);
+    for (let i = head; i < blocks.length; i++) positions.push(blocks[i]!.pos);
+    const after = Math.max(tail, (list.at(-1) ?? -1) + 1);
+    pass.same = { head, tail: blocks.length - after, of: prev.inputs };
     pass.inputs = taken;
     pass.positions = positions;
     return list;
@@ -970,7 +1001,9 @@ class PaginationRun {
         : undefined;
     const previousFlow = dropped ? undefined : this.flow;
     const groups = atSectionEnd ? endnoteGroups(pass.blocks) : [];
-    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups, positions);
+    // What the pass took over is known to be the same only as the previous flow's own inputs.
+    const same = pass.same && previousFlow?.inputs === pass.same.of ? pass.same : undefined;
+    const flow = buildFlow(inputs, sectionBreak, flowKey, previousFlow, groups, positions, same);
     const t2 = performance.now();
 
     // Pages.
@@ -1020,14 +1053,14 @@ class PaginationRun {
     });
     const doc = pass.doc;
     const t2b = performance.now();
-    const record = (t3: number, t4: number) => ({
+    const record = (paginated: number, t3: number, t4: number) => ({
       measure: measured,
       flow: t2 - t1,
-      paginate: breaking.busy + (t2b - t2),
+      paginate: paginated + (t2b - t2),
       layout: t4 - t3,
-      total: pass.busy + (t2b - t0) + breaking.busy + (performance.now() - t3),
+      total: pass.busy + (t2b - t0) + breaking.busy + (performance.now() - breaking.since),
       slices: pass.slices,
-      // Tasks the breaker took.
+      // Tasks the breaker and the showing took.
       breaks: breaking.slices,
       measured: this.measurer.measured,
       // Of those, the blocks whose measure changed.
@@ -1037,8 +1070,13 @@ class PaginationRun {
       resumedFrom: resume ? resume.firstChanged : -1,
       reason,
     });
-    // Lays the broken pages out and shows them, in the task of the breaker's last step.
-    const laidOut = (result: PaginateResult) => {
+    // Breaks the pages, then lays them out and shows them; each yield lets
+    // the task end there when its slice is spent.
+    const shows = function* (this: PaginationRun): Generator<void, Showing | undefined, void> {
+      const result = yield* steps;
+      const paginated = breaking.busy + (performance.now() - breaking.since);
+      breaking.showing = true;
+      yield;
       const t3 = performance.now();
       this.flow = flow;
       this.result = result;
@@ -1068,15 +1106,17 @@ class PaginationRun {
       );
       this.built = layout;
       const t4 = performance.now();
-      if (view.state.doc !== doc) {
-        // The document changed while the pages were broken: this layout is
-        // not the one to show, but the record shown becomes it, as the flow
-        // and result it read were taken over; the run the change scheduled
-        // shows the next.
+      // The document changed while the pages were broken or decorated: this
+      // layout is not the one to show, but the record shown becomes it, as
+      // the flow and result it read were taken over; the run the change
+      // scheduled shows the next.
+      const stale = () => {
+        if (view.state.doc === doc) return false;
         if (this.layout) Object.assign(this.layout, layout);
-        this.log({ ...record(t3, t4), shown: 0 });
-        return;
-      }
+        this.log({ ...record(paginated, t3, t4), shown: 0 });
+        return true;
+      };
+      if (stale()) return;
       const sig = signature(layout);
       const changed =
         sig !== this.published ||
@@ -1092,61 +1132,94 @@ class PaginationRun {
         Object.assign(this.layout, recordOf(layout));
       }
       if (changed) {
-        this.published = sig;
-        this.layout = layout;
-        this.measurer.flush();
-        // Read while the browser's layout is fresh, before the attributes below change it.
-        const anchor = caretInView(view);
-        const until = nearEnd(view, layout);
-        view.dom.dataset.paged = '';
-        // Its groups are never sized: the browser must not skip them (pages.css).
-        if (flow.regions.length > 0) view.dom.dataset.regions = '';
-        else delete view.dom.dataset.regions;
-        if (atSectionEnd) view.dom.dataset.endnotes = 'section';
-        else delete view.dom.dataset.endnotes;
-        this.publication = new Publication(decorationsOf(doc, layout));
-        this.publishSlice(until, layout);
-        if (anchor) keepCaretInPlace(view, anchor);
-        view.dom.fennoryLayout = layout;
-        options.onLayout(layout);
-        view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
-        if (layout.pages.length !== this.pages) {
-          this.pages = layout.pages.length;
-          options.onPages(this.pages);
-        }
+        yield;
+        if (stale()) return;
+        const wanted = yield* decorationsOf(doc, layout);
+        yield;
+        if (stale()) return;
+        return () => {
+          this.show(layout, sig, wanted, atSectionEnd);
+          this.log(record(paginated, t3, t4));
+        };
       }
-      this.log(record(t3, t4));
+      this.log(record(paginated, t3, t4));
     };
-    const breaking: Breaking = { steps, laidOut, busy: 0, slices: 0, again: null };
+    const breaking: Breaking = {
+      steps: shows.call(this),
+      busy: 0,
+      slices: 0,
+      since: t2b,
+      showing: false,
+      again: null,
+    };
     this.breaking = breaking;
     this.breakSlice(t0 + SLICE_MS);
   }
 
   /**
-   * Runs the breaker until `deadline` (at least one step); once it is done,
-   * lays out what it gave, else leaves the rest to a task of its own.
+   * Runs the breaker and the showing of its pages until `deadline` (at
+   * least one step), leaving the rest to a task of its own.
    */
   private breakSlice(deadline: number) {
     const breaking = this.breaking!;
-    const t = performance.now();
+    breaking.since = performance.now();
     breaking.slices++;
     for (;;) {
-      const step = breaking.steps.next();
+      const step = breaking.ready
+        ? { done: true as const, value: breaking.ready }
+        : breaking.steps.next();
+      const show = step.done ? step.value : undefined;
+      if (show && !breaking.ready && performance.now() - breaking.since > SLICE_MS / 2) {
+        // Showing takes milliseconds of its own: after this many steps, a task of its own.
+        breaking.ready = show;
+        break;
+      }
       if (step.done) {
-        breaking.busy += performance.now() - t;
+        breaking.busy += performance.now() - breaking.since;
+        breaking.since = performance.now();
         this.breaking = null;
         delete this.view.dom.dataset.breaking;
-        breaking.laidOut(step.value);
-        // What was asked for while the breaker ran follows.
+        // Shown once the breaker is done, so that what showing schedules
+        // (the rest of the publication, the follow-ups) is scheduled, and
+        // what was asked for while the breaker ran takes its place.
+        show?.();
         if (breaking.again) this.schedule(breaking.again);
         return;
       }
       if (performance.now() > deadline) break;
     }
-    breaking.busy += performance.now() - t;
+    breaking.busy += performance.now() - breaking.since;
     this.schedule('break');
-    // Tells a watcher (tests) that the breaker waits for its next slice.
-    this.view.dom.dataset.breaking = '';
+    // Tells a watcher (tests, the table of contents) that the breaker or
+    // the showing of its pages waits for its next slice.
+    this.view.dom.dataset.breaking = breaking.showing ? 'showing' : '';
+  }
+
+  /** Publishes `layout`, its decorations `wanted`, keeping the caret where the user sees it. */
+  private show(layout: PageLayout, sig: string, wanted: Decoration[], atSectionEnd: boolean) {
+    const { view, options } = this;
+    this.published = sig;
+    this.layout = layout;
+    this.measurer.flush();
+    // Read while the browser's layout is fresh, before the attributes below change it.
+    const anchor = caretInView(view);
+    const until = nearEnd(view, layout);
+    view.dom.dataset.paged = '';
+    // Its groups are never sized: the browser must not skip them (pages.css).
+    if (layout.flow.regions.length > 0) view.dom.dataset.regions = '';
+    else delete view.dom.dataset.regions;
+    if (atSectionEnd) view.dom.dataset.endnotes = 'section';
+    else delete view.dom.dataset.endnotes;
+    this.publication = new Publication(wanted);
+    this.publishSlice(until, layout);
+    if (anchor) keepCaretInPlace(view, anchor);
+    view.dom.fennoryLayout = layout;
+    options.onLayout(layout);
+    view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
+    if (layout.pages.length !== this.pages) {
+      this.pages = layout.pages.length;
+      options.onPages(this.pages);
+    }
   }
 
   private log(record: Record<string, number | string>) {

@@ -300,15 +300,30 @@ function sameMark(a: WalkMark, b: WalkState): boolean {
 }
 
 /**
+ * How many inputs at the head and at the tail the caller knows to be the
+ * previous flow's, the tail's moved alike: a keystroke in a long document
+ * then compares only the inputs near the edit.
+ */
+export interface KnownSame {
+  head: number;
+  tail: number;
+}
+
+/**
  * The blocks to rebuild: from `start` to `tailNew` (`tailOld` in the
  * previous flow), where the unchanged tail begins (`tailOld` -1 when there
  * is none).
  */
-function changedRange(previous: Flow, inputs: FlowBlockInput[], positions: readonly number[]) {
+function changedRange(
+  previous: Flow,
+  inputs: FlowBlockInput[],
+  positions: readonly number[],
+  same: KnownSame = { head: 0, tail: 0 },
+) {
   const old = previous.inputs;
   const was = previous.positions;
   const limit = Math.min(old.length, inputs.length);
-  let start = 0;
+  let start = Math.min(same.head, limit);
   while (start < limit && sameInput(old[start]!, inputs[start]!) && was[start] === positions[start])
     start++;
   // Nothing changed: rebuild the last block, so that the walk's end state is known.
@@ -318,7 +333,7 @@ function changedRange(previous: Flow, inputs: FlowBlockInput[], positions: reado
   // Notes blocks hold the footnote measures; they are always rebuilt.
   while (start > 0 && inputs[start - 1]!.measure.kind === 'notes') start--;
   const dPos = inputs.length > 0 && old.length > 0 ? positions.at(-1)! - was.at(-1)! : 0;
-  let n = 0;
+  let n = Math.min(same.tail, limit - start);
   while (
     n < limit - start &&
     sameInput(old[old.length - 1 - n]!, inputs[inputs.length - 1 - n]!) &&
@@ -355,6 +370,7 @@ export function buildFlow(
   previous?: Flow,
   groups: readonly EndnoteGroup[] = [],
   positions: readonly number[] = inputs.map((i) => i.pos),
+  same?: KnownSame,
 ): Flow {
   const flow: Flow = {
     key,
@@ -380,7 +396,7 @@ export function buildFlow(
     groups.length === 0 &&
     previous.endGroups.length === 0;
   if (reusable) {
-    ({ start, tailNew, tailOld } = changedRange(previous, inputs, positions));
+    ({ start, tailNew, tailOld } = changedRange(previous, inputs, positions, same));
     const mark = previous.marks[start];
     if (start > 0 && mark) {
       flow.units = headOf(previous.units, mark.unit);
