@@ -342,6 +342,12 @@ describe('a dialog holds the keys', () => {
     await page.keyboard.press('Escape');
     await expect.poll(() => dialogCount(page)).toBe(0);
     await expect.poll(() => focusPlace(page), patience).toBe('editor');
+    // The Table of Figures menu lists the labels, made as it opens.
+    await page.getByRole('button', { name: 'Insert Table of Figures' }).click();
+    const figures = page.getByRole('menu', { name: 'Insert Table of Figures' });
+    await expect
+      .poll(() => figures.getByRole('menuitem').allTextContents())
+      .toEqual(['Figure', 'Table', 'Equation']);
     await page.close();
   });
 

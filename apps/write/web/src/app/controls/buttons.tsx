@@ -106,6 +106,9 @@ export type MenuEntry =
     }
   | { separator: true; label?: string };
 
+/** A menu whose entries are made when it opens, for one that reads the whole document. */
+export type LazyMenu = { entries: () => MenuEntry[] };
+
 function isItem(e: MenuEntry): e is Extract<MenuEntry, { id: string }> {
   return !('separator' in e);
 }
@@ -263,7 +266,7 @@ export function DropdownButton(props: {
   arrowOnly?: boolean;
   /** A round icon button without a chevron (the help menu). */
   round?: boolean;
-  menu: MenuEntry[] | ((close: () => void) => ReactNode);
+  menu: MenuEntry[] | LazyMenu | ((close: () => void) => ReactNode);
 }) {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
@@ -273,12 +276,17 @@ export function DropdownButton(props: {
   usePopupClose(open, root, close, props.disabled, compact);
   const look = useButtonLook(props.size, props.showLabel, props.icon);
   const labelShown = !props.arrowOnly && look.labelShown;
-  const isMenu = Array.isArray(props.menu);
+  const { menu } = props;
+  const isMenu = typeof menu !== 'function';
   const content = () =>
-    Array.isArray(props.menu) ? (
-      <MenuList label={props.label} items={props.menu} onDone={close} />
+    typeof menu === 'function' ? (
+      menu(close)
     ) : (
-      props.menu(close)
+      <MenuList
+        label={props.label}
+        items={Array.isArray(menu) ? menu : menu.entries()}
+        onDone={close}
+      />
     );
   return (
     <div

@@ -82,12 +82,17 @@ export function referencesTab(ctx: TabContext, features: WriteFeatures): RibbonT
               label={t('write.figures.button')}
               icon="table"
               showLabel
-              menu={captionLabels(editor.state.doc).map((label) => ({
-                id: 'tof-' + label,
-                label: LABEL_KEYS[label] ? t(LABEL_KEYS[label]) : label,
-                onSelect: () =>
-                  void insertToc(view, controller, context, { toLevel: 1, caption: label }),
-              }))}
+              // The labels come from a walk of the whole document: made on
+              // opening, not on every render of the ribbon.
+              menu={{
+                entries: () =>
+                  captionLabels(editor.state.doc).map((label) => ({
+                    id: 'tof-' + label,
+                    label: LABEL_KEYS[label] ? t(LABEL_KEYS[label]) : label,
+                    onSelect: () =>
+                      void insertToc(view, controller, context, { toLevel: 1, caption: label }),
+                  })),
+              }}
             />
             {small('write.xref.button', 'crossRef', () => ctx.openDialog('crossRef'))}
             {small('write.bookmark.button', 'bookmark', () => ctx.openDialog('bookmark'))}
