@@ -11,6 +11,7 @@
 #include <iterator>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 // Compare the two parsers each in a process of its own
 // (--benchmark_filter=BM_ParseXmlPart, then =BM_PugixmlDomParse): glibc
@@ -62,6 +63,27 @@ const std::vector<std::uint8_t>& document_part() {
     return bytes;
 }
 
+// What a parsed tree holds: the part's bytes it views, and its elements,
+// attributes and child nodes; whatever the storage reserved and never
+// reached is not counted.
+double tree_bytes(const XmlElement& root, std::size_t part_bytes) {
+    std::size_t elements = 1, attributes = 0, nodes = 0;
+    std::vector<const XmlElement*> pending{&root};
+    while (!pending.empty()) {
+        const XmlElement* element = pending.back();
+        pending.pop_back();
+        attributes += element->attributes.size();
+        nodes += element->children.size();
+        for (const XmlNode& node : element->children)
+            if (const XmlElement* child = node.element()) {
+                ++elements;
+                pending.push_back(child);
+            }
+    }
+    return static_cast<double>(part_bytes + elements * sizeof(XmlElement) +
+                               attributes * sizeof(XmlAttribute) + nodes * sizeof(XmlNode));
+}
+
 void BM_ParseXmlPart(benchmark::State& state) {
     const auto& bytes = document_part();
     for (auto _ : state) {
@@ -70,6 +92,8 @@ void BM_ParseXmlPart(benchmark::State& state) {
         benchmark::DoNotOptimize(root);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    if (const auto root = parse_xml_part(bytes, "/word/document.xml"))
+        state.counters["tree_bytes"] = tree_bytes(*root, bytes.size());
 }
 BENCHMARK(BM_ParseXmlPart)->Unit(benchmark::kMillisecond);
 

@@ -60,14 +60,15 @@ std::string_view copy_name(std::string_view name, std::uint32_t colon,
 
 // Name, prefix and attributes of `from`, copied into `storage`.
 void copy_tag(const XmlElement& from, XmlElement& to, detail::XmlStorage& storage) {
-    to.name = copy_name(from.name, from.colon, storage);
+    to.name = XmlString(copy_name(from.name, from.colon, storage));
     to.colon = from.colon;
     if (from.attributes.empty()) return;
     auto* const attributes = storage.allocate<XmlAttribute>(from.attributes.size());
     for (std::size_t i = 0; i < from.attributes.size(); ++i) {
         const XmlAttribute& attribute = from.attributes[i];
-        new (attributes + i) XmlAttribute{copy_name(attribute.name, attribute.colon, storage),
-                                          storage.copy(attribute.value), attribute.colon};
+        new (attributes + i)
+            XmlAttribute{XmlString(copy_name(attribute.name, attribute.colon, storage)),
+                         XmlString(storage.copy(attribute.value)), attribute.colon};
     }
     to.attributes = {attributes, from.attributes.size()};
 }
@@ -102,6 +103,10 @@ public:
     }
 
     [[nodiscard]] std::expected<XmlElement, PackageError> run() {
+        if (size_ > max_xml_view_size) {
+            return std::unexpected(
+                PackageError{PackageError::Malformed{std::string(part_name_), "part too large"}});
+        }
         XmlTokenizer tokenizer({input_, size_}, *storage_);
         if (!tokenizer.read(*this)) {
             if (too_deep_) {
@@ -203,7 +208,7 @@ private:
                 dropped = true;
                 continue;
             }
-            attribute.value = std::string_view(value, end);
+            attribute.value = XmlString(std::string_view(value, end));
             split_name(qualified_name(attribute), false, 0, attribute.name, attribute.colon);
         }
         if (!dropped) return attributes;
@@ -216,14 +221,14 @@ private:
     // A qualified name split at its last ':'; `colon` is one past it (0
     // without one) in the name as read. Mending turns a bad byte into three,
     // so a mended name is split afresh.
-    void split_name(std::string_view qualified, bool ascii, std::uint32_t colon,
-                    std::string_view& local, std::uint32_t& local_colon) {
+    void split_name(std::string_view qualified, bool ascii, std::uint32_t colon, XmlString& local,
+                    std::uint32_t& local_colon) {
         if (!ascii) {
             qualified = mend_utf8(qualified, *storage_);
             const std::size_t at = qualified.rfind(':');
             colon = at == std::string_view::npos ? 0 : static_cast<std::uint32_t>(at + 1);
         }
-        local = qualified.substr(colon);
+        local = XmlString(qualified.substr(colon));
         local_colon = colon;
     }
 

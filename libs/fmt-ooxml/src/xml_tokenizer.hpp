@@ -504,7 +504,7 @@ private:
                                      std::string_view value, bool unfinished) {
         if (unfinished) unfinished_.push_back(static_cast<std::uint32_t>(attribute_count_));
         new (storage_->append(attributes_, attribute_count_++))
-            XmlAttribute{name.substr(colon), value, colon};
+            XmlAttribute{XmlString(name.substr(colon)), XmlString(value), colon};
     }
 
     std::string_view input_;
