@@ -312,32 +312,29 @@ PlainQuery plain_query(std::string_view text, bool match_case, bool whole_word) 
     return query;
 }
 
-// `query` is `how`'s, in the characters of `chars`; `folded` is room the
-// search reuses from paragraph to paragraph.
+// `query` is `how`'s, in the characters of `chars`, which are folded as
+// they are compared rather than copied folded first.
 template <class Char>
 Ranges search_plain(std::basic_string_view<Char> query, std::basic_string_view<Char> chars,
-                    const std::vector<std::uint8_t>& allowed, const PlainQuery& how,
-                    std::basic_string<Char>& folded) {
+                    const std::vector<std::uint8_t>& allowed, const PlainQuery& how) {
     Ranges hits;
     if (query.size() > chars.size() || query.empty()) return hits;
-    std::basic_string_view<Char> haystack = chars;
-    if (!how.match_case) {
-        folded.resize(chars.size());
-        std::ranges::transform(chars, folded.begin(), [](Char c) { return fold(c); });
-        haystack = folded;
-    }
+    const auto same = [&how](Char c, Char wanted) {
+        return (how.match_case ? c : fold(c)) == wanted;
+    };
     const Char first = query.front();
     const std::size_t last = chars.size() - query.size();
     std::size_t d = 0;
     while (d <= last) {
         // Most places fail on the first character: no call for them.
-        if (haystack[d] != first) {
+        if (!same(chars[d], first)) {
             ++d;
             continue;
         }
         const std::size_t end = d + query.size();
-        bool hit = std::equal(query.begin() + 1, query.end(),
-                              haystack.begin() + static_cast<std::ptrdiff_t>(d + 1));
+        bool hit =
+            std::equal(chars.begin() + static_cast<std::ptrdiff_t>(d + 1),
+                       chars.begin() + static_cast<std::ptrdiff_t>(end), query.begin() + 1, same);
         if (hit && how.whole_word)
             hit = !is_word_char(char_before(chars, d)) && !is_word_char(char_at(chars, end));
         if (hit && all_allowed(allowed, d, end)) {
@@ -588,8 +585,6 @@ private:
     std::optional<Filter> filter_;
     std::optional<PlainQuery> plain_;
     std::string utf8_;
-    std::string folded_bytes_;
-    std::u32string folded_chars_;
 };
 
 std::expected<BodySearch, EngineError> BodySearch::prepare(const model::Document& document,
@@ -626,15 +621,15 @@ Ranges BodySearch::hits(const model::Paragraph& paragraph) {
     if (plain_ && plain_->ascii && !filter_ &&
         std::ranges::none_of(paragraph.inlines, is_anchor_mark) &&
         (plain_->match_case || !holds_ascii_folding_sign(utf8_))) {
-        Ranges hits = search_plain<char>(*plain_->ascii, utf8_, {}, *plain_, folded_bytes_);
+        Ranges hits = search_plain<char>(*plain_->ascii, utf8_, {}, *plain_);
         if (!is_ascii(utf8_)) to_scalar_offsets(utf8_, hits);
         return hits;
     }
     const Searchable text = searchable_text(document_, paragraph, utf8_, filter_);
-    const Ranges hits = tokens_  ? search_wildcards(*tokens_, text, limits_.wildcard_steps)
-                        : plain_ ? search_plain<char32_t>(plain_->chars, text.chars, text.allowed,
-                                                          *plain_, folded_chars_)
-                                 : search_format_runs(text);
+    const Ranges hits =
+        tokens_  ? search_wildcards(*tokens_, text, limits_.wildcard_steps)
+        : plain_ ? search_plain<char32_t>(plain_->chars, text.chars, text.allowed, *plain_)
+                 : search_format_runs(text);
     Ranges entry;
     entry.reserve(hits.size());
     for (const auto& [s, e] : hits)
