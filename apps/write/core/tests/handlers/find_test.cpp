@@ -388,6 +388,22 @@ TEST(FindReplace, ReplacingAllMatchesEachReplacedInTurn) {
     }
 }
 
+// The paragraphs of a table are sent themselves, in document order, found
+// through the place of the table that holds them, beside a paragraph that
+// holds a text box the search does not enter; undo sends them again.
+TEST(FindReplace, SendsTheParagraphsItChangedInsideTables) {
+    DocState state = load(rich_document());
+    const auto applied =
+        expect_undoable(state, FindReplace{.find = "e", .replace = "E", .all = true});
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->patch.replaced, (std::vector<std::uint64_t>{13, 15, 2, 3}));
+    EXPECT_EQ(paragraph_text(*model::find_paragraph(state.document, 15)), "OthEr cEll");
+    auto undone = apply_command(state, applied->inverse);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->patch.replaced, (std::vector<std::uint64_t>{3, 2, 15, 13}));
+    EXPECT_EQ(paragraph_text(*model::find_paragraph(state.document, 15)), "Other cell");
+}
+
 TEST(FindReplace, KeepsMarksWhosePartnerIsOutside) {
     DocState state =
         load(document_with({paragraph(1, {run("a"), model::BookmarkStart{.id = 1, .name = "m"},
