@@ -10,9 +10,8 @@ namespace {
 using model::Block;
 
 // The paragraph holding the drawing that is the node or whose text box
-// holds it; the node itself when no drawing does.
-std::uint64_t sent_block_for(DocState& state, std::uint64_t id) {
-    const auto place = find_top_place(state, id);
+// holds it; the node itself when no drawing does. `place` is the node's.
+std::uint64_t sent_block_for(const std::optional<TopPlace>& place, std::uint64_t id) {
     if (!place) return id;
     Block& top = (*place->story)[place->position];
     if (model::block_id(top) == id) return id;
@@ -30,6 +29,14 @@ std::uint64_t sent_block_for(DocState& state, std::uint64_t id) {
         }
     }
     return id;
+}
+
+// The block with that id in the tree of `top`, text boxes included.
+Block* block_within(Block& top, std::uint64_t id) {
+    model::BlockCursor<Block> cursor(top, model::TextBoxes::enter);
+    while (Block* current = cursor.next())
+        if (model::block_id(*current) == id) return current;
+    return nullptr;
 }
 
 } // namespace
@@ -67,6 +74,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         std::vector<std::uint64_t> path;
         // Known already for a block at the top of the body.
         Block* block = nullptr;
+        // The top-level block holding it, where that is known already.
+        Block* top = nullptr;
     };
     std::vector<Candidate> candidates;
     candidates.reserve(changes.changed.size());
@@ -88,18 +97,21 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     std::vector<std::uint64_t> path;
     for (const std::uint64_t changed : changes.changed) {
         // A block at the top of the body is sent itself: one look finds it.
-        if (const auto place = find_top_place(state, changed); place && place->ordinal == 0) {
-            Block& top = (*place->story)[place->position];
-            if (model::block_id(top) == changed) {
-                if (first_at_top(place->position) && !inserted_ids.contains(changed))
-                    candidates.push_back({.id = changed, .path = {}, .block = &top});
-                continue;
-            }
+        // The look's answer serves the blocks below the top as well, such as
+        // the paragraphs of a table, each of which costs a walk of it.
+        const auto place = find_top_place(state, changed);
+        Block* top = place ? &(*place->story)[place->position] : nullptr;
+        if (place && place->ordinal == 0 && model::block_id(*top) == changed) {
+            if (first_at_top(place->position) && !inserted_ids.contains(changed))
+                candidates.push_back({.id = changed, .path = {}, .block = top});
+            continue;
         }
-        const std::uint64_t id = sent_block_for(state, changed);
-        if (!first_time(id) || inserted_ids.contains(id)) continue;
+        const std::uint64_t id = sent_block_for(place, changed);
+        // The node itself is not at the top of the body, as just seen.
+        const bool first = id == changed ? seen_inner.insert(id).second : first_time(id);
+        if (!first || inserted_ids.contains(id)) continue;
         if (body_block_path(state, id, path)) {
-            candidates.push_back({.id = id, .path = path});
+            candidates.push_back({.id = id, .path = path, .top = id == changed ? top : nullptr});
             continue;
         }
         const bool in_note = model::note_containing_block(document, id) != nullptr;
@@ -128,7 +140,9 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         if (std::ranges::any_of(candidate.path,
                                 [&](std::uint64_t id) { return enclosers.contains(id); }))
             continue;
-        Block* block = candidate.block ? candidate.block : find_block(state, candidate.id);
+        Block* block = candidate.block ? candidate.block
+                       : candidate.top ? block_within(*candidate.top, candidate.id)
+                                       : find_block(state, candidate.id);
         if (!block) continue;
         normalize_block_runs(*block);
         patch.replaced.push_back(candidate.id);

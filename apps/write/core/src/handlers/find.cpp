@@ -235,15 +235,64 @@ Ranges search_wildcards(const std::vector<Token>& tokens, const Searchable& text
 }
 
 // A plain query as the search compares it: folded unless case matters, and
-// as bytes as well when every character is ASCII, so that a paragraph of
-// ASCII text, as most are, is searched without decoding it. A paragraph
-// with any other character takes the decoded road: some fold to ASCII.
+// as bytes as well when every character is ASCII, so that a paragraph is
+// searched in its UTF-8 without decoding it: no byte of a character beyond
+// ASCII equals an ASCII one, and of those characters only the Kelvin sign
+// folds to ASCII (U+0130 is kept as itself), so only a paragraph holding
+// that sign needs the decoded road when case does not matter.
 struct PlainQuery {
     std::u32string chars;
     std::optional<std::string> ascii;
     bool match_case = false;
     bool whole_word = false;
 };
+
+constexpr std::string_view kelvin_sign = "\u212A";
+
+bool holds_ascii_folding_sign(std::string_view utf8) {
+    return utf8.find(kelvin_sign) != std::string_view::npos;
+}
+
+// The characters around a match for the whole-word test: in UTF-8 the
+// neighbour is decoded; none (0) at an edge.
+char32_t char_before(std::u32string_view chars, std::size_t at) {
+    return at > 0 ? chars[at - 1] : 0;
+}
+char32_t char_at(std::u32string_view chars, std::size_t at) {
+    return at < chars.size() ? chars[at] : 0;
+}
+char32_t char_at(std::string_view utf8, std::size_t at) {
+    if (at >= utf8.size()) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data()) + at;
+    char32_t c = 0;
+    return text::decode_utf8(p, reinterpret_cast<const unsigned char*>(utf8.data()) + utf8.size(),
+                             c)
+               ? c
+               : U'\uFFFD';
+}
+char32_t char_before(std::string_view utf8, std::size_t at) {
+    if (at == 0) return 0;
+    std::size_t start = at - 1;
+    while (start > 0 && at - start < 4 && text::is_utf8_continuation(utf8[start]))
+        --start;
+    return char_at(utf8.substr(0, at), start);
+}
+
+// Byte offsets of matches in a paragraph's UTF-8 made offsets in its
+// characters, counting the text between one and the next once.
+void to_scalar_offsets(std::string_view utf8, Ranges& hits) {
+    std::size_t byte = 0;
+    std::uint64_t scalars = 0;
+    const auto convert = [&](std::uint64_t& offset) {
+        scalars += text::scalar_count(utf8.substr(byte, offset - byte));
+        byte = offset;
+        offset = scalars;
+    };
+    for (auto& [from, to] : hits) {
+        convert(from);
+        convert(to);
+    }
+}
 
 PlainQuery plain_query(std::string_view text, bool match_case, bool whole_word) {
     PlainQuery query{
@@ -263,35 +312,31 @@ PlainQuery plain_query(std::string_view text, bool match_case, bool whole_word) 
     return query;
 }
 
-// `query` is `how`'s, in the characters of `chars`; `folded` is room the
-// search reuses from paragraph to paragraph.
+// `query` is `how`'s, in the characters of `chars`, which are folded as
+// they are compared rather than copied folded first.
 template <class Char>
 Ranges search_plain(std::basic_string_view<Char> query, std::basic_string_view<Char> chars,
-                    const std::vector<std::uint8_t>& allowed, const PlainQuery& how,
-                    std::basic_string<Char>& folded) {
+                    const std::vector<std::uint8_t>& allowed, const PlainQuery& how) {
     Ranges hits;
     if (query.size() > chars.size() || query.empty()) return hits;
-    std::basic_string_view<Char> haystack = chars;
-    if (!how.match_case) {
-        folded.resize(chars.size());
-        std::ranges::transform(chars, folded.begin(), [](Char c) { return fold(c); });
-        haystack = folded;
-    }
+    const auto same = [&how](Char c, Char wanted) {
+        return (how.match_case ? c : fold(c)) == wanted;
+    };
     const Char first = query.front();
     const std::size_t last = chars.size() - query.size();
     std::size_t d = 0;
     while (d <= last) {
         // Most places fail on the first character: no call for them.
-        if (haystack[d] != first) {
+        if (!same(chars[d], first)) {
             ++d;
             continue;
         }
         const std::size_t end = d + query.size();
-        bool hit = std::equal(query.begin() + 1, query.end(),
-                              haystack.begin() + static_cast<std::ptrdiff_t>(d + 1));
+        bool hit =
+            std::equal(chars.begin() + static_cast<std::ptrdiff_t>(d + 1),
+                       chars.begin() + static_cast<std::ptrdiff_t>(end), query.begin() + 1, same);
         if (hit && how.whole_word)
-            hit = !(d > 0 && is_word_char(static_cast<char32_t>(chars[d - 1]))) &&
-                  !(end < chars.size() && is_word_char(static_cast<char32_t>(chars[end])));
+            hit = !is_word_char(char_before(chars, d)) && !is_word_char(char_at(chars, end));
         if (hit && all_allowed(allowed, d, end)) {
             hits.emplace_back(d, end);
             d = end;
@@ -520,6 +565,79 @@ std::vector<model::Inline> replaced_within_runs(const std::vector<model::Inline>
     return out;
 }
 
+// A query made ready for the paragraphs of one document, with the room its
+// search reuses from paragraph to paragraph.
+class BodySearch {
+public:
+    [[nodiscard]] static std::expected<BodySearch, EngineError>
+    prepare(const model::Document& document, const FindQuery& query, const FindLimits& limits);
+
+    // The matches of one paragraph of the body, in offsets of the paragraph.
+    Ranges hits(const model::Paragraph& paragraph);
+
+private:
+    BodySearch(const model::Document& document, const FindLimits& limits)
+        : document_(document), limits_(limits) {}
+
+    const model::Document& document_;
+    FindLimits limits_;
+    std::optional<std::vector<Token>> tokens_;
+    std::optional<Filter> filter_;
+    std::optional<PlainQuery> plain_;
+    std::string utf8_;
+};
+
+std::expected<BodySearch, EngineError> BodySearch::prepare(const model::Document& document,
+                                                           const FindQuery& query,
+                                                           const FindLimits& limits) {
+    const bool filtered = !format_is_empty(query.format ? &*query.format : nullptr);
+    if (query.text.empty() && !filtered) return std::unexpected(invalid_command("nothing to find"));
+    BodySearch search(document, limits);
+    if (!query.text.empty() && query.wildcards) {
+        auto compiled = compile_wildcards(query.text);
+        if (!compiled)
+            return std::unexpected(invalid_command("wildcards: " + compiled.error().text()));
+        search.tokens_ = std::move(*compiled);
+    }
+    if (filtered) {
+        const FindFormat& format = *query.format;
+        Filter& filter = search.filter_.emplace(Filter{.format = format});
+        if (format.style && !format.style->empty()) {
+            filter.style = model::find_style(document.styles, *format.style);
+            if (filter.style && filter.style->kind == model::StyleKind::character)
+                filter.character_style = filter.style->id;
+        }
+        filter.run_conditions = (format.run && !model::run_properties_is_empty(*format.run)) ||
+                                filter.character_style || format.highlight;
+    }
+    if (!search.tokens_ && !query.text.empty())
+        search.plain_ = plain_query(query.text, query.matchCase, query.wholeWord);
+    return search;
+}
+
+Ranges BodySearch::hits(const model::Paragraph& paragraph) {
+    utf8_.clear();
+    model::append_paragraph_text(paragraph, utf8_);
+    if (plain_ && plain_->ascii && !filter_ &&
+        std::ranges::none_of(paragraph.inlines, is_anchor_mark) &&
+        (plain_->match_case || !holds_ascii_folding_sign(utf8_))) {
+        Ranges hits = search_plain<char>(*plain_->ascii, utf8_, {}, *plain_);
+        if (!is_ascii(utf8_)) to_scalar_offsets(utf8_, hits);
+        return hits;
+    }
+    const Searchable text = searchable_text(document_, paragraph, utf8_, filter_);
+    const Ranges hits =
+        tokens_  ? search_wildcards(*tokens_, text, limits_.wildcard_steps)
+        : plain_ ? search_plain<char32_t>(plain_->chars, text.chars, text.allowed, *plain_)
+                 : search_format_runs(text);
+    Ranges entry;
+    entry.reserve(hits.size());
+    for (const auto& [s, e] : hits)
+        entry.emplace_back(s < text.chars.size() ? text.offset_of(s) : text.length,
+                           text.offset_of(e - 1) + 1);
+    return entry;
+}
+
 } // namespace
 
 std::string WildcardError::text() const {
@@ -637,58 +755,12 @@ compile_wildcards(std::string_view pattern) {
 
 std::expected<std::vector<ParagraphMatches>, EngineError>
 find_matches(const model::Document& document, const FindQuery& query, const FindLimits& limits) {
-    const bool filtered = !format_is_empty(query.format ? &*query.format : nullptr);
-    if (query.text.empty() && !filtered) return std::unexpected(invalid_command("nothing to find"));
-    std::optional<std::vector<Token>> tokens;
-    if (!query.text.empty() && query.wildcards) {
-        auto compiled = compile_wildcards(query.text);
-        if (!compiled)
-            return std::unexpected(invalid_command("wildcards: " + compiled.error().text()));
-        tokens = std::move(*compiled);
-    }
-    std::optional<Filter> filter;
-    if (filtered) {
-        const FindFormat& format = *query.format;
-        filter.emplace(Filter{.format = format});
-        if (format.style && !format.style->empty()) {
-            filter->style = model::find_style(document.styles, *format.style);
-            if (filter->style && filter->style->kind == model::StyleKind::character)
-                filter->character_style = filter->style->id;
-        }
-        filter->run_conditions = (format.run && !model::run_properties_is_empty(*format.run)) ||
-                                 filter->character_style || format.highlight;
-    }
-    std::optional<PlainQuery> plain;
-    if (!tokens && !query.text.empty())
-        plain = plain_query(query.text, query.matchCase, query.wholeWord);
+    auto search = BodySearch::prepare(document, query, limits);
+    if (!search) return std::unexpected(std::move(search.error()));
     std::vector<ParagraphMatches> found;
-    std::string utf8;
-    std::string folded_bytes;
-    std::u32string folded_chars;
-    for (const model::Paragraph& paragraph : model::body_paragraphs(document)) {
-        utf8.clear();
-        model::append_paragraph_text(paragraph, utf8);
-        if (plain && plain->ascii && !filter && is_ascii(utf8) &&
-            std::ranges::none_of(paragraph.inlines, is_anchor_mark)) {
-            // Each character is a byte and stands for its own offset.
-            Ranges hits = search_plain<char>(*plain->ascii, utf8, {}, *plain, folded_bytes);
-            if (!hits.empty())
-                found.push_back(ParagraphMatches{.block = paragraph.id, .ranges = std::move(hits)});
-            continue;
-        }
-        const Searchable text = searchable_text(document, paragraph, utf8, filter);
-        const Ranges hits = tokens  ? search_wildcards(*tokens, text, limits.wildcard_steps)
-                            : plain ? search_plain<char32_t>(plain->chars, text.chars, text.allowed,
-                                                             *plain, folded_chars)
-                                    : search_format_runs(text);
-        if (hits.empty()) continue;
-        ParagraphMatches entry{.block = paragraph.id};
-        entry.ranges.reserve(hits.size());
-        for (const auto& [s, e] : hits)
-            entry.ranges.emplace_back(s < text.chars.size() ? text.offset_of(s) : text.length,
-                                      text.offset_of(e - 1) + 1);
-        found.push_back(std::move(entry));
-    }
+    for (const model::Paragraph& paragraph : model::body_paragraphs(document))
+        if (Ranges hits = search->hits(paragraph); !hits.empty())
+            found.push_back(ParagraphMatches{.block = paragraph.id, .ranges = std::move(hits)});
     return found;
 }
 
@@ -703,17 +775,28 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         if (!new_style)
             return std::unexpected(EngineError{EngineError::UnknownParagraphStyle{*look->style}});
     }
-    auto found = find_matches(
-        state.document,
-        FindQuery{.text = command.find,
-                  .matchCase = command.matchCase,
-                  .wholeWord = command.wholeWord,
-                  .wildcards = command.wildcards,
-                  .format = command.format ? std::optional(**command.format) : std::nullopt});
-    if (!found) return std::unexpected(std::move(found.error()));
-    if (!command.all && !found->empty()) {
-        found->resize(1);
-        found->front().ranges.resize(1);
+    const FindQuery query{.text = command.find,
+                          .matchCase = command.matchCase,
+                          .wholeWord = command.wholeWord,
+                          .wildcards = command.wildcards,
+                          .format =
+                              command.format ? std::optional(**command.format) : std::nullopt};
+    auto search = BodySearch::prepare(state.document, query, {});
+    if (!search) return std::unexpected(std::move(search.error()));
+    // Every target is found before the first change, by the walk that
+    // searches it, not looked up again: the engine keeps no copy of the
+    // document for this command to put back.
+    struct Target {
+        model::Paragraph* paragraph;
+        Ranges ranges;
+    };
+    std::vector<Target> found;
+    for (model::Paragraph& paragraph : model::ParagraphsMut(state.document.body)) {
+        Ranges hits = search->hits(paragraph);
+        if (hits.empty()) continue;
+        if (!command.all) hits.resize(1);
+        found.push_back({.paragraph = &paragraph, .ranges = std::move(hits)});
+        if (!command.all) break;
     }
     const bool format_only = command.replace.empty() && formats;
     model::RunProperties patch;
@@ -739,40 +822,32 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     // A command is large: growing this list by doubling would move every
     // inverse again and again.
     std::vector<WriteCommand> inverses;
-    inverses.reserve(formats ? 2 * found->size() : found->size());
-    // Every target is found before the first change: the engine keeps no
-    // copy of the document for this command to put back.
-    std::vector<model::Paragraph*> targets;
-    targets.reserve(found->size());
-    for (const ParagraphMatches& entry : *found) {
-        auto target = expect_paragraph(state, entry.block);
-        if (!target) return std::unexpected(std::move(target.error()));
-        targets.push_back(*target);
-    }
-    for (const ParagraphMatches& entry : *found)
-        changes.mark_changed(entry.block);
+    inverses.reserve(formats ? 2 * found.size() : found.size());
+    for (const Target& target : found)
+        changes.mark_changed(target.paragraph->id);
     // Rewriting text inside its runs leaves every other inline in its place.
     bool marks_in_place = !formats;
     Holders holders;
     std::string rebuilt;
     // Last paragraph first: the inverses are then in the order undo takes
     // them, with no pass to reverse a list as long as the document.
-    for (std::size_t at = found->size(); at-- > 0;) {
-        const ParagraphMatches& entry = (*found)[at];
-        model::Paragraph& paragraph = *targets[at];
+    for (auto target = found.rbegin(); target != found.rend(); ++target) {
+        const Ranges& ranges = target->ranges;
+        model::Paragraph& paragraph = *target->paragraph;
+        const std::uint64_t block = paragraph.id;
         std::vector<model::Inline> old_inlines;
         // Only a replacement format can change paragraph properties.
         std::optional<model::ParagraphProperties> old_props;
         if (formats) old_props = paragraph.props;
-        if (!formats && find_holding_runs(paragraph.inlines, entry.ranges, holders)) {
-            std::vector<model::Inline> rewritten = replaced_within_runs(
-                paragraph.inlines, entry.ranges, holders, command.replace, rebuilt);
+        if (!formats && find_holding_runs(paragraph.inlines, ranges, holders)) {
+            std::vector<model::Inline> rewritten =
+                replaced_within_runs(paragraph.inlines, ranges, holders, command.replace, rebuilt);
             old_inlines = std::exchange(paragraph.inlines, std::move(rewritten));
-            count += entry.ranges.size();
+            count += ranges.size();
         } else {
             marks_in_place = false;
             old_inlines = paragraph.inlines;
-            for (auto range = entry.ranges.rbegin(); range != entry.ranges.rend(); ++range) {
+            for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
                 ++count;
                 auto [from, to] = *range;
                 if (!format_only) {
@@ -801,9 +876,8 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
             if (sets_paragraph_style) paragraph.props.style = paragraph_style;
         }
         if (old_props && paragraph.props != *old_props)
-            inverses.push_back(
-                RestoreParagraphProps{.items = {{entry.block, std::move(*old_props)}}});
-        inverses.push_back(RestoreInlines{.block = entry.block,
+            inverses.push_back(RestoreParagraphProps{.items = {{block, std::move(*old_props)}}});
+        inverses.push_back(RestoreInlines{.block = block,
                                           .from = 0,
                                           .to = cap_offset(model::paragraph_length(paragraph)),
                                           .inlines = std::move(old_inlines)});

@@ -166,6 +166,14 @@ TEST(FindPlain, FoldsOneCharacterAtATimeAndSeesThroughMarks) {
          text_paragraph(1, "\u00e9 Cat"),
          FindQuery{.text = "cat"},
          {{2, 5}}},
+        {"whole words beside letters beyond ASCII",
+         text_paragraph(1, "\u00e9cat cat\u00e9 \u65e5cat \u00abcat\u00bb"),
+         FindQuery{.text = "CAT", .wholeWord = true},
+         {{16, 19}}},
+        {"match case keeps the sign apart",
+         text_paragraph(1, "\u212A2 K2 k2"),
+         FindQuery{.text = "K2", .matchCase = true},
+         {{3, 5}}},
         {"a line break is one position",
          paragraph(1, {run("a"), model::BreakKind::line, run("cat")}),
          FindQuery{.text = "CAT", .wholeWord = true},
@@ -341,6 +349,10 @@ TEST(FindReplace, ReplacingAllMatchesEachReplacedInTurn) {
          "dog"},
         {"in a link", {run("the "), linked, run(" the")}, "the", "one"},
         {"beyond ASCII", {run("Ärger über Äpfel")}, "ä", "ae"},
+        {"an ASCII word among other scripts",
+         {run("отчёт District", bold()), run(" 报告district dist"), run("rict район", red)},
+         "district",
+         "zone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,6 +386,22 @@ TEST(FindReplace, ReplacingAllMatchesEachReplacedInTurn) {
         ASSERT_TRUE(apply_command(all, replaced->inverse));
         EXPECT_EQ(all.document, before.document);
     }
+}
+
+// The paragraphs of a table are sent themselves, in document order, found
+// through the place of the table that holds them, beside a paragraph that
+// holds a text box the search does not enter; undo sends them again.
+TEST(FindReplace, SendsTheParagraphsItChangedInsideTables) {
+    DocState state = load(rich_document());
+    const auto applied =
+        expect_undoable(state, FindReplace{.find = "e", .replace = "E", .all = true});
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->patch.replaced, (std::vector<std::uint64_t>{13, 15, 2, 3}));
+    EXPECT_EQ(paragraph_text(*model::find_paragraph(state.document, 15)), "OthEr cEll");
+    auto undone = apply_command(state, applied->inverse);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->patch.replaced, (std::vector<std::uint64_t>{3, 2, 15, 13}));
+    EXPECT_EQ(paragraph_text(*model::find_paragraph(state.document, 15)), "Other cell");
 }
 
 TEST(FindReplace, KeepsMarksWhosePartnerIsOutside) {
