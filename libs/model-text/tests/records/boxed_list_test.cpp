@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <random>
 #include <ranges>
 #include <string>
 #include <vector>
@@ -118,6 +119,151 @@ TEST(BoxedList, MovesHandOverTheValuesAndLeaveAnEmptyList) {
     EXPECT_TRUE(to.empty()); // NOLINT(bugprone-use-after-move)
     to.push_back("again");
     EXPECT_EQ(values_of(to), std::vector<std::string>{"again"});
+}
+
+// Fills a list so that its free slots stand at `gap` (a place from 0 to
+// `count`): `count` values "0", "1"..., then one inserted and erased there.
+Strings with_gap_at(int count, int gap) {
+    Strings list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(std::to_string(i));
+    list.erase(list.insert(list.begin() + gap, std::string("gone")));
+    return list;
+}
+
+TEST(BoxedList, IteratorsAndIndexesStepOverTheFreeSlots) {
+    constexpr int count = 6;
+    for (int gap = 0; gap <= count; ++gap) {
+        const Strings list = with_gap_at(count, gap);
+        const std::vector<std::string> values = values_of(list);
+        ASSERT_EQ(values, values_of(with_gap_at(count, count))) << "gap at " << gap;
+        EXPECT_EQ(list.size(), std::size_t{count}) << "gap at " << gap;
+        EXPECT_EQ(std::vector<std::string>(list.rbegin(), list.rend()),
+                  std::vector<std::string>(values.rbegin(), values.rend()))
+            << "gap at " << gap;
+        for (int i = 0; i <= count; ++i)
+            for (int j = 0; j <= count; ++j) {
+                const auto a = list.begin() + i;
+                const auto b = list.begin() + j;
+                EXPECT_EQ(b - a, j - i) << "gap at " << gap << ", " << i << " to " << j;
+                EXPECT_EQ(a + (j - i), b) << "gap at " << gap << ", " << i << " to " << j;
+                EXPECT_EQ(b - (j - i), a) << "gap at " << gap << ", " << i << " to " << j;
+                EXPECT_EQ(a < b, i < j) << "gap at " << gap << ", " << i << " to " << j;
+                if (j < count) {
+                    EXPECT_EQ(a[j - i], values[j]) << "gap at " << gap;
+                }
+            }
+        auto walked = list.end();
+        for (int i = count; i > 0; --i)
+            EXPECT_EQ(*--walked, list[static_cast<std::size_t>(i - 1)]) << "gap at " << gap;
+        EXPECT_EQ(walked, list.begin()) << "gap at " << gap;
+        EXPECT_EQ(list.front(), "0") << "gap at " << gap;
+        EXPECT_EQ(list.back(), std::to_string(count - 1)) << "gap at " << gap;
+    }
+}
+
+TEST(BoxedList, EmptyListsWithAndWithoutStorageActAlike) {
+    Strings fresh;
+    Strings emptied{"a", "b", "c"};
+    emptied.erase(emptied.begin() + 1, emptied.end());
+    emptied.erase(emptied.begin());
+    Strings cleared = with_gap_at(3, 1);
+    cleared.clear();
+    for (Strings* list : {&fresh, &emptied, &cleared}) {
+        EXPECT_TRUE(list->empty());
+        EXPECT_EQ(list->begin(), list->end());
+        EXPECT_EQ(list->end() - list->begin(), 0);
+        EXPECT_EQ(*list, Strings{});
+        EXPECT_EQ(list->erase(list->begin(), list->end()), list->end());
+        EXPECT_EQ(erase_if(*list, [](const std::string&) { return true; }), 0u);
+        list->insert(list->end(), {"x", "y"});
+        list->emplace(list->begin() + 1, "m");
+        EXPECT_EQ(values_of(*list), (std::vector<std::string>{"x", "m", "y"}));
+    }
+}
+
+// Random edits at random places, mirrored on a vector of values and one of
+// addresses: after each, the list holds the same values in the same boxes,
+// reads the same forwards, backwards and by index, and equals a copy laid
+// out afresh.
+TEST(BoxedList, FollowsAVectorThroughRandomEdits) {
+    std::mt19937 random(83);
+    Strings list;
+    std::vector<std::string> values;
+    std::vector<const std::string*> boxes;
+    const auto place = [&](std::size_t most) {
+        return std::uniform_int_distribution<std::size_t>(0, most)(random);
+    };
+    int made = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        std::string trace = "step " + std::to_string(step) + " kind " + std::to_string(kind);
+        if (kind <= 3 || values.empty()) {
+            const std::size_t at = place(values.size());
+            const auto it =
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::to_string(made));
+            ASSERT_EQ(it - list.begin(), static_cast<std::ptrdiff_t>(at)) << trace;
+            values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), std::to_string(made++));
+            boxes.insert(boxes.begin() + static_cast<std::ptrdiff_t>(at), &*it);
+        } else if (kind == 4) {
+            const std::size_t at = place(values.size());
+            const std::vector<std::string> some(place(5), std::to_string(made++));
+            const auto it = list.insert(list.begin() + static_cast<std::ptrdiff_t>(at),
+                                        some.begin(), some.end());
+            ASSERT_EQ(it - list.begin(), static_cast<std::ptrdiff_t>(at)) << trace;
+            values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), some.begin(),
+                          some.end());
+            for (std::size_t i = 0; i < some.size(); ++i)
+                boxes.insert(boxes.begin() + static_cast<std::ptrdiff_t>(at + i), &it[i]);
+        } else if (kind <= 7) {
+            const std::size_t from = place(values.size() - 1);
+            const std::size_t to = std::min(values.size(), from + place(kind == 5 ? 1 : 4));
+            const auto it = list.erase(list.begin() + static_cast<std::ptrdiff_t>(from),
+                                       list.begin() + static_cast<std::ptrdiff_t>(to));
+            ASSERT_EQ(it - list.begin(), static_cast<std::ptrdiff_t>(from)) << trace;
+            values.erase(values.begin() + static_cast<std::ptrdiff_t>(from),
+                         values.begin() + static_cast<std::ptrdiff_t>(to));
+            boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(from),
+                        boxes.begin() + static_cast<std::ptrdiff_t>(to));
+        } else if (kind == 8) {
+            list.push_back(std::to_string(made));
+            values.push_back(std::to_string(made++));
+            boxes.push_back(&list.back());
+        } else {
+            const char digit = static_cast<char>('0' + place(9));
+            const auto erased =
+                erase_if(list, [&](const std::string& value) { return value.back() == digit; });
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                if (values[i].back() != digit) {
+                    values[kept] = values[i];
+                    boxes[kept++] = boxes[i];
+                }
+            ASSERT_EQ(erased, values.size() - kept) << trace;
+            values.resize(kept);
+            boxes.resize(kept);
+        }
+        ASSERT_EQ(values_of(list), values) << trace;
+        ASSERT_EQ(std::vector<std::string>(list.rbegin(), list.rend()),
+                  std::vector<std::string>(values.rbegin(), values.rend()))
+            << trace;
+        ASSERT_EQ(list.end() - list.begin(), static_cast<std::ptrdiff_t>(values.size())) << trace;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            ASSERT_EQ(&list[i], boxes[i]) << trace << " at " << i;
+            ASSERT_EQ(&*(list.end() - static_cast<std::ptrdiff_t>(values.size() - i)), boxes[i])
+                << trace << " at " << i;
+        }
+        const Strings afresh(values.begin(), values.end());
+        ASSERT_EQ(list, afresh) << trace;
+        if (step % 100 == 0) {
+            Strings copy = list;
+            ASSERT_EQ(copy, list) << trace;
+            if (!copy.empty()) {
+                copy[copy.size() / 2] += "!";
+                ASSERT_NE(copy, list) << trace;
+            }
+        }
+    }
 }
 
 TEST(BoxedList, NestsInsideTheValuesItHolds) {

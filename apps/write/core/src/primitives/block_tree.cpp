@@ -423,8 +423,11 @@ void note_body_change(DocState& state, std::size_t at, std::span<const std::uint
     BlockIndex& index = state.index;
     if (!index.built) return;
     // A long log makes every old place slow to follow: take the places
-    // afresh, a walk over the body once in so many moves.
-    constexpr std::size_t most_moves = 1024;
+    // afresh, a walk over the body once in so many moves. The walk comes
+    // less often in a longer body, so that its share of each edit is the
+    // same at any length; a place not looked at since follows at most that
+    // many moves, once.
+    const std::size_t most_moves = std::max<std::size_t>(1024, state.document.body.size() / 16);
     for (const std::uint64_t id : removed)
         index.top.erase(id);
     if (index.body_moves.size() >= most_moves) {

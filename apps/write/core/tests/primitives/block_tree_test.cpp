@@ -3,6 +3,7 @@
 
 #include <fennory/write/engine.hpp>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace fennory::write {
@@ -125,6 +126,71 @@ TEST(BlockIndex, FollowsTheBodyThroughTheMovesItIsToldOf) {
         if (step % 3 == 0) {
             ASSERT_TRUE(apply_command(state, JoinWithPrevious{.block = made}));
         }
+    }
+    EXPECT_TRUE(taken_afresh);
+}
+
+// Random Enters, Backspaces, block deletes and inserts all over the body,
+// past the point where the places are taken afresh: after each, every
+// top-level block is found where it stands and the paragraph in the table's
+// cell inside the table, with the index the edits kept and never one built
+// again.
+TEST(BlockIndex, FindsEveryBlockAfterRandomEditsWithoutIndexingAgain) {
+    model::Document document = long_document(200);
+    document.body.insert(
+        document.body.begin() + 100,
+        table(1000, {row(1001, {cell(1002, {text_paragraph(1003, "In a cell")})})}));
+    DocState state = load(std::move(document));
+    ASSERT_TRUE(find_top_place(state, 1));
+    std::mt19937 random(74);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    // Building the index again empties its owners: one planted there tells
+    // whether that happened.
+    constexpr std::uint64_t planted = 999'999;
+    bool taken_afresh = false;
+    const auto& body = state.document.body;
+    for (int step = 0; step < 1500; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::uint64_t some = model::block_id(body[pick(body.size())]);
+        WriteCommand command = SplitParagraph{.block = some, .offset = 1, .newId = -1};
+        const auto kind = pick(4);
+        SCOPED_TRACE("kind " + std::to_string(kind) + " at " + std::to_string(some));
+        if (kind == 1) {
+            command = JoinWithPrevious{.block = some};
+        } else if (kind == 2 && some != 1000) {
+            command = DeleteBlocks{.ids = {some}};
+        } else if (kind == 3) {
+            command = InsertBlocks{
+                .after = some,
+                .parent = std::nullopt,
+                .blocks = {NewParagraph{.id = -1,
+                                        .props = {},
+                                        .inlines = {model::Run{.props = {},
+                                                               .text = "new",
+                                                               .style = std::nullopt,
+                                                               .link = std::nullopt}}}}};
+        }
+        state.index.owner[planted] = 0;
+        const auto moves = state.index.body_moves.size();
+        // Joining at the top or next to the table is refused; a refusal puts
+        // the body back, and the next look takes the places afresh.
+        if (!apply_command(state, command)) {
+            ASSERT_TRUE(find_top_place(state, some));
+            state.index.owner[planted] = 0;
+        }
+        if (state.index.body_moves.size() < moves) taken_afresh = true;
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            const auto place = find_top_place(state, model::block_id(body[i]));
+            ASSERT_TRUE(place) << "block " << model::block_id(body[i]);
+            ASSERT_EQ(place->ordinal, 0u);
+            ASSERT_EQ(place->position, i) << "block " << model::block_id(body[i]);
+        }
+        const auto in_cell = find_top_place(state, 1003);
+        ASSERT_TRUE(in_cell);
+        EXPECT_EQ(model::block_id(body[in_cell->position]), 1000u);
+        ASSERT_TRUE(state.index.owner.contains(planted)) << "the index was built again";
     }
     EXPECT_TRUE(taken_afresh);
 }
