@@ -49,10 +49,15 @@ def main():
         out = os.path.join(scratch, "out.docx")
         for path in files:
             ours, old, theirs = [], [], []
-            for _ in range(rounds):
-                ours.append(run([program, path, out]))
-                if baseline:
-                    old.append(run([baseline, path, out]))
+            for round_ in range(rounds):
+                # The one that runs right after python-docx runs slower, so
+                # ours and the baseline take that turn in alternate rounds.
+                pair = [(ours, program), (old, baseline)]
+                if round_ % 2:
+                    pair.reverse()
+                for runs, command in pair:
+                    if command:
+                        runs.append(run([command, path, out]))
                 theirs.append(run(["/usr/bin/python3", "-c", PYTHON_DOCX, path, out]))
             b = statistics.median(s for s, _ in theirs)
             bm = statistics.median(m for _, m in theirs)
