@@ -3,6 +3,10 @@ and python-docx's, alternating the two in one run, and prints the median
 wall time and the median peak memory of each with their ratios.
 
     open_save_vs_python_docx.py <build>/bench/docx_open_and_save file.docx ... [--rounds N]
+        [--baseline <old build>/docx_open_and_save]
+
+With --baseline, an older build of ours takes its turn in each round too,
+so that a change is measured against the program before it in one run.
 
 Debian's own interpreter: /usr/bin/python3 has python3-docx.
 """
@@ -33,23 +37,38 @@ def main():
         at = args.index("--rounds")
         rounds = int(args[at + 1])
         del args[at:at + 2]
+    baseline = None
+    if "--baseline" in args:
+        at = args.index("--baseline")
+        baseline = args[at + 1]
+        del args[at:at + 2]
     program, files = args[0], args[1:]
     print(f"{'document':>32} {'ours ms':>8} {'py ms':>8} {'ratio':>6} "
           f"{'ours MiB':>9} {'py MiB':>8} {'ratio':>6}")
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "out.docx")
         for path in files:
-            ours, theirs = [], []
-            for _ in range(rounds):
-                ours.append(run([program, path, out]))
+            ours, old, theirs = [], [], []
+            for round_ in range(rounds):
+                # The one that runs right after python-docx runs slower, so
+                # ours and the baseline take that turn in alternate rounds.
+                pair = [(ours, program), (old, baseline)]
+                if round_ % 2:
+                    pair.reverse()
+                for runs, command in pair:
+                    if command:
+                        runs.append(run([command, path, out]))
                 theirs.append(run(["/usr/bin/python3", "-c", PYTHON_DOCX, path, out]))
-            a = statistics.median(s for s, _ in ours)
             b = statistics.median(s for s, _ in theirs)
-            am = statistics.median(m for _, m in ours)
             bm = statistics.median(m for _, m in theirs)
             name = os.path.basename(path)
-            print(f"{name:>32} {a * 1e3:8.1f} {b * 1e3:8.1f} {a / b:6.3f} "
-                  f"{am:9.1f} {bm:8.1f} {am / bm:6.3f}", flush=True)
+            for label, runs in ((name, ours), ("baseline", old)):
+                if not runs:
+                    continue
+                a = statistics.median(s for s, _ in runs)
+                am = statistics.median(m for _, m in runs)
+                print(f"{label:>32} {a * 1e3:8.1f} {b * 1e3:8.1f} {a / b:6.3f} "
+                      f"{am:9.1f} {bm:8.1f} {am / bm:6.3f}", flush=True)
 
 
 if __name__ == "__main__":

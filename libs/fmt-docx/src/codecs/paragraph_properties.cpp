@@ -346,7 +346,7 @@ bool is_written_empty(const ParagraphProperties& props) {
            !props.keepNext && !props.keepLines && !props.widowControl &&
            !props.suppressLineNumbers && !props.suppressAutoHyphens && !props.pageBreakBefore &&
            !props.contextualSpacing && !props.outlineLevel &&
-           (!props.borders || borders_are_empty(**props.borders)) && !props.shading &&
+           (!props.borders || borders_are_empty(*props.borders)) && !props.shading &&
            props.tabs.empty() &&
            (!props.runDefaults || model::run_properties_is_empty(*props.runDefaults));
 }
@@ -371,7 +371,7 @@ void write_paragraph_properties(ooxml::XmlWriter& writer, const ParagraphPropert
     }
     write_flag(writer, "w:suppressLineNumbers", props.suppressLineNumbers);
     if (props.borders) {
-        const model::ParagraphBorders& b = **props.borders;
+        const model::ParagraphBorders& b = *props.borders;
         const BorderSlot sides[] = {{"w:top", &b.top},
                                     {"w:left", &b.left},
                                     {"w:bottom", &b.bottom},

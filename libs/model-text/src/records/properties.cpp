@@ -34,8 +34,8 @@ void merge_indent(std::optional<Indent>& base, const Indent& patch) {
     }
 }
 
-template <class Value, class Merge>
-void merge_optional(std::optional<Value>& base, const std::optional<Value>& patch, Merge merge) {
+template <class Optional, class Merge>
+void merge_optional(Optional& base, const Optional& patch, Merge merge) {
     if (!patch) return;
     if (!base)
         base = *patch;
@@ -105,10 +105,10 @@ void merge_member(Member& base, const Member& patch) {
     } else if constexpr (std::is_same_v<Member, std::optional<Spacing>>) {
         merge_optional(base, patch,
                        [](auto& into, const auto& from) { overlay_members(into, from); });
-    } else if constexpr (std::is_same_v<Member, std::optional<Box<ParagraphBorders>>>) {
+    } else if constexpr (std::is_same_v<Member, OptionalBox<ParagraphBorders>>) {
         merge_optional(base, patch,
-                       [](auto& into, const auto& from) { overlay_members(*into, *from); });
-    } else if constexpr (std::is_same_v<Member, std::optional<RunProperties>>) {
+                       [](auto& into, const auto& from) { overlay_members(into, from); });
+    } else if constexpr (std::is_same_v<Member, OptionalBox<RunProperties>>) {
         merge_optional(base, patch, overlay_run_properties);
     } else if constexpr (std::is_same_v<Member, std::vector<TabStop>>) {
         merge_tab_stops(base, patch);

@@ -235,7 +235,7 @@ StyleSetEntry make_style_set_entry(std::string_view id, const Look& look) {
         rule.width = 20;
         rule.color = color_of(*look.bottom_border);
         rule.space = 1;
-        paragraph.borders.emplace()->bottom = rule;
+        paragraph.borders.emplace().bottom = rule;
     }
     if (look.level) {
         paragraph.keepNext = true;

@@ -89,18 +89,18 @@ TEST(MergeParagraphProperties, SpacingAndBordersMergeMemberByMember) {
     base.spacing->before = 120;
     base.spacing->line.emplace(LineMultiple{1.15});
     base.borders.emplace();
-    (*base.borders)->bottom = side(BorderStyle::single, 4);
+    base.borders->bottom = side(BorderStyle::single, 4);
     ParagraphProperties patch;
     patch.spacing.emplace();
     patch.spacing->line.emplace(LineExact{300});
     patch.borders.emplace();
-    (*patch.borders)->top = side(BorderStyle::double_, 8);
+    patch.borders->top = side(BorderStyle::double_, 8);
 
     merge_paragraph_properties(base, patch);
     EXPECT_EQ(base.spacing->before, 120);
     EXPECT_EQ(base.spacing->line, LineSpacing{LineExact{300}});
-    EXPECT_EQ((*base.borders)->top, side(BorderStyle::double_, 8));
-    EXPECT_EQ((*base.borders)->bottom, side(BorderStyle::single, 4));
+    EXPECT_EQ(base.borders->top, side(BorderStyle::double_, 8));
+    EXPECT_EQ(base.borders->bottom, side(BorderStyle::single, 4));
 }
 
 TEST(MergeParagraphProperties, TabStopsReplaceByPositionAndLeaveSorted) {
@@ -247,7 +247,7 @@ TEST(MergeParagraphProperties, AFullPatchReachesEveryMember) {
         props.spacing.emplace();
         props.spacing->before = props.spacing->after = length;
         props.spacing->line = LineAtLeast{length};
-        ParagraphBorders& borders = *props.borders.emplace();
+        ParagraphBorders& borders = props.borders.emplace();
         for (auto* side_of :
              {&borders.top, &borders.bottom, &borders.left, &borders.right, &borders.between})
             *side_of = side(BorderStyle::dotted, length);

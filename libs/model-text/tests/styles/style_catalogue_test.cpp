@@ -204,7 +204,7 @@ TEST(BuiltinStyleSheet, SpotValuesOfOtherStyles) {
     EXPECT_EQ(header.paragraph.tabs[1].kind, TabKind::right);
     EXPECT_EQ(header.paragraph.tabs[1].pos, 9360);
 
-    const ParagraphBorders& borders = *style(sheet, "IntenseQuote").paragraph.borders.value();
+    const ParagraphBorders& borders = style(sheet, "IntenseQuote").paragraph.borders.value();
     EXPECT_TRUE(borders.top && borders.bottom);
     EXPECT_FALSE(borders.left || borders.right || borders.between);
     EXPECT_EQ(borders.top->space, 10);
@@ -234,7 +234,7 @@ void swap_slot(Style& s, ThemeColorSlot from, ThemeColorSlot to) {
             std::get<ThemeColor>(*color).slot == from)
             std::get<ThemeColor>(*color).slot = to;
     };
-    const auto swap_borders = [&](std::optional<TableBorders>& borders) {
+    const auto swap_borders = [&](OptionalBox<TableBorders>& borders) {
         if (!borders) return;
         for (auto* side : {&borders->top, &borders->left, &borders->bottom, &borders->right,
                            &borders->insideH, &borders->insideV}) {

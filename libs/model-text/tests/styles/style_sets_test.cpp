@@ -69,7 +69,7 @@ TEST(BuiltinStyleSets, WordMatchesTheCatalogue) {
 
 TEST(BuiltinStyleSets, SpotValues) {
     const StyleSet lines = *builtin_style_set("lines");
-    const ParagraphBorders& border = **entry(lines, "Heading1").paragraph.borders;
+    const ParagraphBorders& border = *entry(lines, "Heading1").paragraph.borders;
     ASSERT_TRUE(border.bottom.has_value());
     EXPECT_EQ(border.bottom->style, BorderStyle::single);
     EXPECT_EQ(border.bottom->width, 20);

@@ -373,8 +373,9 @@ bool format_is_empty(const FindFormat* format) {
             (!format->style || format->style->empty()) && !format->highlight);
 }
 
-template <class T>
-bool matches_if_set(const std::optional<T>& wanted, const std::optional<T>& actual) {
+// Optional is a std::optional or a model::OptionalBox.
+template <class Optional>
+bool matches_if_set(const Optional& wanted, const Optional& actual) {
     return !wanted || (actual && *actual == *wanted);
 }
 

@@ -59,8 +59,9 @@ Style table_of_figures(const model::StyleSheet& sheet) {
     return style;
 }
 
-template <class T>
-std::optional<T> differing(const std::optional<T>& a, const std::optional<T>& b) {
+// Optional is a std::optional or a model::OptionalBox.
+template <class Optional>
+Optional differing(const Optional& a, const Optional& b) {
     if (a && (!b || *a != *b)) return a;
     return std::nullopt;
 }

@@ -67,6 +67,9 @@ template <typename T>
 
 namespace detail {
 
+// Optional members of records: absent when missing or null. A type with
+// std::optional's interface (value_type, emplace, reset, operator bool and
+// operator*) joins them by specialising this.
 template <typename T>
 struct is_optional : std::false_type {};
 template <typename T>
@@ -172,9 +175,10 @@ struct Reader<std::string> {
 
 namespace detail {
 
-// null reads as absent; anything else is read by Inner.
-template <typename Inner, typename In, typename T>
-[[nodiscard]] Status read_nullable(In& in, std::optional<T>& out) {
+// null reads as absent; anything else is read by Inner. `Optional` is a
+// std::optional or a type with its interface that is_optional names.
+template <typename Inner, typename In, typename Optional>
+[[nodiscard]] Status read_nullable(In& in, Optional& out) {
     if constexpr (from_text<In>) {
         if (in.peek() == 'n') {
             out.reset();

@@ -238,8 +238,10 @@ bool starts_value_initialised() {
     using Record = typename member_pointer<decltype(P)>::record;
     using M = typename member_pointer<decltype(P)>::type;
     if constexpr (HasRecordTable<M> && std::equality_comparable<M>) {
+        // The record is kept: built and destroyed here, gcc 12 takes the
+        // members of some records for uninitialised.
         static const bool fresh = [] {
-            const Record record{};
+            static const Record record{};
             return record.*P == M{};
         }();
         return fresh;

@@ -6,6 +6,7 @@
 // The overlay of run properties walks this same table.
 
 #include "fennory/model/json/colors.hpp"
+#include "fennory/model/json/optional_box.hpp"
 #include "fennory/model/records/properties.hpp"
 
 namespace fennory::model {

@@ -28,7 +28,7 @@ struct Paragraph {
     ParagraphProperties props{};
     std::vector<Inline> inlines{};
     // Derived for display only; the model neither reads nor maintains it.
-    std::optional<std::string> listLabel{};
+    OptionalBox<std::string> listLabel{};
 
     bool operator==(const Paragraph&) const = default;
 };

@@ -3,7 +3,8 @@
 // Direct formatting records: character, paragraph, table, row and cell
 // formatting. An unset member inherits from the layer below; a flag set to
 // false overrides an inherited true. Members are declared in the order of
-// their JSON form.
+// their JSON form. Large members that few records set are OptionalBox, so
+// that every run, paragraph and table does not carry their size.
 
 #include "fennory/core/color.hpp"
 #include "fennory/core/font.hpp"
@@ -42,7 +43,7 @@ struct RunProperties {
     std::optional<UnderlineStyle> underline{};
     Flag strike{};
     std::optional<Color> color{};
-    std::optional<Color> highlight{};
+    OptionalBox<Color> highlight{};
     std::optional<RunVerticalAlign> verticalAlign{};
     Flag smallCaps{};
     Flag allCaps{};
@@ -158,14 +159,12 @@ struct ParagraphProperties {
     Flag contextualSpacing{};
     // 0 is the top level (heading 1).
     std::optional<std::uint8_t> outlineLevel{};
-    // Boxed: few paragraphs have borders, and every paragraph would carry
-    // their size.
-    std::optional<Box<ParagraphBorders>> borders{};
-    std::optional<Color> shading{};
+    OptionalBox<ParagraphBorders> borders{};
+    OptionalBox<Color> shading{};
     // Empty means none stated.
     std::vector<TabStop> tabs{};
     // Formatting of the paragraph mark.
-    std::optional<RunProperties> runDefaults{};
+    OptionalBox<RunProperties> runDefaults{};
     // Id of the section that ends with this paragraph.
     std::optional<std::uint32_t> sectionEnd{};
 
@@ -245,8 +244,8 @@ struct TableProperties {
     std::optional<TableWidth> width{};
     // Grid column widths in twips; empty means none stated.
     std::vector<std::int32_t> colWidths{};
-    std::optional<TableBorders> borders{};
-    std::optional<CellMargins> cellMargins{};
+    OptionalBox<TableBorders> borders{};
+    OptionalBox<CellMargins> cellMargins{};
     // Id of the table style.
     std::optional<std::string> style{};
     std::optional<TableLook> look{};
@@ -254,7 +253,7 @@ struct TableProperties {
     std::optional<std::int32_t> indent{};
     std::optional<TableLayout> layout{};
     // Present for a floating table.
-    std::optional<TablePosition> floating{};
+    OptionalBox<TablePosition> floating{};
 
     bool operator==(const TableProperties&) const = default;
 };
@@ -286,7 +285,7 @@ enum class CellVerticalAlign : std::uint8_t { top, center, bottom };
 struct CellProperties {
     std::optional<TableWidth> width{};
     std::optional<Color> shading{};
-    std::optional<TableBorders> borders{};
+    OptionalBox<TableBorders> borders{};
     std::optional<CellVerticalAlign> verticalAlign{};
     std::optional<CellMargins> margins{};
 
