@@ -1177,6 +1177,70 @@ describe('groups of a long paged document out of view', () => {
     await page.close();
   });
 
+  it('measure anew as they stand after an edit moved page breaks onto their first blocks', async () => {
+    // Sheets of 50 lines, and a first paragraph of two: every later page
+    // starts on the last block of a group of 50, until the edit takes a line
+    // away and each starts on the next group's first block.
+    const body = Array.from({ length: 600 }, (_, k) =>
+      para(k + 1, `Paragraph ${k + 1} of the long document, with some ordinary text in it.`),
+    );
+    body[0] = para(
+      1,
+      'Paragraph 1 of the long document, with some ordinary text in it and more words, ' +
+        'enough of them to wrap it onto a second line of its own, which the edit then takes away.',
+    );
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body,
+        numbering: { defs: [] },
+        page: {
+          width: 11906,
+          height: 16380,
+          margins: { top: 1440, bottom: 1440, left: 1440, right: 1440, header: 708, footer: 708 },
+        },
+      },
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const shown = () =>
+      page.evaluate(() => {
+        const el = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryLayout: {
+            pageStarts: number[];
+            nodePage: number[];
+            sheets: unknown[];
+            flow: { units: { top: number; bottom: number; block: number }[] };
+            result: { pages: { start: number }[]; spacers: { unit: number; height: number }[] };
+          };
+        };
+        const { pageStarts, nodePage, sheets, flow, result } = el.fennoryLayout;
+        return {
+          // The block each page starts with.
+          starts: result.pages.map((p) => flow.units[p.start]!.block),
+          spacers: result.spacers.map((s) => `${s.unit}:${s.height.toFixed(2)}`),
+          units: flow.units.map((u) => `${u.top.toFixed(2)}-${u.bottom.toFixed(2)}`),
+          record: JSON.stringify({ pageStarts, nodePage, sheets }),
+        };
+      });
+    expect((await shown()).starts.slice(0, 4)).toEqual([0, 49, 99, 149]);
+    await page.locator('p', { hasText: 'Paragraph 1 of' }).click();
+    await page.keyboard.press('End');
+    await page.keyboard.press('Shift+Home');
+    await page.keyboard.press('Backspace');
+    await settled(page);
+    const edited = await shown();
+    expect(edited.starts.slice(0, 4)).toEqual([0, 50, 100, 150]);
+    await page.evaluate(() =>
+      document
+        .querySelector('[data-testid="editor"]')!
+        .dispatchEvent(new Event('fennory-remeasure')),
+    );
+    await settled(page);
+    expect(await shown()).toEqual(edited);
+    await page.close();
+  });
+
   it('take the caret the browser moves into them: Ctrl+End, Ctrl+Home, a line down from a group far off', async () => {
     const page = await openPage(chromium.browser(), chromium.url(), {
       label: 'main',
