@@ -1,6 +1,7 @@
 #include "xml_storage.hpp"
 #include "xml_tokenizer.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -97,9 +98,22 @@ struct Record {
         out += "<" + std::string(tag.name) + (tag.empty ? "/" : "") + "|" + std::string(tag.body) +
                "|";
         if (kept_by_tokenizer) {
-            for (const XmlAttribute& attribute : tag.attributes)
-                out += std::string(qualified_name(attribute)) + "=" + std::string(attribute.value) +
-                       ";";
+            for (std::size_t i = 0; i < tag.attributes.size(); ++i) {
+                const XmlAttribute& attribute = tag.attributes[i];
+                const std::string name(qualified_name(attribute));
+                const std::string value(attribute.value);
+                out += name + "=" + value + ";";
+                // What is left for the tree to finish must hold every
+                // attribute with a value to unescape or a name to check.
+                const auto needs_work = [](char c) {
+                    return needs_unescaping[static_cast<unsigned char>(c)];
+                };
+                const auto high = [](char c) { return (c & 0x80) != 0; };
+                if ((std::ranges::any_of(value, needs_work) || std::ranges::any_of(name, high)) &&
+                    std::ranges::find(tag.unfinished, static_cast<std::uint32_t>(i)) ==
+                        tag.unfinished.end())
+                    out += "(not finished)";
+            }
         } else {
             AttributeCursor cursor(tag.body);
             RawAttribute attribute;
