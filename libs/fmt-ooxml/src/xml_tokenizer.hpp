@@ -141,6 +141,11 @@ public:
     unsigned below(char c) const {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes_, _mm_set1_epi8(c))));
     }
+    // The bytes whose bits under `bits` are those of `c`.
+    unsigned equal_in(char bits, char c) const {
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_and_si128(bytes_, _mm_set1_epi8(bits)), _mm_set1_epi8(c))));
+    }
 
 private:
     __m128i bytes_;
@@ -156,6 +161,9 @@ private:
     }
     unsigned below(char c) const {
         return mask([c](signed char b) { return b < static_cast<signed char>(c); });
+    }
+    unsigned equal_in(char bits, char c) const {
+        return mask([bits, c](signed char b) { return (b & bits) == c; });
     }
 
 private:
@@ -175,6 +183,12 @@ inline unsigned bits_before_first(unsigned mask) {
     return (mask - 1) & ~mask;
 }
 
+// Where a name's scan looks: below '0' and "<=>?", which differ from 0x3C
+// only in the two lowest bits, in one test.
+inline unsigned name_looks(const ByteBlock& block) {
+    return block.below('0') | block.equal_in('\xfc', '<');
+}
+
 // Scans the name that starts at `start` and gives the position of the byte
 // that ends it, or `size`.
 [[gnu::always_inline]] inline std::size_t scan_name(const char* data, std::size_t start,
@@ -184,10 +198,9 @@ inline unsigned bits_before_first(unsigned mask) {
     while (size - p >= ByteBlock::size) {
         // Every end byte of every name table lies below '0' or among
         // "<=>", and so does every byte above ASCII: past the first such
-        // byte the table decides. Names seldom hold another.
+        // byte, or a '?', the table decides. Names seldom hold another.
         const ByteBlock block(data + p);
-        const unsigned looks =
-            block.below('0') | block.equal('<') | block.equal('=') | block.equal('>');
+        const unsigned looks = name_looks(block);
         const unsigned colons = block.equal(':') & bits_before_first(looks);
         if (colons != 0)
             scan.colon = static_cast<std::uint32_t>(p - start) + std::bit_width(colons);
@@ -501,8 +514,7 @@ private:
         const ByteBlock tail(data + p + ByteBlock::size);
         // The name's first byte that may end it, as scan_name sees it: it
         // must be the '=', after one byte at least and followed by '"'.
-        const unsigned looks =
-            head.below('0') | head.equal('<') | head.equal('=') | head.equal('>');
+        const unsigned looks = name_looks(head);
         const unsigned first = looks & (0u - looks);
         const auto quotes = static_cast<std::uint32_t>(head.equal('"')) |
                             static_cast<std::uint32_t>(tail.equal('"')) << ByteBlock::size;
