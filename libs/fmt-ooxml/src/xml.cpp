@@ -147,8 +147,10 @@ public:
             // Indentation and most text: a view of the bytes as they stand.
             pending_.emplace_back(characters);
         } else {
+            // Text without a CR, after a reference most often, moves as it is.
             char* const at = text_sink(characters.data());
-            grow_text(at, move_normalised_text(characters, at));
+            if (plain) std::memmove(at, characters.data(), characters.size());
+            grow_text(at, plain ? characters.size() : move_normalised_text(characters, at));
         }
     }
 

@@ -141,6 +141,11 @@ public:
     unsigned below(char c) const {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes_, _mm_set1_epi8(c))));
     }
+    // The bytes whose bits under `bits` are those of `c`.
+    unsigned equal_in(char bits, char c) const {
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_and_si128(bytes_, _mm_set1_epi8(bits)), _mm_set1_epi8(c))));
+    }
 
 private:
     __m128i bytes_;
@@ -156,6 +161,9 @@ private:
     }
     unsigned below(char c) const {
         return mask([c](signed char b) { return b < static_cast<signed char>(c); });
+    }
+    unsigned equal_in(char bits, char c) const {
+        return mask([bits, c](signed char b) { return (b & bits) == c; });
     }
 
 private:
@@ -175,6 +183,12 @@ inline unsigned bits_before_first(unsigned mask) {
     return (mask - 1) & ~mask;
 }
 
+// Where a name's scan looks: below '0' and "<=>?", which differ from 0x3C
+// only in the two lowest bits, in one test.
+inline unsigned name_looks(const ByteBlock& block) {
+    return block.below('0') | block.equal_in('\xfc', '<');
+}
+
 // Scans the name that starts at `start` and gives the position of the byte
 // that ends it, or `size`.
 [[gnu::always_inline]] inline std::size_t scan_name(const char* data, std::size_t start,
@@ -184,10 +198,9 @@ inline unsigned bits_before_first(unsigned mask) {
     while (size - p >= ByteBlock::size) {
         // Every end byte of every name table lies below '0' or among
         // "<=>", and so does every byte above ASCII: past the first such
-        // byte the table decides. Names seldom hold another.
+        // byte, or a '?', the table decides. Names seldom hold another.
         const ByteBlock block(data + p);
-        const unsigned looks =
-            block.below('0') | block.equal('<') | block.equal('=') | block.equal('>');
+        const unsigned looks = name_looks(block);
         const unsigned colons = block.equal(':') & bits_before_first(looks);
         if (colons != 0)
             scan.colon = static_cast<std::uint32_t>(p - start) + std::bit_width(colons);
@@ -457,6 +470,10 @@ private:
                 if (p + 1 >= size || data[p + 1] != '>') return false;
                 break;
             }
+            if (const std::size_t end = short_attribute(data, size, p); end != 0) {
+                p = end;
+                continue;
+            }
             const std::size_t name_start = p;
             NameScan scan;
             p = scan_name(data, p, size, attribute_name_in_tag_bytes, scan);
@@ -483,6 +500,43 @@ private:
         tag.body = {data + region_start, p - region_start};
         tag_start = p + (tag.empty ? 2 : 1);
         return opened(tag);
+    }
+
+    // Most attributes are a short ASCII name, '=', '"' and a plain value
+    // whose closing quote lies within 32 bytes of the name's start: such an
+    // attribute is split from two blocks read at once, instead of a scan of
+    // the value that waits on the scan of the name. Gives the position past
+    // its closing quote, or 0 for anything else, which the scans read.
+    [[gnu::always_inline]] std::size_t short_attribute(const char* data, std::size_t size,
+                                                       std::size_t p) {
+        if (size - p < 2 * ByteBlock::size) return 0;
+        const ByteBlock head(data + p);
+        const ByteBlock tail(data + p + ByteBlock::size);
+        // The name's first byte that may end it, as scan_name sees it: it
+        // must be the '=', after one byte at least and followed by '"'.
+        const unsigned looks = name_looks(head);
+        const unsigned first = looks & (0u - looks);
+        const auto quotes = static_cast<std::uint32_t>(head.equal('"')) |
+                            static_cast<std::uint32_t>(tail.equal('"')) << ByteBlock::size;
+        if ((first & head.equal('=')) == 0 || first == 1 ||
+            (quotes & (std::uint32_t{first} << 1)) == 0)
+            return 0;
+        // The value runs to the next '"'; what scan_value would look at in
+        // it sends the attribute there.
+        const std::uint32_t inside = ~((std::uint32_t{first} << 2) - 1);
+        const std::uint32_t closing = quotes & inside & (0u - (quotes & inside));
+        const auto looked_at = static_cast<std::uint32_t>(head.equal('&') | head.below(' ')) |
+                               static_cast<std::uint32_t>(tail.equal('&') | tail.below(' '))
+                                   << ByteBlock::size;
+        if (closing == 0 || (looked_at & inside & (closing - 1)) != 0) return 0;
+        const auto name_size = static_cast<std::size_t>(std::countr_zero(first));
+        const auto close = static_cast<std::size_t>(std::countr_zero(closing));
+        const unsigned colons = head.equal(':') & (first - 1);
+        const std::string_view name(data + p, name_size);
+        if (!repeated_name(name))
+            keep(name, colons == 0 ? 0 : static_cast<std::uint32_t>(std::bit_width(colons)),
+                 {data + p + name_size + 2, close - name_size - 2}, false);
+        return p + close + 1;
     }
 
     [[gnu::always_inline]] bool repeated_name(std::string_view name) {

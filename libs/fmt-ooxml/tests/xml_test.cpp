@@ -54,6 +54,15 @@ TEST(ParseXmlPart, TextCases) {
         EXPECT_EQ(xml_text(parse(c.xml)), c.text) << c.xml;
 }
 
+TEST(ParseXmlPart, TextAfterReferencesJoinsTheTextBefore) {
+    // Text after a reference moves up to it, normalised where it holds a CR
+    // and as it is where it does not.
+    const XmlElement root = parse("<a>x&amp;y z&lt;\r\nw&gt;&#65;\rv<b/>&amp;u\r</a>");
+    ASSERT_EQ(root.children.size(), 3u);
+    EXPECT_EQ(*root.children[0].text(), "x&y z<\nw>A\nv");
+    EXPECT_EQ(*root.children[2].text(), "&u\n");
+}
+
 TEST(ParseXmlPart, TextEndsAndLooksAreFoundAtEveryOffset) {
     // Long text is passed over in words of eight bytes: what ends it or
     // needs a look must count wherever it falls.
