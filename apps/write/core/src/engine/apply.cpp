@@ -241,9 +241,10 @@ std::optional<TextRestores> text_restores(DocState& state, WriteCommand& command
     return found;
 }
 
-// The other stories' ids were gathered before the step; it sends the parts it
-// changed whole, and those may hold new nodes or have lost some.
+// The other stories' ids were gathered before the step, which may have
+// given those stories new nodes or taken some away.
 Applied finish_step(DocState& state, ChangeSet changes, WriteCommand inverse) {
+    note_story_changes(state, changes);
     Patch patch = build_patch(state, std::move(changes));
     if (patch.notes || patch.sections || patch.comments) state.index.other_stories.reset();
     return Applied{.patch = std::move(patch), .inverse = std::move(inverse)};
@@ -261,10 +262,8 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
         // is no longer there.
         const bool learnt = state.index.revision != revision;
         restore_snapshot(state, snapshot, changes);
-        if (learnt) {
-            state.index.built = false;
-            state.index.other_stories.reset();
-        }
+        if (learnt) state.index.built = false;
+        state.index.other_stories.reset();
         return std::unexpected(std::move(handled.error()));
     }
     WriteCommand inverse = std::move(*handled);

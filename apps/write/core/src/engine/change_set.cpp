@@ -1,5 +1,7 @@
 #include "engine/change_set.hpp"
 
+#include <algorithm>
+
 namespace fennory::write {
 
 bool left_the_body(const ChangeSet& changes, std::uint64_t id) {
@@ -35,6 +37,23 @@ void index_changes(DocState& state, ChangeSet& changes) {
     // A step may change the other stories without naming a block in them;
     // they are gathered again for each question.
     if (changes.notes || changes.sections || changes.comments) state.index.other_stories.reset();
+}
+
+void note_story_changes(DocState& state, const ChangeSet& changes) {
+    BlockIndex& index = state.index;
+    if (!index.other_stories) return;
+    if (changes.notes || changes.sections || changes.comments) {
+        index.other_stories.reset();
+        return;
+    }
+    const auto in_body = [&](std::uint64_t id) {
+        auto top = index.top.find(id);
+        if (top == index.top.end())
+            if (const auto owner = index.owner.find(id); owner != index.owner.end())
+                top = index.top.find(owner->second);
+        return top != index.top.end() && top->second.story == 0;
+    };
+    if (!std::ranges::all_of(changes.changed, in_body)) index.other_stories.reset();
 }
 
 void record_inserted_blocks(ChangeSet& changes, DocState& state, ContainerRef container,

@@ -68,6 +68,11 @@ struct ChangeSet {
 // as a command that asks for a given id needs.
 void index_changes(DocState& state, ChangeSet& changes);
 
+// Drops the ids the index gathered from the stories other than the body
+// where the step changed a block the index does not place in the body: a
+// comment's blocks, for one, reach no part of the patch.
+void note_story_changes(DocState& state, const ChangeSet& changes);
+
 // Whether the step took the top-level block out of the body last of all:
 // it is gone, and looking it up would only rebuild the block index.
 bool left_the_body(const ChangeSet& changes, std::uint64_t id);

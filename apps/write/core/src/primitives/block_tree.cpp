@@ -541,10 +541,7 @@ bool document_holds_id(DocState& state, std::uint64_t id) {
     }
     if (held == Held::yes) return true;
     BlockIndex& index = state.index;
-    if (!index.other_stories) {
-        index.other_stories = other_story_ids(state.document);
-        ++index.revision;
-    }
+    if (!index.other_stories) index.other_stories = other_story_ids(state.document);
     return index.other_stories->contains(id);
 }
 

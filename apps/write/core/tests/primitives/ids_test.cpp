@@ -211,5 +211,33 @@ TEST(IdsInUse, AGivenIdIsRefusedWhereANodeHasIt) {
     }
 }
 
+// A comment's blocks reach no part of the patch; a drawing put into one
+// still takes its ids.
+TEST(IdsInUse, ADrawingPutIntoACommentTakesItsIds) {
+    model::Document document = rich_document();
+    auto& anchored = std::get<model::Paragraph>(document.body.front()).inlines;
+    anchored.insert(anchored.begin(), model::CommentStart{.id = 1});
+    anchored.push_back(model::CommentEnd{.id = 1});
+    document.comments.push_back(model::Comment{.id = 1,
+                                               .author = "Reviewer",
+                                               .initials = "R",
+                                               .date = std::nullopt,
+                                               .content = {text_paragraph(60, "Remark")},
+                                               .parent = std::nullopt,
+                                               .resolved = false});
+    DocState state = load(std::move(document));
+    expect_refused(state, SplitParagraph{.block = 3, .offset = 0, .newId = 60},
+                   "invalid command: id 60 is already in use");
+    // A step that keeps a given id leaves the other stories' ids gathered.
+    ASSERT_TRUE(apply_command(state, SplitParagraph{.block = 3, .offset = 0, .newId = 99}));
+    const std::uint64_t drawing = state.document.nextBlockId;
+    ASSERT_TRUE(apply_command(
+        state, InsertDrawing{
+                   .block = 60, .offset = 0, .preset = "ellipse", .width = 1000, .height = 1000}));
+    expect_refused(
+        state, SplitParagraph{.block = 3, .offset = 0, .newId = static_cast<std::int64_t>(drawing)},
+        "invalid command: id " + std::to_string(drawing) + " is already in use");
+}
+
 } // namespace
 } // namespace fennory::write

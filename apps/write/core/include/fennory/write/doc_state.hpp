@@ -100,8 +100,8 @@ struct BlockIndex {
     std::vector<Move> body_moves{};
     bool built = false;
     // The node ids of every story but the body, gathered on first need and
-    // dropped whenever a step may have changed those stories: they are few
-    // beside the body's, and a step that changes them sends them whole.
+    // dropped whenever a step may have changed those stories or failed: they
+    // are few beside the body's.
     std::optional<std::unordered_set<std::uint64_t>> other_stories{};
     // Counts the changes to the entries, so that a failed step can tell
     // whether the index saw its half-done document.
