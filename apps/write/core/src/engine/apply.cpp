@@ -241,14 +241,29 @@ std::optional<TextRestores> text_restores(DocState& state, WriteCommand& command
     return found;
 }
 
+// The other stories' ids were gathered before the step, which may have
+// given those stories new nodes or taken some away.
+Applied finish_step(DocState& state, ChangeSet changes, WriteCommand inverse) {
+    note_story_changes(state, changes);
+    Patch patch = build_patch(state, std::move(changes));
+    if (patch.notes || patch.sections || patch.comments) state.index.other_stories.reset();
+    return Applied{.patch = std::move(patch), .inverse = std::move(inverse)};
+}
+
 } // namespace
 
 std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCommand& command) {
     Snapshot snapshot = take_snapshot(state, command);
     ChangeSet changes;
+    const std::uint64_t revision = state.index.revision;
     auto handled = run_command(state, command, changes);
     if (!handled) {
+        // What the index learnt during the step described a document that
+        // is no longer there.
+        const bool learnt = state.index.revision != revision;
         restore_snapshot(state, snapshot, changes);
+        if (learnt) state.index.built = false;
+        state.index.other_stories.reset();
         return std::unexpected(std::move(handled.error()));
     }
     WriteCommand inverse = std::move(*handled);
@@ -272,7 +287,7 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
            (changes.marks_in_place || anchor_marks_kept(state, snapshot, changes)))))
         repair_anchors(state, command, changes, inverse);
     if (changes_list_labels(command)) refresh_list_labels(state, snapshot, changes);
-    return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};
+    return finish_step(state, std::move(changes), std::move(inverse));
 }
 
 std::expected<Applied, EngineError> apply_consuming(DocState& state, WriteCommand& command) {
@@ -289,7 +304,7 @@ std::expected<Applied, EngineError> apply_consuming(DocState& state, WriteComman
     if (may_move_anchors(command) && !(state.anchors_repaired && restores->marks_kept))
         repair_anchors(state, command, changes, inverse);
     if (changes_list_labels(command)) label_lists(state, &changes);
-    return Applied{.patch = build_patch(state, std::move(changes)), .inverse = std::move(inverse)};
+    return finish_step(state, std::move(changes), std::move(inverse));
 }
 
 } // namespace fennory::write

@@ -25,6 +25,13 @@ struct BodyChange {
     bool operator==(const BodyChange&) const = default;
 };
 
+// How much of a step's change set the block index has been told of.
+struct StepCursor {
+    std::size_t body_changes = 0;
+    std::size_t changed = 0;
+    std::size_t containers = 0;
+};
+
 struct ChangeSet {
     // Top-level blocks of the body inserted or removed, in recorded order.
     std::vector<BodyChange> body_changes{};
@@ -50,9 +57,21 @@ struct ChangeSet {
     // inlines around it: the marks need no repair after it. A compound
     // clears it again.
     bool marks_in_place = false;
+    // Kept by index_changes alone.
+    StepCursor indexed{};
 
     void mark_changed(std::uint64_t id) { changed.push_back(id); }
 };
+
+// Tells the block index of what the step recorded since it was last told,
+// so that it knows every node of the body while the step is still running,
+// as a command that asks for a given id needs.
+void index_changes(DocState& state, ChangeSet& changes);
+
+// Drops the ids the index gathered from the stories other than the body
+// where the step changed a block the index does not place in the body: a
+// comment's blocks, for one, reach no part of the patch.
+void note_story_changes(DocState& state, const ChangeSet& changes);
 
 // Whether the step took the top-level block out of the body last of all:
 // it is gone, and looking it up would only rebuild the block index.

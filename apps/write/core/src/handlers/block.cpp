@@ -98,7 +98,7 @@ HandlerResult insert_blocks(DocState& state, const InsertBlocks& command, Change
         if (!after) return refused(unknown_block(*command.after));
         at = *after + 1;
     }
-    IdAllocator ids = new_id_allocator({});
+    IdAllocator ids = new_id_allocator(state, changes, {});
     auto built = build_blocks(ids, state.document, changes, command.blocks);
     if (!built) return refused(std::move(built.error()));
     std::vector<std::uint64_t> inserted = top_ids(*built);
@@ -167,7 +167,7 @@ HandlerResult replace_blocks(DocState& state, const ReplaceBlocks& command, Chan
         if (!find_block(state, command.ids[k])) return refused(unknown_block(command.ids[k]));
         return refused(invalid_command("replaced blocks must be consecutive siblings in order"));
     }
-    IdAllocator ids = new_id_allocator(freed);
+    IdAllocator ids = new_id_allocator(state, changes, freed);
     auto built = build_blocks(ids, state.document, changes, command.blocks);
     if (!built) return refused(std::move(built.error()));
     std::vector<std::uint64_t> inserted = top_ids(*built);

@@ -69,7 +69,7 @@ HandlerResult insert_caption(DocState& state, const InsertCaption& command, Chan
         document.styles = std::move(old_styles);
         return refused(std::move(error));
     };
-    IdAllocator ids = new_id_allocator({});
+    IdAllocator ids = new_id_allocator(state, changes, {});
     auto id = assign_node_id(ids, document, changes, command.newId);
     if (!id) return fail(std::move(id.error()));
 

@@ -102,7 +102,7 @@ std::expected<CommentAnchor, EngineError> check_comment_anchor(DocState& state, 
 std::expected<model::BlockList, EngineError>
 build_comment_content(DocState& state, std::span<const NewBlock> blocks, ChangeSet& changes) {
     model::Document& document = state.document;
-    IdAllocator ids = new_id_allocator({});
+    IdAllocator ids = new_id_allocator(state, changes, {});
     const std::optional<std::string_view> style = comment_text_if_defined(document.styles);
     model::BlockList content;
     content.reserve(blocks.size());

@@ -176,8 +176,7 @@ void dedupe_block(IdAllocator& ids, model::Document& document, Block& block) {
 
 std::expected<std::uint64_t, EngineError> renew_node_id(IdAllocator& ids, model::Document& document,
                                                         std::uint64_t id) {
-    if (id != 0 && id < max_kept_id && !ids.handed_out.contains(id) &&
-        !ids_in_use(ids, document).contains(id)) {
+    if (id != 0 && id < max_kept_id && !id_in_use(ids, id)) {
         model::reserve_block_id(document, id);
     } else {
         auto fresh = take_fresh_id(document);

@@ -115,7 +115,8 @@ HandlerResult replace_note(DocState& state, const ReplaceNote& command, ChangeSe
     if (at == document.notes.end()) return refused(unknown_note(command.id));
     const std::size_t index = static_cast<std::size_t>(at - document.notes.begin());
     std::vector<model::Note> old_notes = document.notes;
-    IdAllocator ids = new_id_allocator(collect_block_ids(document.notes[index].blocks));
+    IdAllocator ids =
+        new_id_allocator(state, changes, collect_block_ids(document.notes[index].blocks));
     auto built = build_blocks(ids, document, changes, command.blocks);
     if (!built) return refused(std::move(built.error()));
     if (built->empty() || !std::holds_alternative<Paragraph>(built->back())) {

@@ -145,7 +145,7 @@ HandlerResult split_paragraph(DocState& state, const SplitParagraph& command, Ch
                                                                  .length = length,
                                                                  .block = command.block}});
     const auto location = locate_block(state, command.block);
-    IdAllocator ids = new_id_allocator({});
+    IdAllocator ids = new_id_allocator(state, changes, {});
     if (!location) {
         auto id = assign_node_id(ids, state.document, changes, command.newId);
         if (!id) return refused(std::move(id.error()));

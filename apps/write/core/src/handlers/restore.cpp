@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fennory/core.hpp>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -16,12 +17,12 @@ namespace {
 using model::Block;
 
 std::optional<EngineError> repeated_or_used(std::span<const std::uint64_t> ids,
-                                            const std::unordered_set<std::uint64_t>& elsewhere) {
+                                            const std::function<bool(std::uint64_t)>& elsewhere) {
     std::unordered_set<std::uint64_t> seen;
     for (const std::uint64_t id : ids) {
         if (!seen.insert(id).second)
             return invalid_command("node id " + std::to_string(id) + " is used twice");
-        if (elsewhere.contains(id))
+        if (elsewhere(id))
             return invalid_command("id " + std::to_string(id) + " is already in use");
     }
     return std::nullopt;
@@ -100,7 +101,8 @@ std::optional<EngineError> check_stories(const DocState& state, StoryFamily fami
                     if (auto error = missing_media(state, paragraph->inlines)) return error;
         }
     if (ids.empty()) return std::nullopt;
-    return repeated_or_used(ids, ids_outside(state.document, family));
+    const std::unordered_set<std::uint64_t> outside = ids_outside(state.document, family);
+    return repeated_or_used(ids, [&](std::uint64_t id) { return outside.contains(id); });
 }
 
 } // namespace
@@ -256,10 +258,10 @@ HandlerResult restore_inlines(DocState& state, const RestoreInlines& command, Ch
         if (!paragraph) return refused(std::move(paragraph.error()));
         std::vector<std::uint64_t> replaced;
         push_inline_ids(copy_inline_range(**paragraph, command.from, command.to), replaced);
-        auto elsewhere = collect_all_ids(state.document);
-        for (const std::uint64_t id : replaced)
-            elsewhere.erase(id);
-        if (auto error = repeated_or_used(ids, elsewhere)) return refused(std::move(*error));
+        IdAllocator elsewhere = new_id_allocator(state, changes, replaced);
+        if (auto error =
+                repeated_or_used(ids, [&](std::uint64_t id) { return id_in_use(elsewhere, id); }))
+            return refused(std::move(*error));
         if (auto error = missing_media(state, command.inlines)) return refused(std::move(*error));
     }
     auto inverse = replace_inline_range(state, command.block, command.from, command.to,

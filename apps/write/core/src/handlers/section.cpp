@@ -245,7 +245,7 @@ HandlerResult set_header_footer(DocState& state, const SetHeaderFooter& command,
     if (command.blocks) {
         const std::vector<std::uint64_t> released =
             story_of() ? collect_block_ids(*story_of()) : std::vector<std::uint64_t>{};
-        IdAllocator ids = new_id_allocator(released);
+        IdAllocator ids = new_id_allocator(state, changes, released);
         auto built = build_blocks(ids, document, changes, *command.blocks);
         if (!built) return refused(std::move(built.error()));
         if (built->empty() || !std::holds_alternative<model::Paragraph>(built->back())) {

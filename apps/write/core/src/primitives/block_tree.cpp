@@ -83,12 +83,38 @@ void push_drawing_ids(const Drawing& drawing, std::vector<std::uint64_t>& out) {
         push_drawing_ids(child, out);
 }
 
-// Whether the node (block, row, cell or drawing) lies in the block's tree.
+bool drawing_holds_node(const Drawing& drawing, std::uint64_t id);
+
+// Whether the node (block, row, cell or drawing) lies in the block's tree:
+// the nodes push_block_ids lists, without gathering them.
 bool holds_node(const Block& block, std::uint64_t id) {
     if (model::block_id(block) == id) return true;
-    std::vector<std::uint64_t> ids;
-    push_block_ids(block, ids);
-    return std::ranges::find(ids, id) != ids.end();
+    if (const auto* table = std::get_if<Table>(&block)) {
+        for (const auto& row : table->rows) {
+            if (row.id == id) return true;
+            for (const auto& cell : row.cells)
+                if (cell.id == id || std::ranges::any_of(cell.blocks, [&](const Block& inner) {
+                        return holds_node(inner, id);
+                    }))
+                    return true;
+        }
+    } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+        for (const auto& item : paragraph->inlines)
+            if (const Drawing* drawing = drawing_of(item);
+                drawing && drawing_holds_node(*drawing, id))
+                return true;
+    }
+    return false;
+}
+
+bool drawing_holds_node(const Drawing& drawing, std::uint64_t id) {
+    if (drawing.id == id) return true;
+    if (drawing.text && std::ranges::any_of(drawing.text->blocks, [&](const Block& block) {
+            return holds_node(block, id);
+        }))
+        return true;
+    return std::ranges::any_of(drawing.children,
+                               [&](const Drawing& child) { return drawing_holds_node(child, id); });
 }
 
 template <class F>
@@ -125,6 +151,8 @@ void rebuild_index(DocState& state) {
     index.owner.clear();
     index.top.clear();
     index.body_moves.clear();
+    index.other_stories.reset();
+    ++index.revision;
     std::uint32_t ordinal = 0;
     std::vector<std::uint64_t> ids;
     for (const auto& story : model::stories(state.document)) {
@@ -176,6 +204,41 @@ std::optional<TopPlace> checked_place(DocState& state, std::uint64_t id) {
     const auto top = index.top.find(owner->second);
     if (top == index.top.end()) return std::nullopt;
     return indexed_place(state, top->second, owner->second, id);
+}
+
+enum class Held : std::uint8_t { yes, no, unsure };
+
+// Whether the body block the index places for `top` holds node `id`; unsure
+// where that block is not at its place.
+Held body_block_holds(DocState& state, std::uint64_t top, std::uint64_t id) {
+    const auto entry = state.index.top.find(top);
+    if (entry == state.index.top.end() || entry->second.story != 0) return Held::no;
+    follow_body_moves(state.index, entry->second);
+    const model::BlockList& body = state.document.body;
+    const std::uint32_t position = entry->second.position;
+    if (position >= body.size() || model::block_id(body[position]) != top) return Held::unsure;
+    return holds_node(body[position], id) ? Held::yes : Held::no;
+}
+
+// A body block gone from the body leaves the index's places, and a node
+// moved into another block is indexed under it by the step, so a node the
+// index does not lead to is not in the body.
+Held body_holds(DocState& state, std::uint64_t id) {
+    if (state.index.top.contains(id))
+        if (const Held held = body_block_holds(state, id, id); held != Held::no) return held;
+    const auto owner = state.index.owner.find(id);
+    return owner == state.index.owner.end() ? Held::no : body_block_holds(state, owner->second, id);
+}
+
+std::unordered_set<std::uint64_t> other_story_ids(const model::Document& document) {
+    std::vector<std::uint64_t> ids;
+    bool body = true;
+    for (const auto& story : model::stories(document)) {
+        if (!std::exchange(body, false))
+            for (const auto& block : story)
+                push_block_ids(block, ids);
+    }
+    return {ids.begin(), ids.end()};
 }
 
 // The drawing inline with that id in the paragraphs of the block and its
@@ -300,14 +363,6 @@ bool holds_nodes_below(const Block& block) {
 void push_inline_ids(std::span<const model::Inline> inlines, std::vector<std::uint64_t>& out) {
     for (const auto& item : inlines)
         if (const Drawing* drawing = drawing_of(item)) push_drawing_ids(*drawing, out);
-}
-
-std::unordered_set<std::uint64_t> collect_all_ids(const model::Document& document) {
-    std::vector<std::uint64_t> ids;
-    for (const auto& story : model::stories(document))
-        for (const auto& block : story)
-            push_block_ids(block, ids);
-    return {ids.begin(), ids.end()};
 }
 
 const model::BlockList& drawing_text_blocks(const Drawing& drawing) {
@@ -449,20 +504,45 @@ void note_body_change(DocState& state, std::size_t at, std::span<const std::uint
             .story = 0, .position = static_cast<std::uint32_t>(at + i), .moves = moves};
 }
 
-void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids) {
+void reindex_body(DocState& state, std::span<const std::uint64_t> ids) {
     BlockIndex& index = state.index;
-    if (!index.built) return;
-    std::vector<std::uint64_t> ids;
-    for (const std::uint64_t top : top_ids) {
-        const auto entry = index.top.find(top);
-        if (entry == index.top.end() || entry->second.story != 0) continue;
-        const auto place = indexed_place(state, entry->second, top, top);
-        if (!place) continue;
-        ids.clear();
-        push_block_ids((*place->story)[place->position], ids);
-        for (const std::uint64_t id : ids)
-            if (id != top) index.owner[id] = top;
+    if (!index.built || ids.empty()) return;
+    std::vector<std::uint64_t> nodes;
+    for (const std::uint64_t id : ids) {
+        auto top = index.top.find(id);
+        if (top == index.top.end())
+            if (const auto owner = index.owner.find(id); owner != index.owner.end())
+                top = index.top.find(owner->second);
+        if (top != index.top.end() && top->second.story != 0) {
+            index.other_stories.reset();
+            continue;
+        }
+        const auto place = top == index.top.end()
+                               ? std::nullopt
+                               : indexed_place(state, top->second, top->first, top->first);
+        if (!place) {
+            index.built = false;
+            return;
+        }
+        nodes.clear();
+        push_block_ids((*place->story)[place->position], nodes);
+        for (const std::uint64_t node : nodes)
+            if (node != top->first) index.owner[node] = top->first;
     }
+    ++index.revision;
+}
+
+bool document_holds_id(DocState& state, std::uint64_t id) {
+    if (!state.index.built) rebuild_index(state);
+    Held held = body_holds(state, id);
+    if (held == Held::unsure) {
+        rebuild_index(state);
+        held = body_holds(state, id);
+    }
+    if (held == Held::yes) return true;
+    BlockIndex& index = state.index;
+    if (!index.other_stories) index.other_stories = other_story_ids(state.document);
+    return index.other_stories->contains(id);
 }
 
 } // namespace fennory::write

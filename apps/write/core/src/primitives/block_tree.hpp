@@ -74,7 +74,6 @@ void push_block_ids(const model::Block& block, std::vector<std::uint64_t>& out);
 // Whether the block can hold nodes below it: a table, or a paragraph with a
 // drawing.
 bool holds_nodes_below(const model::Block& block);
-std::unordered_set<std::uint64_t> collect_all_ids(const model::Document& document);
 // The ids of the drawings among the inlines, with their members and the
 // nodes of their text boxes.
 void push_inline_ids(std::span<const model::Inline> inlines, std::vector<std::uint64_t>& out);
@@ -131,8 +130,16 @@ StoryFamily story_family(const model::Document& document, std::uint32_t ordinal)
 void note_body_change(DocState& state, std::size_t at, std::span<const std::uint64_t> removed,
                       std::span<const std::uint64_t> inserted);
 
-// Brings the index up to date after a step: the nodes of the given
-// top-level body blocks.
-void reindex_body(DocState& state, std::span<const std::uint64_t> top_ids);
+// Brings the index up to date after a step: the nodes of the body blocks
+// holding the given nodes (or being them) are indexed again, and the ids
+// gathered from the other stories dropped where a node lies in one of them.
+// A node the index cannot place, or a block not at the place the index gives
+// it, has the index built afresh on next need, so that no node of the body
+// is left out.
+void reindex_body(DocState& state, std::span<const std::uint64_t> ids);
+
+// Whether a node of any story has the id, from the index where it knows
+// every node of the body (see BlockIndex), else after indexing afresh.
+bool document_holds_id(DocState& state, std::uint64_t id);
 
 } // namespace fennory::write

@@ -4,21 +4,20 @@
 
 namespace fennory::write {
 
-IdAllocator new_id_allocator(std::span<const std::uint64_t> released) {
-    return {.released = {released.begin(), released.end()},
-            .in_use = std::nullopt,
+IdAllocator new_id_allocator(DocState& state, ChangeSet& changes,
+                             std::span<const std::uint64_t> released) {
+    return {.state = &state,
+            .changes = &changes,
+            .released = {released.begin(), released.end()},
             .handed_out = {},
             .temporary = {}};
 }
 
-const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids,
-                                                    const model::Document& document) {
-    if (!ids.in_use) {
-        ids.in_use = collect_all_ids(document);
-        for (const std::uint64_t released : ids.released)
-            ids.in_use->erase(released);
-    }
-    return *ids.in_use;
+bool id_in_use(IdAllocator& ids, std::uint64_t id) {
+    if (ids.handed_out.contains(id)) return true;
+    if (ids.released.contains(id)) return false;
+    index_changes(*ids.state, *ids.changes);
+    return document_holds_id(*ids.state, id);
 }
 
 std::expected<std::uint64_t, EngineError> take_fresh_id(model::Document& document) {
@@ -56,7 +55,7 @@ std::expected<std::uint64_t, EngineError> assign_node_id(IdAllocator& ids,
         if (id >= max_kept_id && id >= document.nextBlockId)
             return std::unexpected(
                 invalid_command("id " + std::to_string(id) + " is out of range"));
-        if (ids_in_use(ids, document).contains(id) || ids.handed_out.contains(id))
+        if (id_in_use(ids, id))
             return std::unexpected(
                 invalid_command("id " + std::to_string(id) + " is already in use"));
         model::reserve_block_id(document, id);

@@ -18,23 +18,26 @@
 
 namespace fennory::write {
 
-// The ids in use are gathered only when a command asks for a given id:
-// fresh and temporary ids need no walk of the document.
+// Whether an id is in use is asked of the state's block index, so that a
+// command that asks for a given id costs no walk over the document; the
+// blocks the command changed so far are indexed first, so the answer is
+// the document's as it stands.
 struct IdAllocator {
-    std::vector<std::uint64_t> released;
-    std::optional<std::unordered_set<std::uint64_t>> in_use;
+    DocState* state = nullptr;
+    ChangeSet* changes = nullptr;
+    std::unordered_set<std::uint64_t> released;
     std::unordered_set<std::uint64_t> handed_out;
     std::unordered_map<std::int64_t, std::uint64_t> temporary;
 };
 
 // Every node id of the document counts as in use, except the released ones
 // (the ids of blocks the new ones replace).
-IdAllocator new_id_allocator(std::span<const std::uint64_t> released);
+IdAllocator new_id_allocator(DocState& state, ChangeSet& changes,
+                             std::span<const std::uint64_t> released);
 
-// The ids in use when the allocator was made (less the released ones),
-// gathered on first need.
-const std::unordered_set<std::uint64_t>& ids_in_use(IdAllocator& ids,
-                                                    const model::Document& document);
+// Whether a node of the document has the id (a released one counts as
+// free), or the allocator handed it out.
+bool id_in_use(IdAllocator& ids, std::uint64_t id);
 
 // The id for a node that asks for `requested`: none, the next id; negative,
 // the next id mapped from it ("temporary id {} used twice" when it was

@@ -32,7 +32,7 @@ NewTable new_table(std::int64_t id, std::vector<NewRow> rows) {
 struct Built {
     DocState state = load(document_with({text_paragraph(1, "one")}));
     ChangeSet changes;
-    IdAllocator ids = new_id_allocator({});
+    IdAllocator ids = new_id_allocator(state, changes, {});
 
     Built() { state.document.nextBlockId = 100; }
     std::expected<model::Block, EngineError> build(const NewBlock& block) {
@@ -163,8 +163,8 @@ TEST(BuildingBlocks, RemovedBlocksBuildBackEqual) {
         DocState state = load(rich_document());
         std::vector<std::uint64_t> freed;
         push_block_ids(block, freed);
-        IdAllocator ids = new_id_allocator(freed);
         ChangeSet changes;
+        IdAllocator ids = new_id_allocator(state, changes, freed);
         auto rebuilt = build_block(ids, state.document, changes, to_new_block(block));
         ASSERT_TRUE(rebuilt) << rebuilt.error().text();
         EXPECT_EQ(*rebuilt, block);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fennory::write {
@@ -63,10 +64,14 @@ struct EditingUser {
 };
 
 // Where each node of the document was last seen: the top-level block that
-// holds it and where that block stands. It is a cache, never the truth:
-// every answer is checked against the document, and a stale entry only
-// costs a rebuild, so a handler that changes blocks without telling the
-// index stays correct. Typing finds its paragraph without a walk.
+// holds it and where that block stands. Lookups treat it as a cache: every
+// answer is checked against the document, and a stale entry only costs a
+// rebuild. Typing finds its paragraph without a walk.
+//
+// Whether an id is free is answered from it too, and that needs more: every
+// node of the body is indexed under the block that holds it now. The steps
+// keep this through what they record for the patch (the blocks inserted,
+// removed and changed), which the page relies on as well.
 //
 // Blocks inserted into or removed from the body move every block after
 // them; rather than rewrite those places, the index logs each move, and a
@@ -94,6 +99,13 @@ struct BlockIndex {
     // Oldest first; places are taken afresh once it grows long.
     std::vector<Move> body_moves{};
     bool built = false;
+    // The node ids of every story but the body, gathered on first need and
+    // dropped whenever a step may have changed those stories or failed: they
+    // are few beside the body's.
+    std::optional<std::unordered_set<std::uint64_t>> other_stories{};
+    // Counts the changes to the entries, so that a failed step can tell
+    // whether the index saw its half-done document.
+    std::uint64_t revision = 0;
 };
 
 struct DocState {

@@ -109,7 +109,7 @@ HandlerResult set_drawing_text(DocState& state, const SetDrawingText& command, C
         std::vector<std::uint64_t> freed;
         for (const model::Block& block : drawing_text_blocks(*drawing))
             push_block_ids(block, freed);
-        IdAllocator ids = new_id_allocator(freed);
+        IdAllocator ids = new_id_allocator(state, changes, freed);
         auto blocks = build_text_body(ids, state.document, changes, *command.blocks);
         if (!blocks) return refused(std::move(blocks.error()));
         if (!drawing->text) drawing->text = centered_body();

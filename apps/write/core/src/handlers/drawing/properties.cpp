@@ -79,7 +79,7 @@ HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command,
     if (result.text && old->text) {
         result.text->blocks = std::move(old->text->blocks);
     } else if (result.text) {
-        IdAllocator fresh = new_id_allocator({});
+        IdAllocator fresh = new_id_allocator(state, changes, {});
         auto blocks = build_text_body(fresh, document, changes, as_payloads(result.text->blocks));
         if (!blocks) return refused(std::move(blocks.error()));
         result.text->blocks = std::move(*blocks);
@@ -123,7 +123,7 @@ HandlerResult set_drawing_props(DocState& state, const SetDrawingProps& command,
         const std::vector<std::uint64_t> ids = collect_drawing_node_ids(member);
         freed.insert(freed.end(), ids.begin(), ids.end());
     }
-    IdAllocator member_ids = new_id_allocator(freed);
+    IdAllocator member_ids = new_id_allocator(state, changes, freed);
     MemberSettling settling{.ids = member_ids, .document = document, .changes = changes};
     for (Drawing& member : result.children)
         model::visit_drawing_tree(member, settling);

@@ -41,7 +41,7 @@ HandlerResult insert_toc(DocState& state, const InsertToc& command, ChangeSet& c
         ensure_builtin_style(document, "TableofFigures");
     else
         ensure_toc_styles(document, to);
-    IdAllocator ids = new_id_allocator({});
+    IdAllocator ids = new_id_allocator(state, changes, {});
     auto id = assign_node_id(ids, document, changes, command.newId);
     if (!id) {
         document.styles = std::move(old_styles);

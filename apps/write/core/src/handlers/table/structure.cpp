@@ -229,7 +229,7 @@ HandlerResult insert_table_row(DocState& state, const InsertTableRow& command, C
                 merges[k] = model::VerticalMerge::continue_;
         }
     }
-    IdAllocator ids = new_id_allocator({});
+    IdAllocator ids = new_id_allocator(state, changes, {});
     model::TableRow row;
     auto row_id = assign_node_id(ids, state.document, changes, (*requested)[0]);
     if (!row_id) return refused(std::move(row_id.error()));
@@ -289,7 +289,7 @@ HandlerResult insert_table_col(DocState& state, const InsertTableCol& command, C
     };
     std::vector<Step> plan;
     plan.reserve(n);
-    IdAllocator ids = new_id_allocator({});
+    IdAllocator ids = new_id_allocator(state, changes, {});
     for (std::size_t r = 0; r < n; ++r) {
         const model::TableRow& row = table.rows[r];
         const std::size_t before = row.props.gridBefore;
