@@ -211,11 +211,28 @@ BENCHMARK(BM_LaterKeystrokeRequest)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A keystroke right after opening a file: the first keystroke, or the one
-// after it (`earlier` keystrokes before). Each round opens the file as the
-// program does, which leaves the caches and the heap as reading it left
-// them, as a session merely copied from an opened one does not.
-void keystroke_after_open(benchmark::State& bench, const std::string& path, int earlier) {
+// A keystroke right after opening a file, with what came between: nothing
+// (the first keystroke), an earlier keystroke in the same session, or one
+// in a blank document of its own. Each round opens the file as the program
+// does, which leaves the caches and the heap as reading it left them, as a
+// session merely copied from an opened one does not.
+//
+// The blank keystroke runs the code of a keystroke without touching the
+// opened document: the first keystroke's extra cost is then split between
+// the code and tables every keystroke runs, which the open's own code
+// pushed out of the caches, and what is the opened document's own.
+enum class Between { nothing, keystroke, blank_keystroke };
+
+void type_in_blank_document() {
+    dispatch::EditSession blank;
+    dispatch::replace_state(blank, write::new_doc_state());
+    const auto block = std::get<model::Paragraph>(blank.state.document.body.front()).id;
+    const std::string request = R"({"type":"apply","command":{"type":"insertText","block":)" +
+                                std::to_string(block) + R"(,"offset":0,"text":"x"}})";
+    if (!dispatch::handle_request(blank, request).starts_with(R"({"ok")")) std::abort();
+}
+
+void keystroke_after_open(benchmark::State& bench, const std::string& path, Between between) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     for (auto _ : bench) {
@@ -226,8 +243,10 @@ void keystroke_after_open(benchmark::State& bench, const std::string& path, int 
             dispatch::replace_state(session, std::move(opened->state));
         }
         const std::string request = insert_request(bench::middle_paragraph(session.state, 11));
-        for (int i = 0; i < earlier; ++i)
-            if (!dispatch::handle_request(session, request).starts_with(R"({"ok")")) std::abort();
+        if (between == Between::keystroke &&
+            !dispatch::handle_request(session, request).starts_with(R"({"ok")"))
+            std::abort();
+        if (between == Between::blank_keystroke) type_in_blank_document();
         time_request(bench, session, request);
     }
 }
@@ -270,11 +289,13 @@ const bool docx_registered = [] {
             registered->Iterations(copied_rounds)->UseManualTime();
     // Each round reads the whole file again.
     constexpr benchmark::IterationCount opened_rounds = 50;
-    for (const auto& [name, earlier] :
-         {std::pair{"BM_FirstKeystrokeAfterOpen", 0}, std::pair{"BM_LaterKeystrokeAfterOpen", 1}})
+    for (const auto& [name, between] :
+         {std::pair{"BM_FirstKeystrokeAfterOpen", Between::nothing},
+          std::pair{"BM_LaterKeystrokeAfterOpen", Between::keystroke},
+          std::pair{"BM_FirstKeystrokeAfterOpenAndBlankKeystroke", Between::blank_keystroke}})
         for (auto* registered : bench::register_docx(
-                 name, [earlier](benchmark::State& bench, const std::string& path) {
-                     keystroke_after_open(bench, path, earlier);
+                 name, [between](benchmark::State& bench, const std::string& path) {
+                     keystroke_after_open(bench, path, between);
                  }))
             registered->Iterations(opened_rounds)->UseManualTime();
     return true;
