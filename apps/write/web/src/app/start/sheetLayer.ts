@@ -1,0 +1,65 @@
+// The static first sheet's layer while it shows: over the whole window, it
+// keeps the page's focus and holds what the user types, which the live
+// editor then receives in order at its caret.
+
+/** A held key: text typed, or one of the editing keys. */
+export type HeldKey = { text: string } | { key: 'Enter' | 'Backspace' | 'Delete'; shift: boolean };
+
+const EDITING_KEYS = new Set(['Enter', 'Backspace', 'Delete']);
+
+let shown: { layer: HTMLElement; held: HeldKey[]; stop: () => void } | null = null;
+
+function hold(held: HeldKey[], event: KeyboardEvent): void {
+  if (event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return;
+  if ([...event.key].length === 1) {
+    const last = held.at(-1);
+    if (last && 'text' in last) last.text += event.key;
+    else held.push({ text: event.key });
+  } else if (EDITING_KEYS.has(event.key)) {
+    held.push({ key: event.key as 'Enter' | 'Backspace' | 'Delete', shift: event.shiftKey });
+  } else return;
+  event.preventDefault();
+}
+
+/** Puts the layer over the window and starts holding keys. */
+export function showFirstSheet(layer: HTMLElement, doc: Document = document): void {
+  if (shown) return;
+  const held: HeldKey[] = [];
+  const onKey = (event: KeyboardEvent) => hold(held, event);
+  // A click on the sheet keeps the focus here rather than on nothing.
+  const onDown = (event: MouseEvent) => {
+    event.preventDefault();
+    layer.focus();
+  };
+  const win = doc.defaultView ?? window;
+  win.addEventListener('keydown', onKey, true);
+  layer.addEventListener('mousedown', onDown);
+  doc.body.append(layer);
+  layer.focus();
+  shown = {
+    layer,
+    held,
+    stop: () => {
+      win.removeEventListener('keydown', onKey, true);
+      layer.removeEventListener('mousedown', onDown);
+    },
+  };
+}
+
+/**
+ * Takes the layer away and hands over the keys held while it showed, in
+ * order; none when no first sheet shows.
+ */
+export function removeFirstSheet(): HeldKey[] {
+  if (!shown) return [];
+  const { layer, held, stop } = shown;
+  shown = null;
+  stop();
+  layer.remove();
+  return held;
+}
+
+/** Whether the static first sheet shows. */
+export function firstSheetShown(): boolean {
+  return shown !== null;
+}
