@@ -79,7 +79,9 @@ describe('the first sheet before the editor', () => {
     await expect
       .poll(() => page.getByTestId('first-sheet').textContent(), patience)
       .toContain('Report');
-    await page.mouse.click(700, 300);
+    // A click at the start of the first line puts the live caret there.
+    const first = (await page.locator('.fny-first-text p').first().boundingBox())!;
+    await page.mouse.click(first.x + 1, first.y + first.height / 2);
     await page.keyboard.type('Abc');
     await page.keyboard.press('Backspace');
     await page.keyboard.type('d');

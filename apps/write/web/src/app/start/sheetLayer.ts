@@ -1,9 +1,12 @@
 // The static first sheet's layer while it shows: over the whole window, it
-// keeps the page's focus and holds what the user types, which the live
-// editor then receives in order at its caret.
+// keeps the page's focus and holds what the user types and where they
+// click, which the live editor then receives in order.
 
-/** A held key: text typed, or one of the editing keys. */
-export type HeldKey = { text: string } | { key: 'Enter' | 'Backspace' | 'Delete'; shift: boolean };
+/** Held input: text typed, one of the editing keys, or a click (where, in the window). */
+export type HeldKey =
+  | { text: string }
+  | { key: 'Enter' | 'Backspace' | 'Delete'; shift: boolean }
+  | { click: { x: number; y: number } };
 
 const EDITING_KEYS = new Set(['Enter', 'Backspace', 'Delete']);
 
@@ -26,10 +29,12 @@ export function showFirstSheet(layer: HTMLElement, doc: Document = document): vo
   if (shown) return;
   const held: HeldKey[] = [];
   const onKey = (event: KeyboardEvent) => hold(held, event);
-  // A click on the sheet keeps the focus here rather than on nothing.
+  // A click keeps the focus here; the live sheet is where this one is, so
+  // the editor's caret goes where the click was.
   const onDown = (event: MouseEvent) => {
     event.preventDefault();
     layer.focus();
+    if (event.button === 0) held.push({ click: { x: event.clientX, y: event.clientY } });
   };
   const win = doc.defaultView ?? window;
   win.addEventListener('keydown', onKey, true);

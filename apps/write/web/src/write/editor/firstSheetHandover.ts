@@ -1,6 +1,6 @@
 // The live editor takes the static first sheet's place: once the document is
 // installed and drawn, the static layer goes and the keys typed on it reach
-// the document at the caret, as if typed there.
+// the document at the caret, and a click places the caret, as if made there.
 import type { Editor } from '@tiptap/react';
 import { firstSheetShown, removeFirstSheet, type HeldKey } from '../../app/start/sheetLayer';
 
@@ -36,6 +36,11 @@ export function replayHeldKeys(editor: Editor, held: readonly HeldKey[]): void {
   for (const key of held) {
     if ('text' in key) {
       typeText(editor, key.text);
+      continue;
+    }
+    if ('click' in key) {
+      const at = editor.view.posAtCoords({ left: key.click.x, top: key.click.y });
+      if (at) editor.commands.setTextSelection(at.pos);
       continue;
     }
     const before = editor.state.doc;
