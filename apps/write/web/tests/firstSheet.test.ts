@@ -58,15 +58,24 @@ describe('the launch open begun before the application', () => {
     ]);
   });
 
-  it('takes and opens nothing when no document waits, and hands over no take after the first', async () => {
-    const calls = fakeShell({ launch_pending: false });
+  it('takes and opens nothing when no document waits, and leaves later looks to the shell', async () => {
+    const calls = fakeShell({
+      launch_pending: false,
+      take_launch_documents: { file: null, notOpened: [], unsupported: [] },
+    });
     const open = new FirstOpen();
     expect(await open.opened).toBeNull();
     expect(await open.pending()).toBe(false);
-    // The application's take that opens nothing ends the hand-over: later launches ask the shell.
-    expect(open.take(false)).toBeNull();
+    // A second launch may have queued a document since: the shell is asked.
+    expect(await open.pending()).toBe(false);
+    expect(await open.take(false)).toEqual({ file: null, notOpened: [], unsupported: [] });
     expect(open.pending()).toBeNull();
-    expect(calls).toEqual(['launch_pending {}']);
+    expect(open.take(true)).toBeNull();
+    expect(calls).toEqual([
+      'launch_pending {}',
+      'launch_pending {}',
+      'take_launch_documents {"open":false}',
+    ]);
   });
 
   it('passes a refused open on to the application as its own failure', async () => {

@@ -10,10 +10,17 @@ import { drawFirstSheet } from './start/firstSheet';
 import { showFirstSheet } from './start/sheetLayer';
 import { applyLineRatio } from '../write/pages/lineRatio';
 
-/** Draws the first sheet; true when there is one. */
+/**
+ * How long the application waits for the first sheet: a document the core
+ * takes longer to read opens under the application's own notice instead.
+ */
+const SHEET_WAIT_MS = 150;
+let appStarted = false;
+
+/** Draws the first sheet, unless the application already runs; true when there is one. */
 async function firstSheet(): Promise<boolean> {
   const opened = await startFirstOpen().opened;
-  const layer = opened && drawFirstSheet(opened.reply);
+  const layer = opened && !appStarted && drawFirstSheet(opened.reply);
   if (!layer || !opened) return false;
   showFirstSheet(layer);
   // Lines take the height the live sheet gives them, which measures the same font.
@@ -28,4 +35,10 @@ const painted = () =>
   new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
 const sheet = hasBridge() ? firstSheet().catch(() => false) : Promise.resolve(false);
-void sheet.then((drawn) => (drawn ? painted() : undefined)).then(() => import('./main'));
+void Promise.race([
+  sheet.then((drawn) => (drawn ? painted() : undefined)),
+  new Promise((resolve) => setTimeout(resolve, SHEET_WAIT_MS)),
+]).then(() => {
+  appStarted = true;
+  return import('./main');
+});

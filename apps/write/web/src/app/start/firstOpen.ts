@@ -9,6 +9,7 @@ import { parseReply } from '../reply';
 export class FirstOpen {
   private readonly pendingAnswer: Promise<boolean>;
   private taken: Promise<LaunchResult | null> | null;
+  private looked = false;
   /** The openDocx request sent and its parsed reply. */
   private sent: { bytesBase64: string; name: string; reply: Promise<unknown> } | null = null;
   /** The reply of the launch document's open; null when nothing was opened. */
@@ -33,17 +34,29 @@ export class FirstOpen {
     this.opened.catch(() => undefined);
   }
 
-  /** The launch queue's answer until the application takes what was drained; then null (ask the shell). */
+  /**
+   * The launch queue as the start script found it, while the application has
+   * not taken what was drained; with nothing drained only its first look is
+   * answered here (a second launch may queue a document meanwhile). Null
+   * once taken: ask the shell.
+   */
   pending(): Promise<boolean> | null {
-    return this.taken ? this.pendingAnswer : null;
+    if (!this.taken) return null;
+    const first = !this.looked;
+    this.looked = true;
+    return this.pendingAnswer.then((pending) =>
+      pending || first ? pending : invoke<boolean>('launch_pending'),
+    );
   }
 
-  /** What the first take drained, for the application's first take if it opens; else null. */
+  /** The application's first take: what the start script drained, else the shell's. */
   take(open: boolean): Promise<LaunchResult> | null {
     const taken = this.taken;
     this.taken = null;
-    if (!taken || !open) return null;
-    return taken.then((result) => result ?? { file: null, notOpened: [], unsupported: [] });
+    if (!taken) return null;
+    return taken.then((result) =>
+      result && open ? result : invoke<LaunchResult>('take_launch_documents', { open }),
+    );
   }
 
   /** The reply of the open already sent, for the same request, once; else null. */

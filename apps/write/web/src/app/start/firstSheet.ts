@@ -6,29 +6,17 @@
 // (pictures, headers, notes) comes with the live sheet.
 import { firstScreenBlocks } from '../../write/sync/firstScreen';
 import type { Block, DocumentData, Inline, Paragraph, Table } from '../../write/model/types';
-import {
-  colourCss,
-  lineSpacingCss,
-  namedFamilyCss,
-  px2,
-  TWIPS_PER_PX,
-} from '../../write/schema/css';
+import { pageGeometry, type PageSetup } from '../../write/pages/numbers';
+import { colourCss, lineSpacingCss, namedFamilyCss, px2 } from '../../write/schema/css';
 
 /** The heights of the frame around the sheet as the live frame draws them, in CSS pixels. */
 export const FRAME = { ribbon: 100, ruler: 23, status: 25 } as const;
-
-/** Words' defaults where the document states none: A4, one-inch margins. */
-const DEFAULT_PAGE = { width: 794, height: 1123, margin: 96 };
 
 type Obj = Record<string, unknown>;
 const obj = (v: unknown): Obj =>
   typeof v === 'object' && v !== null && !Array.isArray(v) ? (v as Obj) : {};
 const num = (v: unknown): number | undefined =>
   typeof v === 'number' && Number.isFinite(v) ? v : undefined;
-const twipsPx = (v: unknown, fallback: number) => {
-  const n = num(v);
-  return n !== undefined && n > 0 ? n / TWIPS_PER_PX : fallback;
-};
 
 interface Styles {
   run: Obj;
@@ -235,8 +223,7 @@ export function drawFirstSheet(reply: unknown, doc: Document = document): HTMLEl
   if (r.type !== 'opened') return null;
   const data = obj(r.doc) as Partial<DocumentData>;
   if (!Array.isArray(data.body)) return null;
-  const page = obj(data.page);
-  const margins = obj(page.margins);
+  const page = pageGeometry(data.page as PageSetup | undefined);
   const layer = doc.createElement('div');
   layer.className = 'fny-first-sheet';
   layer.dataset.testid = 'first-sheet';
@@ -257,11 +244,9 @@ export function drawFirstSheet(reply: unknown, doc: Document = document): HTMLEl
   scroll.className = 'write-scroll';
   const sheet = doc.createElement('div');
   sheet.className = 'fny-write fny-first-page';
-  sheet.style.width = twipsPx(page.width, DEFAULT_PAGE.width) + 'px';
-  sheet.style.height = twipsPx(page.height, DEFAULT_PAGE.height) + 'px';
-  sheet.style.padding = [margins.top, margins.right, margins.bottom, margins.left]
-    .map((m) => twipsPx(m, DEFAULT_PAGE.margin) + 'px')
-    .join(' ');
+  sheet.style.width = page.width + 'px';
+  sheet.style.height = page.height + 'px';
+  sheet.style.padding = `${page.top}px ${page.right}px ${page.bottom}px ${page.left}px`;
   const text = doc.createElement('div');
   text.className = 'tiptap-content fny-first-text';
   const drawing: Drawing = { doc, styles: readStyles(data.styles), themeFonts: obj(r.themeFonts) };
