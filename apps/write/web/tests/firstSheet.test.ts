@@ -207,7 +207,7 @@ describe('keys on the static sheet', () => {
     return event.defaultPrevented;
   };
 
-  it('are held in order until the sheet goes, shortcuts aside', () => {
+  it('are held in order until the sheet goes, shortcuts among them', () => {
     const layer = sheetOf([]);
     showFirstSheet(layer);
     expect(document.activeElement).toBe(layer);
@@ -215,13 +215,24 @@ describe('keys on the static sheet', () => {
     key({ key: 'Enter', shiftKey: true });
     key({ key: 'Backspace' });
     key({ key: 'x' });
-    expect(key({ key: 's', ctrlKey: true })).toBe(false);
+    expect(key({ key: 'Control', ctrlKey: true })).toBe(false);
+    expect(key({ key: 'p', code: 'KeyP', ctrlKey: true })).toBe(true);
     expect(key({ key: 'ArrowLeft' })).toBe(false);
     expect(removeFirstSheet()).toEqual([
       { text: 'Hi😀' },
       { key: 'Enter', shift: true },
       { key: 'Backspace', shift: false },
       { text: 'x' },
+      {
+        shortcut: {
+          key: 'p',
+          code: 'KeyP',
+          ctrlKey: true,
+          shiftKey: false,
+          altKey: false,
+          metaKey: false,
+        },
+      },
     ]);
     expect(layer.isConnected).toBe(false);
     // Gone, it holds nothing more.

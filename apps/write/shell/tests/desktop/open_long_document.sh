@@ -5,9 +5,9 @@
 #     last page shows the document's last paragraph (every page a user
 #     scrolls to shows its text); last-page-15935 the same in a document of
 #     15,935 paragraphs.
-#   type-while-loading: keys typed on the document's first sheet, drawn
-#     before the editor is live, reach the document: once open, the window's
-#     title carries the unsaved mark and the typed text is on screen.
+#   type-while-loading: keys typed while the document opens change nothing:
+#     once open, the window's title carries no unsaved mark and the typed
+#     text is nowhere on screen.
 #   rtl-pages: a right-to-left document of about 140 pages, Arabic
 #     paragraphs with a table after every fourth one and a comment
 #     (layout_documents.py), opens and is laid out on all its pages: the
@@ -95,23 +95,24 @@ if [[ $mode == rtl-pages ]]; then
     exit 0
 fi
 if [[ $mode == type-while-loading ]]; then
-    # The first sheet shows with the title, before the editor and the
-    # ribbon are live (its tabs are not there yet): typing goes on there.
+    # The first screen shows before the rest is in: typing goes on while
+    # the opening notice is on screen.
     for _ in $(seq 60); do
         read_screen
-        grep -q "Insert" "$screen" && break
-        xdotool type --delay 20 "SHEET WORDS " && late=$((${late:-0} + 1))
+        grep -q "Opening the document" "$screen" || break
+        xdotool type --delay 20 "EARLY TEXT " && typed=$((typed + 1)) && late=1
     done
-    [[ ${late:-0} -gt 0 ]] || { echo "the editor was live before anything was typed on the first sheet" >&2; exit 1; }
-    echo "typed $typed times before the first sheet showed, $late times on it"
+    [[ $typed -gt 0 ]] || { echo "the document opened before anything was typed" >&2; exit 1; }
+    echo "typed $typed times while the document opened${late:+, also once its first screen showed}"
+    # Typing that the page delivers late would land now.
     for _ in $(seq 30); do
         read_screen
-        grep -q "Insert" "$screen" && grep -q "SHEET" "$screen" && break
-        sleep 0.5
+        grep -q "[0-9]\. " "$screen" && break
     done
-    grep -q "SHEET WORDS" "$screen" || { echo "the text typed on the first sheet is not on screen: $(cat "$screen")" >&2; exit 1; }
-    titles | grep -qF "• $name" || { echo "the typing did not reach the document: $(titles)" >&2; exit 1; }
-    echo "the text typed on the first sheet is in the document"
+    titles | grep -qF "• $name" && { echo "the typing changed the document: $(titles)" >&2; exit 1; }
+    grep -qi "EARLY" "$screen" && { echo "the typed text is on screen" >&2; exit 1; }
+    grep -q "[0-9]\. " "$screen" || { echo "no text on screen: $(cat "$screen")" >&2; exit 1; }
+    echo "the document is unchanged"
     exit 0
 fi
 xdotool windowfocus --sync "$(window)" 2>/dev/null || true

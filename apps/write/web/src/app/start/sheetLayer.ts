@@ -6,15 +6,27 @@
 export type HeldKey =
   | { text: string }
   | { key: 'Enter' | 'Backspace' | 'Delete'; shift: boolean }
-  | { click: { x: number; y: number } };
+  | { click: { x: number; y: number } }
+  | { shortcut: Shortcut };
+
+/** A key pressed with Ctrl, Alt or Meta: replayed as such, it reaches the page's own shortcuts. */
+export type Shortcut = Pick<
+  KeyboardEventInit,
+  'key' | 'code' | 'ctrlKey' | 'shiftKey' | 'altKey' | 'metaKey'
+>;
+
+const MODIFIERS = new Set(['Control', 'Shift', 'Alt', 'Meta', 'AltGraph']);
 
 const EDITING_KEYS = new Set(['Enter', 'Backspace', 'Delete']);
 
 let shown: { layer: HTMLElement; held: HeldKey[]; stop: () => void } | null = null;
 
 function hold(held: HeldKey[], event: KeyboardEvent): void {
-  if (event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return;
-  if ([...event.key].length === 1) {
+  if (event.isComposing || MODIFIERS.has(event.key)) return;
+  if (event.ctrlKey || event.metaKey || event.altKey) {
+    const { key, code, ctrlKey, shiftKey, altKey, metaKey } = event;
+    held.push({ shortcut: { key, code, ctrlKey, shiftKey, altKey, metaKey } });
+  } else if ([...event.key].length === 1) {
     const last = held.at(-1);
     if (last && 'text' in last) last.text += event.key;
     else held.push({ text: event.key });

@@ -38,6 +38,12 @@ export function replayHeldKeys(editor: Editor, held: readonly HeldKey[]): void {
       typeText(editor, key.text);
       continue;
     }
+    if ('shortcut' in key) {
+      // Through the editor to the window: its key bindings and the page's shortcuts both see it.
+      const init = { ...key.shortcut, bubbles: true, cancelable: true };
+      editor.view.dom.dispatchEvent(new KeyboardEvent('keydown', init));
+      continue;
+    }
     if ('click' in key) {
       const at = editor.view.posAtCoords({ left: key.click.x, top: key.click.y });
       if (at) editor.commands.setTextSelection(at.pos);
@@ -60,7 +66,8 @@ export function handOverFirstSheet(editor: Editor): void {
   requestAnimationFrame(() =>
     requestAnimationFrame(() => {
       const held = removeFirstSheet();
-      if (editor.isDestroyed || !held.length) return;
+      if (editor.isDestroyed) return;
+      // The static sheet had the focus: the editor takes it, so typing goes on there.
       editor.commands.focus();
       replayHeldKeys(editor, held);
     }),
