@@ -7,6 +7,7 @@
 #include <fennory/write/dispatch/handle_request.hpp>
 #include <fennory/write/engine.hpp>
 #include <fennory/write/find.hpp>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -195,6 +196,41 @@ const bool docx_registered = [] {
             },
             benchmark::kMillisecond);
     return true;
+}();
+
+// FENNORY_BENCH_REPLIES=<file>: instead of timing, writes the replies to
+// finding and replacing the word (as it is, whole words only, matching
+// case), each replacement undone, redone and undone again, over the
+// documents of FENNORY_BENCH_DOCX or, unset, the generated ones, so that
+// two builds can be shown to send the page the same bytes.
+const bool replies_written = [] {
+    const char* target = std::getenv("FENNORY_BENCH_REPLIES");
+    if (!target) return false;
+    std::ofstream out(target, std::ios::binary);
+    const auto write_replies = [&](write::DocState state) {
+        dispatch::EditSession session;
+        dispatch::replace_state(session, std::move(state));
+        const std::string word = bench_word();
+        const auto send = [&](const std::string& request) {
+            out << dispatch::handle_request(session, request) << '\n';
+        };
+        for (const char* options :
+             {R"("matchCase":false,"wholeWord":false)", R"("matchCase":false,"wholeWord":true)",
+              R"("matchCase":true,"wholeWord":false)"}) {
+            send(R"({"type":"find","query":{"text":")" + word + R"(",)" + options + "}}");
+            send(R"({"type":"apply","command":{"type":"findReplace","find":")" + word +
+                 R"(","replace":"a",)" + options + R"(,"all":true,"wildcards":false}})");
+            for (const std::string_view step : {"undo", "redo", "undo"})
+                send(R"({"type":")" + std::string(step) + R"("})");
+        }
+    };
+    const std::vector<std::string> paths = bench::docx_paths();
+    for (const std::string& path : paths)
+        write_replies(bench::open_docx_file(path));
+    if (paths.empty())
+        for (const std::size_t paragraphs : {2000, 20000})
+            write_replies(document_of(paragraphs));
+    std::exit(out ? 0 : 1);
 }();
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fennory/write/dispatch/reply.hpp"
 
+#include "engine/patch_assembly.hpp"
 #include "primitives/block_tree.hpp"
 
 #include <fennory/write/documents.hpp>
@@ -240,11 +241,12 @@ public:
         found_.replaced.clear();
         found_.inserted.clear();
         found_.replaced.reserve(patch.replaced.size());
+        write::BodyLookup lookup(state_);
         for (const std::uint64_t id : patch.replaced)
-            found_.replaced.push_back(write::find_block(state_, id));
+            found_.replaced.push_back(lookup.block(id));
         found_.inserted.reserve(patch.inserted.size());
         for (const write::InsertedBlock& entry : patch.inserted)
-            found_.inserted.push_back(write::find_block(state_, entry.block));
+            found_.inserted.push_back(lookup.block(entry.block));
         return found_;
     }
 

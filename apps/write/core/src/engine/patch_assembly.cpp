@@ -39,7 +39,38 @@ Block* block_within(Block& top, std::uint64_t id) {
     return nullptr;
 }
 
+// How many top-level blocks on each side of the last one found a look
+// tries: a replace-all skips the paragraphs without a match.
+constexpr std::size_t blocks_tried = 4;
+
 } // namespace
+
+std::optional<TopPlace> BodyLookup::place(std::uint64_t id) {
+    model::BlockList& body = state_.document.body;
+    const auto holds = [&](std::size_t position) {
+        if (position >= body.size() || model::block_id(body[position]) != id) return false;
+        next_ = position + 1;
+        return true;
+    };
+    // After the last one found, then before it: an undo names the blocks
+    // from the last one back.
+    for (std::size_t k = 0; k < blocks_tried; ++k) {
+        if (holds(next_ + k)) return TopPlace{.story = &body, .position = next_ - 1, .ordinal = 0};
+        if (k < next_ && holds(next_ - 1 - k))
+            return TopPlace{.story = &body, .position = next_ - 1, .ordinal = 0};
+    }
+    auto place = find_top_place(state_, id);
+    // A block below the top leaves the next look at its top-level block,
+    // which may hold the next one too.
+    if (place && place->ordinal == 0)
+        next_ = place->position + (model::block_id(body[place->position]) == id ? 1 : 0);
+    return place;
+}
+
+model::Block* BodyLookup::block(std::uint64_t id) {
+    const auto found = place(id);
+    return found ? block_within((*found->story)[found->position], id) : nullptr;
+}
 
 Patch build_patch(DocState& state, ChangeSet changes) {
     Patch patch;
@@ -95,11 +126,12 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         return seen_inner.insert(id).second;
     };
     std::vector<std::uint64_t> path;
+    BodyLookup lookup(state);
     for (const std::uint64_t changed : changes.changed) {
         // A block at the top of the body is sent itself: one look finds it.
         // The look's answer serves the blocks below the top as well, such as
         // the paragraphs of a table, each of which costs a walk of it.
-        const auto place = find_top_place(state, changed);
+        const auto place = lookup.place(changed);
         Block* top = place ? &(*place->story)[place->position] : nullptr;
         if (place && place->ordinal == 0 && model::block_id(*top) == changed) {
             if (first_at_top(place->position) && !inserted_ids.contains(changed))
