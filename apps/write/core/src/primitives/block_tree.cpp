@@ -352,6 +352,14 @@ void push_block_ids(const Block& block, std::vector<std::uint64_t>& out) {
     }
 }
 
+std::vector<std::uint64_t> document_node_ids(const model::Document& document) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& story : model::stories(document))
+        for (const auto& block : story)
+            push_block_ids(block, ids);
+    return ids;
+}
+
 bool holds_nodes_below(const Block& block) {
     if (std::holds_alternative<Table>(block)) return true;
     const auto* paragraph = std::get_if<Paragraph>(&block);

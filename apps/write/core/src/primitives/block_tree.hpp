@@ -71,6 +71,8 @@ std::optional<std::uint64_t> top_level_owner(DocState& state, std::uint64_t id);
 // The ids of the block and of everything inside it, in pre-order: rows,
 // cells, drawings with their members, the blocks of their text boxes.
 void push_block_ids(const model::Block& block, std::vector<std::uint64_t>& out);
+// The ids of every node of every story, in the stories' order.
+std::vector<std::uint64_t> document_node_ids(const model::Document& document);
 // Whether the block can hold nodes below it: a table, or a paragraph with a
 // drawing.
 bool holds_nodes_below(const model::Block& block);

@@ -11,24 +11,16 @@
 namespace fennory::write {
 namespace {
 
-std::vector<std::uint64_t> node_ids(const model::Document& document) {
-    std::vector<std::uint64_t> ids;
-    for (const auto& story : model::stories(document))
-        for (const auto& block : story)
-            push_block_ids(block, ids);
-    return ids;
-}
-
 // The first node id of the walk that an earlier node has too. Sorted,
 // repeats stand side by side: a set of every id would cost an allocation
 // per node, and its nodes, freed at once, leave the heap for the first
 // keystroke to sort out.
 std::optional<std::uint64_t> first_repeated_id(const model::Document& document) {
-    std::vector<std::uint64_t> ids = node_ids(document);
+    std::vector<std::uint64_t> ids = document_node_ids(document);
     std::ranges::sort(ids);
     if (std::ranges::adjacent_find(ids) == ids.end()) return std::nullopt;
     std::unordered_set<std::uint64_t> seen;
-    for (const std::uint64_t id : node_ids(document))
+    for (const std::uint64_t id : document_node_ids(document))
         if (!seen.insert(id).second) return id;
     return std::nullopt;
 }

@@ -1,3 +1,4 @@
+#include "primitives/block_tree.hpp"
 #include "primitives/ids.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
@@ -16,16 +17,8 @@ namespace {
 
 using namespace fixtures;
 
-std::vector<std::uint64_t> every_node_id(const model::Document& document) {
-    std::vector<std::uint64_t> ids;
-    for (const auto& story : model::stories(document))
-        for (const auto& block : story)
-            push_block_ids(block, ids);
-    return ids;
-}
-
 ::testing::AssertionResult every_id_once(const model::Document& document) {
-    std::vector<std::uint64_t> ids = every_node_id(document);
+    std::vector<std::uint64_t> ids = document_node_ids(document);
     std::ranges::sort(ids);
     if (const auto twice = std::ranges::adjacent_find(ids); twice != ids.end())
         return ::testing::AssertionFailure() << "node id " << *twice << " is used twice";
@@ -35,7 +28,7 @@ std::vector<std::uint64_t> every_node_id(const model::Document& document) {
 // Whether the index's answer is the one a walk over every story gives, for
 // every id up to the counter and a few past it.
 ::testing::AssertionResult in_use_agrees_with_a_walk(DocState& state) {
-    const std::vector<std::uint64_t> nodes = every_node_id(state.document);
+    const std::vector<std::uint64_t> nodes = document_node_ids(state.document);
     const std::unordered_set<std::uint64_t> walked(nodes.begin(), nodes.end());
     ChangeSet changes;
     IdAllocator ids = new_id_allocator(state, changes, {});
