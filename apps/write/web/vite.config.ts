@@ -12,6 +12,9 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     chunkSizeWarningLimit: 2000,
+    // One style sheet, in the page's head: the start script's first sheet
+    // draws in the frame's own styles before the application's scripts load.
+    cssCodeSplit: false,
     // The framework (React, the editor) is its own module, preloaded beside the application's.
     rolldownOptions: {
       output: { advancedChunks: { groups: [{ name: 'framework', test: /node_modules/ }] } },

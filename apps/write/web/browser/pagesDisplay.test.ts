@@ -1313,6 +1313,101 @@ function typeWhileBreaking(page: Page, text: string, showing: boolean): Promise<
   );
 }
 
+describe('a document changed while its pages wait to be shown', () => {
+  it('never shows the layout made before the change, and every sheet starts on its body top', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: longDocument(120),
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    /**
+     * Measures the document again whole with a clock that makes each slice
+     * of breaking and showing a task of its own, so that the layout's
+     * showing waits for a task after the last one; the number of such
+     * waits, and with `changeAt` a paragraph put before the first one at
+     * that wait and the document measured again (as a new document is),
+     * also the most spacers between blocks seen inside a paragraph since.
+     */
+    const remeasure = (changeAt?: number) =>
+      page.evaluate(
+        (changeAt) =>
+          new Promise<{ waits: number; misplaced: number }>((done) => {
+            interface PMLike {
+              firstChild: PMLike;
+              isTextblock: boolean;
+              type: { create(attrs: null, content: unknown): unknown };
+            }
+            const el = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+              editor: {
+                view: {
+                  state: {
+                    doc: PMLike;
+                    schema: { text(text: string): unknown };
+                    tr: { insert(pos: number, node: unknown): unknown };
+                  };
+                  dispatch(tr: unknown): void;
+                };
+              };
+            };
+            const now = performance.now.bind(performance);
+            let skew = 0;
+            performance.now = () => now() + (skew += 5);
+            let waits = 0;
+            let misplaced = 0;
+            const observer = new MutationObserver(() => {
+              if (changeAt !== undefined && waits >= changeAt)
+                misplaced = Math.max(misplaced, el.querySelectorAll('p div.page-spacer').length);
+              if (el.dataset.breaking === 'showing') {
+                waits++;
+                if (waits === changeAt) {
+                  const { view } = el.editor;
+                  let first = view.state.doc.firstChild;
+                  while (!first.isTextblock) first = first.firstChild;
+                  // Short, so that places of the last layout fall inside paragraphs.
+                  const line = first.type.create(null, view.state.schema.text('New'));
+                  view.dispatch(view.state.tr.insert(0, line));
+                  el.dispatchEvent(new Event('fennory-remeasure'));
+                }
+              } else if (el.dataset.breaking === undefined && el.dataset.pagination === 'done') {
+                observer.disconnect();
+                performance.now = now;
+                done({ waits, misplaced });
+              }
+            });
+            observer.observe(el, {
+              attributes: true,
+              attributeFilter: ['data-breaking', 'data-pagination'],
+            });
+            el.dispatchEvent(new Event('fennory-remeasure'));
+          }),
+        changeAt,
+      );
+    const { waits } = await remeasure();
+    expect(waits).toBeGreaterThan(0);
+    // Not shown there, where it would set lines apart and be measured with them.
+    expect((await remeasure(waits)).misplaced).toBe(0);
+    await settled(page);
+    const shown = await page.evaluate(() => {
+      const el = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+        fennoryPaginationLog: Record<string, unknown>[];
+      };
+      return {
+        inserted: [...el.querySelectorAll('p')].filter((p) => p.textContent === 'New').length,
+        skipped: el.fennoryPaginationLog.some((r) => r.shown === 0),
+      };
+    });
+    expect(shown.inserted).toBe(1);
+    expect(shown.skipped).toBe(true);
+    const offsets = await firstLineOffsets(page);
+    for (const [i, o] of offsets.entries()) {
+      expect(o, `sheet ${i}`).not.toBeNull();
+      expect(Math.abs(o!), `sheet ${i}`).toBeLessThan(4);
+    }
+    await page.close();
+  });
+});
+
 describe('a long document', () => {
   it('is measured in slices, takes edits made meanwhile, and lays out to its last page', async () => {
     const count = 6000;

@@ -1137,7 +1137,10 @@ class PaginationRun {
         const wanted = yield* decorationsOf(doc, layout);
         yield;
         if (stale()) return;
+        // Showing may wait for a task of its own, after the document changed:
+        // this layout's decorations would then go to places of another one.
         return () => {
+          if (stale()) return;
           this.show(layout, sig, wanted, atSectionEnd);
           this.log(record(paginated, t3, t4));
         };

@@ -1,0 +1,44 @@
+// The page's entry: in the desktop program it starts the open of the
+// document the program was started with and draws that document's first
+// sheet as soon as the answer comes; the application's scripts, which hold
+// the page for some 300 ms, run once that sheet is on screen. The
+// application then takes the open over and puts the live sheet in the
+// static one's place.
+import { APP_NAME, hasBridge, setTitle } from './bridge';
+import { startFirstOpen } from './start/firstOpen';
+import { drawFirstSheet } from './start/firstSheet';
+import { showFirstSheet } from './start/sheetLayer';
+import { applyLineRatio } from '../write/pages/lineRatio';
+
+/**
+ * How long the application waits for the first sheet: a document the core
+ * takes longer to read opens under the application's own notice instead.
+ */
+const SHEET_WAIT_MS = 150;
+let appStarted = false;
+
+/** Draws the first sheet, unless the application already runs; true when there is one. */
+async function firstSheet(): Promise<boolean> {
+  const opened = await startFirstOpen().opened;
+  const layer = opened && !appStarted && drawFirstSheet(opened.reply);
+  if (!layer || !opened) return false;
+  showFirstSheet(layer);
+  // Lines take the height the live sheet gives them, which measures the same font.
+  const text = layer.querySelector<HTMLElement>('.tiptap-content');
+  if (text) applyLineRatio(text);
+  void setTitle(opened.name + ' – ' + APP_NAME).catch(() => undefined);
+  return true;
+}
+
+/** Resolves after the next frame has been painted. */
+const painted = () =>
+  new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+const sheet = hasBridge() ? firstSheet().catch(() => false) : Promise.resolve(false);
+void Promise.race([
+  sheet.then((drawn) => (drawn ? painted() : undefined)),
+  new Promise((resolve) => setTimeout(resolve, SHEET_WAIT_MS)),
+]).then(() => {
+  appStarted = true;
+  return import('./main');
+});
