@@ -168,95 +168,97 @@ bool hex4(const char* p, std::size_t available, std::uint32_t& out) {
 
 } // namespace
 
-// Well-formed strings take two passes at most: the closing quotation mark
-// is found as the bytes are checked (a backslash hides the byte after it),
-// and the escapes are decoded into a buffer sized once. Anything amiss is left
-// to read_string_exact, which finds and positions the fault.
+// Well-formed strings take one pass: the closing quotation mark is found as
+// the bytes are checked (a backslash hides the byte after it), and from the
+// first escape on the text is decoded into `buffer` as it goes, a word at a
+// time up to the next byte that needs a look. `buffer` only grows: its size
+// is room, not the text's length. Anything amiss is left to
+// read_string_exact, which finds and positions the fault.
 Status TextReader::read_string_general(std::size_t at, std::string_view& out, std::string& buffer) {
     const char* const data = text_.data();
     const std::size_t size = text_.size();
     const std::size_t start = pos_ + 1;
     std::size_t end = at;
-    bool escaped = false;
-    // One pass finds the closing quotation mark and checks every byte
-    // before it: a word at a time up to the next byte that needs a look,
-    // each multi-byte character as it comes.
+    char* written = nullptr; // where the next decoded byte goes, once decoding
+    char* room_end = nullptr;
+    // Room for a word after `written` (a decoded escape or character takes at most 4 bytes).
+    const auto make_room = [&] {
+        if (room_end - written >= 8) return;
+        const auto used = static_cast<std::size_t>(written - buffer.data());
+        buffer.resize(std::max(2 * buffer.size(), used + 64));
+        written = buffer.data() + used;
+        room_end = buffer.data() + buffer.size();
+    };
     for (;;) {
-        while (end + 8 <= size) {
-            if (const std::uint64_t stops = detail::string_stops(detail::load_word(data + end))) {
-                end += detail::first_flagged(stops);
-                break;
+        if (written == nullptr) {
+            while (end + 8 <= size) {
+                if (const std::uint64_t stops =
+                        detail::string_stops(detail::load_word(data + end))) {
+                    end += detail::first_flagged(stops);
+                    break;
+                }
+                end += 8;
             }
-            end += 8;
+        } else {
+            while (end + 8 <= size) {
+                make_room();
+                const std::uint64_t word = detail::load_word(data + end);
+                std::memcpy(written, &word, 8);
+                if (const std::uint64_t stops = detail::string_stops(word)) {
+                    const std::size_t plain = detail::first_flagged(stops);
+                    end += plain;
+                    written += plain;
+                    break;
+                }
+                end += 8;
+                written += 8;
+            }
         }
         if (end >= size) return read_string_exact(start, out, buffer);
         const auto c = static_cast<unsigned char>(data[end]);
         if (c == '"') break;
         if (c == '\\') {
-            // The escaped byte is checked by the decoding; one that is no
-            // ASCII letter or sign takes the exact path at once.
             if (end + 1 >= size) return read_string_exact(start, out, buffer);
+            if (written == nullptr) {
+                const std::size_t plain = end - start;
+                if (buffer.size() < plain + 64)
+                    buffer.resize(std::max(2 * buffer.size(), plain + 64));
+                std::memcpy(buffer.data(), data + start, plain);
+                written = buffer.data() + plain;
+                room_end = buffer.data() + buffer.size();
+            }
+            make_room();
             const auto next = static_cast<unsigned char>(data[end + 1]);
-            if (next < 0x20 || next >= 0x80) return read_string_exact(start, out, buffer);
-            escaped = true;
-            end += 2;
+            if (const char decoded = escaped_bytes[next]) {
+                *written++ = decoded;
+                end += 2;
+                continue;
+            }
+            std::uint32_t unit = 0;
+            if (next != 'u' || !hex4(data + end + 2, size - std::min(size, end + 2), unit) ||
+                (unit >= 0xD800 && unit <= 0xDFFF)) {
+                // Invalid escapes and surrogates (rare: pairs) take the exact path.
+                return read_string_exact(start, out, buffer);
+            }
+            written += text::encode_utf8(unit, written);
+            end += 6;
         } else if (c < 0x20) {
             return read_string_exact(start, out, buffer);
-        } else if (c < 0x80) {
-            ++end;
         } else {
+            // The only other bytes that stop the scan lead or continue multi-byte characters.
             const int length = text::utf8_sequence(text_, end);
             if (length < 0) return read_string_exact(start, out, buffer);
+            if (written != nullptr) {
+                make_room();
+                std::memcpy(written, data + end, static_cast<std::size_t>(length));
+                written += length;
+            }
             end += static_cast<std::size_t>(length);
         }
     }
-    if (!escaped) {
-        out = text_.substr(start, end - start);
-        pos_ = end + 1;
-        return {};
-    }
-
-    // Decoding never lengthens the text; 8 bytes of slack take whole words.
-    buffer.resize(end - start + 8);
-    char* const begin = buffer.data();
-    char* written = begin;
-    std::size_t from = start;
-    while (from < end) {
-        std::size_t plain = end - from;
-        if (from + 8 <= size) {
-            const std::uint64_t word = detail::load_word(data + from);
-            std::memcpy(written, &word, 8);
-            if (const std::uint64_t marks = detail::bytes_equal(word, '\\'))
-                plain = std::min(plain, detail::first_flagged(marks));
-            else
-                plain = std::min<std::size_t>(plain, 8);
-        } else {
-            plain =
-                static_cast<std::size_t>(std::find(data + from, data + end, '\\') - (data + from));
-            std::memcpy(written, data + from, plain);
-        }
-        written += plain;
-        from += plain;
-        if (from >= end || data[from] != '\\') continue;
-        if (const char decoded = escaped_bytes[static_cast<unsigned char>(data[from + 1])]) {
-            *written++ = decoded;
-            from += 2;
-            continue;
-        }
-        std::uint32_t unit = 0;
-        if (data[from + 1] != 'u' || !hex4(data + from + 2, end - std::min(end, from + 2), unit) ||
-            (unit >= 0xD800 && unit <= 0xDFFF)) {
-            // Invalid escapes and surrogates (rare: pairs) take the exact path.
-            return read_string_exact(start, out, buffer);
-        }
-        char encoded[4];
-        const std::size_t length = text::encode_utf8(unit, encoded);
-        std::memcpy(written, encoded, length);
-        written += length;
-        from += 6;
-    }
-    buffer.resize(static_cast<std::size_t>(written - begin));
-    out = buffer;
+    out = written == nullptr
+              ? text_.substr(start, end - start)
+              : std::string_view(buffer.data(), static_cast<std::size_t>(written - buffer.data()));
     pos_ = end + 1;
     return {};
 }

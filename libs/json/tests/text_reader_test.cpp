@@ -4,6 +4,7 @@
 #include <bit>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace fennory::json {
 namespace {
@@ -84,21 +85,38 @@ TEST(TextReader, SyntaxFaultsGiveTheirMessageAndPosition) {
         EXPECT_EQ(parse_result(c.text), c.error) << "text: " << c.text;
 }
 
-// Long strings pass plain bytes a word at a time and decode in a second
-// pass; a fault found there, at any offset of a word, is the one the
-// byte-by-byte reading finds.
+// Every faulty string of syntax_cases with `before` put after its opening
+// quotation mark gives the same message, its column moved by those bytes.
+void expect_string_faults_after(const std::string& before) {
+    for (const auto& c : syntax_cases) {
+        if (!c.text.starts_with('"')) continue;
+        const std::string text = "\"" + before + std::string(c.text.substr(1));
+        const std::string_view error = c.error;
+        const std::size_t column = error.rfind(' ') + 1;
+        const std::string expected =
+            std::string(error.substr(0, column)) +
+            std::to_string(std::stoul(std::string(error.substr(column))) + before.size());
+        EXPECT_EQ(parse_result(text), expected) << "text: " << text;
+    }
+}
+
+// Long strings pass plain bytes a word at a time; a fault found after
+// them, at any offset of a word, is the one the byte-by-byte reading finds.
 TEST(TextReader, StringFaultsAfterLongPlainTextKeepTheirPosition) {
     for (std::size_t length = 1; length <= 24; ++length) {
         const std::string padding(length, 'a');
-        for (const auto& c : syntax_cases) {
-            if (!c.text.starts_with('"')) continue;
-            const std::string text = "\"" + padding + std::string(c.text.substr(1));
-            const std::string_view error = c.error;
-            const std::size_t column = error.rfind(' ') + 1;
-            const std::string expected =
-                std::string(error.substr(0, column)) +
-                std::to_string(std::stoul(std::string(error.substr(column))) + padding.size());
-            EXPECT_EQ(parse_result(text), expected) << "text: " << text;
+        expect_string_faults_after(padding);
+    }
+}
+
+// From the first escape on, a string is decoded as it is checked; a fault
+// met while decoding, at any offset of a 16-byte block, is still the one
+// the byte-by-byte reading finds, at its position.
+TEST(TextReader, StringFaultsAfterAnEscapeKeepTheirPosition) {
+    for (const std::string_view lead : {"\\n", "\xc3\xa9\\t", "\\u00e9"}) {
+        for (std::size_t length = 0; length <= 33; ++length) {
+            const std::string before = std::string(lead) + std::string(length, 'a');
+            expect_string_faults_after(before);
         }
     }
 }
@@ -117,24 +135,49 @@ TEST(TextReader, DecodesStringsOfAnyLengthAndMix) {
          "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 \x01\\ \x7f"},
         {R"(\\\\\\\\\\\\\\\\)", R"(\\\\\\\\)"},
     };
+    // An escape first makes the padding pass through the decoding too.
+    const Decoded leads[] = {{"", ""}, {R"(\t)", "\t"}, {"\xc3\xa9\\/", "\xc3\xa9/"}};
     for (const auto& c : cases) {
-        // Padding on either side moves the escapes across word boundaries.
-        for (std::size_t before = 0; before < 9; ++before) {
-            for (const std::size_t after : {0, 3, 9}) {
-                const std::string pad_before(before, 'x');
-                const std::string pad_after(after, 'y');
-                const std::string text = "\"" + pad_before + std::string(c.body) + pad_after + "\"";
-                const std::string expected = pad_before + std::string(c.text) + pad_after;
-                EXPECT_EQ(read_json<std::string>(text), expected) << text;
-                // Keys and buffered strings read into the reader's own buffer.
-                auto parsed = parse_buffered("{" + text + ":" + text + "}");
-                ASSERT_TRUE(parsed) << text;
-                ASSERT_EQ(parsed->root().members().size(), 1U);
-                EXPECT_EQ(parsed->root().members()[0].key, expected) << text;
-                EXPECT_EQ(parsed->root().members()[0].value.as_string(), expected) << text;
+        // Padding on either side moves the escapes across word and block boundaries.
+        for (const Decoded& lead : leads) {
+            for (std::size_t before = 0; before < 17; ++before) {
+                for (const std::size_t after : {0, 3, 9, 17}) {
+                    const std::string pad_before(before, 'x');
+                    const std::string pad_after(after, 'y');
+                    const std::string text = "\"" + std::string(lead.body) + pad_before +
+                                             std::string(c.body) + pad_after + "\"";
+                    const std::string expected =
+                        std::string(lead.text) + pad_before + std::string(c.text) + pad_after;
+                    EXPECT_EQ(read_json<std::string>(text), expected) << text;
+                    // Keys and buffered strings read into the reader's own buffer.
+                    auto parsed = parse_buffered("{" + text + ":" + text + "}");
+                    ASSERT_TRUE(parsed) << text;
+                    ASSERT_EQ(parsed->root().members().size(), 1U);
+                    EXPECT_EQ(parsed->root().members()[0].key, expected) << text;
+                    EXPECT_EQ(parsed->root().members()[0].value.as_string(), expected) << text;
+                }
             }
         }
     }
+}
+
+// The decoding buffer is kept from string to string and grows as a long
+// string needs: a short string after a long one takes only its own text.
+TEST(TextReader, DecodesLongStringsAndShortOnesAfterThem) {
+    std::string body;
+    std::string decoded;
+    for (int i = 0; i < 200; ++i) {
+        body += "ab\\\\\\\"\xc3\xa9\\u20ac\\n";
+        decoded += "ab\\\"\xc3\xa9\xe2\x82\xac\n";
+    }
+    const std::string text = "[\"" + body + "\",\"x\\ty\",\"" + body + "\",\"\\u0041\"]";
+    const std::vector<std::string> expected = {decoded, "x\ty", decoded, "A"};
+    EXPECT_EQ(read_json<std::vector<std::string>>(text), expected);
+    auto parsed = parse_buffered(text);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->root().items().size(), 4U);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(parsed->root().items()[i].as_string(), expected[i]) << i;
 }
 
 TEST(TextReader, AcceptsWellFormedValues) {

@@ -4,6 +4,8 @@
 #include "records/block_ids.hpp"
 #include "upkeep/survey.hpp"
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace fennory::model {
@@ -127,17 +129,34 @@ std::expected<Document, json::Error> read_document_value(const json::Value& valu
 
 namespace fennory::json {
 
-Status Reader<model::DocumentData>::read(TextReader& in, model::DocumentData& out) {
-    if (auto result = read_record(in, out, model::document_data_naming); !result) return result;
-    if (auto fault = model::document_data_fault(out))
-        return std::unexpected(in.positioned(std::move(*fault)));
+namespace {
+
+// Reads the record and checks its ids; the ids' reader notes a large one,
+// so a document whose ids all fit is not walked again after it is read.
+template <typename In>
+Status read_checked(In& in, model::DocumentData& out) {
+    bool& exceeded = model::block_json::page_id_exceeded;
+    const bool outer = std::exchange(exceeded, false);
+    Status result = read_record(in, out, model::document_data_naming);
+    const bool checked = std::exchange(exceeded, outer || exceeded);
+    if (!result || !checked) return result;
+    if (auto fault = model::document_data_fault(out)) {
+        if constexpr (std::is_same_v<In, TextReader>)
+            return std::unexpected(in.positioned(std::move(*fault)));
+        else
+            return std::unexpected(std::move(*fault));
+    }
     return {};
 }
 
+} // namespace
+
+Status Reader<model::DocumentData>::read(TextReader& in, model::DocumentData& out) {
+    return read_checked(in, out);
+}
+
 Status Reader<model::DocumentData>::read(const Value& in, model::DocumentData& out) {
-    if (auto result = read_record(in, out, model::document_data_naming); !result) return result;
-    if (auto fault = model::document_data_fault(out)) return std::unexpected(std::move(*fault));
-    return {};
+    return read_checked(in, out);
 }
 
 } // namespace fennory::json

@@ -71,6 +71,16 @@ TEST(DocumentDataJson, RefusedInputsGiveTheirMessage) {
         {R"({"body":[{"kind":"paragraph","value":{"id":1,"inlines":[{"kind":"drawing","value":{"id":2,"kind":"group","width":1,"height":1,"preset":"rect","children":[{"id":18014398509481984,"width":1,"height":1,"preset":"rect"}]}}]}}]})",
          "drawing id 18014398509481984 is too large: ids must stay below 2^53 at line 1 column "
          "223"},
+        // Every kind of id is checked, in whichever story it stands, and the
+        // first in the order of the stories is told (the body before notes).
+        {R"({"body":[{"kind":"table","value":{"id":9007199254740992,"rows":[]}}]})",
+         "block id 9007199254740992 is too large: ids must stay below 2^53 at line 1 column 69"},
+        {R"({"comments":[{"id":1,"author":"A","content":[{"kind":"table","value":{"id":1,"rows":[{"id":9007199254740994,"cells":[]}]}}]}]})",
+         "row id 9007199254740994 is too large: ids must stay below 2^53 at line 1 column 126"},
+        {R"({"body":[{"kind":"toc","value":{"id":9007199254740995,"fromLevel":1,"toLevel":3}}]})",
+         "block id 9007199254740995 is too large: ids must stay below 2^53 at line 1 column 83"},
+        {R"({"notes":[{"id":2,"kind":"foot","blocks":[{"kind":"paragraph","value":{"id":9007199254740996}}]}],"body":[{"kind":"paragraph","value":{"id":9007199254740997}}]})",
+         "block id 9007199254740997 is too large: ids must stay below 2^53 at line 1 column 160"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

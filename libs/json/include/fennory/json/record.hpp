@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -118,7 +119,7 @@ class KeyIndex {
     static_assert(N < 256, "a key index counts its keys in bytes");
 
 public:
-    constexpr explicit KeyIndex(const std::array<std::string_view, N>& keys) {
+    consteval explicit KeyIndex(const std::array<std::string_view, N>& keys) {
         std::size_t n = 0;
         for (std::size_t length = 0; length <= Longest; ++length) {
             start_[length] = static_cast<std::uint8_t>(n);
@@ -133,6 +134,7 @@ public:
             }
         }
         start_[Longest + 1] = static_cast<std::uint8_t>(n);
+        choose_multiplier();
     }
 
     std::size_t find(std::string_view key) const {
@@ -144,21 +146,61 @@ public:
         return N;
     }
 
-    // The same for a text as TextReader::peek_short_string gives it.
+    // The same for a text as TextReader::peek_short_string gives it: one
+    // slot to look at, where a chain of compares would mispredict its way
+    // to the key.
     std::size_t find_short(const ShortText& text) const {
-        const std::size_t length = text.length;
-        if (length > Longest) return N;
-        for (std::size_t j = start_[length]; j < start_[length + 1]; ++j) {
-            if (words_[j] == text.words) return index_[j];
-        }
+        const std::size_t j = slots_[slot(text.words, text.length, multiplier_)];
+        if (j < N && keys_[j].size() == text.length && words_[j] == text.words) return index_[j];
         return N;
     }
 
 private:
+    // Keys of up to 15 bytes hash to slots of their own: a multiplicative
+    // hash of their words and length, with the first multiplier (of a
+    // fixed sequence) under which no two of them share a slot. Sixteen or
+    // more slots a key make one found within the first few tries.
+    static constexpr int slot_bits = std::bit_width(N) + 4;
+    static constexpr std::uint8_t no_key = 0xFF;
+
+    static constexpr std::size_t slot(const std::array<std::uint64_t, 2>& words, std::size_t length,
+                                      std::uint64_t multiplier) {
+        const std::uint64_t mixed = words[0] ^ (words[1] * 0x9E3779B97F4A7C15ULL) ^ length;
+        return static_cast<std::size_t>((mixed * multiplier) >> (64 - slot_bits));
+    }
+
+    constexpr void choose_multiplier() {
+        std::uint64_t state = 0;
+        for (int attempt = 0; attempt < 4096; ++attempt) {
+            // splitmix64, odd
+            state += 0x9E3779B97F4A7C15ULL;
+            std::uint64_t z = state;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            const std::uint64_t multiplier = (z ^ (z >> 31)) | 1;
+            slots_.fill(no_key);
+            bool clash = false;
+            for (std::size_t j = 0; j < N && !clash; ++j) {
+                if (keys_[j].size() > 15) continue;
+                std::uint8_t& taken = slots_[slot(words_[j], keys_[j].size(), multiplier)];
+                clash = taken != no_key;
+                taken = static_cast<std::uint8_t>(j);
+            }
+            if (!clash) {
+                multiplier_ = multiplier;
+                return;
+            }
+        }
+        no_multiplier_found(); // two keys alike: no constant key index
+    }
+    static void no_multiplier_found() {}
+
     std::array<std::string_view, N> keys_{};              // shortest first, else in table order
     std::array<std::array<std::uint64_t, 2>, N> words_{}; // their bytes, up to 15 of them
     std::array<std::uint8_t, N> index_{};                 // their indices in the table
     std::array<std::uint8_t, Longest + 2> start_{};       // where each length begins in keys_
+    std::array<std::uint8_t, std::size_t{1} << slot_bits> slots_{}; // positions in keys_
+    std::uint64_t multiplier_ = 0;
 };
 
 template <std::size_t N>

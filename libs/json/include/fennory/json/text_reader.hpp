@@ -126,6 +126,7 @@ private:
     std::size_t plain_string_end(bool& closed) const;
     // The bytes from the opening quotation mark to `at` need no look; the
     // unescaped text is built in `buffer`, and `out` views it or the text.
+    // `buffer` is room only: its size is not the text's length.
     [[nodiscard]] Status read_string_general(std::size_t at, std::string_view& out,
                                              std::string& buffer);
     // The same byte by byte, finding the first fault and its position.
@@ -189,10 +190,11 @@ inline Status TextReader::read_string(std::string& out) {
         pos_ = at + 1;
         return {};
     }
-    // Escapes are decoded straight into `out`.
+    // Escapes are decoded into the scratch buffer, which keeps its room,
+    // and copied once: `out` takes no more room than its text needs.
     std::string_view text;
-    if (auto read = read_string_general(at, text, out); !read) return read;
-    if (text.data() != out.data()) out.assign(text);
+    if (auto read = read_string_general(at, text, scratch_); !read) return read;
+    out.assign(text);
     return {};
 }
 

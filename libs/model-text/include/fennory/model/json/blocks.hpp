@@ -43,9 +43,33 @@ struct Writer<model::BoxedList<T>> : ListWriter<model::BoxedList<T>> {};
 
 namespace fennory::model {
 
+// The first block or drawing id the page cannot hold exactly.
+inline constexpr std::uint64_t page_id_limit = std::uint64_t{1} << 53;
+
 namespace block_json {
 inline constexpr auto d = json::Presence::defaulted;
 inline constexpr auto unless_default = json::Write::unless_default;
+
+// Whether a block, row, cell or drawing id of page_id_limit or more was
+// read on this thread since the document reader cleared it: that reader
+// then walks the document for the first such id, and only then.
+inline thread_local bool page_id_exceeded = false;
+
+// Block, row, cell and drawing ids: 64-bit integers, noted in
+// page_id_exceeded when the page cannot hold them.
+struct PageId {
+    [[nodiscard]] static json::Status read(json::TextReader& in, std::uint64_t& out) {
+        json::Status result = json::read(in, out);
+        if (out >= page_id_limit) page_id_exceeded = true;
+        return result;
+    }
+    [[nodiscard]] static json::Status read(const json::Value& in, std::uint64_t& out) {
+        json::Status result = json::read(in, out);
+        if (out >= page_id_limit) page_id_exceeded = true;
+        return result;
+    }
+    static void write(std::string& out, std::uint64_t id) { json::write_integer(out, id); }
+};
 
 // The levels (from, to) of "omitPages": exactly two unsigned 8-bit numbers.
 struct LevelPair {
@@ -60,7 +84,7 @@ struct LevelPair {
 
 constexpr auto json_record(json::tag<Paragraph>) {
     using block_json::d, block_json::unless_default, json::member;
-    return json::record<Paragraph>("Paragraph", member<&Paragraph::id>("id"),
+    return json::record<Paragraph>("Paragraph", member<&Paragraph::id, block_json::PageId>("id"),
                                    member<&Paragraph::props>("props", d, unless_default),
                                    member<&Paragraph::inlines>("inlines", d),
                                    member<&Paragraph::listLabel>("listLabel", d));
@@ -69,7 +93,7 @@ constexpr auto json_record(json::tag<Paragraph>) {
 constexpr auto json_record(json::tag<TableCell>) {
     using block_json::d, block_json::unless_default, json::member;
     using C = TableCell;
-    return json::record<C>("TableCell", member<&C::id>("id"),
+    return json::record<C>("TableCell", member<&C::id, block_json::PageId>("id"),
                            member<&C::props>("props", d, unless_default),
                            member<&C::gridSpan>("gridSpan", d, unless_default),
                            member<&C::vMerge>("vMerge", d), member<&C::blocks>("blocks"));
@@ -77,14 +101,14 @@ constexpr auto json_record(json::tag<TableCell>) {
 
 constexpr auto json_record(json::tag<TableRow>) {
     using block_json::d, block_json::unless_default, json::member;
-    return json::record<TableRow>("TableRow", member<&TableRow::id>("id"),
+    return json::record<TableRow>("TableRow", member<&TableRow::id, block_json::PageId>("id"),
                                   member<&TableRow::props>("props", d, unless_default),
                                   member<&TableRow::cells>("cells"));
 }
 
 constexpr auto json_record(json::tag<Table>) {
     using block_json::d, block_json::unless_default, json::member;
-    return json::record<Table>("Table", member<&Table::id>("id"),
+    return json::record<Table>("Table", member<&Table::id, block_json::PageId>("id"),
                                member<&Table::props>("props", d, unless_default),
                                member<&Table::rows>("rows"));
 }
@@ -115,9 +139,9 @@ constexpr auto json_record(json::tag<TocSwitches>) {
 
 constexpr auto json_record(json::tag<Toc>) {
     using block_json::d, block_json::unless_default, json::member;
-    return json::record<Toc>("Toc", member<&Toc::id>("id"), member<&Toc::fromLevel>("fromLevel"),
-                             member<&Toc::toLevel>("toLevel"), member<&Toc::title>("title", d),
-                             member<&Toc::entries>("entries", d),
+    return json::record<Toc>("Toc", member<&Toc::id, block_json::PageId>("id"),
+                             member<&Toc::fromLevel>("fromLevel"), member<&Toc::toLevel>("toLevel"),
+                             member<&Toc::title>("title", d), member<&Toc::entries>("entries", d),
                              member<&Toc::caption>("caption", d),
                              member<&Toc::switches>("switches", d, unless_default));
 }

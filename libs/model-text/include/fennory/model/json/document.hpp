@@ -38,9 +38,6 @@
 
 namespace fennory::model {
 
-// The first block or drawing id the page cannot hold exactly.
-inline constexpr std::uint64_t page_id_limit = std::uint64_t{1} << 53;
-
 constexpr auto json_record(json::tag<CoreProperties>) {
     using json::member;
     constexpr auto d = json::Presence::defaulted;

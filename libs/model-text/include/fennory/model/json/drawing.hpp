@@ -69,10 +69,10 @@ constexpr auto json_record(json::tag<Drawing>) {
     using drawing_json::d, drawing_json::unless_default, json::member;
     using D = Drawing;
     return json::record<D>(
-        "Drawing", member<&D::id>("id"), member<&D::kind>("kind", d, unless_default),
-        member<&D::width>("width"), member<&D::height>("height"), member<&D::anchor>("anchor", d),
-        member<&D::name>("name", d), member<&D::alt>("alt", d),
-        member<&D::rotation>("rotation", d, unless_default),
+        "Drawing", member<&D::id, block_json::PageId>("id"),
+        member<&D::kind>("kind", d, unless_default), member<&D::width>("width"),
+        member<&D::height>("height"), member<&D::anchor>("anchor", d), member<&D::name>("name", d),
+        member<&D::alt>("alt", d), member<&D::rotation>("rotation", d, unless_default),
         member<&D::flipH>("flipH", d, unless_default),
         member<&D::flipV>("flipV", d, unless_default), member<&D::preset>("preset"),
         member<&D::adjust, drawing_json::AdjustValues>("adjust", d, unless_default),
