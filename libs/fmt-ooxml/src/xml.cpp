@@ -234,7 +234,9 @@ private:
         local_colon = colon;
     }
 
-    void close_element() {
+    // Inline in the read loop, as every element with content ends here: a
+    // call cost it its registers saved and restored each time.
+    [[gnu::always_inline]] void close_element() {
         const OpenElement open = open_.back();
         open_.pop_back();
         const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(open.first_child);

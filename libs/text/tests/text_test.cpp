@@ -56,6 +56,54 @@ TEST(Utf8Validity, ChecksLongAsciiStretchesAndWhatFollowsThem) {
                                "0123456789abcdef"));
 }
 
+// Validity as one sequence at a time gives it, which the block skip must
+// agree with wherever a sequence stands relative to a block.
+bool valid_sequence_by_sequence(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const int length = utf8_sequence(text, at);
+        if (length <= 0) return false;
+        at += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+TEST(Utf8Validity, AgreesWithTheSequenceCheckAtEveryOffsetAroundTheBlocks) {
+    const std::string_view pieces[] = {
+        "\xc3\xa9",
+        "\xe2\x82\xac",
+        "\xf0\x9f\x98\x80",
+        "\xef\xbf\xbd",
+        "\x80",
+        "\xbf",
+        "\xc0\x80",
+        "\xc1\xbf",
+        "\xe0\x80\x80",
+        "\xed\xa0\x80",
+        "\xf4\x90\x80\x80",
+        "\xf5\x80\x80\x80",
+        "\xff",
+        "\xe2\x82",
+        "\xe2\x82x",
+        "\xf0\x9f\x98",
+        "\xc3\xa9\xc3\xa9",
+        "\xc3\xa9\x80",
+        "\xe2\x82\xac\xe2",
+    };
+    for (const std::string_view piece : pieces) {
+        // Within a first or second block, across their edge and in the
+        // stretch shorter than a block at the end; then at the very end,
+        // where a truncated sequence is cut by the text itself.
+        for (std::size_t at = 0; at <= 40; ++at) {
+            for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{20}}) {
+                const std::string text =
+                    std::string(at, 'a') + std::string(piece) + std::string(after, 'b');
+                EXPECT_EQ(is_valid_utf8(text), valid_sequence_by_sequence(text))
+                    << testing::PrintToString(text);
+            }
+        }
+    }
+}
+
 TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {
     EXPECT_EQ(utf8_lossy("ok"), "ok");
     EXPECT_EQ(utf8_lossy("\xed\xa0\x80"), "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");

@@ -7,6 +7,7 @@
 // replacement reaches, so every reader mends the same bytes the same way.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -110,19 +111,37 @@ inline void append_utf8(std::string& out, char32_t c) {
     out.append(bytes, encode_utf8(c, bytes));
 }
 
-// Whether the whole text is well-formed; ASCII is checked eight bytes at a
-// time, since nearly all text is mostly ASCII.
+// Of eight bytes read as one word, masked to their high bits (not all
+// clear), the index of the first byte in memory with its high bit set.
+constexpr int first_high_byte(std::uint64_t high) {
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(high) / 8;
+    else
+        return std::countl_zero(high) / 8;
+}
+
+// Whether the whole text is well-formed. Nearly all text is mostly ASCII,
+// and text beyond it mostly ASCII between its characters: sixteen bytes
+// are looked at once, and the scan jumps straight to the first byte above
+// ASCII among them, so that only those are checked one sequence at a time.
 inline bool is_valid_utf8(std::string_view text) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = p + text.size();
     while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
+        if (end - p >= 16) {
+            std::uint64_t words[2];
+            std::memcpy(words, p, sizeof words);
+            const std::uint64_t first = words[0] & high_bits;
+            const std::uint64_t second = words[1] & high_bits;
+            if ((first | second) == 0) {
+                p += 16;
                 continue;
             }
+            p += first != 0 ? first_high_byte(first) : 8 + first_high_byte(second);
+        } else if (*p < 0x80) {
+            ++p;
+            continue;
         }
         const int length = utf8_sequence(p, end);
         if (length <= 0) return false;
