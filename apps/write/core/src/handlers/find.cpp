@@ -865,12 +865,12 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
             }
             if (sets_paragraph_style) paragraph.props.style = paragraph_style;
         }
-        Undone& entry = undone.emplace_back(Undone{
-            .props = std::nullopt,
-            .inlines = RestoreInlines{.block = block,
-                                      .from = 0,
-                                      .to = cap_offset(model::paragraph_length(paragraph)),
-                                      .inlines = std::move(old_inlines)}});
+        Undone& entry = undone.emplace_back(
+            Undone{.props = std::nullopt,
+                   .inlines = RestoreInlines{.block = block,
+                                             .from = 0,
+                                             .to = cap_offset(model::paragraph_length(paragraph)),
+                                             .inlines = std::move(old_inlines)}});
         if (old_props && paragraph.props != *old_props)
             entry.props = RestoreParagraphProps{.items = {{block, std::move(*old_props)}}};
         if (!command.all) break;
