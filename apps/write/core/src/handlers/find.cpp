@@ -784,6 +784,21 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
                               command.format ? std::optional(**command.format) : std::nullopt};
     auto search = BodySearch::prepare(state.document, query, {});
     if (!search) return std::unexpected(std::move(search.error()));
+    // Every target is found before the first change, by the walk that
+    // searches it, not looked up again: the engine keeps no copy of the
+    // document for this command to put back.
+    struct Target {
+        model::Paragraph* paragraph;
+        Ranges ranges;
+    };
+    std::vector<Target> found;
+    for (model::Paragraph& paragraph : model::ParagraphsMut(state.document.body)) {
+        Ranges hits = search->hits(paragraph);
+        if (hits.empty()) continue;
+        if (!command.all) hits.resize(1);
+        found.push_back({.paragraph = &paragraph, .ranges = std::move(hits)});
+        if (!command.all) break;
+    }
     const bool format_only = command.replace.empty() && formats;
     model::RunProperties patch;
     std::optional<std::string> character_style;
@@ -805,26 +820,22 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     }
     const std::uint64_t replace_length = text::scalar_count(command.replace);
     std::size_t count = 0;
-    // What undoes each changed paragraph, in body order.
-    struct Undone {
-        std::optional<RestoreParagraphProps> props;
-        RestoreInlines inlines;
-    };
-    std::vector<Undone> undone;
+    // A command is large: growing this list by doubling would move every
+    // inverse again and again.
+    std::vector<WriteCommand> inverses;
+    inverses.reserve(formats ? 2 * found.size() : found.size());
+    for (const Target& target : found)
+        changes.mark_changed(target.paragraph->id);
     // Rewriting text inside its runs leaves every other inline in its place.
     bool marks_in_place = !formats;
     Holders holders;
     std::string rebuilt;
-    // Each paragraph is rewritten in the visit that searches it, while its
-    // runs are still in the cache; nothing after the search can fail, so
-    // the engine keeps no copy of the document for this command to put
-    // back, and a paragraph's rewriting changes no other one's matches.
-    for (model::Paragraph& paragraph : model::ParagraphsMut(state.document.body)) {
-        Ranges ranges = search->hits(paragraph);
-        if (ranges.empty()) continue;
-        if (!command.all) ranges.resize(1);
+    // Last paragraph first: the inverses are then in the order undo takes
+    // them, with no pass to reverse a list as long as the document.
+    for (auto target = found.rbegin(); target != found.rend(); ++target) {
+        const Ranges& ranges = target->ranges;
+        model::Paragraph& paragraph = *target->paragraph;
         const std::uint64_t block = paragraph.id;
-        changes.mark_changed(block);
         std::vector<model::Inline> old_inlines;
         // Only a replacement format can change paragraph properties.
         std::optional<model::ParagraphProperties> old_props;
@@ -865,23 +876,12 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
             }
             if (sets_paragraph_style) paragraph.props.style = paragraph_style;
         }
-        Undone& entry = undone.emplace_back(
-            Undone{.props = std::nullopt,
-                   .inlines = RestoreInlines{.block = block,
-                                             .from = 0,
-                                             .to = cap_offset(model::paragraph_length(paragraph)),
-                                             .inlines = std::move(old_inlines)}});
         if (old_props && paragraph.props != *old_props)
-            entry.props = RestoreParagraphProps{.items = {{block, std::move(*old_props)}}};
-        if (!command.all) break;
-    }
-    // Last paragraph first, each paragraph's properties before its text:
-    // the order undo takes them.
-    std::vector<WriteCommand> inverses;
-    inverses.reserve(formats ? 2 * undone.size() : undone.size());
-    for (auto entry = undone.rbegin(); entry != undone.rend(); ++entry) {
-        if (entry->props) inverses.push_back(std::move(*entry->props));
-        inverses.push_back(std::move(entry->inlines));
+            inverses.push_back(RestoreParagraphProps{.items = {{block, std::move(*old_props)}}});
+        inverses.push_back(RestoreInlines{.block = block,
+                                          .from = 0,
+                                          .to = cap_offset(model::paragraph_length(paragraph)),
+                                          .inlines = std::move(old_inlines)});
     }
     changes.marks_in_place = marks_in_place;
     changes.info =
