@@ -335,16 +335,20 @@ void write_reply(std::string& out, const R& reply, SentBlocks& blocks) {
 }
 
 // The bytes a patch's blocks take in the reply, guessed from their text and
-// the bytes around each block and inline, a formatted run's keys and
-// properties included. Reserving them at once spares a long reply growing
-// by doubling, which copies all of it again at each step into memory just
-// faulted in. A low guess costs one more step; a high one only address
-// space, since the pages beyond the reply's end are never touched.
+// the bytes around each block and inline, a formatted run's properties
+// counted apart. Reserving them at once spares a long reply growing by
+// doubling, which copies all of it again at each step into memory just
+// faulted in; a low guess costs one more step, and so may a guess far too
+// high, whose room the allocator then hands back to the system and takes
+// again for the next reply.
 std::size_t inline_reply_estimate(const model::Paragraph& paragraph) {
     std::size_t bytes = 0;
     for (const model::Inline& item : paragraph.inlines) {
-        bytes += 80;
-        if (const auto* run = std::get_if<model::Run>(&item)) bytes += run->text.size();
+        bytes += 48;
+        if (const auto* run = std::get_if<model::Run>(&item)) {
+            bytes += run->text.size();
+            if (!model::run_properties_is_empty(run->props)) bytes += 40;
+        }
     }
     return bytes;
 }
@@ -353,11 +357,11 @@ std::size_t block_reply_estimate(const model::Block& sent) {
     // Most blocks a patch sends are paragraphs, whose guess needs no walk;
     // the text of their text boxes is left out of it.
     if (const auto* paragraph = std::get_if<model::Paragraph>(&sent))
-        return 96 + inline_reply_estimate(*paragraph);
+        return 64 + inline_reply_estimate(*paragraph);
     std::size_t bytes = 0;
     model::BlockCursor<const model::Block> cursor(sent, model::TextBoxes::enter);
     while (const model::Block* block = cursor.next()) {
-        bytes += 96;
+        bytes += 64;
         if (const auto* paragraph = std::get_if<model::Paragraph>(block))
             bytes += inline_reply_estimate(*paragraph);
     }
