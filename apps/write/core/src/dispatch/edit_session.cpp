@@ -51,9 +51,11 @@ private:
     std::jthread worker_;
 };
 
-// A compound this long is a command over much of the document; shorter
-// history is freed at once, as handing it over would cost more.
-constexpr std::size_t disposed_apart = 256;
+// A compound this long is a command over much of a long document. Shorter
+// history is freed at once: the thread's frees contend with the next
+// step's allocations, which cost a replace-all over 2,000 paragraphs more
+// than freeing its history in place.
+constexpr std::size_t disposed_apart = 8192;
 
 void drop_redo(EditSession& session) {
     const bool large = std::ranges::any_of(session.redo_stack, [](const WriteCommand& entry) {
