@@ -1,6 +1,11 @@
 #include "fennory/write/dispatch/edit_session.hpp"
 
+#include <algorithm>
+#include <condition_variable>
 #include <fennory/write/engine.hpp>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 namespace fennory::dispatch {
@@ -8,6 +13,62 @@ namespace {
 
 using write::EngineError;
 using write::WriteCommand;
+
+// Frees dropped history on a thread of its own, so that the step which
+// drops it need not wait: the inverse of a replace-all holds the runs of
+// every paragraph it changed, and freeing them takes longer than the search.
+// Entries are freed in the order they came; the thread is joined, with
+// nothing left to free, when the program ends.
+class Disposer {
+public:
+    void dispose(std::vector<WriteCommand> entries) {
+        {
+            const std::lock_guard lock(mutex_);
+            pending_.push_back(std::move(entries));
+            if (!worker_.joinable())
+                worker_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
+        }
+        ready_.notify_one();
+    }
+
+private:
+    void run(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ready_.wait(lock, stop, [&] { return !pending_.empty(); });
+            if (pending_.empty()) return;
+            std::vector<std::vector<WriteCommand>> taken = std::exchange(pending_, {});
+            lock.unlock();
+            taken.clear();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any ready_;
+    std::vector<std::vector<WriteCommand>> pending_;
+    // Last, so that it is joined before what it reads is destroyed.
+    std::jthread worker_;
+};
+
+// A compound this long is a command over much of a long document. Shorter
+// history is freed at once: the thread's frees contend with the next
+// step's allocations, which cost a replace-all over 2,000 paragraphs more
+// than freeing its history in place.
+constexpr std::size_t disposed_apart = 8192;
+
+void drop_redo(EditSession& session) {
+    const bool large = std::ranges::any_of(session.redo_stack, [](const WriteCommand& entry) {
+        const auto* compound = std::get_if<write::Compound>(&entry);
+        return compound && compound->commands.size() >= disposed_apart;
+    });
+    if (!large) {
+        session.redo_stack.clear();
+        return;
+    }
+    static Disposer disposer;
+    disposer.dispose(std::exchange(session.redo_stack, {}));
+}
 
 PatchEnvelope envelope_of(const EditSession& session, write::Patch patch) {
     return {.revision = session.revision,
@@ -106,7 +167,7 @@ std::expected<PatchEnvelope, EngineError> apply_step(EditSession& session, Write
     if (!applied) return std::unexpected(std::move(applied.error()));
     if (session.saved_marker && *session.saved_marker > session.undo_stack.size())
         session.saved_marker.reset();
-    session.redo_stack.clear();
+    drop_redo(session);
     session.undo_stack.push_back(std::move(applied->inverse));
     trim_undo(session);
     ++session.revision;

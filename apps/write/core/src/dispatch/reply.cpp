@@ -335,14 +335,20 @@ void write_reply(std::string& out, const R& reply, SentBlocks& blocks) {
 }
 
 // The bytes a patch's blocks take in the reply, guessed from their text and
-// a few dozen bytes around each block and inline. Reserving them at once
-// spares a long reply growing by doubling, which copies all of it again at
-// each step into memory just faulted in; a low guess costs one more step.
+// the bytes around each block and inline, a formatted run's properties
+// counted apart. Reserving them at once spares a long reply growing by
+// doubling, which copies all of it again at each step into memory just
+// faulted in; a low guess costs one more step, and so may a guess far too
+// high, whose room the allocator then hands back to the system and takes
+// again for the next reply.
 std::size_t inline_reply_estimate(const model::Paragraph& paragraph) {
     std::size_t bytes = 0;
     for (const model::Inline& item : paragraph.inlines) {
         bytes += 48;
-        if (const auto* run = std::get_if<model::Run>(&item)) bytes += run->text.size();
+        if (const auto* run = std::get_if<model::Run>(&item)) {
+            bytes += run->text.size();
+            if (!model::run_properties_is_empty(run->props)) bytes += 40;
+        }
     }
     return bytes;
 }

@@ -31,8 +31,10 @@ std::uint64_t sent_block_for(const std::optional<TopPlace>& place, std::uint64_t
     return id;
 }
 
-// The block with that id in the tree of `top`, text boxes included.
+// The block with that id in the tree of `top`, text boxes included. Most
+// are `top` itself, which needs no cursor and the room it takes.
 Block* block_within(Block& top, std::uint64_t id) {
+    if (model::block_id(top) == id) return &top;
     model::BlockCursor<Block> cursor(top, model::TextBoxes::enter);
     while (Block* current = cursor.next())
         if (model::block_id(*current) == id) return current;

@@ -201,6 +201,29 @@ TEST(EditHistory, AGroupThatFailsHalfWayIsRolledBack) {
     EXPECT_EQ(session.redo_stack.size(), 3u);
 }
 
+// A replace-all's inverse over thousands of paragraphs is freed apart from
+// the step that drops it; the history must not tell the difference.
+TEST(EditHistory, AnEditAfterUndoingALongReplaceAllLeavesNothingToRedo) {
+    model::BlockList blocks;
+    for (std::uint64_t id = 1; id <= 9000; ++id)
+        blocks.push_back(fx::text_paragraph(id, "one word"));
+    EditSession session = session_with(fx::document_with(std::move(blocks)));
+    for (int round = 0; round < 2; ++round) {
+        apply(session, write::FindReplace{.find = "word", .replace = "term", .all = true});
+        EXPECT_EQ(text_of(session, 9000), "one term");
+        undo(session);
+        ASSERT_TRUE(session.can_redo());
+        apply(session, typing(1, 0, "x"));
+        EXPECT_FALSE(session.can_redo());
+        auto nothing = group_redo(session);
+        ASSERT_TRUE(nothing);
+        EXPECT_TRUE(nothing->patch.replaced.empty());
+        EXPECT_EQ(text_of(session, 9000), "one word");
+        undo(session);
+        EXPECT_EQ(text_of(session, 1), "one word");
+    }
+}
+
 TEST(EditHistory, ReplacingTheDocumentStartsACleanHistory) {
     EditSession session = session_with(fx::document_with({fx::text_paragraph(7, "abc")}));
     apply(session, typing(7, 3, "d"));
