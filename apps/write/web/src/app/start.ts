@@ -17,6 +17,12 @@ import { applyLineRatio } from '../write/pages/lineRatio';
 const SHEET_WAIT_MS = 150;
 let appStarted = false;
 
+/** Fetches the application's scripts, running none, while the sheet paints. */
+function preloadApplication(): void {
+  const links = document.querySelector<HTMLTemplateElement>('template#application-scripts');
+  if (links) document.head.append(links.content);
+}
+
 /** Draws the first sheet, unless the application already runs; true when there is one. */
 async function firstSheet(): Promise<boolean> {
   const opened = await startFirstOpen().opened;
@@ -30,9 +36,17 @@ async function firstSheet(): Promise<boolean> {
   return true;
 }
 
-/** Resolves after the next frame has been painted. */
+/**
+ * Resolves after the next frame has been painted; the application's scripts
+ * are requested in that frame, and load while it paints.
+ */
 const painted = () =>
-  new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  new Promise<void>((resolve) =>
+    requestAnimationFrame(() => {
+      preloadApplication();
+      setTimeout(resolve, 0);
+    }),
+  );
 
 const sheet = hasBridge() ? firstSheet().catch(() => false) : Promise.resolve(false);
 void Promise.race([
