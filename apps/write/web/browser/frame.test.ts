@@ -378,7 +378,20 @@ describe('right-to-left text', () => {
         [...document.querySelectorAll<HTMLElement>('[data-testid="editor"] p')].map((p) => p.dir),
       ),
     ).toEqual(['rtl', 'rtl', '', '', 'rtl']);
-    // The printed pages read as the sheets do.
+    // The printed pages read as the sheets do, once there are sheets: a print
+    // asked for before the first layout has nothing to print yet.
+    await expect
+      .poll(() =>
+        page.evaluate(
+          () =>
+            (
+              document.querySelector('[data-testid="editor"]') as HTMLElement & {
+                fennoryLayout?: unknown;
+              }
+            ).fennoryLayout != null,
+        ),
+      )
+      .toBe(true);
     await page.evaluate(() => window.dispatchEvent(new CustomEvent('fennory:print')));
     await expect.poll(() => page.locator('#fennory-print-root .fny-print-page').count()).toBe(1);
     const printed = await page.evaluate(() =>
