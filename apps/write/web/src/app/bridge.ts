@@ -95,7 +95,6 @@ export function closeWindow(): Promise<void> {
   return invoke<void>('plugin:window|close', { label: currentLabel() });
 }
 
-export const APP_NAME = 'Fennory Write';
 export const VERSION = '3.14159.0';
 
 /** "3.14159.0" → "3.14159"; any other form is shown unchanged (trimmed, without a leading "v"). */

@@ -18,7 +18,6 @@ import { listKeys } from './editor/listKeys';
 import { keepNestedLists } from './editor/nestedLists';
 import { groupKeys } from './editor/groupKeys';
 import { scrollInFrame } from './editor/scrollInFrame';
-import { handOverFirstSheet } from './editor/firstSheetHandover';
 import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
 import { DropsPrompt } from './saveDrops';
 import { SaveDropsDialog } from './SaveDropsDialog';
@@ -304,7 +303,6 @@ export function WriteRoot({
     let stopped = false;
     void started.current.then(() => {
       if (stopped) return;
-      handOverFirstSheet(editor);
       void sendStoredUser(controller);
       session.start();
     });
