@@ -6,7 +6,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { richDocument } from '../tests/fixtures/documents';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
-import { patience, sentCommands, useBrowser } from './harness';
+import { openDocument, patience, sentCommands, useBrowser } from './harness';
 
 const chromium = useBrowser();
 
@@ -140,6 +140,25 @@ describe('a shortcut pressed while the page starts', () => {
     expect(await sentCommands(page)).toEqual([
       { type: 'insertText', block: 1, offset: 0, text: 'x', props: {} },
     ]);
+    await page.close();
+  });
+});
+
+describe('a request for the File view while it loads', () => {
+  it('is answered by the view once loaded: the last one asked for opens', async () => {
+    const page = await openDocument(chromium, richDocument, { width: 1400, height: 900 });
+    await expect.poll(() => page.getByTestId('editor').textContent(), patience).toContain('Report');
+    let release = () => {};
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    await page.route(/\/assets\/Backstage-[^/]*\.js$/, async (route) => {
+      await gate;
+      await route.continue();
+    });
+    await page.getByTestId('editor').click();
+    await page.keyboard.press('Alt+f');
+    await page.keyboard.press('Control+p');
+    release();
+    await expect.poll(() => page.getByTestId('print-page').count(), patience).toBe(1);
     await page.close();
   });
 });
