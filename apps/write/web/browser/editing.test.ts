@@ -11,8 +11,12 @@ const chromium = useBrowser();
 const item = (id: number, text: string) =>
   para(id, text, { style: 'ListParagraph', numbering: { numId: 5, level: 0 } }, { listLabel: '•' });
 
-const open = (document: DocumentData): Promise<Page> =>
-  openPage(chromium.browser(), chromium.url(), { label: 'main', document });
+/** The page, once its editor is there: the application's scripts run after the page's load. */
+async function open(document: DocumentData): Promise<Page> {
+  const page = await openPage(chromium.browser(), chromium.url(), { label: 'main', document });
+  await page.getByTestId('editor').waitFor();
+  return page;
+}
 
 /** A body of `count` paragraphs, "Paragraph 1" on. */
 const paragraphs = (count: number): DocumentData => ({

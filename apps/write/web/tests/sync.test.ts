@@ -3,7 +3,7 @@ import type { Editor } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { checkReply, WriteApiError } from '../src/write/sync/writeApi';
-import { parseReply } from '../src/app/platform';
+import { parseReply } from '../src/app/reply';
 import { blockPosById, documentBlocks, modelOffset } from '../src/write/convert/toModel';
 import type { DocumentData, JsonObject } from '../src/write/model/types';
 import { numbering, para } from './fixtures/documents';

@@ -32,6 +32,7 @@ constexpr std::string_view bridge_script = R"js((() => {
   if (window.__FENNORY_BRIDGE__ || !window.webkit || !window.webkit.messageHandlers.fennory) return;
   const label = __LABEL__;
   const token = __TOKEN__;
+  const traceStart = __TRACE__;
   const channel = window.webkit.messageHandlers.fennory;
   const callbacks = new Map();
   const listeners = new Map();
@@ -74,7 +75,7 @@ constexpr std::string_view bridge_script = R"js((() => {
       unregisterCallback(id) {
         callbacks.delete(id);
       },
-      metadata: Object.freeze({ currentWindow: Object.freeze({ label }) }),
+      metadata: Object.freeze({ currentWindow: Object.freeze({ label }), traceStart }),
     }),
   });
   Object.defineProperty(window, '__FENNORY_EVENT__', {
@@ -489,6 +490,7 @@ std::expected<void, HostError> GtkHost::create_window(const WindowSpec& spec) {
     std::string bridge(bridge_script);
     bridge.replace(bridge.find("__LABEL__"), 9, js_string(spec.label));
     bridge.replace(bridge.find("__TOKEN__"), 9, js_string(window.token));
+    bridge.replace(bridge.find("__TRACE__"), 9, tracing_start() ? "true" : "false");
     WebKitUserScript* script =
         webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -25,8 +25,10 @@ namespace fennory::shell {
 // With FENNORY_TRACE_START set, the steps of the start, the page's calls and
 // the answers handed back are written to stderr, each with the time in
 // milliseconds since the epoch (so that a launcher's own clock lines up with
-// them), and the page's console goes to stdout: where a start spends its time
-// shows without a profiler. Off, a step costs one test.
+// them), and the page's console goes to stdout, where the page (told by the
+// bridge's metadata) writes its own steps and the keys it holds, replays and
+// handles while it starts: where a start spends its time shows without a
+// profiler. Off, a step costs one test.
 void trace_start(std::string_view step, std::string_view detail = {});
 
 class GtkHost final : public Host {

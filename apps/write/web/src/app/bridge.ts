@@ -16,7 +16,7 @@ export interface ShellBridge {
   /** Drops a callback handed out before. */
   unregisterCallback(id: number): void;
   /** Filled by the shell before the page starts. */
-  metadata: { currentWindow: { label: string } };
+  metadata: { currentWindow: { label: string }; traceStart?: boolean };
 }
 
 declare global {
@@ -52,6 +52,25 @@ export function currentLabel(): string | undefined {
   } catch {
     return undefined;
   }
+}
+
+const tracing = bridge()?.metadata.traceStart === true;
+
+/** Whether the shell traces the start (FENNORY_TRACE_START). */
+export function tracingStart(): boolean {
+  return tracing;
+}
+
+/**
+ * Writes a step of the page's start to the console, which the shell started
+ * with FENNORY_TRACE_START passes on, timed as its own steps (milliseconds
+ * since the epoch); nothing when the shell does not trace.
+ */
+export function traceStart(step: string, detail: string = ''): void {
+  if (tracing)
+    console.log(
+      `fennory-page: ${(performance.timeOrigin + performance.now()).toFixed(1)} ${step} ${detail}`,
+    );
 }
 
 export function invoke<T = unknown>(
@@ -95,6 +114,7 @@ export function closeWindow(): Promise<void> {
   return invoke<void>('plugin:window|close', { label: currentLabel() });
 }
 
+export const APP_NAME = 'Fennory Write';
 export const VERSION = '3.14159.0';
 
 /** "3.14159.0" → "3.14159"; any other form is shown unchanged (trimmed, without a leading "v"). */

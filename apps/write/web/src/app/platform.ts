@@ -1,11 +1,13 @@
 // The platform adapter: everything the page reaches outside itself.
 import { APP_EVENTS, closeWindow, hasBridge, invoke, listen, setTitle } from './bridge';
+import { parseReply } from './reply';
+import { firstOpen } from './start/firstOpen';
 import { translate } from './i18n/translator';
 import { nativeStorage, type SessionStorage } from './session/storage';
 import { FilePrompt, saveRefusal, type FileAnswer } from './session/filePrompt';
 
 /** The program's name, as its windows and its File view show it. */
-export const APP_NAME = 'Fennory Write';
+export { APP_NAME } from './bridge';
 
 export interface OpenedFile {
   name: string;
@@ -105,25 +107,6 @@ export interface Platform {
     close(): Promise<void>;
     cancelled(): Promise<void>;
   };
-}
-
-/**
- * A number token whose integer part has 16 digits or more: only such a token
- * can be beyond 2^53. Long fractions (0.30000000000000004) and digits in
- * strings rarely match, and a document full of them parses without the
- * checking reviver, several times slower.
- */
-const LONG_INTEGER = /(?:^|[:,[])\s*-?\d{16}/;
-
-/** Parses a reply text; integers beyond 2^53 cannot be held exactly and are refused. */
-export function parseReply(text: string): unknown {
-  if (!LONG_INTEGER.test(text)) return JSON.parse(text);
-  return JSON.parse(text, (_key, value: unknown) => {
-    if (typeof value === 'number' && Number.isInteger(value) && !Number.isSafeInteger(value)) {
-      throw new Error(`number ${value} is beyond the page's exact range`);
-    }
-    return value;
-  });
 }
 
 /** Listens for an event; the returned stop also works before the listener is registered. */
@@ -256,14 +239,17 @@ function nativePlatform(remote?: RemoteSaveHooks): Platform {
         : Promise.reject(new UnsupportedError('pdf')),
     takeLaunchDocument: async () => null,
     dispatch: async (request) => {
+      const early = firstOpen()?.dispatch(request);
+      if (early) return early;
       const text = await invoke<string>('dispatch', { request: JSON.stringify(request) });
       return parseReply(text);
     },
     setTitle: titleSetter(setTitle, remote),
     setMenuTexts: (texts) => invoke<void>('menu_texts', { texts }),
     launchDocuments: {
-      pending: () => invoke<boolean>('launch_pending'),
-      take: (open) => invoke<LaunchResult>('take_launch_documents', { open }),
+      pending: () => firstOpen()?.pending() ?? invoke<boolean>('launch_pending'),
+      take: (open) =>
+        firstOpen()?.take(open) ?? invoke<LaunchResult>('take_launch_documents', { open }),
       subscribe: (listener) => subscribeEvent(APP_EVENTS.openDocument, listener),
     },
     windows: {

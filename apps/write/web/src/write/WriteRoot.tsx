@@ -4,6 +4,7 @@
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { EditorContent, useEditor, type Editor } from '@tiptap/react';
 import type { Platform } from '../app/platform';
+import { traceStart } from '../app/bridge';
 import { syncMenuTexts, translate } from '../app/i18n/translator';
 import { useTranslate } from '../app/i18n/react';
 import { CloseGuard } from '../app/session/closeGuard';
@@ -18,6 +19,7 @@ import { listKeys } from './editor/listKeys';
 import { keepNestedLists } from './editor/nestedLists';
 import { groupKeys } from './editor/groupKeys';
 import { scrollInFrame } from './editor/scrollInFrame';
+import { handOverFirstSheet } from './editor/firstSheetHandover';
 import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
 import { DropsPrompt } from './saveDrops';
 import { SaveDropsDialog } from './SaveDropsDialog';
@@ -189,6 +191,11 @@ function useLoadingGuard(controller: SyncController, editor: Editor | null) {
       const target = event.target;
       if (!(target instanceof Node) || !editor.view.dom.contains(target)) return;
       if (!controller.getState().loading && event.timeStamp >= controller.loadedAt) return;
+      traceStart(
+        'input dropped',
+        `${event.type} at ${event.timeStamp.toFixed(1)} loaded at ${controller.loadedAt.toFixed(1)}` +
+          (controller.getState().loading ? ' loading' : ''),
+      );
       event.preventDefault();
       event.stopImmediatePropagation();
     };
@@ -303,6 +310,7 @@ export function WriteRoot({
     let stopped = false;
     void started.current.then(() => {
       if (stopped) return;
+      handOverFirstSheet(editor, (since) => controller.shownSince(since));
       void sendStoredUser(controller);
       session.start();
     });

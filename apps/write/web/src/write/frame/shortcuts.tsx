@@ -8,6 +8,7 @@
 // are catalogue keys.
 import { useEffect, useRef, useState } from 'react';
 import type { Editor } from '@tiptap/core';
+import { traceStart } from '../../app/bridge';
 import { useLanguage, useTranslate } from '../../app/i18n/react';
 import { useCompact } from '../../app/controls/compact';
 import { displayCombo, matchShortcut, type Shortcut } from '../../app/controls/keys';
@@ -243,7 +244,9 @@ export function useGlobalShortcuts(table: [string, Shortcut][]): void {
   const latest = useRef(table);
   latest.current = table;
   useEffect(() => {
-    const onKey = (event: KeyboardEvent) => void matchShortcut(latest.current, event);
+    const onKey = (event: KeyboardEvent) => {
+      if (matchShortcut(latest.current, event)) traceStart('shortcut run', event.key);
+    };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, []);

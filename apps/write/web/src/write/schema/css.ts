@@ -19,6 +19,24 @@ export function cssString(text: string): string {
   return out + '"';
 }
 
+// The metric-compatible free fonts, so that documents keep their line breaks
+// where the usual fonts are not installed.
+const FREE_TWINS: Record<string, string> = {
+  calibri: 'Carlito',
+  'calibri light': 'Carlito',
+  cambria: 'Caladea',
+  arial: '"Liberation Sans"',
+  'times new roman': '"Liberation Serif"',
+  'courier new': '"Liberation Mono"',
+};
+
+/** A named font and its free twin as a CSS font-family value. */
+export function namedFamilyCss(font: string): string {
+  const name = font.replace(/["\\]/g, '');
+  const twin = FREE_TWINS[name.trim().toLowerCase()];
+  return cssString(name) + (twin ? ', ' + twin : '');
+}
+
 export function px2(twips: number): string {
   return (twips / TWIPS_PER_PX).toFixed(2) + 'px';
 }

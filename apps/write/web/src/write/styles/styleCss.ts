@@ -7,9 +7,9 @@ import type { CSSProperties } from 'react';
 import {
   borderCss,
   colourCss,
-  cssString,
   LINE_RATIO_PROPERTY,
   lineSpacingCss,
+  namedFamilyCss,
   px2,
   textStyleCss,
 } from '../schema/css';
@@ -33,24 +33,6 @@ const PREFIX = '.tiptap-content';
 
 const num = (v: unknown): number | undefined =>
   typeof v === 'number' && Number.isFinite(v) ? v : undefined;
-
-// The metric-compatible free fonts, so that documents keep their line breaks
-// where the usual fonts are not installed.
-const FREE_TWINS: Record<string, string> = {
-  calibri: 'Carlito',
-  'calibri light': 'Carlito',
-  cambria: 'Caladea',
-  arial: '"Liberation Sans"',
-  'times new roman': '"Liberation Serif"',
-  'courier new': '"Liberation Mono"',
-};
-
-/** A named font and its free twin as a CSS font-family value. */
-function namedFamilyCss(font: string): string {
-  const name = font.replace(/["\\]/g, '');
-  const twin = FREE_TWINS[name.trim().toLowerCase()];
-  return cssString(name) + (twin ? ', ' + twin : '');
-}
 
 /**
  * A font face as a CSS font-family value. A theme font takes the typeface

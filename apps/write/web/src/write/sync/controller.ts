@@ -538,6 +538,15 @@ export class SyncController {
     }
   }
 
+  /**
+   * The document now installed was on screen from `time` (a static sheet of
+   * it showed before the editor could take it): input made since is meant
+   * for it, however late a busy page delivers it.
+   */
+  shownSince(time: number): void {
+    this.loadedAt = Math.min(this.loadedAt, time);
+  }
+
   async newDocument(styleSet: JsonObject | undefined = this.defaultStyleSet?.() ?? undefined) {
     await this.replaceDocument(
       () => this.api.newDocument(styleSet),
