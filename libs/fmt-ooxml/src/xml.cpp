@@ -229,7 +229,7 @@ private:
             const std::size_t at = qualified.rfind(':');
             colon = at == std::string_view::npos ? 0 : static_cast<std::uint32_t>(at + 1);
         }
-        local = XmlString(qualified.substr(colon));
+        local = XmlString(after(qualified, colon));
         local_colon = colon;
     }
 

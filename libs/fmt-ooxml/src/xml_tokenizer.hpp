@@ -295,6 +295,12 @@ inline bool same_bytes_in_blocks(const char* a, const char* b, std::size_t size)
     return (ByteBlock(a).equal(ByteBlock(b)) & wanted) == wanted;
 }
 
+// What follows the first `count` bytes of `text`, which holds that many:
+// without substr's test and clamp, which every name split paid for.
+inline std::string_view after(std::string_view text, std::size_t count) {
+    return {text.data() + count, text.size() - count};
+}
+
 // The name of an attribute as it was read, its prefix included.
 inline std::string_view qualified_name(const XmlAttribute& attribute) {
     return {attribute.name.data() - attribute.colon, attribute.colon + attribute.name.size()};
@@ -577,7 +583,7 @@ private:
                                      std::string_view value, bool unfinished) {
         if (unfinished) unfinished_.push_back(static_cast<std::uint32_t>(attribute_count_));
         new (storage_->append(attributes_, attribute_count_++))
-            XmlAttribute{XmlString(name.substr(colon)), XmlString(value), colon};
+            XmlAttribute{XmlString(after(name, colon)), XmlString(value), colon};
     }
 
     std::string_view input_;
