@@ -264,7 +264,8 @@ private:
 
     // Where the next characters of the innermost element go: the end of its
     // last child when that is text, else `own_place`, where they stand now.
-    char* text_sink(const char* own_place) {
+    // Inline, as text after a reference comes here with the reference.
+    [[gnu::always_inline]] char* text_sink(const char* own_place) {
         if (ends_in_text()) {
             const std::string_view text = *pending_.back().text();
             return writable(text.data() + text.size());
