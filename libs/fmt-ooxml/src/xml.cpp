@@ -5,6 +5,7 @@
 #include "xml_tokenizer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -126,23 +127,24 @@ public:
 
     // What the tokenizer hands on, as it reads; inline in its loop.
     [[gnu::always_inline]] bool start_tag(const StartTag& tag) {
-        if (open_.size() >= max_xml_depth) {
+        if (depth_ >= max_xml_depth) {
             too_deep_ = true;
             return false;
         }
-        XmlElement& element = new_element();
-        split_name(tag.name, tag.ascii_name, tag.colon, element.name, element.colon);
-        element.attributes = finish(tag.attributes, tag.unfinished);
-        if (!tag.empty) open_.push_back({&element, pending_.size()});
+        XmlString name;
+        std::uint32_t colon = 0;
+        split_name(tag.name, tag.ascii_name, tag.colon, name, colon);
+        XmlElement& element = new_element(name, colon, finish(tag.attributes, tag.unfinished));
+        if (!tag.empty) open(element);
         return true;
     }
 
     [[gnu::always_inline]] void end_tag() {
-        if (!open_.empty()) close_element();
+        if (innermost_ != nullptr) close_element();
     }
 
     [[gnu::always_inline]] void text(std::string_view characters, bool plain) {
-        if (open_.empty()) return;
+        if (innermost_ == nullptr) return;
         if (plain && !ends_in_text()) {
             // Indentation and most text: a view of the bytes as they stand.
             pending_.emplace_back(characters);
@@ -155,7 +157,7 @@ public:
     }
 
     void reference(std::string_view name) {
-        if (open_.empty()) return;
+        if (innermost_ == nullptr) return;
         // Resolved aside first, so that an unknown reference leaves no
         // empty text node behind.
         char character[max_reference_bytes];
@@ -167,14 +169,11 @@ public:
     }
 
 private:
-    struct OpenElement {
-        XmlElement* element;
-        std::size_t first_child; // its children so far are pending_[first_child..]
-    };
-
-    [[gnu::always_inline]] XmlElement& new_element() {
-        if (open_.empty()) return top_level_element();
-        auto* const element = new (storage_->allocate<XmlElement>(1)) XmlElement();
+    [[gnu::always_inline]] XmlElement& new_element(XmlString name, std::uint32_t colon,
+                                                   XmlList<XmlAttribute> attributes) {
+        if (innermost_ == nullptr) return top_level_element() = XmlElement(name, colon, attributes);
+        auto* const element =
+            new (storage_->allocate<XmlElement>(1)) XmlElement(name, colon, attributes);
         pending_.emplace_back(*element);
         return *element;
     }
@@ -230,28 +229,43 @@ private:
             const std::size_t at = qualified.rfind(':');
             colon = at == std::string_view::npos ? 0 : static_cast<std::uint32_t>(at + 1);
         }
-        local = XmlString(qualified.substr(colon));
+        local = XmlString(after(qualified, colon));
         local_colon = colon;
+    }
+
+    // The open elements are a chain through the elements themselves, as
+    // a stack of their own cost a push and a pop for each, besides the
+    // tokenizer's: until an element ends, its child list holds no children
+    // but its parent and where its own children start among the pending.
+    [[gnu::always_inline]] void open(XmlElement& element) {
+        element.children = {std::bit_cast<const XmlNode*>(innermost_), pending_.size()};
+        innermost_ = &element;
+        ++depth_;
     }
 
     // Inline in the read loop, as every element with content ends here: a
     // call cost it its registers saved and restored each time.
     [[gnu::always_inline]] void close_element() {
-        const OpenElement open = open_.back();
-        open_.pop_back();
-        const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(open.first_child);
-        open.element->children = copy_list({first, pending_.end()}, *storage_);
+        XmlElement& element = *innermost_;
+        const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(first_child());
+        innermost_ = std::bit_cast<XmlElement*>(element.children.data());
+        --depth_;
+        element.children = copy_list({first, pending_.end()}, *storage_);
         pending_.erase(first, pending_.end());
     }
 
+    // Where the innermost element's children start in pending_.
+    std::size_t first_child() const { return innermost_->children.size(); }
+
     // Whether the innermost element's last child so far is text.
     bool ends_in_text() const {
-        return pending_.size() > open_.back().first_child && pending_.back().element() == nullptr;
+        return pending_.size() > first_child() && pending_.back().element() == nullptr;
     }
 
     // Where the next characters of the innermost element go: the end of its
     // last child when that is text, else `own_place`, where they stand now.
-    char* text_sink(const char* own_place) {
+    // Inline, as text after a reference comes here with the reference.
+    [[gnu::always_inline]] char* text_sink(const char* own_place) {
         if (ends_in_text()) {
             const std::string_view text = *pending_.back().text();
             return writable(text.data() + text.size());
@@ -273,7 +287,8 @@ private:
     char* input_ = nullptr;
     std::size_t size_ = 0;
     std::vector<XmlNode> pending_;
-    std::vector<OpenElement> open_;
+    XmlElement* innermost_ = nullptr; // see open
+    std::size_t depth_ = 0;
     XmlElement root_;
     bool have_root_ = false;
     bool too_deep_ = false;
@@ -283,6 +298,8 @@ private:
 } // namespace detail
 
 XmlElement::XmlElement() = default;
+XmlElement::XmlElement(XmlString name, std::uint32_t colon, XmlList<XmlAttribute> attributes)
+    : name(name), attributes(attributes), colon(colon) {}
 XmlElement::XmlElement(XmlElement&& other) noexcept
     : name(std::exchange(other.name, {})), attributes(std::exchange(other.attributes, {})),
       children(std::exchange(other.children, {})), colon(std::exchange(other.colon, 0)),

@@ -19,6 +19,7 @@ class XmlStorage {
 public:
     // `alignment` is a power of two.
     char* allocate_bytes(std::size_t size, std::size_t alignment) {
+        size = (size + word - 1) & ~(word - 1);
         std::size_t skip = padding(alignment);
         if (skip + size > left_) {
             make_room(size + alignment);
@@ -50,6 +51,7 @@ public:
     // When the block is full the list moves whole, so `list` may change.
     template <class T>
     T* append(T*& list, std::size_t count) {
+        static_assert(sizeof(T) % word == 0);
         if (count == 0) return list = allocate<T>(1);
         if (left_ < sizeof(T)) {
             list = reinterpret_cast<T*>(regrow(list, count * sizeof(T), sizeof(T), alignof(T)));
@@ -78,7 +80,12 @@ private:
         void operator()(char* block) const { std::free(block); }
     };
 
+    // Every allocation starts and ends on a multiple of `word`: what a tree
+    // holds most, attributes and child lists, is aligned to no more, so
+    // their room is taken without a padding worked out each time.
+    static constexpr std::size_t word = 4;
     std::size_t padding(std::size_t alignment) const {
+        if (alignment <= word) return 0;
         return (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
     }
 

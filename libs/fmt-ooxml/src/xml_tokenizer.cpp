@@ -14,6 +14,8 @@ using fennory::text::encode_utf8;
 using fennory::text::is_valid_utf8;
 
 constexpr ByteSet matters_in_tag = byte_set("\"'<>");
+// What ends a reference's name: its ';', or markup or space that shows it unterminated.
+constexpr ByteSet ends_reference = byte_set(";<& \t\n\r");
 
 // A name as it appears in an error text: cut short, since names come from
 // untrusted input of any length.
@@ -64,7 +66,7 @@ bool XmlTokenizer::reference(std::string_view& name) {
     const char* const data = input_.data();
     const std::size_t size = input_.size();
     std::size_t p = pos_ + 1;
-    while (p < size && data[p] != ';' && data[p] != '<' && data[p] != '&' && !is_space(data[p]))
+    while (p < size && !ends_reference[static_cast<unsigned char>(data[p])])
         ++p;
     if (p >= size || data[p] != ';') return fail("unterminated reference");
     name = input_.substr(pos_ + 1, p - pos_ - 1);

@@ -92,10 +92,12 @@ constexpr ByteSet byte_set(std::string_view bytes) {
     return set;
 }
 
-inline constexpr ByteSet spaces = byte_set(" \t\n\r");
-
+// A test of the byte itself instead of a table: where a tag's reading
+// branches on it, the branch is settled one load sooner.
 inline bool is_space(char c) {
-    return spaces[static_cast<unsigned char>(c)];
+    constexpr std::uint64_t bits = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((bits >> byte) & 1) != 0;
 }
 
 // What an attribute value needs beyond a plain copy: references, white
@@ -293,6 +295,12 @@ inline bool same_bytes_in_blocks(const char* a, const char* b, std::size_t size)
     return (ByteBlock(a).equal(ByteBlock(b)) & wanted) == wanted;
 }
 
+// What follows the first `count` bytes of `text`, which holds that many:
+// without substr's test and clamp, which every name split paid for.
+inline std::string_view after(std::string_view text, std::size_t count) {
+    return {text.data() + count, text.size() - count};
+}
+
 // The name of an attribute as it was read, its prefix included.
 inline std::string_view qualified_name(const XmlAttribute& attribute) {
     return {attribute.name.data() - attribute.colon, attribute.colon + attribute.name.size()};
@@ -439,6 +447,7 @@ private:
         tag.ascii_name = scan.ascii;
         tag.colon = scan.colon;
         attribute_count_ = 0;
+        name_marks_ = 0;
         unfinished_.clear();
         many_names_.reset();
         return name_end;
@@ -462,8 +471,13 @@ private:
         if (storage_ == nullptr) return false;
         std::size_t p = region_start;
         for (;;) {
-            while (p < size && is_space(data[p]))
+            // Most often one space before each attribute and none before
+            // the end: one test of a byte tells which comes next.
+            if (p < size && is_space(data[p])) {
                 ++p;
+                while (p < size && is_space(data[p]))
+                    ++p;
+            }
             if (p >= size) return false;
             if (data[p] == '>') break;
             if (data[p] == '/') {
@@ -544,6 +558,17 @@ private:
         // keeps the repeat test linear.
         constexpr std::size_t few = 16;
         if (attribute_count_ >= few) return repeated_among_many(name);
+        // Among a few, a mark of the name's length and two of its bytes
+        // tells most new names at once, without a loop whose length
+        // changes from tag to tag.
+        const std::uint64_t mark =
+            std::uint64_t{1} << ((name.size() ^ static_cast<unsigned char>(name[name.size() / 2]) ^
+                                  static_cast<unsigned>(static_cast<unsigned char>(name.back())
+                                                        << 2)) &
+                                 63);
+        const bool maybe_repeated = (name_marks_ & mark) != 0;
+        name_marks_ |= mark;
+        if (!maybe_repeated) return false;
         for (std::size_t i = 0; i < attribute_count_; ++i) {
             const std::string_view earlier = qualified_name(attributes_[i]);
             if (earlier.size() == name.size() &&
@@ -558,7 +583,7 @@ private:
                                      std::string_view value, bool unfinished) {
         if (unfinished) unfinished_.push_back(static_cast<std::uint32_t>(attribute_count_));
         new (storage_->append(attributes_, attribute_count_++))
-            XmlAttribute{XmlString(name.substr(colon)), XmlString(value), colon};
+            XmlAttribute{XmlString(after(name, colon)), XmlString(value), colon};
     }
 
     std::string_view input_;
@@ -567,6 +592,7 @@ private:
     XmlStorage* storage_ = nullptr;
     XmlAttribute* attributes_ = nullptr;
     std::size_t attribute_count_ = 0;
+    std::uint64_t name_marks_ = 0; // see repeated_name
     std::vector<std::uint32_t> unfinished_;
     std::optional<std::unordered_set<std::string_view>> many_names_; // made only when needed
     std::string error_;

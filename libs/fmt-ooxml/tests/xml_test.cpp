@@ -99,6 +99,13 @@ TEST(ParseXmlPart, AttributeCases) {
     EXPECT_EQ(faulty.attributes[0], (XmlAttribute{"b", "1"}));
     EXPECT_EQ(faulty.attributes[1], (XmlAttribute{"h", "3"}));
 
+    // Names alike in length and in most bytes stay apart; a repeat of
+    // either is still passed over.
+    const XmlElement alike = parse("<a w:ascii='1' w:hAnsi='2' w:ascii='3' w:hAnsi='4'/>");
+    ASSERT_EQ(alike.attributes.size(), 2u);
+    EXPECT_EQ(xml_attribute(alike, "ascii"), "1");
+    EXPECT_EQ(xml_attribute(alike, "hAnsi"), "2");
+
     const XmlElement ns = parse("<w:x xmlns:w=\"urn:w\" xmlns=\"urn:d\" w:val=\"on\"/>");
     EXPECT_EQ(xml_attribute(ns, "w"), "urn:w");
     EXPECT_EQ(ns.attributes[0].prefix(), "xmlns");

@@ -139,6 +139,9 @@ struct XmlElement {
 
 private:
     friend class detail::XmlTreeBuilder;
+    // Every member written once: a parse makes one for every tag.
+    XmlElement(XmlString name, std::uint32_t colon, XmlList<XmlAttribute> attributes);
+
     std::unique_ptr<detail::XmlStorage> storage_;
 };
 
