@@ -129,6 +129,9 @@ async function traced(page: Page, name: string): Promise<() => Promise<void>> {
       ],
     },
   });
+  // Starting the trace holds the page's main thread for half a second or
+  // more: that task is the tracer's, not the typing's.
+  await page.waitForTimeout(1000);
   return async () => {
     const done = new Promise<string>((ok) =>
       cdp.once('Tracing.tracingComplete', (e) => ok(e.stream ?? '')),
