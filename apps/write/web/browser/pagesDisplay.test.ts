@@ -470,6 +470,44 @@ describe('printing the laid-out document', () => {
     await page.close();
   });
 
+  it('prints every page after an Enter in a long document as a full layout prints them', async () => {
+    const page = await openSettled(600);
+    /** Each printed page's pieces: where they stand and the paragraph each begins with. */
+    const printed = async () => {
+      await page.evaluate(() => document.getElementById('fennory-print-root')?.remove());
+      const sheets = await printLaidOut(page);
+      const pages = await page.evaluate(() =>
+        [...document.querySelectorAll('#fennory-print-root .fny-print-page')].map((p) =>
+          [...p.querySelectorAll<HTMLElement>('.fny-write-piece')].map((piece) => ({
+            top: piece.style.top,
+            height: piece.style.height,
+            off: piece.querySelector<HTMLElement>('.fny-write-content')!.style.marginTop,
+            first: piece.querySelector('p')?.textContent?.slice(0, 16) ?? '',
+          })),
+        ),
+      );
+      return { sheets, pages };
+    };
+    // Past the middle: the sheets before it are taken over from the last layout, those after it broken again.
+    const target = page.locator('p', { hasText: /^Paragraph 300 of/ });
+    await target.evaluate((p) => p.closest('.fny-group')?.scrollIntoView({ block: 'center' }));
+    await target.click();
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await settled(page);
+    const afterEdit = await printed();
+    // The new paragraph is printed, empty.
+    expect(afterEdit.pages.flat().filter((p) => p.first === '')).toHaveLength(1);
+    await page.evaluate(() =>
+      document
+        .querySelector('[data-testid="editor"]')!
+        .dispatchEvent(new Event('fennory-remeasure')),
+    );
+    await settled(page);
+    expect(afterEdit).toEqual(await printed());
+    await page.close();
+  });
+
   it('draws no table gridlines in the preview', async () => {
     const cell = (id: number) => ({ id, blocks: [para(id + 1, `Cell ${id}`)] });
     const rows = [0, 1].map((r) => ({ id: 10 + r, cells: [cell(20 + r * 4), cell(22 + r * 4)] }));
