@@ -13,7 +13,11 @@ if (!file) {
 }
 const raw = JSON.parse(readFileSync(file, 'utf8'));
 const events = Array.isArray(raw) ? raw : raw.traceEvents;
-const main = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
+// The page's renderer: another tab's (the blank one a context opens) may be traced too.
+const main = events
+  .filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+  .map((t) => ({ ...t, n: events.filter((e) => e.pid === t.pid && e.tid === t.tid).length }))
+  .sort((a, b) => b.n - a.n)[0];
 if (!main) throw new Error('no renderer main thread in the trace');
 const onMain = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X');
 onMain.sort((a, b) => a.ts - b.ts || b.dur - a.dur);

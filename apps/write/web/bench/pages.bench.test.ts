@@ -8,7 +8,7 @@ import type { Section } from '../src/write/model/types';
 import { firstChangedUnit } from '../src/write/pages/changes';
 import { buildFlow } from '../src/write/pages/flow';
 import { buildLayout } from '../src/write/pages/layout';
-import { paginate } from '../src/write/pages/paginate';
+import { columnsOf, paginate } from '../src/write/pages/paginate';
 import type { BlockMeasure, FlowBlockInput } from '../src/write/pages/types';
 import { field, layoutInput, options, para, story, text } from '../tests/pagesFixtures';
 
@@ -44,7 +44,7 @@ it('paginates 20,000 paragraphs and re-lays out a keystroke on page 200', () => 
     result = paginate(flow, opts);
     full.push(performance.now() - t0);
   }
-  const target = result.pages[200]!.columns[0]!.fragments[0]!.block;
+  const target = columnsOf(flow, result, result.pages[200]!)[0]!.fragments[0]!.block;
   // A header with the page number and count, as most long documents have.
   const sections = [
     { id: 1, headers: { default: story(field('page'), text(' of '), field('numPages')) } },

@@ -7,10 +7,11 @@
 // each key; the longest task the main thread ran while typing; then the same
 // from the first screen on, while the document is still being laid out.
 // Then Enter and Backspace on an empty paragraph at the same pace, each
-// with its reply applied and the main thread's longest task. A long task
-// that holds an autosave round trip (every 30 seconds) is reported apart: it
-// is the snapshot's, not the key's, and the stand-in bridge's copy of the
-// snapshot lengthens it. Reports; asserts nothing. FENNORY_BENCH_SIZES (say "100000") picks the sizes run;
+// with its reply applied and the main thread's longest task, and what the
+// page allocates per key, which sets how often the collector pauses. A long
+// task that holds an autosave round trip (every 30 seconds) is reported
+// apart: it is the snapshot's, not the key's, and the stand-in bridge's copy
+// of the snapshot lengthens it. Reports; asserts nothing. FENNORY_BENCH_SIZES (say "100000") picks the sizes run;
 // FENNORY_BENCH_TRACE (a folder) keeps a Chromium performance trace of each typing phase there,
 // which bench/longTasks.mjs sums up task by task.
 import { writeFileSync } from 'node:fs';
@@ -129,6 +130,9 @@ async function traced(page: Page, name: string): Promise<() => Promise<void>> {
       ],
     },
   });
+  // Starting the trace holds the page's main thread for half a second or
+  // more: that task is the tracer's, not the typing's.
+  await page.waitForTimeout(1000);
   return async () => {
     const done = new Promise<string>((ok) =>
       cdp.once('Tracing.tracingComplete', (e) => ok(e.stream ?? '')),
@@ -186,6 +190,35 @@ async function typeAtPace(page: Page, keys: KeyOptions = {}, name = 'typing'): P
   }, since);
   await end();
   return { keys: toBridge, applied: toApplied, runs, tasks, autosaves };
+}
+
+const SAMPLED_KEYS = 10;
+
+/**
+ * What the page allocates per key at a person's pace, from V8's sampling
+ * heap profiler counting the objects collected since as well: at 100,000
+ * paragraphs the long tasks after Enter and Backspace are the collector's.
+ * Keys of their own, after the timed ones: the sampling slows allocating code.
+ */
+async function allocatedPerKey(page: Page, keys: KeyOptions): Promise<number> {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('HeapProfiler.enable');
+  await cdp.send('HeapProfiler.startSampling', {
+    samplingInterval: 32768,
+    includeObjectsCollectedByMajorGC: true,
+    includeObjectsCollectedByMinorGC: true,
+  });
+  await timeKeystrokes(page, SAMPLED_KEYS, 0, { ...keys, pace: PACE });
+  await page.waitForTimeout(500);
+  const { profile } = await cdp.send('HeapProfiler.stopSampling');
+  await cdp.detach();
+  let bytes = 0;
+  const nodes = [profile.head];
+  for (let node = nodes.pop(); node; node = nodes.pop()) {
+    bytes += node.selfSize;
+    nodes.push(...node.children);
+  }
+  return bytes / SAMPLED_KEYS;
 }
 
 function typingLines(what: string, typed: Typed, command = 'insertText') {
@@ -264,14 +297,12 @@ it(`presses Enter and Backspace on an empty paragraph in ${SIZES.join(', ')} par
     // The first Enter makes the empty paragraph; then Backspace takes it and Enter makes it again.
     await watched.keyboard.press('Enter');
     await watched.waitForTimeout(PACE * 2);
-    const enter = await typeAtPace(
-      watched,
-      {
-        key: (i) => (i % 2 === 0 ? 'Backspace' : 'Enter'),
-        sends: /"(splitParagraph|joinWithPrevious|insertBlocks|deleteBlocks)"/,
-      },
-      `enter-${size}`,
-    );
+    const keys: KeyOptions = {
+      key: (i) => (i % 2 === 0 ? 'Backspace' : 'Enter'),
+      sends: /"(splitParagraph|joinWithPrevious|insertBlocks|deleteBlocks)"/,
+    };
+    const enter = await typeAtPace(watched, keys, `enter-${size}`);
+    const allocated = await allocatedPerKey(watched, keys);
     await watched.close();
     const of = (typed: Typed, parity: number): Typed => ({
       ...typed,
@@ -281,6 +312,7 @@ it(`presses Enter and Backspace on an empty paragraph in ${SIZES.join(', ')} par
     lines.push(
       ...typingLines(`${size} paragraphs, Enter`, of(enter, 1), 'its command'),
       ...typingLines(`${size} paragraphs, Backspace`, of(enter, 0), 'its command').slice(0, 2),
+      `[bench] ${size} paragraphs, Enter and Backspace: allocated per key ${(allocated / 1e6).toFixed(1)} MB (${SAMPLED_KEYS} keys, sampled)`,
     );
   }
   for (const line of lines) console.log(line);

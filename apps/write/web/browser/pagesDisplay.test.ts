@@ -60,7 +60,17 @@ async function settled(page: Page, min = 1) {
   }
 }
 
-/** Each sheet's first text line's top, relative to the sheet's body top. */
+/** Opens a page on the long document of `count` paragraphs, its layout settled. */
+async function openSettled(count: number): Promise<Page> {
+  const page = await openPage(chromium.browser(), chromium.url(), {
+    label: 'main',
+    document: longDocument(count),
+    replies: { launch_pending: false },
+  });
+  await settled(page);
+  return page;
+}
+
 /** `count` long paragraphs, the one at index `at` referring to a note of `lines` paragraphs. */
 function openWithNote(
   count: number,
@@ -88,6 +98,7 @@ function openWithNote(
   });
 }
 
+/** Each sheet's first text line's top, relative to the sheet's body top. */
 function firstLineOffsets(page: Page) {
   return page.evaluate(() => {
     const editor = document.querySelector<HTMLElement>('[data-testid="editor"]') as HTMLElement & {
@@ -150,12 +161,7 @@ const sectioned = (): DocumentData => {
 
 describe('the document shown as pages', () => {
   it('lays a long document out on A4 sheets with every page starting on its body top', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: longDocument(300),
-      replies: { launch_pending: false },
-    });
-    await settled(page);
+    const page = await openSettled(300);
     const layout = (await layoutOf(page))!;
     for (const s of layout.sheets) expect(s.height).toBeCloseTo(1123, 0);
     expect(layout.origin).toBeCloseTo(96, 0);
@@ -227,12 +233,7 @@ describe('the document shown as pages', () => {
   });
 
   it('hides the white space between pages on a double click on a gap, and shows it again', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: longDocument(150),
-      replies: { launch_pending: false },
-    });
-    await settled(page);
+    const page = await openSettled(150);
     const gap = page.locator('.page-gap').first();
     await gap.dblclick();
     await expect.poll(() => page.locator('.page-gap-hidden').count()).toBeGreaterThan(0);
@@ -469,6 +470,44 @@ describe('printing the laid-out document', () => {
     await page.close();
   });
 
+  it('prints every page after an Enter in a long document as a full layout prints them', async () => {
+    const page = await openSettled(600);
+    /** Each printed page's pieces: where they stand and the paragraph each begins with. */
+    const printed = async () => {
+      await page.evaluate(() => document.getElementById('fennory-print-root')?.remove());
+      const sheets = await printLaidOut(page);
+      const pages = await page.evaluate(() =>
+        [...document.querySelectorAll('#fennory-print-root .fny-print-page')].map((p) =>
+          [...p.querySelectorAll<HTMLElement>('.fny-write-piece')].map((piece) => ({
+            top: piece.style.top,
+            height: piece.style.height,
+            off: piece.querySelector<HTMLElement>('.fny-write-content')!.style.marginTop,
+            first: piece.querySelector('p')?.textContent?.slice(0, 16) ?? '',
+          })),
+        ),
+      );
+      return { sheets, pages };
+    };
+    // Past the middle: the sheets before it are taken over from the last layout, those after it broken again.
+    const target = page.locator('p', { hasText: /^Paragraph 300 of/ });
+    await target.evaluate((p) => p.closest('.fny-group')?.scrollIntoView({ block: 'center' }));
+    await target.click();
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await settled(page);
+    const afterEdit = await printed();
+    // The new paragraph is printed, empty.
+    expect(afterEdit.pages.flat().filter((p) => p.first === '')).toHaveLength(1);
+    await page.evaluate(() =>
+      document
+        .querySelector('[data-testid="editor"]')!
+        .dispatchEvent(new Event('fennory-remeasure')),
+    );
+    await settled(page);
+    expect(afterEdit).toEqual(await printed());
+    await page.close();
+  });
+
   it('draws no table gridlines in the preview', async () => {
     const cell = (id: number) => ({ id, blocks: [para(id + 1, `Cell ${id}`)] });
     const rows = [0, 1].map((r) => ({ id: 10 + r, cells: [cell(20 + r * 4), cell(22 + r * 4)] }));
@@ -536,12 +575,7 @@ describe('printing the laid-out document', () => {
 
 describe('typing in a long paged document', () => {
   it('re-measures the typed paragraph only and resumes pagination near it', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: longDocument(400),
-      replies: { launch_pending: false },
-    });
-    await settled(page);
+    const page = await openSettled(400);
     const before = (await layoutOf(page))!.sheets.length;
     const log = () =>
       page.evaluate(
@@ -649,12 +683,7 @@ describe('typing in a long paged document', () => {
 
 describe('moving by page', () => {
   it('keeps the caret height on the next sheet, ends on the last, extends with Shift; a press between pages', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: longDocument(120),
-      replies: { launch_pending: false },
-    });
-    await settled(page);
+    const page = await openSettled(120);
     const caret = () =>
       page.evaluate(() => {
         const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
@@ -1242,12 +1271,7 @@ describe('groups of a long paged document out of view', () => {
   });
 
   it('take the caret the browser moves into them: Ctrl+End, Ctrl+Home, a line down from a group far off', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: longDocument(400),
-      replies: { launch_pending: false },
-    });
-    await settled(page);
+    const page = await openSettled(400);
     const cases: { from: string; away?: true; keys: string[]; lands: string }[] = [
       { from: 'Paragraph 3 of', keys: ['Control+End'], lands: 'Paragraph 400 of' },
       { from: 'Paragraph 3 of', keys: ['Control+End', 'Control+Home'], lands: 'Paragraph 1 of' },
@@ -1315,12 +1339,7 @@ function typeWhileBreaking(page: Page, text: string, showing: boolean): Promise<
 
 describe('a document changed while its pages wait to be shown', () => {
   it('never shows the layout made before the change, and every sheet starts on its body top', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: longDocument(120),
-      replies: { launch_pending: false },
-    });
-    await settled(page);
+    const page = await openSettled(120);
     /**
      * Measures the document again whole with a clock that makes each slice
      * of breaking and showing a task of its own, so that the layout's
@@ -1493,12 +1512,7 @@ describe('a long document', () => {
      * being shown, else once they are. What is shown in the end.
      */
     const enterAndType = async (slow: boolean) => {
-      const page = await openPage(chromium.browser(), chromium.url(), {
-        label: 'main',
-        document: longDocument(6000),
-        replies: { launch_pending: false },
-      });
-      await settled(page);
+      const page = await openSettled(6000);
       await page.locator('p', { hasText: /^Paragraph 5 of/ }).click();
       await page.keyboard.press('End');
       const cdp = await page.context().newCDPSession(page);
@@ -1549,12 +1563,7 @@ describe('a long document', () => {
     );
   });
   it('moves the page breaks after an edit in slices, and those below the view, every one in the end', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: longDocument(6000),
-      replies: { launch_pending: false },
-    });
-    await settled(page);
+    const page = await openSettled(6000);
     const far = page.locator('p', { hasText: /^Paragraph 4000 of/ });
     const hidden = () =>
       far.evaluate((p) => getComputedStyle(p.closest('.fny-group')!).contentVisibility);

@@ -7,7 +7,7 @@ import {
   pageIndexAt,
   sectionBreakKind,
 } from '../src/write/pages/numbers';
-import { paginate } from '../src/write/pages/paginate';
+import { columnsOf, paginate } from '../src/write/pages/paginate';
 import { BOX, LINE, layout, notes, options, para, plain, table } from './pagesFixtures';
 
 const starts = (r: ReturnType<typeof layout>['result']) => r.pages.map((p) => p.start);
@@ -83,12 +83,12 @@ describe('breaking text into pages', () => {
   });
 
   it('places spacers that bring each page start to the next body top', () => {
-    const { result } = layout({ blocks: [para({ lines: 12 })] });
+    const { flow, result } = layout({ blocks: [para({ lines: 12 })] });
     expect(plain(result.spacers)).toEqual([
       { at: { kind: 'inline', pos: 11 }, height: 116, kind: 'page', unit: 10 },
     ]);
     expect(result.pages[1]).toMatchObject({ sheetTop: 316, value: 2, contentEnd: 376 });
-    expect(result.pages[1]!.columns[0]!.fragments).toEqual([
+    expect(columnsOf(flow, result, result.pages[1]!)[0]!.fragments).toEqual([
       { block: 0, from: 10, to: 12, top: 200, bottom: 240, y: 20 },
     ]);
     expect(result.height).toBe(616);
@@ -263,7 +263,7 @@ describe('column regions', () => {
     { x: 220, width: 200 },
   ];
   it('balances a region that fits on one page', () => {
-    const { result } = layout({ blocks: [para({ lines: 10 })], regions: [true], columns });
+    const { flow, result } = layout({ blocks: [para({ lines: 10 })], regions: [true], columns });
     const page = result.pages[0]!;
     expect(page.sets).toEqual([{ region: 0, top: 20, height: 100 }]);
     expect(page.regionColumns.map((c) => [c.start, c.end])).toEqual([
@@ -273,7 +273,7 @@ describe('column regions', () => {
     expect(plain(result.spacers)).toEqual([
       { at: { kind: 'inline', pos: 6 }, height: 0, kind: 'column', unit: 5 },
     ]);
-    expect(page.columns.map((c) => c.x)).toEqual([0, 220]);
+    expect(columnsOf(flow, result, page).map((c) => c.x)).toEqual([0, 220]);
   });
 
   it('starts the next column at a column break', () => {

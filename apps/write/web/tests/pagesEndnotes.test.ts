@@ -9,7 +9,7 @@ import { firstChangedUnit } from '../src/write/pages/changes';
 import { bodySpacers, endnoteGroups, placedEndnotes } from '../src/write/pages/endnotes';
 import { buildFlow } from '../src/write/pages/flow';
 import { buildLayout } from '../src/write/pages/layout';
-import { paginate } from '../src/write/pages/paginate';
+import { columnsOf, paginate } from '../src/write/pages/paginate';
 import { buildPrintDocument } from '../src/write/pages/print';
 import type {
   BlockMeasure,
@@ -180,7 +180,7 @@ describe('breaking pages through endnote groups', () => {
     expect(sheets.map((s) => s.endSeps)).toEqual([[], [result.vtop[9]], [], []]);
     // Each endnote's piece on a page is a fragment of its own block.
     const notesOn = (page: number) =>
-      result.pages[page]!.columns[0]!.fragments.map((f) => [
+      columnsOf(flow, result, result.pages[page]!)[0]!.fragments.map((f) => [
         flow.blocks[f.block]!.note,
         f.to - f.from,
       ]);

@@ -9,7 +9,7 @@ import { firstChangedUnit } from '../src/write/pages/changes';
 import { buildFlow } from '../src/write/pages/flow';
 import { buildLayout, type LayoutInput, type PageLayout } from '../src/write/pages/layout';
 import { pageGeometry } from '../src/write/pages/numbers';
-import { paginate } from '../src/write/pages/paginate';
+import { columnsOf, paginate } from '../src/write/pages/paginate';
 import type { BlockMeasure, Flow, FlowBlockInput, PaginateResult } from '../src/write/pages/types';
 import {
   field,
@@ -154,6 +154,10 @@ function layoutInput(flow: Flow, result: PaginateResult): LayoutInput {
 }
 
 /** A layout as its readers see it: the flow and result it carries are compared apart. */
+/** Every page's fragments, whether the page keeps them or they follow from the flow. */
+const fragmentsOf = (flow: Flow, result: PaginateResult) =>
+  result.pages.map((page) => columnsOf(flow, result, page));
+
 function record(layout: PageLayout) {
   const { flow: _f, result: _r, ...rest } = layout;
   return plain(rest);
@@ -219,6 +223,7 @@ function editsMatchFullRuns(seed: number, length: number, edits: number, keep = 
     });
     const fresh = paginate(full, pageOptions);
     expect(plain(resumed)).toEqual(plain(fresh));
+    expect(fragmentsOf(next, resumed)).toEqual(fragmentsOf(full, fresh));
     const built = buildLayout(layoutInput(next, resumed), layout);
     expect(record(built)).toEqual(record(buildLayout(layoutInput(full, fresh))));
     keptPages += built.sheets.filter((s, p) => s === layout.sheets[p]).length;

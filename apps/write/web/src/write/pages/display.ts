@@ -748,28 +748,36 @@ class PaginationRun {
     // those inputs read their new positions themselves and are taken over
     // whole, the blocks to measure then given placeholders.
     const tail = Math.max(head, kept);
-    let taken = prev.inputs.slice(0, head);
-    const positions = prev.positions.slice(0, head);
+    // Each list is made once at its full length: in a long document it is
+    // a large array, which the browser files with its long-lived objects,
+    // so each copy brings the next full collection (a pause that grows
+    // with the document) nearer.
+    const count = blocks.length;
+    const taken = new Array<FlowBlockInput>(count);
+    const positions = new Array<number>(count);
+    for (let i = 0; i < head; i++) {
+      taken[i] = prev.inputs[i]!;
+      positions[i] = prev.positions[i]!;
+    }
     let next = 0;
     for (let i = head; i < tail; i++) {
       const block = blocks[i]!;
       if (list[next] === i) {
         next++;
         // A placeholder until measured: the slice fills it in.
-        taken.push(new BlockInput(placeholder, block));
+        taken[i] = new BlockInput(placeholder, block);
         continue;
       }
       const old = prev.inputs[i < to ? i : i - shift]!;
-      taken.push(
+      taken[i] =
         old instanceof BlockInput && old.block === block && old.section === block.section
           ? old
-          : new BlockInput(old.measure, block),
-      );
+          : new BlockInput(old.measure, block);
     }
-    taken = taken.concat(prev.inputs.slice(tail - shift));
+    for (let i = tail; i < count; i++) taken[i] = prev.inputs[i - shift]!;
     for (; next < list.length; next++)
       taken[list[next]!] = new BlockInput(placeholder, blocks[list[next]!]!);
-    for (let i = head; i < blocks.length; i++) positions.push(blocks[i]!.pos);
+    for (let i = head; i < count; i++) positions[i] = blocks[i]!.pos;
     const after = Math.max(tail, (list.at(-1) ?? -1) + 1);
     pass.same = { head, tail: blocks.length - after, of: prev.inputs };
     pass.inputs = taken;

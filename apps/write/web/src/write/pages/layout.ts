@@ -346,12 +346,13 @@ export function buildLayout(input: LayoutInput, previous?: PageLayout | null): P
 function nodePages(input: LayoutInput, from: number, to: number, after: number): number[] {
   const { flow, result } = input;
   const out = new Array<number>(input.positions.length).fill(-1);
-  for (let i = from; i < to; i++)
-    for (const c of result.pages[i]!.columns)
-      for (const f of c.fragments) {
-        const top = flow.blocks[f.block]?.top;
-        if (top !== undefined && top > after && out[top] === -1) out[top] = i;
-      }
+  for (let i = from; i < to; i++) {
+    const page = result.pages[i]!;
+    for (let u = page.start; u < page.end; u++) {
+      const top = flow.blocks[flow.units[u]!.block]?.top;
+      if (top !== undefined && top > after && out[top] === -1) out[top] = i;
+    }
+  }
   return out;
 }
 

@@ -62,7 +62,7 @@ interface OwnedPiece extends NotePiece {
 // named with "_") and reads the displaced ones through its frame. A page is
 // written only while it is built, before its frame can have moved.
 
-type Columns = Page['columns'];
+type Columns = { x: number; width: number; fragments: Fragment[] }[];
 type RowWindow = Page['rowWindows'][number];
 type Clip = Page['clips'][number];
 type RegionColumn = Page['regionColumns'][number];
@@ -70,7 +70,8 @@ type RegionColumn = Page['regionColumns'][number];
 class PageRecord implements Page {
   _end: number;
   contentEnd = 0;
-  _columns: Columns = [];
+  /** Its fragments, where they do not follow from the flow and the unit tops (see `columnsOf`). */
+  _columns: Columns | null = null;
   footnotes: NotePiece[] = [];
   notesHeight = 0;
   repeat: Page['repeat'] = undefined;
@@ -100,25 +101,6 @@ class PageRecord implements Page {
   }
   set end(v: number) {
     this._end = v - this.frame.unit;
-  }
-  get columns(): Columns {
-    const { unit, block, y } = this.frame;
-    if (unit === 0 && block === 0 && y === 0) return this._columns;
-    return this._columns.map((c) => ({
-      x: c.x,
-      width: c.width,
-      fragments: c.fragments.map((f) => ({
-        block: f.block + block,
-        from: f.from + unit,
-        to: f.to + unit,
-        top: f.top + y,
-        bottom: f.bottom + y,
-        y: f.y,
-      })),
-    }));
-  }
-  set columns(v: Columns) {
-    this._columns = v;
   }
   get rowWindows(): RowWindow[] {
     const d = this.frame.unit;
@@ -177,6 +159,76 @@ class CheckpointRecord implements Checkpoint {
 }
 
 const NO_SHIFT: Shift = { y: 0, pos: 0, unit: 0, block: 0, para: 0, table: 0, region: 0 };
+
+/**
+ * The blocks' fragments on a page of `result`, which was laid out from
+ * `flow`, by column. A page of one column whose units each stand on it
+ * once keeps none of its own: they follow from the flow's units and the
+ * result's unit tops. An edit near the start of a long document breaks
+ * every later page again, and an object per block on each would be kept
+ * with the browser's long-lived objects until a full collection.
+ */
+export function columnsOf(flow: Flow, result: PaginateResult, page: Page): Columns {
+  const { _columns: own, frame } = page as PageRecord;
+  if (own) {
+    const { unit, block, y } = frame;
+    if (unit === 0 && block === 0 && y === 0) return own;
+    return own.map((c) => ({
+      x: c.x,
+      width: c.width,
+      fragments: c.fragments.map((f) => ({
+        block: f.block + block,
+        from: f.from + unit,
+        to: f.to + unit,
+        top: f.top + y,
+        bottom: f.bottom + y,
+        y: f.y,
+      })),
+    }));
+  }
+  return fragmentsOf(flow, result.vtop, page.sheetTop, page.start, page.end, () => -1);
+}
+
+/**
+ * The fragments of the units `start` to `end` on a sheet at `sheetTop`, by
+ * column: `columnOf` gives a unit's (region * 1024 + column), or -1.
+ */
+function fragmentsOf(
+  flow: Flow,
+  vtop: Float64Array,
+  sheetTop: number,
+  start: number,
+  end: number,
+  columnOf: (unit: number) => number,
+): Columns {
+  const columns: Columns = [];
+  let key = -2;
+  let last: Fragment | undefined;
+  for (let i = start; i < end; i++) {
+    const u = flow.units[i]!;
+    if (columnOf(i) !== key || columns.length === 0) {
+      key = columnOf(i);
+      const geometry = key >= 0 ? flow.regions[key >> 10]?.columns[key & 1023] : undefined;
+      columns.push({ x: geometry?.x ?? 0, width: geometry?.width ?? 0, fragments: [] });
+      last = undefined;
+    }
+    if (last && last.block === u.block) {
+      last.to = i + 1;
+      last.bottom = u.bottom;
+    } else {
+      last = {
+        block: u.block,
+        from: i,
+        to: i + 1,
+        top: u.top,
+        bottom: u.bottom,
+        y: vtop[i]! - sheetTop,
+      };
+      columns.at(-1)!.fragments.push(last);
+    }
+  }
+  return columns;
+}
 
 const piece = (p: OwnedPiece): NotePiece => ({ id: p.id, from: p.from, to: p.to });
 const heightOf = (pieces: NotePiece[]) => pieces.reduce((sum, p) => sum + p.to - p.from, 0);
@@ -335,45 +387,21 @@ export function* paginateSteps(
   function close(end: number) {
     page.end = end;
     let contentEnd = page.sheetTop + page.box.bodyTop;
+    // Units in columns, or a row split over pages: the fragments are kept.
+    let own = false;
     for (let i = page.start; i < end; i++) {
       if (!split.has(i)) contentEnd = Math.max(contentEnd, visualBottom(i));
+      else own = true;
+      if (column[i] !== -1) own = true;
     }
     for (const w of page.rowWindows) contentEnd = Math.max(contentEnd, w.bottom);
     for (const c of page.clips) contentEnd = Math.min(contentEnd, c.bottom);
     page.contentEnd = contentEnd;
     page.footnotes = placed.map(piece);
     page.notesHeight = notesArea();
-    page.columns = fragments(page.start, end);
-  }
-
-  function fragments(start: number, end: number): Page['columns'] {
-    const columns: Page['columns'] = [];
-    let key = -2;
-    let last: Fragment | undefined;
-    for (let i = start; i < end; i++) {
-      const u = units[i]!;
-      if (column[i] !== key || columns.length === 0) {
-        key = column[i]!;
-        const geometry = key >= 0 ? flow.regions[key >> 10]?.columns[key & 1023] : undefined;
-        columns.push({ x: geometry?.x ?? 0, width: geometry?.width ?? 0, fragments: [] });
-        last = undefined;
-      }
-      if (last && last.block === u.block) {
-        last.to = i + 1;
-        last.bottom = u.bottom;
-      } else {
-        last = {
-          block: u.block,
-          from: i,
-          to: i + 1,
-          top: u.top,
-          bottom: u.bottom,
-          y: vtop[i]! - page.sheetTop,
-        };
-        columns.at(-1)!.fragments.push(last);
-      }
-    }
-    return columns;
+    page._columns = own
+      ? fragmentsOf(flow, vtop, page.sheetTop, page.start, end, (i) => column[i]!)
+      : null;
   }
 
   function open(start: number, decided: number) {

@@ -9,6 +9,7 @@
 import type { Platform } from '../../app/platform';
 import type { PageLayout, Sheet } from './layout';
 import type { PageGeometry } from './numbers';
+import { columnsOf } from './paginate';
 import type { SheetStories } from './stories';
 
 export const PRINT_ROOT_ID = 'fennory-print-root';
@@ -293,7 +294,7 @@ export function buildPrintDocument(
     const sheet = layout.sheets[i]!;
     const contentWidth = sheet.geo.width - sheet.geo.left - sheet.geo.right;
     const pieces: Piece[] = [];
-    for (const column of page.columns)
+    for (const column of columnsOf(flow, result, page))
       for (const f of column.fragments) {
         const html = copyOf(f.block);
         const block = flow.blocks[f.block];

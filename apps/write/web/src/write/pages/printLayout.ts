@@ -15,7 +15,7 @@ import { buildFlow } from './flow';
 import { buildLayout, type PageLayout } from './layout';
 import { measureBlock, type MeasureContext } from './measure';
 import { pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
-import { paginate } from './paginate';
+import { columnsOf, paginate } from './paginate';
 import {
   buildPrintDocument,
   cleanElement,
@@ -93,7 +93,7 @@ function anchorOn(
 ): { page: number; y: number } | null {
   let first = -1;
   for (const [i, p] of result.pages.entries())
-    for (const column of p.columns)
+    for (const column of columnsOf(layout.flow, result, p))
       for (const f of column.fragments) {
         if (f.block !== b) continue;
         if (first < 0) first = i;

@@ -252,7 +252,6 @@ export interface Page {
   readonly box: PageBox;
   readonly sheetTop: number;
   readonly contentEnd: number;
-  readonly columns: { x: number; width: number; fragments: Fragment[] }[];
   readonly footnotes: NotePiece[];
   readonly notesHeight: number;
   readonly repeat?: { table: number; height: number };
