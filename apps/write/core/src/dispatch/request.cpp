@@ -69,7 +69,7 @@ json::Status read_outer(json::TextReader& in, int open, std::optional<std::size_
             auto more = in.next_element(first);
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return std::unexpected(json::missing_field("type"));
-            auto index = json::read_identifier(in, request_names);
+            auto index = json::read_identifier<request_names>(in);
             if (!index) return std::unexpected(std::move(index.error()));
             kind = *index;
             for (;;) {
@@ -89,7 +89,7 @@ json::Status read_outer(json::TextReader& in, int open, std::optional<std::size_
             if (key == "type") {
                 if (kind) return std::unexpected(in.positioned(json::duplicate_field("type")));
                 if (auto colon = in.read_colon(); !colon) return colon;
-                auto index = json::read_identifier(in, request_names);
+                auto index = json::read_identifier<request_names>(in);
                 if (!index) return std::unexpected(std::move(index.error()));
                 kind = *index;
                 continue;
@@ -203,7 +203,7 @@ constexpr auto json_record(json::tag<MarkSaved>) {
 }
 
 std::expected<std::size_t, json::Error> parse_request_name(std::string_view name) {
-    return json::detail::identify(name, request_names);
+    return json::detail::identify(name, request_names, &json::detail::find_name<request_names>);
 }
 
 std::expected<Request, json::Error> parse_request(std::string_view text) {
