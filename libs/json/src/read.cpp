@@ -114,15 +114,15 @@ read_name_text(TextReader& in, std::span<const std::string_view> names, NameFind
     return index;
 }
 
-std::expected<std::size_t, Error> read_name_value(const Value& in,
-                                                  std::span<const std::string_view> names) {
-    if (in.kind() == Kind::string) return identify(in.as_string(), names);
+std::expected<std::size_t, Error>
+read_name_value(const Value& in, std::span<const std::string_view> names, NameFinder find) {
+    if (in.kind() == Kind::string) return identify(in.as_string(), names, find);
     if (in.kind() != Kind::object)
         return std::unexpected(invalid_type(in.unexpected(), "string or map"));
     if (in.members().size() != 1)
         return std::unexpected(invalid_value(Unexpected::map(), "map with a single key"));
     const Member& only = in.members()[0];
-    auto index = identify(only.key, names);
+    auto index = identify(only.key, names, find);
     if (!index) return index;
     const Value& payload = only.value;
     if (payload.is_null() || (payload.kind() == Kind::object && payload.members().empty()))
@@ -138,9 +138,9 @@ std::expected<std::size_t, Error> read_identifier(TextReader& in,
     return detail::read_and_identify(in, names);
 }
 
-std::expected<std::size_t, Error> read_identifier(const Value& in,
-                                                  std::span<const std::string_view> names) {
-    if (in.kind() == Kind::string) return detail::identify(in.as_string(), names);
+std::expected<std::size_t, Error>
+read_identifier(const Value& in, std::span<const std::string_view> names, detail::NameFinder find) {
+    if (in.kind() == Kind::string) return detail::identify(in.as_string(), names, find);
     if (in.kind() == Kind::unsigned_integer) {
         if (in.as_unsigned() < names.size()) return static_cast<std::size_t>(in.as_unsigned());
         return std::unexpected(invalid_value(in.unexpected(), "variant index 0 <= i < " +

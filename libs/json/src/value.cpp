@@ -122,7 +122,9 @@ public:
     }
 
 private:
-    [[nodiscard]] Status array(Value& out) {
+    // Out of line, so that the reading of objects and scalars, which the
+    // page's commands are mostly made of, stays in few lines of code.
+    [[nodiscard, gnu::noinline]] Status array(Value& out) {
         if (auto entered = in_.enter(); !entered) return entered;
         const std::size_t base = items_.size();
         bool first = true;

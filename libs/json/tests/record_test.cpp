@@ -506,5 +506,62 @@ TEST(Identifier, NamesFromTextAndNamesOrIndexesFromValues) {
     EXPECT_EQ(value("null"), "invalid type: null, expected variant identifier");
 }
 
+// Names known when compiled are looked up in their hashed table: each is
+// found, from text and from a buffered value, and anything else gets what
+// the walk over the names gives, message and position included. The names
+// share lengths, and some pass the 15 bytes a slot holds.
+TEST(Identifier, HashedNamesAnswerAsTheWalkOverTheNames) {
+    static constexpr auto kinds =
+        names("undo", "redo", "insertText", "deleteText", "a", "", "setParagraphProps",
+              "updateStyleFromSelection", "setParagraphPropz", "exactlyFifteen!");
+    const auto text = [](std::string_view input, bool hashed) -> std::string {
+        TextReader in(input);
+        auto index = hashed ? read_identifier<kinds>(in) : read_identifier(in, kinds);
+        return index ? std::to_string(*index) : index.error().text();
+    };
+    const auto value = [](std::string_view input, bool hashed) -> std::string {
+        auto parsed = parse_buffered(input);
+        if (!parsed) return parsed.error().text();
+        auto index = hashed ? read_identifier<kinds>(parsed->root())
+                            : read_identifier(parsed->root(), kinds);
+        return index ? std::to_string(*index) : index.error().text();
+    };
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const std::string quoted = "\"" + std::string(kinds[i]) + "\"";
+        EXPECT_EQ(text(quoted, true), std::to_string(i)) << quoted;
+        EXPECT_EQ(value(quoted, true), std::to_string(i)) << quoted;
+    }
+    const std::string_view others[] = {R"("Undo")",
+                                       R"("und")",
+                                       R"("undoo")",
+                                       R"("insertTexT")",
+                                       R"("b")",
+                                       R"(" ")",
+                                       R"("setParagraphProp")",
+                                       R"("setParagraphPropsx")",
+                                       R"("updateStyleFromSelectioN")",
+                                       R"("exactlyFifteen?")",
+                                       R"("exactlyFifteen!!")",
+                                       R"("undo\u0000")",
+                                       R"("re\u0064o")",
+                                       R"("a\"")",
+                                       R"(7)",
+                                       R"(-1)",
+                                       R"(null)",
+                                       R"({"undo":null})",
+                                       R"(["undo"])",
+                                       R"("undo)",
+                                       R"("\u00e9")"};
+    for (const std::string_view input : others) {
+        EXPECT_EQ(text(input, true), text(input, false)) << input;
+        EXPECT_EQ(value(input, true), value(input, false)) << input;
+    }
+    EXPECT_EQ(text(R"("re\u0064o")", true), "1");
+    EXPECT_EQ(text(R"("Undo")", true), "unknown variant `Undo`, expected one of `undo`, `redo`, "
+                                       "`insertText`, `deleteText`, `a`, ``, `setParagraphProps`, "
+                                       "`updateStyleFromSelection`, `setParagraphPropz`, "
+                                       "`exactlyFifteen!` at line 1 column 6");
+}
+
 } // namespace
 } // namespace fennory::json::test

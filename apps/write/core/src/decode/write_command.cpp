@@ -22,6 +22,7 @@ constexpr auto names_of(std::index_sequence<I...>) {
 }
 
 constexpr auto kinds = std::make_index_sequence<write_command_kind_count>{};
+constexpr auto kind_names = names_of(kinds);
 
 // Every kind's codec by kind index, from the parts.
 const std::array<KindCodec, write_command_kind_count>& codecs() {
@@ -62,14 +63,14 @@ json::Status read_command(const json::Value& in, WriteCommand& out) {
             json::invalid_type(in.unexpected(), "internally tagged enum WriteCommand"));
     }
     if (!tag) return std::unexpected(json::missing_field("type"));
-    auto index = json::read_identifier(*tag, write_command_names);
+    auto index = json::read_identifier<kind_names>(*tag);
     if (!index) return std::unexpected(std::move(index.error()));
     return codecs()[*index].read(fields, out);
 }
 
 } // namespace
 
-const std::array<std::string_view, write_command_kind_count> write_command_names = names_of(kinds);
+const std::array<std::string_view, write_command_kind_count> write_command_names = kind_names;
 
 std::expected<WriteCommand, json::Error> decode_write_command(const json::Value& in) {
     WriteCommand command;

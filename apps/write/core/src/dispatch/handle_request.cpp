@@ -235,13 +235,21 @@ Response run_request(EditSession& session, Request request) {
     return std::visit(Runner{session}, request);
 }
 
+namespace {
+
+[[gnu::cold, gnu::noinline]] void write_refused(std::string& out, const json::Error& error,
+                                                write::DocState& state) {
+    write_response(out, std::unexpected(failure("bad_request", error.text())), state);
+}
+
+} // namespace
+
 std::string handle_request(EditSession& session, std::string_view text) {
     std::string out;
     out.reserve(128);
     auto request = parse_request(text);
-    if (!request) {
-        write_response(out, std::unexpected(failure("bad_request", request.error().text())),
-                       session.state);
+    if (!request) [[unlikely]] {
+        write_refused(out, request.error(), session.state);
         return out;
     }
     write_response(out, run_request(session, std::move(*request)), session.state);

@@ -60,27 +60,34 @@ constexpr auto decoders_of(std::index_sequence<I...>) {
 }
 constexpr auto decoders = decoders_of(std::make_index_sequence<request_kind_count>{});
 
+// The array form, which the page does not send, kept apart from the
+// object form every keystroke takes: the kind, then the members in order.
+[[gnu::cold, gnu::noinline]] json::Status
+read_outer_items(json::TextReader& in, std::optional<std::size_t>& kind, std::vector<Held>& held) {
+    bool first = true;
+    auto more = in.next_element(first);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) return std::unexpected(json::missing_field("type"));
+    auto index = json::read_identifier<request_names>(in);
+    if (!index) return std::unexpected(std::move(index.error()));
+    kind = *index;
+    for (;;) {
+        more = in.next_element(first);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return {};
+        auto value = json::BufferedJson::parse(in);
+        if (!value) return std::unexpected(std::move(value.error()));
+        held.push_back({{}, std::move(*value)});
+    }
+}
+
 // The first pass over an object or array: the kind and the buffered rest.
 json::Status read_outer(json::TextReader& in, int open, std::optional<std::size_t>& kind,
                         std::vector<Held>& held) {
     return json::read_container(in, open, [&]() -> json::Status {
+        if (open == '[') [[unlikely]]
+            return read_outer_items(in, kind, held);
         bool first = true;
-        if (open == '[') {
-            auto more = in.next_element(first);
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) return std::unexpected(json::missing_field("type"));
-            auto index = json::read_identifier(in, request_names);
-            if (!index) return std::unexpected(std::move(index.error()));
-            kind = *index;
-            for (;;) {
-                more = in.next_element(first);
-                if (!more) return std::unexpected(std::move(more.error()));
-                if (!*more) return {};
-                auto value = json::BufferedJson::parse(in);
-                if (!value) return std::unexpected(std::move(value.error()));
-                held.push_back({{}, std::move(*value)});
-            }
-        }
         for (;;) {
             std::string_view key;
             auto more = in.next_key(first, key);
@@ -89,7 +96,7 @@ json::Status read_outer(json::TextReader& in, int open, std::optional<std::size_
             if (key == "type") {
                 if (kind) return std::unexpected(in.positioned(json::duplicate_field("type")));
                 if (auto colon = in.read_colon(); !colon) return colon;
-                auto index = json::read_identifier(in, request_names);
+                auto index = json::read_identifier<request_names>(in);
                 if (!index) return std::unexpected(std::move(index.error()));
                 kind = *index;
                 continue;
@@ -103,6 +110,15 @@ json::Status read_outer(json::TextReader& in, int open, std::optional<std::size_
         if (!kind) return std::unexpected(json::missing_field("type"));
         return {};
     });
+}
+
+[[gnu::cold, gnu::noinline]] std::expected<Request, json::Error>
+decode_items(std::size_t kind, const std::vector<Held>& held) {
+    std::vector<json::Value> items;
+    items.reserve(held.size());
+    for (const Held& one : held)
+        items.push_back(one.value.root());
+    return decoders[kind](json::Value::of_items(items));
 }
 
 } // namespace
@@ -203,7 +219,7 @@ constexpr auto json_record(json::tag<MarkSaved>) {
 }
 
 std::expected<std::size_t, json::Error> parse_request_name(std::string_view name) {
-    return json::detail::identify(name, request_names);
+    return json::detail::identify(name, request_names, &json::detail::find_name<request_names>);
 }
 
 std::expected<Request, json::Error> parse_request(std::string_view text) {
@@ -217,21 +233,13 @@ std::expected<Request, json::Error> parse_request(std::string_view text) {
         return std::unexpected(in.positioned(std::move(outer.error())));
     if (auto rest = in.finish(); !rest) return std::unexpected(std::move(rest.error()));
 
-    json::Value fields;
+    if (open == '[') [[unlikely]]
+        return decode_items(*kind, held);
     std::vector<json::Member> members;
-    std::vector<json::Value> items;
-    if (open == '{') {
-        members.reserve(held.size());
-        for (const Held& one : held)
-            members.push_back({one.key, one.value.root()});
-        fields = json::Value::of_members(members);
-    } else {
-        items.reserve(held.size());
-        for (const Held& one : held)
-            items.push_back(one.value.root());
-        fields = json::Value::of_items(items);
-    }
-    return decoders[*kind](fields);
+    members.reserve(held.size());
+    for (const Held& one : held)
+        members.push_back({one.key, one.value.root()});
+    return decoders[*kind](json::Value::of_members(members));
 }
 
 } // namespace fennory::dispatch

@@ -27,7 +27,9 @@ WriteCommand compound_of(WriteCommand first, WriteCommand second) {
 
 // Every container whose list changed ends with a paragraph; the added
 // paragraphs are deleted again on undo, after the handler's own inverse.
-void add_trailing_paragraphs(DocState& state, ChangeSet& changes, WriteCommand& inverse) {
+// Out of line: text commands change no list.
+[[gnu::noinline]] void add_trailing_paragraphs(DocState& state, ChangeSet& changes,
+                                               WriteCommand& inverse) {
     const std::vector<ContainerRef> containers = std::move(changes.containers);
     changes.containers.clear();
     std::unordered_set<std::uint64_t> seen_ids;
@@ -250,6 +252,26 @@ Applied finish_step(DocState& state, ChangeSet changes, WriteCommand inverse) {
     return Applied{.patch = std::move(patch), .inverse = std::move(inverse)};
 }
 
+// A refused command: what it changed is put back. What the index learnt
+// during the step described a document that is no longer there.
+[[gnu::cold, gnu::noinline]] void put_back(DocState& state, Snapshot& snapshot,
+                                           const ChangeSet& changes, std::uint64_t revision) {
+    const bool learnt = state.index.revision != revision;
+    restore_snapshot(state, snapshot, changes);
+    if (learnt) state.index.built = false;
+    state.index.other_stories.reset();
+}
+
+// Undoing the step restores the sections as they were before normalising.
+[[gnu::cold, gnu::noinline]] void note_sections_changed(Snapshot& snapshot, ChangeSet& changes,
+                                                        WriteCommand& inverse) {
+    changes.page = true;
+    changes.sections = true;
+    inverse =
+        compound_of(std::move(inverse), RestoreSections{.sections = std::move(*snapshot.sections),
+                                                        .page = std::move(*snapshot.page)});
+}
+
 } // namespace
 
 std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCommand& command) {
@@ -257,30 +279,20 @@ std::expected<Applied, EngineError> apply_command(DocState& state, const WriteCo
     ChangeSet changes;
     const std::uint64_t revision = state.index.revision;
     auto handled = run_command(state, command, changes);
-    if (!handled) {
-        // What the index learnt during the step described a document that
-        // is no longer there.
-        const bool learnt = state.index.revision != revision;
-        restore_snapshot(state, snapshot, changes);
-        if (learnt) state.index.built = false;
-        state.index.other_stories.reset();
+    if (!handled) [[unlikely]] {
+        put_back(state, snapshot, changes, revision);
         return std::unexpected(std::move(handled.error()));
     }
     WriteCommand inverse = std::move(*handled);
 
-    add_trailing_paragraphs(state, changes, inverse);
+    if (!changes.containers.empty()) add_trailing_paragraphs(state, changes, inverse);
     // A section whose break went (a join across it, a paragraph's section
     // end changed) goes with its header and footer stories and their marks,
     // whatever the command's kind.
     const bool sections_changed =
         snapshot.check_sections && model::normalize_sections(state.document);
-    if (sections_changed) {
-        changes.page = true;
-        changes.sections = true;
-        inverse = compound_of(std::move(inverse),
-                              RestoreSections{.sections = std::move(*snapshot.sections),
-                                              .page = std::move(*snapshot.page)});
-    }
+    if (sections_changed) [[unlikely]]
+        note_sections_changed(snapshot, changes, inverse);
     if (sections_changed ||
         (may_move_anchors(command) &&
          !(state.anchors_repaired &&

@@ -45,6 +45,21 @@ Block* block_within(Block& top, std::uint64_t id) {
 // tries: a replace-all skips the paragraphs without a match.
 constexpr std::size_t blocks_tried = 4;
 
+// The document-wide parts the step changed, sent whole. Out of line: most
+// steps change none, and their copies are long code.
+[[gnu::noinline]] void add_changed_parts(Patch& patch, const ChangeSet& changes,
+                                         const model::Document& document) {
+    if (changes.styles) patch.styles = document.styles;
+    if (changes.numbering) patch.numbering = document.numbering;
+    if (changes.page) patch.page = document.page;
+    if (changes.sections) patch.sections = document.sections;
+    if (changes.notes) patch.notes = document.notes;
+    if (changes.comments) patch.comments = document.comments;
+    if (changes.properties) patch.properties = document.properties;
+    if (changes.settings) patch.settings = document.settings;
+    if (changes.separators) patch.separators = document.separators;
+}
+
 } // namespace
 
 std::optional<TopPlace> BodyLookup::place(std::uint64_t id) {
@@ -200,15 +215,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     reindex_body(state, reindexed);
 
     patch.idMap = std::move(changes.id_map);
-    if (changes.styles) patch.styles = document.styles;
-    if (changes.numbering) patch.numbering = document.numbering;
-    if (changes.page) patch.page = document.page;
-    if (changes.sections) patch.sections = document.sections;
-    if (changes.notes) patch.notes = document.notes;
-    if (changes.comments) patch.comments = document.comments;
-    if (changes.properties) patch.properties = document.properties;
-    if (changes.settings) patch.settings = document.settings;
-    if (changes.separators) patch.separators = document.separators;
+    add_changed_parts(patch, changes, document);
     patch.info = std::move(changes.info);
     return patch;
 }

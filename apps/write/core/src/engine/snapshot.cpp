@@ -144,8 +144,42 @@ struct ScopeOf {
 };
 
 void dedupe(std::vector<std::uint64_t>& ids) {
+    // A text command names one paragraph.
+    if (ids.size() < 2) return;
     std::unordered_set<std::uint64_t> seen;
     std::erase_if(ids, [&](std::uint64_t id) { return !seen.insert(id).second; });
+}
+
+// The copies of whole stories and parts, out of line: a keystroke makes
+// none of them. First, those of a command without a narrower scope.
+[[gnu::cold, gnu::noinline]] void copy_everything(const model::Document& document,
+                                                  Snapshot& snapshot) {
+    snapshot.body = document.body;
+    snapshot.styles = document.styles;
+    snapshot.numbering = document.numbering;
+    snapshot.notes = document.notes;
+    snapshot.comments = document.comments;
+    snapshot.people = document.people;
+    snapshot.properties = document.properties;
+    snapshot.settings = document.settings;
+    snapshot.separators = document.separators;
+}
+
+// The parts a command changes whole.
+[[gnu::noinline]] void copy_parts(const model::Document& document, Part parts, Snapshot& snapshot) {
+    if (holds(parts, Part::styles)) snapshot.styles = document.styles;
+    if (holds(parts, Part::numbering)) snapshot.numbering = document.numbering;
+    if (holds(parts, Part::notes)) snapshot.notes = document.notes;
+    if (holds(parts, Part::comments)) snapshot.comments = document.comments;
+    if (holds(parts, Part::properties)) snapshot.properties = document.properties;
+    if (holds(parts, Part::settings)) snapshot.settings = document.settings;
+    if (holds(parts, Part::separators)) snapshot.separators = document.separators;
+    if (holds(parts, Part::media)) snapshot.media = document.media;
+}
+
+[[gnu::noinline]] void copy_sections(const model::Document& document, Snapshot& snapshot) {
+    snapshot.sections = document.sections;
+    snapshot.page = document.page;
 }
 
 } // namespace
@@ -164,16 +198,8 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
     snapshot.next_block_id = document.nextBlockId;
     snapshot.check_sections = !scope.sections_kept || scope.everything ||
                               holds(scope.parts, Part::sections) || document.sections.empty();
-    if (scope.everything) {
-        snapshot.body = document.body;
-        snapshot.styles = document.styles;
-        snapshot.numbering = document.numbering;
-        snapshot.notes = document.notes;
-        snapshot.comments = document.comments;
-        snapshot.people = document.people;
-        snapshot.properties = document.properties;
-        snapshot.settings = document.settings;
-        snapshot.separators = document.separators;
+    if (scope.everything) [[unlikely]] {
+        copy_everything(document, snapshot);
         scope.parts = scope.parts | Part::sections;
     } else {
         dedupe(scope.paragraphs);
@@ -186,19 +212,15 @@ Snapshot take_snapshot(DocState& state, const WriteCommand& command) {
                 snapshot.top_blocks.push_back(
                     {.place = place->position, .block = (*place->story)[place->position]});
         snapshot.body_list = scope.body_list;
-        if (holds(scope.parts, Part::styles)) snapshot.styles = document.styles;
-        if (holds(scope.parts, Part::numbering)) snapshot.numbering = document.numbering;
-        if (holds(scope.parts, Part::notes)) snapshot.notes = document.notes;
-        if (holds(scope.parts, Part::comments)) snapshot.comments = document.comments;
-        if (holds(scope.parts, Part::properties)) snapshot.properties = document.properties;
-        if (holds(scope.parts, Part::settings)) snapshot.settings = document.settings;
-        if (holds(scope.parts, Part::separators)) snapshot.separators = document.separators;
     }
-    if (holds(scope.parts, Part::sections) || snapshot.check_sections) {
-        snapshot.sections = document.sections;
-        snapshot.page = document.page;
-    }
-    if (holds(scope.parts, Part::media)) snapshot.media = document.media;
+    // Every part a command copying everything takes is copied already,
+    // but its media.
+    const Part parts = !scope.everything                 ? scope.parts
+                       : holds(scope.parts, Part::media) ? Part::media
+                                                         : Part::none;
+    if (parts != Part::none) copy_parts(document, parts, snapshot);
+    if (holds(scope.parts, Part::sections) || snapshot.check_sections)
+        copy_sections(document, snapshot);
     snapshot.parts = scope.parts;
     return snapshot;
 }

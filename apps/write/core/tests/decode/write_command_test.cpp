@@ -83,6 +83,26 @@ TEST(CommandEnvelope, UnknownKindListsEveryKindInOrder) {
     EXPECT_TRUE(got.error().ends_with("`restoreSections`, `restoreMedia`"));
 }
 
+// Each name reaches its own kind: the array form without members either
+// decodes to that kind or names it in its length error.
+TEST(CommandEnvelope, EveryKindIsFoundByItsName) {
+    for (std::size_t i = 0; i < write_command_names.size(); ++i) {
+        const std::string name(write_command_names[i]);
+        auto got = decode_text(R"([")" + name + R"("])");
+        if (got) {
+            EXPECT_EQ(got->index(), i) << name;
+            continue;
+        }
+        std::string kind = name;
+        kind[0] = static_cast<char>(kind[0] - 'a' + 'A');
+        // Past the members with defaults, the first one it needs.
+        EXPECT_TRUE(
+            got.error().starts_with("invalid length ") &&
+            got.error().contains(", expected struct variant WriteCommand::" + kind + " with "))
+            << got.error();
+    }
+}
+
 // The rules of members, shown on small kinds.
 TEST(CommandFields, PresenceDuplicatesTypesAndLengths) {
     const Case cases[] = {

@@ -75,16 +75,19 @@ std::string describe(const Unexpected& found);
 // for messages of other readers that quote what they were given.
 std::string quoted(std::string_view text);
 
-Error invalid_type(const Unexpected& found, std::string_view expected);
-Error invalid_value(const Unexpected& found, std::string_view expected);
-Error invalid_length(std::size_t length, std::string_view expected);
-Error missing_field(std::string_view key);
-Error duplicate_field(std::string_view key);
+// The faults a reader reports. Cold: the compiler moves every path that
+// ends in one out of the readers' code, which a reader of a valid text then
+// runs through without the messages' code between its lines.
+[[gnu::cold]] Error invalid_type(const Unexpected& found, std::string_view expected);
+[[gnu::cold]] Error invalid_value(const Unexpected& found, std::string_view expected);
+[[gnu::cold]] Error invalid_length(std::size_t length, std::string_view expected);
+[[gnu::cold]] Error missing_field(std::string_view key);
+[[gnu::cold]] Error duplicate_field(std::string_view key);
 // Lists `names` in order: "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
-Error unknown_variant(std::string_view name, std::span<const std::string_view> names);
+[[gnu::cold]] Error unknown_variant(std::string_view name, std::span<const std::string_view> names);
 
 // "N elements in sequence" ("1 element in sequence"): surplus buffered elements.
-std::string elements_in_sequence(std::size_t count);
+[[gnu::cold]] std::string elements_in_sequence(std::size_t count);
 
 // The fixed texts of the JSON text reader's syntax faults.
 namespace syntax {

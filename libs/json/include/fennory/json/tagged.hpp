@@ -42,6 +42,7 @@
 #include "fennory/json/write.hpp"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,11 +68,17 @@ inline constexpr auto names_of = json_names(tag<E>{});
 namespace detail {
 
 // The index of a name among names known when the program is compiled
-// (their count when it is none), found as record keys are.
+// (their count when it is none), found as record keys are: a name of up to
+// 15 bytes in its one slot of the hashed table, a longer one among the
+// names of its length.
 using NameFinder = std::size_t (*)(std::string_view);
 template <const auto& Names>
 std::size_t find_name(std::string_view name) {
-    return key_index<Names>.find(name);
+    if (name.size() > 15) return key_index<Names>.find(name);
+    ShortText text;
+    text.length = name.size();
+    if (!name.empty()) std::memcpy(text.words.data(), name.data(), name.size());
+    return key_index<Names>.find_short(text);
 }
 
 // The name given as a string, or as a one-member object whose value is null.
@@ -79,7 +86,7 @@ std::size_t find_name(std::string_view name) {
 read_name_text(TextReader& in, std::span<const std::string_view> names, NameFinder find);
 // The same from a buffered value, where the member's value may also be {}.
 [[nodiscard]] std::expected<std::size_t, Error>
-read_name_value(const Value& in, std::span<const std::string_view> names);
+read_name_value(const Value& in, std::span<const std::string_view> names, NameFinder find);
 // Without `find`, the names are compared in order.
 [[nodiscard]] std::expected<std::size_t, Error>
 identify(std::string_view name, std::span<const std::string_view> names, NameFinder find = nullptr);
@@ -117,7 +124,7 @@ struct Reader<E> {
         return {};
     }
     [[nodiscard]] static Status read(const Value& in, E& out) {
-        auto index = detail::read_name_value(in, names_of<E>);
+        auto index = detail::read_name_value(in, names_of<E>, &detail::find_name<names_of<E>>);
         if (!index) return std::unexpected(std::move(index.error()));
         out = static_cast<E>(*index);
         return {};
@@ -142,10 +149,25 @@ struct Writer<E> {
 // A kind named by the first element of an array form or by a "type" key,
 // as the index of `names`. From text only a string names it; a buffered
 // value may also give the index ("variant index 0 <= i < N" when too large).
+// Without `find`, the names are compared in order.
 [[nodiscard]] std::expected<std::size_t, Error>
 read_identifier(TextReader& in, std::span<const std::string_view> names);
 [[nodiscard]] std::expected<std::size_t, Error>
-read_identifier(const Value& in, std::span<const std::string_view> names);
+read_identifier(const Value& in, std::span<const std::string_view> names,
+                detail::NameFinder find = nullptr);
+
+// The same for names known when the program is compiled, looked up in
+// their hashed table: a command's kind is found in one slot rather than
+// after a walk over every kind's name, whose table the walk pulls in.
+template <const auto& Names>
+[[nodiscard]] std::expected<std::size_t, Error> read_identifier(TextReader& in) {
+    if (in.peek() != '"') return std::unexpected(in.invalid_type_here("variant identifier"));
+    return detail::read_known_name<Names>(in);
+}
+template <const auto& Names>
+[[nodiscard]] std::expected<std::size_t, Error> read_identifier(const Value& in) {
+    return read_identifier(in, Names, &detail::find_name<Names>);
+}
 
 template <typename Alt>
 struct UnitKind {
@@ -397,7 +419,7 @@ class TaggedEngine {
         auto more = in.next_element(first);
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) return std::unexpected(invalid_length(0, enum_text()));
-        auto index = read_identifier(in, names);
+        auto index = read_identifier<names>(in);
         if (!index) return std::unexpected(std::move(index.error()));
         more = in.next_element(first);
         if (!more) return std::unexpected(std::move(more.error()));
@@ -421,7 +443,7 @@ public:
             for (const Member& member : in.members()) {
                 if (member.key == "kind") {
                     if (kind_index) return std::unexpected(duplicate_field("kind"));
-                    auto index = read_name_value(member.value, names);
+                    auto index = read_name_value(member.value, names, &find_name<names>);
                     if (!index) return std::unexpected(std::move(index.error()));
                     kind_index = *index;
                     if (held) {
@@ -444,7 +466,7 @@ public:
         if (in.kind() == Kind::array) {
             const auto items = in.items();
             if (items.empty()) return std::unexpected(invalid_length(0, enum_text()));
-            auto index = read_identifier(items[0], names);
+            auto index = read_identifier<names>(items[0]);
             if (!index) return std::unexpected(std::move(index.error()));
             if (items.size() == 1) return std::unexpected(invalid_length(1, enum_text()));
             if (auto result = value_payloads[*index](items[1], out); !result) return result;

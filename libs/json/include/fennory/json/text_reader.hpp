@@ -55,11 +55,11 @@ public:
     void advance() { ++pos_; }
 
     // An error positioned after the bytes consumed so far.
-    Error error(std::string_view message) const;
+    [[gnu::cold]] Error error(std::string_view message) const;
     // An error positioned on the next byte (it counts as consumed).
-    Error peek_error(std::string_view message) const;
+    [[gnu::cold]] Error peek_error(std::string_view message) const;
     // Gives an error without position the position reached now.
-    Error positioned(Error error) const;
+    [[gnu::cold]] Error positioned(Error error) const;
 
     // Standing at "[" or "{": opens one nesting level and consumes the bracket.
     [[nodiscard]] Status enter();
@@ -110,7 +110,7 @@ public:
     // The invalid-type error for the value at the cursor; scalars are read
     // whole so the error stands after them. At the end of the text "EOF
     // while parsing a value", where no value starts "expected value".
-    Error invalid_type_here(std::string_view expected);
+    [[gnu::cold]] Error invalid_type_here(std::string_view expected);
 
     // Requires only white space to remain.
     [[nodiscard]] Status finish();
@@ -135,7 +135,7 @@ private:
     [[nodiscard]] Status enter_general();
     [[nodiscard]] std::expected<bool, Error> next_element_general(bool& first);
     [[nodiscard]] std::expected<bool, Error> next_key_general(bool& first, std::string_view& key);
-    [[nodiscard]] static std::expected<bool, Error> key_fault(Status&& failed);
+    [[nodiscard, gnu::cold]] static std::expected<bool, Error> key_fault(Status&& failed);
     [[nodiscard]] Status read_colon_general();
     [[nodiscard]] Status read_literal_general(std::string_view word);
     [[nodiscard]] Status end_array_general();
@@ -144,7 +144,7 @@ private:
     [[nodiscard]] Status read_escape(std::string& buffer);
     [[nodiscard]] Status read_hex4(std::uint32_t& out);
     // Passes the ill-formed sequence utf8_sequence measured as `length`.
-    Error ill_formed_utf8(int length);
+    [[gnu::cold]] Error ill_formed_utf8(int length);
 
     std::string_view text_;
     std::size_t pos_ = 0;

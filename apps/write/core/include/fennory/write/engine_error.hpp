@@ -67,16 +67,18 @@ struct EngineError {
     bool operator==(const EngineError&) const = default;
 };
 
-inline EngineError unknown_block(std::uint64_t id) {
+// Cold, as refusals are: the paths that make one leave the code a command
+// runs when it succeeds.
+[[gnu::cold]] inline EngineError unknown_block(std::uint64_t id) {
     return {EngineError::UnknownBlock{id}};
 }
-inline EngineError invalid_command(std::string message) {
+[[gnu::cold]] inline EngineError invalid_command(std::string message) {
     return {EngineError::InvalidCommand{std::move(message)}};
 }
-inline EngineError bad_request(std::string message) {
+[[gnu::cold]] inline EngineError bad_request(std::string message) {
     return {EngineError::BadRequest{std::move(message)}};
 }
 // "block {} is not a paragraph", the refusal every text command shares.
-EngineError not_a_paragraph(std::uint64_t id);
+[[gnu::cold]] EngineError not_a_paragraph(std::uint64_t id);
 
 } // namespace fennory::write
