@@ -105,9 +105,10 @@ describe('documents handed over at launch', () => {
     await expect.poll(() => prompt.textContent()).toContain('Save changes to Untitled?');
     await page.getByRole('button', { name: 'Cancel' }).click();
     // Refused: the shell keeps the document queued and nothing is replaced.
+    // The start script's take, with nothing waiting then, comes first.
     await expect
       .poll(async () => (await commandsOf(page, 'take_launch_documents')).map((c) => c.args))
-      .toEqual([{ open: false }, { open: false }]);
+      .toEqual([{ open: true }, { open: false }, { open: false }]);
     expect(await opened(page)).toEqual([]);
     expect(await page.getByTestId('editor').textContent()).toContain('The end 😀x');
     await page.close();

@@ -7,12 +7,18 @@ import { drawFirstSheet } from '../src/app/start/firstSheet';
 import { removeFirstSheet, showFirstSheet } from '../src/app/start/sheetLayer';
 import type { Block } from '../src/write/model/types';
 
-function fakeShell(replies: Record<string, unknown>) {
+/** A shell answering each command from its list of replies in turn, the last one again once spent. */
+function fakeShell(replies: Record<string, unknown[]>) {
   const calls: string[] = [];
+  const asked = new Map<string, number>();
   window.__FENNORY_BRIDGE__ = {
     invoke: (command, args) => {
       calls.push(command + ' ' + JSON.stringify(args));
-      return Promise.resolve(replies[command]);
+      const list = replies[command] ?? [];
+      const n = asked.get(command) ?? 0;
+      asked.set(command, n + 1);
+      const reply = list[Math.min(n, list.length - 1)];
+      return reply instanceof Error ? Promise.reject(reply) : Promise.resolve(reply);
     },
     transformCallback: () => 0,
     unregisterCallback: () => undefined,
@@ -32,9 +38,9 @@ const openReply = { ok: { type: 'opened', doc: { body: [] } } };
 describe('the launch open begun before the application', () => {
   it('hands the queue, the drained file and the open reply to the application once each', async () => {
     const calls = fakeShell({
-      launch_pending: true,
-      take_launch_documents: { file, notOpened: ['b.docx'], unsupported: [] },
-      dispatch: JSON.stringify(openReply),
+      launch_pending: [true],
+      take_launch_documents: [{ file, notOpened: ['b.docx'], unsupported: [] }],
+      dispatch: [JSON.stringify(openReply)],
     });
     const open = new FirstOpen();
     expect(await open.opened).toEqual({ name: 'a.docx', reply: openReply });
@@ -58,31 +64,68 @@ describe('the launch open begun before the application', () => {
     ]);
   });
 
-  it('takes and opens nothing when no document waits, and leaves later looks to the shell', async () => {
+  it('opens nothing when no document waits, and hands the unsupported ones it drained to the application', async () => {
     const calls = fakeShell({
-      launch_pending: false,
-      take_launch_documents: { file: null, notOpened: [], unsupported: [] },
+      launch_pending: [false, true],
+      take_launch_documents: [
+        { file: null, notOpened: [], unsupported: ['a.txt'] },
+        { file: null, notOpened: [], unsupported: ['b.pdf'] },
+      ],
     });
     const open = new FirstOpen();
     expect(await open.opened).toBeNull();
     expect(await open.pending()).toBe(false);
     // A second launch may have queued a document since: the shell is asked.
-    expect(await open.pending()).toBe(false);
-    expect(await open.take(false)).toEqual({ file: null, notOpened: [], unsupported: [] });
+    expect(await open.pending()).toBe(true);
+    expect(await open.take(false)).toEqual({
+      file: null,
+      notOpened: [],
+      unsupported: ['a.txt', 'b.pdf'],
+    });
     expect(open.pending()).toBeNull();
     expect(open.take(true)).toBeNull();
+    // The look and the take go out together, the look first.
     expect(calls).toEqual([
       'launch_pending {}',
+      'take_launch_documents {"open":true}',
       'launch_pending {}',
       'take_launch_documents {"open":false}',
     ]);
   });
 
+  it('leaves the take to the shell when its first one fails with nothing waiting, and passes the failure on when something was', async () => {
+    const lost = new Error('bridge gone');
+    fakeShell({
+      launch_pending: [false],
+      take_launch_documents: [lost, { file: null, notOpened: [], unsupported: [] }],
+    });
+    const idle = new FirstOpen();
+    expect(await idle.take(true)).toEqual({ file: null, notOpened: [], unsupported: [] });
+
+    const unreadable = new Error('a.docx cannot be read');
+    fakeShell({ launch_pending: [true], take_launch_documents: [unreadable] });
+    const waiting = new FirstOpen();
+    expect(await waiting.opened.catch((error: unknown) => error)).toBe(unreadable);
+    expect(await waiting.pending()).toBe(true);
+    await expect(waiting.take(true)).rejects.toBe(unreadable);
+  });
+
+  it('counts a document drained together with a look that saw none as waiting', async () => {
+    fakeShell({
+      launch_pending: [false],
+      take_launch_documents: [{ file, notOpened: [], unsupported: [] }],
+      dispatch: [JSON.stringify(openReply)],
+    });
+    const open = new FirstOpen();
+    expect(await open.pending()).toBe(true);
+    expect(await open.take(true)).toEqual({ file, notOpened: [], unsupported: [] });
+  });
+
   it('passes a refused open on to the application as its own failure', async () => {
     fakeShell({
-      launch_pending: true,
-      take_launch_documents: { file, notOpened: [], unsupported: [] },
-      dispatch: JSON.stringify({ err: { code: 'bad_docx', message: 'damaged' } }),
+      launch_pending: [true],
+      take_launch_documents: [{ file, notOpened: [], unsupported: [] }],
+      dispatch: [JSON.stringify({ err: { code: 'bad_docx', message: 'damaged' } })],
     });
     const open = new FirstOpen();
     const opened = await open.opened;

@@ -8,6 +8,7 @@ import { parseReply } from '../reply';
 
 export class FirstOpen {
   private readonly pendingAnswer: Promise<boolean>;
+  /** What the start script drained; null when the application must ask the shell. */
   private taken: Promise<LaunchResult | null> | null;
   private looked = false;
   /** The openDocx request sent and its parsed reply. */
@@ -16,12 +17,25 @@ export class FirstOpen {
   readonly opened: Promise<{ name: string; reply: unknown } | null>;
 
   constructor() {
-    this.pendingAnswer = invoke<boolean>('launch_pending');
-    this.taken = this.pendingAnswer.then((pending) =>
-      pending ? invoke<LaunchResult>('take_launch_documents', { open: true }) : null,
+    // Both asked at once: the shell answers the look before it runs the take,
+    // so the look sees the queue the take drains. With nothing supported
+    // waiting the take drains only the unsupported ones, which the
+    // application's own take is handed.
+    const pending = invoke<boolean>('launch_pending');
+    const taken = invoke<LaunchResult>('take_launch_documents', { open: true });
+    const drainedOne = taken.then(
+      (result) => result.file !== null,
+      () => false,
     );
-    this.opened = this.taken.then(async (result) => {
-      const file = result?.file;
+    this.pendingAnswer = pending.then((waiting) => waiting || drainedOne);
+    this.taken = taken.catch((error: unknown) =>
+      pending.then((waiting) => {
+        if (waiting) throw error;
+        return null;
+      }),
+    );
+    this.opened = taken.then(async (result) => {
+      const file = result.file;
       if (!file) return null;
       const request = { type: 'openDocx', bytesBase64: file.bytesBase64, name: file.name };
       const reply = invoke<string>('dispatch', { request: JSON.stringify(request) }).then(
@@ -32,6 +46,7 @@ export class FirstOpen {
     });
     // Failures reach the application through the answers it takes.
     this.opened.catch(() => undefined);
+    this.taken.catch(() => undefined);
   }
 
   /**
@@ -54,9 +69,12 @@ export class FirstOpen {
     const taken = this.taken;
     this.taken = null;
     if (!taken) return null;
-    return taken.then((result) =>
-      result && open ? result : invoke<LaunchResult>('take_launch_documents', { open }),
-    );
+    return taken.then(async (result) => {
+      if (result?.file && open) return result;
+      const later = await invoke<LaunchResult>('take_launch_documents', { open });
+      if (!result?.unsupported.length) return later;
+      return { ...later, unsupported: [...result.unsupported, ...later.unsupported] };
+    });
   }
 
   /** The reply of the open already sent, for the same request, once; else null. */
