@@ -242,8 +242,11 @@ public:
         found_.inserted.clear();
         found_.replaced.reserve(patch.replaced.size());
         write::BodyLookup lookup(state_);
-        for (const std::uint64_t id : patch.replaced)
-            found_.replaced.push_back(lookup.block(id));
+        const auto& spans = patch.written.spans;
+        for (std::size_t n = 0; n < patch.replaced.size(); ++n)
+            found_.replaced.push_back(n < spans.size() && spans[n].second > spans[n].first
+                                          ? nullptr
+                                          : lookup.block(patch.replaced[n]));
         found_.inserted.reserve(patch.inserted.size());
         for (const write::InsertedBlock& entry : patch.inserted)
             found_.inserted.push_back(lookup.block(entry.block));
@@ -251,11 +254,7 @@ public:
     }
 
     void write(std::string& out, model::Block& block) {
-        held_.clear();
-        write::lend_list_labels(block, state_.list_labels, held_);
-        json::write(out, block);
-        std::size_t next = 0;
-        write::take_back_list_labels(block, held_, next);
+        write::write_sent_block(out, block, state_, held_);
     }
 
     void write_document(std::string& out) {
@@ -274,9 +273,16 @@ private:
 void write_patch(std::string& out, const write::Patch& patch, SentBlocks& blocks) {
     out.append(R"({"replaced":)");
     const SentBlocks::Found& found = blocks.find(patch);
+    const write::WrittenBlocks& written = patch.written;
     json::ArrayWriter replaced(out);
-    for (model::Block* block : found.replaced)
-        if (block) blocks.write(replaced.item(), *block);
+    for (std::size_t n = 0; n < found.replaced.size(); ++n) {
+        if (model::Block* block = found.replaced[n]) {
+            blocks.write(replaced.item(), *block);
+        } else if (n < written.spans.size()) {
+            const auto [begin, end] = written.spans[n];
+            if (end > begin) replaced.item().append(written.json, begin, end - begin);
+        }
+    }
     replaced.close();
     out.append(R"(,"inserted":)");
     json::ArrayWriter inserted(out);
@@ -334,47 +340,14 @@ void write_reply(std::string& out, const R& reply, SentBlocks& blocks) {
     out.push_back('}');
 }
 
-// The bytes a patch's blocks take in the reply, guessed from their text and
-// the bytes around each block and inline, a formatted run's properties
-// counted apart. Reserving them at once spares a long reply growing by
-// doubling, which copies all of it again at each step into memory just
-// faulted in; a low guess costs one more step, and so may a guess far too
-// high, whose room the allocator then hands back to the system and takes
-// again for the next reply.
-std::size_t inline_reply_estimate(const model::Paragraph& paragraph) {
-    std::size_t bytes = 0;
-    for (const model::Inline& item : paragraph.inlines) {
-        bytes += 48;
-        if (const auto* run = std::get_if<model::Run>(&item)) {
-            bytes += run->text.size();
-            if (!model::run_properties_is_empty(run->props)) bytes += 40;
-        }
-    }
-    return bytes;
-}
-
-std::size_t block_reply_estimate(const model::Block& sent) {
-    // Most blocks a patch sends are paragraphs, whose guess needs no walk;
-    // the text of their text boxes is left out of it.
-    if (const auto* paragraph = std::get_if<model::Paragraph>(&sent))
-        return 64 + inline_reply_estimate(*paragraph);
-    std::size_t bytes = 0;
-    model::BlockCursor<const model::Block> cursor(sent, model::TextBoxes::enter);
-    while (const model::Block* block = cursor.next()) {
-        bytes += 64;
-        if (const auto* paragraph = std::get_if<model::Paragraph>(block))
-            bytes += inline_reply_estimate(*paragraph);
-    }
-    return bytes;
-}
-
 std::size_t patch_reply_estimate(const write::Patch& patch, SentBlocks& blocks) {
-    std::size_t bytes = 256;
+    // Blocks written already take their own bytes and a separator.
+    std::size_t bytes = 256 + patch.written.json.size() + patch.written.spans.size();
     const SentBlocks::Found& found = blocks.find(patch);
     for (const model::Block* block : found.replaced)
-        if (block) bytes += block_reply_estimate(*block);
+        if (block) bytes += write::sent_block_bytes(*block);
     for (const model::Block* block : found.inserted)
-        if (block) bytes += 32 + block_reply_estimate(*block);
+        if (block) bytes += 32 + write::sent_block_bytes(*block);
     return bytes;
 }
 

@@ -6,6 +6,7 @@
 // removed from a container, mark a block changed, map a temporary id, set
 // the info text, set a part flag. Flags are never reset within a step.
 
+#include "fennory/write/patch.hpp"
 #include "primitives/block_tree.hpp"
 
 #include <cstdint>
@@ -57,6 +58,11 @@ struct ChangeSet {
     // inlines around it: the marks need no repair after it. A compound
     // clears it again.
     bool marks_in_place = false;
+    // The JSON a handler wrote of the blocks it changed, as it left them:
+    // `spans[i]` belongs to `changed[i]`. Sent only while the spans cover
+    // every block marked changed, so that a block changed again after the
+    // handler, which marks it once more, is written from the document.
+    WrittenBlocks written{};
     // Kept by index_changes alone.
     StepCursor indexed{};
 

@@ -13,6 +13,8 @@ void take_part(std::optional<T>& acc, std::optional<T>& later) {
 } // namespace
 
 void merge_patches(Patch& acc, Patch later) {
+    // A later step may have changed again a block written by an earlier one.
+    acc.written = {};
     const auto inserted_as = [](std::uint64_t id) {
         return [id](const InsertedBlock& entry) { return entry.block == id; };
     };

@@ -41,6 +41,18 @@ Block* block_within(Block& top, std::uint64_t id) {
     return nullptr;
 }
 
+std::size_t inline_bytes(const model::Paragraph& paragraph) {
+    std::size_t bytes = 0;
+    for (const model::Inline& item : paragraph.inlines) {
+        bytes += 48;
+        if (const auto* run = std::get_if<model::Run>(&item)) {
+            bytes += run->text.size();
+            if (!model::run_properties_is_empty(run->props)) bytes += 40;
+        }
+    }
+    return bytes;
+}
+
 // How many top-level blocks on each side of the last one found a look
 // tries: a replace-all skips the paragraphs without a match.
 constexpr std::size_t blocks_tried = 4;
@@ -89,6 +101,30 @@ model::Block* BodyLookup::block(std::uint64_t id) {
     return found ? block_within((*found->story)[found->position], id) : nullptr;
 }
 
+void write_sent_block(std::string& out, model::Block& block, const DocState& state,
+                      std::vector<std::optional<std::string>>& held) {
+    held.clear();
+    lend_list_labels(block, state.list_labels, held);
+    json::write(out, block);
+    std::size_t next = 0;
+    take_back_list_labels(block, held, next);
+}
+
+std::size_t sent_block_bytes(const model::Block& block) {
+    // Most blocks a patch sends are paragraphs, whose guess needs no walk;
+    // the text of their text boxes is left out of it.
+    if (const auto* paragraph = std::get_if<model::Paragraph>(&block))
+        return 64 + inline_bytes(*paragraph);
+    std::size_t bytes = 0;
+    model::BlockCursor<const model::Block> cursor(block, model::TextBoxes::enter);
+    while (const model::Block* current = cursor.next()) {
+        bytes += 64;
+        if (const auto* paragraph = std::get_if<model::Paragraph>(current))
+            bytes += inline_bytes(*paragraph);
+    }
+    return bytes;
+}
+
 Patch build_patch(DocState& state, ChangeSet changes) {
     Patch patch;
     model::Document& document = state.document;
@@ -124,6 +160,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         Block* block = nullptr;
         // The top-level block holding it, where that is known already.
         Block* top = nullptr;
+        // Where the handler wrote its JSON, if it did.
+        const std::pair<std::size_t, std::size_t>* written = nullptr;
     };
     std::vector<Candidate> candidates;
     candidates.reserve(changes.changed.size());
@@ -144,7 +182,11 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     };
     std::vector<std::uint64_t> path;
     BodyLookup lookup(state);
-    for (const std::uint64_t changed : changes.changed) {
+    const std::vector<std::pair<std::size_t, std::size_t>>& spans = changes.written.spans;
+    const bool written = !spans.empty() && spans.size() == changes.changed.size();
+    for (std::size_t k = 0; k < changes.changed.size(); ++k) {
+        const std::uint64_t changed = changes.changed[k];
+        const auto* span = written && spans[k].second > spans[k].first ? &spans[k] : nullptr;
         // A block at the top of the body is sent itself: one look finds it.
         // The look's answer serves the blocks below the top as well, such as
         // the paragraphs of a table, each of which costs a walk of it.
@@ -152,7 +194,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         Block* top = place ? &(*place->story)[place->position] : nullptr;
         if (place && place->ordinal == 0 && model::block_id(*top) == changed) {
             if (first_at_top(place->position) && !inserted_ids.contains(changed))
-                candidates.push_back({.id = changed, .path = {}, .block = top});
+                candidates.push_back({.id = changed, .path = {}, .block = top, .written = span});
             continue;
         }
         const std::uint64_t id = sent_block_for(place, changed);
@@ -160,7 +202,10 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         const bool first = id == changed ? seen_inner.insert(id).second : first_time(id);
         if (!first || inserted_ids.contains(id)) continue;
         if (body_block_path(state, id, path)) {
-            candidates.push_back({.id = id, .path = path, .top = id == changed ? top : nullptr});
+            candidates.push_back({.id = id,
+                                  .path = path,
+                                  .top = id == changed ? top : nullptr,
+                                  .written = id == changed ? span : nullptr});
             continue;
         }
         const bool in_note = model::note_containing_block(document, id) != nullptr;
@@ -185,16 +230,28 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     std::vector<std::uint64_t> reindexed;
     patch.replaced.reserve(candidates.size());
     reindexed.reserve(candidates.size() + new_blocks.size());
+    std::vector<std::pair<std::size_t, std::size_t>> sent_spans;
+    if (written) sent_spans.reserve(candidates.size());
+    bool any_written = false;
     for (const Candidate& candidate : candidates) {
         if (std::ranges::any_of(candidate.path,
                                 [&](std::uint64_t id) { return enclosers.contains(id); }))
             continue;
+        // What the handler wrote is the block normalised, holding no node.
+        if (candidate.written) {
+            patch.replaced.push_back(candidate.id);
+            sent_spans.push_back(*candidate.written);
+            any_written = true;
+            if (!candidate.path.empty()) reindexed.push_back(candidate.path.front());
+            continue;
+        }
         Block* block = candidate.block ? candidate.block
                        : candidate.top ? block_within(*candidate.top, candidate.id)
                                        : find_block(state, candidate.id);
         if (!block) continue;
         normalize_block_runs(*block);
         patch.replaced.push_back(candidate.id);
+        if (written) sent_spans.emplace_back();
         // A top-level block holding no other node is indexed by its place.
         if (!candidate.path.empty())
             reindexed.push_back(candidate.path.front());
@@ -217,6 +274,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     patch.idMap = std::move(changes.id_map);
     add_changed_parts(patch, changes, document);
     patch.info = std::move(changes.info);
+    if (any_written)
+        patch.written = {.json = std::move(changes.written.json), .spans = std::move(sent_spans)};
     return patch;
 }
 

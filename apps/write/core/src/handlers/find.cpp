@@ -1,5 +1,6 @@
 #include "handlers/find.hpp"
 
+#include "engine/patch_assembly.hpp"
 #include "handlers/handler.hpp"
 #include "handlers/paragraph.hpp"
 #include "primitives/inline_range.hpp"
@@ -639,6 +640,11 @@ Ranges BodySearch::hits(const model::Paragraph& paragraph) {
     return entry;
 }
 
+// About where the JSON of a replace-all over much of the body outgrows the
+// caches: below it, the blocks are still in the cache when the reply writes
+// them, and copying JSON written early would cost more than it saves.
+constexpr std::size_t written_from_blocks = 8192;
+
 } // namespace
 
 std::string WildcardError::text() const {
@@ -788,15 +794,29 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     // searches it, not looked up again: the engine keeps no copy of the
     // document for this command to put back.
     struct Target {
-        model::Paragraph* paragraph;
+        model::Block* block;
         Ranges ranges;
     };
     std::vector<Target> found;
-    for (model::Paragraph& paragraph : model::ParagraphsMut(state.document.body)) {
-        Ranges hits = search->hits(paragraph);
+    // Each paragraph's JSON is written for the patch as soon as it is
+    // rewritten, while its runs are in the cache: the patch and the reply
+    // then walk none of them again. Only a step whose first marks these
+    // are can line its JSON up with them.
+    WrittenBlocks* written =
+        changes.changed.empty() && state.document.body.size() >= written_from_blocks
+            ? &changes.written
+            : nullptr;
+    // What that JSON will take.
+    std::size_t sent_bytes = 0;
+    model::BlockCursor<model::Block> cursor(state.document.body, model::TextBoxes::skip);
+    while (model::Block* block = cursor.next()) {
+        const auto* paragraph = std::get_if<model::Paragraph>(block);
+        if (!paragraph) continue;
+        Ranges hits = search->hits(*paragraph);
         if (hits.empty()) continue;
         if (!command.all) hits.resize(1);
-        found.push_back({.paragraph = &paragraph, .ranges = std::move(hits)});
+        if (written) sent_bytes += sent_block_bytes(*block);
+        found.push_back({.block = block, .ranges = std::move(hits)});
         if (!command.all) break;
     }
     const bool format_only = command.replace.empty() && formats;
@@ -824,8 +844,13 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     // inverse again and again.
     std::vector<WriteCommand> inverses;
     inverses.reserve(formats ? 2 * found.size() : found.size());
+    if (written) {
+        written->json.reserve(sent_bytes);
+        written->spans.resize(found.size());
+    }
+    std::vector<std::optional<std::string>> held;
     for (const Target& target : found)
-        changes.mark_changed(target.paragraph->id);
+        changes.mark_changed(model::block_id(*target.block));
     // Rewriting text inside its runs leaves every other inline in its place.
     bool marks_in_place = !formats;
     Holders holders;
@@ -834,7 +859,7 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     // them, with no pass to reverse a list as long as the document.
     for (auto target = found.rbegin(); target != found.rend(); ++target) {
         const Ranges& ranges = target->ranges;
-        model::Paragraph& paragraph = *target->paragraph;
+        model::Paragraph& paragraph = std::get<model::Paragraph>(*target->block);
         const std::uint64_t block = paragraph.id;
         std::vector<model::Inline> old_inlines;
         // Only a replacement format can change paragraph properties.
@@ -875,6 +900,15 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
                 model::merge_paragraph_properties(paragraph.props, merged);
             }
             if (sets_paragraph_style) paragraph.props.style = paragraph_style;
+        }
+        // A paragraph holding a drawing is sent with what its text boxes
+        // hold; it is left to the patch.
+        if (written && !holds_nodes_below(*target->block)) {
+            normalize_block_runs(*target->block);
+            const std::size_t begin = written->json.size();
+            write_sent_block(written->json, *target->block, state, held);
+            written->spans[static_cast<std::size_t>(found.rend() - target) - 1] = {
+                begin, written->json.size()};
         }
         if (old_props && paragraph.props != *old_props)
             inverses.push_back(RestoreParagraphProps{.items = {{block, std::move(*old_props)}}});

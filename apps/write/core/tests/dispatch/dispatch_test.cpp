@@ -286,6 +286,13 @@ TEST(DispatchReplies, PatchesSendTheDocumentsBlocksWithTheirListLabels) {
             session,
             R"({"type":"apply","command":{"type":"applyList","blocks":[1,2],"kind":"decimal"}})")),
         (std::vector<std::string>{"1:1.", "2:2."}));
+    // A replace-all writes its paragraphs as it rewrites them.
+    EXPECT_EQ(sent_labels(handle_request(
+                  session, R"({"type":"apply","command":{"type":"findReplace","find":"o",)"
+                           R"("replace":"0","matchCase":false,"wholeWord":false,"all":true}})")),
+              (std::vector<std::string>{"1:1.", "2:2."}));
+    EXPECT_EQ(sent_labels(handle_request(session, R"({"type":"undo"})")),
+              (std::vector<std::string>{"2:2.", "1:1."}));
     EXPECT_EQ(sent_labels(handle_request(session, type_text(2, 3, "!"))),
               (std::vector<std::string>{"2:2."}));
     EXPECT_EQ(

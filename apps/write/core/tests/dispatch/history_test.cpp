@@ -1,7 +1,9 @@
 #include "fennory/write/dispatch/handle_request.hpp"
+#include "fennory/write/dispatch/reply.hpp"
 #include "support/fixtures.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace fennory::dispatch {
@@ -222,6 +224,86 @@ TEST(EditHistory, AnEditAfterUndoingALongReplaceAllLeavesNothingToRedo) {
         undo(session);
         EXPECT_EQ(text_of(session, 1), "one word");
     }
+}
+
+// A replace-all over a long body has its reply copy the JSON each paragraph
+// got as it was rewritten. Each reply of the replace-all, its undo, redo and
+// undo again must be the one written from the document as the step left it:
+// in table cells, beside a paragraph holding a text box, with list labels,
+// for a paragraph whose runs merge, and where a later member of the step
+// changes a paragraph again.
+TEST(EditHistory, AReplaceAllSendsWhatItsDocumentHolds) {
+    const auto replace_all = [](std::string find, std::string replace) {
+        return write::FindReplace{
+            .find = std::move(find), .replace = std::move(replace), .all = true};
+    };
+    // Long enough for the replace-all to write its paragraphs' JSON itself.
+    const auto long_body = [](model::Document document) {
+        for (std::uint64_t id = 1000; id < 10000; ++id)
+            document.body.push_back(fx::text_paragraph(id, "filler"));
+        document.nextBlockId = 10000;
+        return document;
+    };
+    struct Case {
+        std::string_view name;
+        model::Document document;
+        std::optional<write::WriteCommand> first;
+        write::WriteCommand command;
+        // Whether the step's own JSON of its paragraphs reaches the reply.
+        bool written;
+    };
+    const Case cases[] = {
+        {"cells, a text box and a note", long_body(fx::rich_document()), std::nullopt,
+         replace_all("e", "E"), true},
+        {"list labels",
+         long_body(fx::document_with({fx::text_paragraph(1, "one"), fx::text_paragraph(2, "two")})),
+         write::ApplyList{.blocks = {1, 2}, .kind = write::ListKind::decimal},
+         replace_all("o", "0"), true},
+        {"runs that merge",
+         long_body(
+             fx::document_with({fx::paragraph(1, {fx::run("ca", fx::bold()), fx::run("t and "),
+                                                  fx::run("c"), fx::run("at", fx::bold())}),
+                                fx::text_paragraph(2, "no match")})),
+         std::nullopt, replace_all("cat", "dog"), true},
+        {"a paragraph changed twice",
+         long_body(fx::document_with(
+             {fx::text_paragraph(1, "cat and cat"), fx::text_paragraph(2, "dog")})),
+         std::nullopt,
+         write::Compound{.commands = {replace_all("cat", "dog"), replace_all("dog", "cow")}},
+         false},
+    };
+    const auto expect_reply_of_document = [](EditSession& session, const PatchEnvelope& step) {
+        std::string sent;
+        write_response(sent, PatchReply{.envelope = step}, session.state);
+        PatchEnvelope from_document = step;
+        from_document.patch.written = {};
+        std::string expected;
+        write_response(expected, PatchReply{.envelope = from_document}, session.state);
+        EXPECT_TRUE(sent == expected) << sent.substr(0, 300) << "\ninstead of\n"
+                                      << expected.substr(0, 300);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditSession session = session_with(c.document);
+        if (c.first) apply(session, *c.first);
+        const model::Document before = session.state.document;
+        auto replaced = grouped_apply(session, c.command);
+        ASSERT_TRUE(replaced) << replaced.error().text();
+        EXPECT_EQ(replaced->patch.written.spans.empty(), !c.written);
+        expect_reply_of_document(session, *replaced);
+        const model::Document after = session.state.document;
+        for (const bool undoing : {true, false, true}) {
+            auto step = undoing ? group_undo(session) : group_redo(session);
+            ASSERT_TRUE(step) << step.error().text();
+            expect_reply_of_document(session, *step);
+            EXPECT_TRUE(session.state.document == (undoing ? before : after));
+        }
+    }
+    EditSession twice =
+        session_with(long_body(fx::document_with({fx::text_paragraph(1, "cat and cat")})));
+    apply(twice,
+          write::Compound{.commands = {replace_all("cat", "dog"), replace_all("dog", "cow")}});
+    EXPECT_EQ(text_of(twice, 1), "cow and cow");
 }
 
 TEST(EditHistory, ReplacingTheDocumentStartsACleanHistory) {

@@ -29,6 +29,18 @@ struct InsertedBlock {
     bool operator==(const InsertedBlock&) const = default;
 };
 
+// The JSON of replaced blocks, written by the step that changed them while
+// their runs were still in the cache, so that the reply copies it rather
+// than walking every block again: `spans[i]` is where the JSON of the i-th
+// replaced block stands in `json`, an empty span one the reply writes from
+// the document. No spans at all: every block is written from the document.
+struct WrittenBlocks {
+    std::string json{};
+    std::vector<std::pair<std::size_t, std::size_t>> spans{};
+
+    bool operator==(const WrittenBlocks&) const = default;
+};
+
 struct Patch {
     std::vector<std::uint64_t> replaced{};
     std::vector<InsertedBlock> inserted{};
@@ -44,6 +56,8 @@ struct Patch {
     std::optional<model::DocumentSettings> settings{};
     std::optional<model::NoteSeparators> separators{};
     std::optional<std::string> info{};
+    // Not a member of the page's patch: how the reply writes `replaced`.
+    WrittenBlocks written{};
 
     bool operator==(const Patch&) const = default;
 };
