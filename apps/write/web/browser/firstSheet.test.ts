@@ -73,16 +73,18 @@ describe('the first sheet before the editor', () => {
     expect(await page.getByTestId('editor').textContent()).toContain('Introduction');
     // Same size, same place: nothing jumps when the live sheet comes.
     expect(await box(page, '.write-page')).toEqual(staticSheet);
-    // The launch document was taken and opened once, by the start script.
+    // The launch document was taken and opened once, by the shell in the start script's take.
     const commands = await page.evaluate(() =>
       (
         window as never as { __fakeBridge: { calls: { command: string; args: unknown }[] } }
       ).__fakeBridge.calls.map((c) => c.command + ' ' + JSON.stringify(c.args)),
     );
-    expect(commands.filter((c) => c.includes('openDocx'))).toHaveLength(1);
-    expect(
-      commands.filter((c) => c.startsWith('take_launch_documents {"open":true}')),
-    ).toHaveLength(1);
+    expect(commands.filter((c) => c.includes('openDocx'))).toEqual([
+      expect.stringContaining('"from":"take_launch_documents"'),
+    ]);
+    expect(commands.filter((c) => c.startsWith('take_launch_documents {"open":true'))).toEqual([
+      'take_launch_documents {"open":true,"dispatch":true}',
+    ]);
     await page.close();
   });
 
