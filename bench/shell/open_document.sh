@@ -14,12 +14,19 @@
 # none past six pages; the long row's document, 180 pages in LibreOffice's
 # PDF, is made by the desktop tests' generator:
 #   /usr/bin/python3 apps/write/shell/tests/desktop/long_document.py long-2030.docx 2030 12 6
+# The test is made by fennory-sheet-probe (built with the benchmarks; another
+# one is named by FENNORY_SHEET_PROBE): in the window bearing the document's
+# name, the 800x585 region at +200+180 holds over 100 pixels of Rec. 709 luma
+# at most half, and fewer than 40 of the bar's colour #2b579a in its part
+# 300x110 at +250+180 (screen coordinates).
 # Where the time goes: the program started with FENNORY_TRACE_START=1 writes
 # the time of each step of its start, each call of the page and each answer.
 set -euo pipefail
 program=$1
 rounds=$2
 shift 2
+probe=$(realpath "${FENNORY_SHEET_PROBE:-$(dirname "$0")/../../build/bench/fennory-sheet-probe}")
+[[ -x $probe ]] || { echo "no $probe: build the benchmarks first" >&2; exit 1; }
 work=$(mktemp -d /tmp/fennory-open-bench-XXXXXX)
 source "$(dirname "$0")/../../apps/write/shell/tests/desktop/own_session.sh"
 own_session "$work"
@@ -28,34 +35,22 @@ now() { date +%s.%N; }
 
 fennory_once() {
     dbus-run-session -- xvfb-run -a -s "-screen 0 1400x1000x24" bash -c '
-        program=$1 document=$2 work=$3
+        program=$1 document=$2 work=$3 probe=$4
         name=$(basename "$document")
         # A user has a display and a session already: the clock starts here.
         start=$(date +%s.%N)
         "$program" "$document" >/dev/null 2>&1 & running=$!
         trap "kill $running 2>/dev/null || true" EXIT
-        for _ in $(seq 3000); do
-            if xwininfo -root -tree 2>/dev/null | grep -qF "$name – Fennory Write"; then
-                # Only the region looked at is grabbed: a whole screen costs
-                # twice the time, which the clock would count against the program.
-                # One grab of the sheet below the ruler gives its dark pixels and
-                # those of the colour of the opening notice bar in its middle.
-                read -r dark bar < <(import -window root -crop 800x585+200+180 miff:- 2>/dev/null |
-                    convert miff:- \( +clone -colorspace Gray -threshold 50% -negate \
-                        -format "%[fx:round(mean*w*h)] " -write info: +delete \) \
-                        -crop 300x120+250+170 +repage -fill black +opaque "#2b579a" \
-                        -fill white -opaque "#2b579a" -format "%[fx:round(mean*w*h)]\n" \
-                        info: 2>/dev/null || echo 0 0)
-                [[ ${dark:-0} -gt 100 && ${bar:-0} -lt 40 ]] && break
-            fi
-            sleep 0.02
-        done
+        # The probe makes the test in-process every few milliseconds: the
+        # clock stops when it holds, not a poll (some 90 ms of xwininfo,
+        # import and convert) and a sleep later.
+        "$probe" "$name – Fennory Write" 60 || true
         echo "$(date +%s.%N) - $start" | bc > "$work/time"
         import -window root "$work/screen.png"
         convert "$work/screen.png" -colorspace Gray -resize 200% "$work/ocr.png"
         tesseract "$work/ocr.png" "$work/screen" >/dev/null 2>&1
         [[ $(wc -w < "$work/screen.txt") -gt 30 ]] || echo "no text on screen" >&2
-    ' _ "$program" "$1" "$work" >/dev/null
+    ' _ "$program" "$1" "$work" "$probe" >/dev/null
     cat "$work/time"
 }
 

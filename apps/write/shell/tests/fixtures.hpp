@@ -3,6 +3,8 @@
 // Test stand-ins for the services behind the shell, and a shell on the
 // headless host whose loop runs on the test's own thread.
 
+#include <atomic>
+#include <chrono>
 #include <fennory/shell/host/headless.hpp>
 #include <fennory/shell/ipc/records.hpp>
 #include <fennory/shell/lib/shell.hpp>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace fennory::shell::fixtures {
@@ -19,7 +22,8 @@ namespace fennory::shell::fixtures {
 // cleans, "fail" answers an error reply.
 class FakeCore final : public EditingCore {
 public:
-    enum class Mode { normal, dirty, failing };
+    // slow_open: an open takes 400 ms, longer than the take waits for one.
+    enum class Mode { normal, dirty, failing, slow_open };
     explicit FakeCore(Mode mode = Mode::normal) : mode_(mode) {}
 
     struct Session final : EditingSession {
@@ -46,11 +50,16 @@ public:
             return R"({"err":{"code":"invalid_command","message":"no"}})";
         } else if (type->type == "openDocx" || type->type == "newDocument" ||
                    type->type == "load") {
+            if (type->type == "openDocx") ++opens;
+            if (type->type == "openDocx" && mode_ == Mode::slow_open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
             session = Session{};
         }
         return R"({"ok":{"type":"documentState","revision":)" + std::to_string(session.revision) +
                R"(,"dirty":)" + (session.dirty ? "true" : "false") + "}}";
     }
+
+    std::atomic<int> opens = 0;
 
 private:
     Mode mode_;

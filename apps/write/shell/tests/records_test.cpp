@@ -23,13 +23,15 @@ std::expected<T, ReadFailure> read_arg(std::string_view value_json) {
 }
 
 TEST(IpcRecordsWritten, CompactInDeclarationOrderWithNullForAbsent) {
-    EXPECT_EQ(json::write_json(LaunchResult{}), R"({"file":null,"notOpened":[],"unsupported":[]})");
+    EXPECT_EQ(json::write_json(LaunchResult{}),
+              R"({"file":null,"notOpened":[],"unsupported":[],"opened":null})");
     EXPECT_EQ(
         json::write_json(
             LaunchResult{.file = OpenedFile{.path = "/a", .name = "", .bytesBase64 = "QQ=="},
                          .notOpened = {"c.dotx"},
-                         .unsupported = {"b.txt"}}),
-        R"({"file":{"path":"/a","name":"","bytesBase64":"QQ=="},"notOpened":["c.dotx"],"unsupported":["b.txt"]})");
+                         .unsupported = {"b.txt"},
+                         .opened = R"({"ok":1})"}),
+        R"({"file":{"path":"/a","name":"","bytesBase64":"QQ=="},"notOpened":["c.dotx"],"unsupported":["b.txt"],"opened":"{\"ok\":1}"})");
     EXPECT_EQ(json::write_json(SavedFile{.path = "/d/t\t\"\x01\xC3\xA9/", .name = "x"}),
               "{\"path\":\"/d/t\\t\\\"\\u0001\xC3\xA9/\",\"name\":\"x\"}");
 }

@@ -42,6 +42,7 @@ export interface FakeBridgeConfig {
 
 export interface RecordedCall {
   command: string;
+  /** An open the shell made in a take is a dispatch with `from: 'take_launch_documents'`. */
   args: Record<string, unknown>;
 }
 
@@ -59,6 +60,7 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
   const listeners = new Map<number, Listener>();
   const overrides = new Map<string, (args: Record<string, unknown>) => unknown>();
   const held = new Map<string, () => void>();
+  const released = new Set<string>();
   const gates = new Map(
     (config.hold ?? []).map((type) => [
       type,
@@ -167,6 +169,18 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
     }
   }
 
+  async function dispatchText(requestText: string): Promise<string> {
+    const request = JSON.parse(requestText) as { type: string };
+    await gates.get(request.type);
+    const reply = JSON.stringify(dispatch(request));
+    if (!documentText) return reply;
+    const text = await documentText;
+    // A snapshot's JSON is a string in the reply.
+    return reply
+      .replace(`"json":${JSON.stringify(DOCUMENT)}`, () => `"json":${JSON.stringify(text)}`)
+      .replace(JSON.stringify(DOCUMENT), () => text);
+  }
+
   async function invoke(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
     times.push(performance.now());
     calls.push({ command, args: JSON.parse(JSON.stringify(args)) as Record<string, unknown> });
@@ -186,17 +200,8 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
       case 'plugin:event|unlisten':
         listeners.delete(Number(args.eventId));
         return null;
-      case 'dispatch': {
-        const request = JSON.parse(String(args.request)) as { type: string };
-        await gates.get(request.type);
-        const reply = JSON.stringify(dispatch(request));
-        if (!documentText) return reply;
-        const text = await documentText;
-        // A snapshot's JSON is a string in the reply.
-        return reply
-          .replace(`"json":${JSON.stringify(DOCUMENT)}`, () => `"json":${JSON.stringify(text)}`)
-          .replace(JSON.stringify(DOCUMENT), () => text);
-      }
+      case 'dispatch':
+        return dispatchText(String(args.request));
       case 'launch_pending':
         // The shell's queue is empty once its documents were taken to open.
         if (launchTaken) return false;
@@ -204,9 +209,26 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
       case 'take_launch_documents': {
         const taken = launchTaken;
         if (args.open === true) launchTaken = true;
-        if (!taken && config.replies && 'take_launch_documents' in config.replies)
-          return config.replies.take_launch_documents;
-        return { file: null, notOpened: [], unsupported: [] };
+        const result = (
+          !taken && config.replies && 'take_launch_documents' in config.replies
+            ? config.replies.take_launch_documents
+            : { file: null, notOpened: [], unsupported: [] }
+        ) as { file: { name: string; bytesBase64: string } | null };
+        // As the shell, the file is opened in the take when asked, unless
+        // that open is slow (held): then the page sends its own.
+        if (
+          args.dispatch !== true ||
+          !result.file ||
+          (held.has('openDocx') && !released.has('openDocx'))
+        )
+          return result;
+        const request = JSON.stringify({
+          type: 'openDocx',
+          bytesBase64: result.file.bytesBase64,
+          name: result.file.name,
+        });
+        calls.push({ command: 'dispatch', args: { request, from: 'take_launch_documents' } });
+        return { ...result, opened: await dispatchText(request) };
       }
       case 'recent_list':
         return config.replies?.recent_list ?? [];
@@ -238,6 +260,7 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
     times,
     /** Lets the held answers of one dispatch request type through. */
     release(type: string) {
+      released.add(type);
       held.get(type)?.();
     },
     /** Replaces the answer of one command by a page function. */

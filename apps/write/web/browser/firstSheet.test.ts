@@ -4,7 +4,8 @@
 // the document.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { richDocument } from '../tests/fixtures/documents';
+import { para, richDocument } from '../tests/fixtures/documents';
+import type { DocumentData } from '../src/write/model/types';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
 import { openDocument, patience, sentCommands, useBrowser } from './harness';
 
@@ -16,8 +17,34 @@ const launched = {
   unsupported: [],
 };
 
+/**
+ * Paragraphs in a font whose own line height is not the fallback's, at a
+ * multiple of it, long enough to wrap: a line ratio missing, measured from
+ * another font or applied late moves every line below the first.
+ */
+const spacedDocument: DocumentData = {
+  body: Array.from({ length: 8 }, (_, i) =>
+    para(i + 1, `Paragraph ${i + 1}: ` + 'words that wrap over the width of the sheet, '.repeat(4)),
+  ),
+  numbering: { defs: [] },
+  styles: {
+    styles: [
+      {
+        id: 'Normal',
+        name: 'Normal',
+        kind: 'paragraph',
+        isDefault: true,
+        run: { font: { kind: 'named', value: 'Cambria' }, size: 1200 },
+        paragraph: { spacing: { after: 200, line: { kind: 'multiple', value: 1.15 } } },
+      },
+    ],
+  },
+} as DocumentData;
+
 /** The page with the application's module held back until `release` is called. */
-async function openHeld(): Promise<{ page: Page; release: () => void }> {
+async function openHeld(
+  document: DocumentData = richDocument,
+): Promise<{ page: Page; release: () => void }> {
   const page = await chromium.browser().context.newPage();
   await page.setViewportSize({ width: 1400, height: 900 });
   let release = () => {};
@@ -28,7 +55,7 @@ async function openHeld(): Promise<{ page: Page; release: () => void }> {
   });
   const config: FakeBridgeConfig = {
     label: 'main',
-    document: richDocument,
+    document,
     replies: { launch_pending: true, take_launch_documents: launched },
   };
   await page.addInitScript(installFakeBridge, config);
@@ -73,16 +100,42 @@ describe('the first sheet before the editor', () => {
     expect(await page.getByTestId('editor').textContent()).toContain('Introduction');
     // Same size, same place: nothing jumps when the live sheet comes.
     expect(await box(page, '.write-page')).toEqual(staticSheet);
-    // The launch document was taken and opened once, by the start script.
+    // The launch document was taken and opened once, by the shell in the start script's take.
     const commands = await page.evaluate(() =>
       (
         window as never as { __fakeBridge: { calls: { command: string; args: unknown }[] } }
       ).__fakeBridge.calls.map((c) => c.command + ' ' + JSON.stringify(c.args)),
     );
-    expect(commands.filter((c) => c.includes('openDocx'))).toHaveLength(1);
-    expect(
-      commands.filter((c) => c.startsWith('take_launch_documents {"open":true}')),
-    ).toHaveLength(1);
+    expect(commands.filter((c) => c.includes('openDocx'))).toEqual([
+      expect.stringContaining('"from":"take_launch_documents"'),
+    ]);
+    expect(commands.filter((c) => c.startsWith('take_launch_documents {"open":true'))).toEqual([
+      'take_launch_documents {"open":true,"dispatch":true}',
+    ]);
+    await page.close();
+  });
+
+  it('has its lines where the live sheet puts them', async () => {
+    const { page, release } = await openHeld(spacedDocument);
+    const tops = (selector: string) =>
+      page.locator(selector).evaluateAll((paragraphs) =>
+        paragraphs.slice(0, 8).map((p) => {
+          const rects = [...p.getClientRects()];
+          const range = p.ownerDocument.createRange();
+          range.selectNodeContents(p);
+          const lines = new Set([...range.getClientRects()].map((r) => Math.round(r.bottom)));
+          return { top: Math.round(rects[0]!.top), lines: [...lines].sort((a, b) => a - b) };
+        }),
+      );
+    await expect.poll(() => page.locator('.fny-first-text p').count(), patience).toBe(8);
+    const first = await tops('.fny-first-text p');
+    expect(first[0]!.lines.length).toBeGreaterThan(1);
+    release();
+    await expect.poll(() => page.getByTestId('first-sheet').count(), patience).toBe(0);
+    await expect
+      .poll(() => page.getByTestId('editor').locator('p').count(), patience)
+      .toBeGreaterThanOrEqual(8);
+    expect(await tops('[data-testid="editor"] p')).toEqual(first);
     await page.close();
   });
 

@@ -67,7 +67,7 @@ describe('documents handed over at launch', () => {
     // Taken once to open; the session's own look as it starts finds the queue empty.
     await expect
       .poll(async () => (await commandsOf(page, 'take_launch_documents')).map((c) => c.args))
-      .toEqual([{ open: true }, { open: false }]);
+      .toEqual([{ open: true, dispatch: true }, { open: false }]);
     // The files the shell could not open here are named to the user.
     await expect
       .poll(() => page.getByTestId('toast').allTextContents())
@@ -108,7 +108,7 @@ describe('documents handed over at launch', () => {
     // The start script's take, with nothing waiting then, comes first.
     await expect
       .poll(async () => (await commandsOf(page, 'take_launch_documents')).map((c) => c.args))
-      .toEqual([{ open: true }, { open: false }, { open: false }]);
+      .toEqual([{ open: true, dispatch: true }, { open: false }, { open: false }]);
     expect(await opened(page)).toEqual([]);
     expect(await page.getByTestId('editor').textContent()).toContain('The end 😀x');
     await page.close();

@@ -34,20 +34,29 @@ afterEach(() => {
 
 const file = { name: 'a.docx', bytesBase64: 'UEsFBg==' };
 const openReply = { ok: { type: 'opened', doc: { body: [] } } };
+/** A take of `file` that the shell opened in the same trip. */
+const takenOpen = (reply: unknown, rest = { notOpened: [] as string[], unsupported: [] }) => ({
+  file,
+  ...rest,
+  opened: JSON.stringify(reply),
+});
 
 describe('the launch open begun before the application', () => {
   it('hands the queue, the drained file and the open reply to the application once each', async () => {
     const calls = fakeShell({
       launch_pending: [true],
-      take_launch_documents: [{ file, notOpened: ['b.docx'], unsupported: [] }],
-      dispatch: [JSON.stringify(openReply)],
+      take_launch_documents: [takenOpen(openReply, { notOpened: ['b.docx'], unsupported: [] })],
     });
     const open = new FirstOpen();
     expect(await open.opened).toEqual({ name: 'a.docx', reply: openReply });
     // The application asks twice before it takes; both see the queue as it was.
     expect(await open.pending()).toBe(true);
     expect(await open.pending()).toBe(true);
-    expect(await open.take(true)).toEqual({ file, notOpened: ['b.docx'], unsupported: [] });
+    expect(await open.take(true)).toMatchObject({
+      file,
+      notOpened: ['b.docx'],
+      unsupported: [],
+    });
     expect(open.pending()).toBeNull();
     expect(open.take(true)).toBeNull();
     // Another request, or the same file under another name, goes to the shell.
@@ -57,11 +66,23 @@ describe('the launch open begun before the application', () => {
     expect(open.dispatch({ type: 'newDocument' })).toBeNull();
     expect(await open.dispatch({ type: 'openDocx', ...file })).toEqual(openReply);
     expect(open.dispatch({ type: 'openDocx', ...file })).toBeNull();
+    // The shell opened the file in the take: no open of the page's own.
     expect(calls).toEqual([
       'launch_pending {}',
-      'take_launch_documents {"open":true}',
-      `dispatch {"request":"{\\"type\\":\\"openDocx\\",\\"bytesBase64\\":\\"UEsFBg==\\",\\"name\\":\\"a.docx\\"}"}`,
+      'take_launch_documents {"open":true,"dispatch":true}',
     ]);
+  });
+
+  it('leaves the open to the application when the take comes without its reply', async () => {
+    const calls = fakeShell({
+      launch_pending: [true],
+      take_launch_documents: [{ file, notOpened: [], unsupported: [] }],
+    });
+    const open = new FirstOpen();
+    expect(await open.opened).toBeNull();
+    expect(await open.take(true)).toEqual({ file, notOpened: [], unsupported: [] });
+    expect(open.dispatch({ type: 'openDocx', ...file })).toBeNull();
+    expect(calls).toHaveLength(2);
   });
 
   it('opens nothing when no document waits, and hands the unsupported ones it drained to the application', async () => {
@@ -87,7 +108,7 @@ describe('the launch open begun before the application', () => {
     // The look and the take go out together, the look first.
     expect(calls).toEqual([
       'launch_pending {}',
-      'take_launch_documents {"open":true}',
+      'take_launch_documents {"open":true,"dispatch":true}',
       'launch_pending {}',
       'take_launch_documents {"open":false}',
     ]);
@@ -113,24 +134,26 @@ describe('the launch open begun before the application', () => {
   it('counts a document drained together with a look that saw none as waiting', async () => {
     fakeShell({
       launch_pending: [false],
-      take_launch_documents: [{ file, notOpened: [], unsupported: [] }],
-      dispatch: [JSON.stringify(openReply)],
+      take_launch_documents: [takenOpen(openReply)],
     });
     const open = new FirstOpen();
     expect(await open.pending()).toBe(true);
-    expect(await open.take(true)).toEqual({ file, notOpened: [], unsupported: [] });
+    expect(await open.take(true)).toEqual(takenOpen(openReply));
   });
 
   it('passes a refused open on to the application as its own failure', async () => {
     fakeShell({
       launch_pending: [true],
-      take_launch_documents: [{ file, notOpened: [], unsupported: [] }],
-      dispatch: [JSON.stringify({ err: { code: 'bad_docx', message: 'damaged' } })],
+      take_launch_documents: [takenOpen({ err: { code: 'bad_docx', message: 'damaged' } })],
     });
     const open = new FirstOpen();
     const opened = await open.opened;
     expect(opened?.reply).toEqual({ err: { code: 'bad_docx', message: 'damaged' } });
     expect(drawFirstSheet(opened?.reply)).toBeNull();
+    // The application's open of the same file is answered with that refusal.
+    expect(await open.dispatch({ type: 'openDocx', ...file })).toEqual({
+      err: { code: 'bad_docx', message: 'damaged' },
+    });
   });
 });
 

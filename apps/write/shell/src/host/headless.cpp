@@ -317,20 +317,21 @@ void HeadlessHost::page_load(const std::string& label) {
 
 void HeadlessHost::take_documents(const std::string& label) {
     if (call(label, "launch_pending").json != "true") return;
-    Answer taken = call(label, "take_launch_documents", R"({"open":true})");
+    // As the page: the shell opens the file in the take, or leaves a slow
+    // open to be sent.
+    Answer taken = call(label, "take_launch_documents", R"({"open":true,"dispatch":true})");
     auto result = json::read_json<LaunchResult>(taken.json);
     if (!taken.ok || !result || !result->file) return;
-    std::string request = R"({"type":"openDocx","bytesBase64":)";
-    json::write_string(request, result->file->bytesBase64);
-    request += R"(,"name":)";
-    json::write_string(request, result->file->name);
-    request += "}";
-    std::string args = R"({"request":)";
-    json::write_string(args, request);
-    args += "}";
-    Answer reply = call(label, "dispatch", args);
-    auto text = json::read_json<std::string>(reply.json);
-    if (!text || !text->starts_with(R"({"ok")")) return;
+    if (!result->opened) {
+        std::string args = R"({"request":)";
+        json::write_string(args,
+                           json::write_json(OpenRequest{.type = "openDocx",
+                                                        .bytesBase64 = result->file->bytesBase64,
+                                                        .name = result->file->name}));
+        result->opened = json::read_json<std::string>(call(label, "dispatch", args + "}").json)
+                             .value_or(std::string());
+    }
+    if (!result->opened->starts_with(R"({"ok")")) return;
     std::string title_args = R"({"value":)";
     json::write_string(title_args, result->file->name + " - Fennory Write");
     (void)call(label, "plugin:window|set_title", title_args + "}");

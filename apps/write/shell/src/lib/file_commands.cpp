@@ -360,6 +360,26 @@ Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntr
     return result;
 }
 
+std::optional<std::string> Shell::Impl::open_in_core(const std::shared_ptr<DocumentEntry>& entry,
+                                                     const OpenedFile& file) {
+    std::string request = json::write_json(
+        OpenRequest{.type = "openDocx", .bytesBase64 = file.bytesBase64, .name = file.name});
+    auto done = std::make_shared<std::promise<std::string>>();
+    std::shared_future<std::string> reply = done->get_future().share();
+    pool.spawn([this, entry, done, request = std::move(request)] {
+        done->set_value(run_in_session(*entry, request));
+    });
+    if (reply.wait_for(quick_open) == std::future_status::ready) return reply.get();
+    // The page then opens the file under the application's notice, and is
+    // answered by this open once it ends.
+    std::lock_guard lock(early_open_mutex);
+    early_opens.push_back(EarlyOpen{.entry = entry,
+                                    .bytesBase64 = file.bytesBase64,
+                                    .name = file.name,
+                                    .reply = std::move(reply)});
+    return std::nullopt;
+}
+
 void Shell::Impl::read_launch_document_ahead() {
     const auto entry = shell.docs_.find_entry(std::string(app::main_label));
     const auto path = entry ? entry->first_pending_supported() : std::nullopt;

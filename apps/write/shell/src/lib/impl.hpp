@@ -212,6 +212,9 @@ struct Shell::Impl {
     FennoryMobile mobile;
 
     void route(Call call);
+    /// Runs one dispatch request in the window's session; the reply text.
+    std::string dispatch(DocumentEntry& entry, const std::string& request);
+    std::string run_in_session(DocumentEntry& entry, const std::string& request);
     Answer run_sync(Command command, const Args& args, const Call& call);
     Answer run_async(Command command, const Args& args, const Call& call);
     Answer run_connector(Command command, const Args& args);
@@ -244,6 +247,22 @@ struct Shell::Impl {
     };
     std::mutex read_ahead_mutex;
     std::optional<ReadAhead> read_ahead;
+    // The launch file opened in the core as the page takes it, so that the
+    // page draws it from the take's answer, a trip sooner than from its own
+    // open's; the reply of an open that takes longer than `quick_open` is
+    // left to the page's own open of the file, which the window's next
+    // request is.
+    [[nodiscard]] std::optional<std::string>
+    open_in_core(const std::shared_ptr<DocumentEntry>& entry, const OpenedFile& file);
+    static constexpr std::chrono::milliseconds quick_open{150};
+    struct EarlyOpen {
+        std::weak_ptr<DocumentEntry> entry;
+        std::string bytesBase64;
+        std::string name;
+        std::shared_future<std::string> reply;
+    };
+    std::mutex early_open_mutex;
+    std::vector<EarlyOpen> early_opens;
     [[nodiscard]] std::expected<std::vector<app::RecentEntry>, app::SessionError>
     remember_opened_file(const fs::path& path);
     // True when the calling window is to load the file itself (workers only).

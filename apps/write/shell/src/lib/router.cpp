@@ -1,6 +1,7 @@
 #include "fennory/shell/lib/capability.hpp"
 #include "impl.hpp"
 
+#include <algorithm>
 #include <array>
 #include <fennory/text.hpp>
 #include <utility>
@@ -233,6 +234,40 @@ Answer Shell::Impl::plugin(const Call& call, const ArgTree& tree) {
     return reject(key + " is not available in this shell");
 }
 
+std::string Shell::Impl::dispatch(DocumentEntry& entry, const std::string& request) {
+    std::optional<EarlyOpen> early;
+    {
+        std::lock_guard lock(early_open_mutex);
+        std::erase_if(early_opens, [](const EarlyOpen& open) { return open.entry.expired(); });
+        auto at = std::ranges::find_if(
+            early_opens, [&](const EarlyOpen& open) { return open.entry.lock().get() == &entry; });
+        if (at != early_opens.end()) {
+            early = std::move(*at);
+            early_opens.erase(at);
+        }
+    }
+    if (early) {
+        // The window's next request comes after the open under way; the open
+        // the page sends for the same file is that one.
+        std::string reply = early->reply.get();
+        if (request.starts_with(R"({"type":"openDocx")")) {
+            auto open = json::read_json<OpenRequest>(request);
+            if (open && open->type == "openDocx" && open->bytesBase64 == early->bytesBase64 &&
+                open->name == early->name)
+                return reply;
+        }
+    }
+    return run_in_session(entry, request);
+}
+
+std::string Shell::Impl::run_in_session(DocumentEntry& entry, const std::string& request) {
+    EditingCore& core = *shell.options_.core;
+    std::string reply = entry.with_session(
+        [&](EditingSession& session) { return core.handle_request(request, session); });
+    entry.after_dispatch(request, reply);
+    return reply;
+}
+
 Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call) {
     Docs& docs = shell.docs_;
     switch (command) {
@@ -241,12 +276,7 @@ Answer Shell::Impl::run_sync(Command command, const Args& args, const Call& call
     case Command::dispatch: {
         auto request = args.required<std::string>("request");
         if (!request) return reject(request.error());
-        auto entry = docs.get_or_insert_entry(call.label);
-        EditingCore& core = *shell.options_.core;
-        std::string reply = entry->with_session(
-            [&](EditingSession& session) { return core.handle_request(*request, session); });
-        entry->after_dispatch(*request, reply);
-        return ok_json(json_string(reply));
+        return ok_json(json_string(dispatch(*docs.get_or_insert_entry(call.label), *request)));
     }
     case Command::recent_list: {
         auto list = app::recent_list(shell.sessions_);
@@ -369,9 +399,14 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
     case Command::take_launch_documents: {
         auto open = args.required<bool>("open");
         if (!open) return reject(open.error());
+        auto in_core = args.optional<bool>("dispatch");
+        if (!in_core) return reject(in_core.error());
         auto entry = docs.get_or_insert_entry(call.label);
-        return command_result(take_launch_documents(*open, entry),
-                              [](const auto& result) { return json_of(result); });
+        auto taken = take_launch_documents(*open, entry);
+        if (!taken) return reject(taken.error().text());
+        if (taken->file && in_core->value_or(false))
+            taken->opened = open_in_core(entry, *taken->file);
+        return ok_json(json_of(*taken));
     }
     case Command::window_new: {
         auto made = shell.on_main([&] { return shell.create_document_window({}); });

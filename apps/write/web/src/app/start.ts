@@ -28,10 +28,16 @@ async function firstSheet(): Promise<boolean> {
   const opened = await startFirstOpen().opened;
   const layer = opened && !appStarted && drawFirstSheet(opened.reply);
   if (!layer || !opened) return false;
-  showFirstSheet(layer);
-  // Lines take the height the live sheet gives them, which measures the same font.
+  // Lines take the height the live sheet gives them, which measures the same
+  // font. Measured while the sheet is in the page but out of its layout, the
+  // probe alone is laid out, and the sheet once, with its lines' heights known.
   const text = layer.querySelector<HTMLElement>('.tiptap-content');
+  layer.hidden = true;
+  document.body.append(layer);
   if (text) applyLineRatio(text);
+  layer.hidden = false;
+  showFirstSheet(layer);
+  traceStart('first sheet shown');
   void setTitle(opened.name + ' – ' + APP_NAME).catch(() => undefined);
   return true;
 }

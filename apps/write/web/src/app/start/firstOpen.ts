@@ -1,7 +1,8 @@
 // The open of the document the program was started with, begun by the start
-// script before the application's scripts have loaded: the application then
-// takes its answers (once each) in place of asking the shell again, so the
-// launch queue is drained and the file parsed only once.
+// script before the application's scripts have loaded: the shell opens the
+// file it hands over in the same trip, and the application then takes the
+// answers (once each) in place of asking the shell again, so the launch
+// queue is drained and the file parsed only once.
 import { invoke } from '../bridge';
 import type { LaunchResult } from '../platform';
 import { parseReply } from '../reply';
@@ -22,7 +23,10 @@ export class FirstOpen {
     // waiting the take drains only the unsupported ones, which the
     // application's own take is handed.
     const pending = invoke<boolean>('launch_pending');
-    const taken = invoke<LaunchResult>('take_launch_documents', { open: true });
+    const taken = invoke<LaunchResult & { opened?: string | null }>('take_launch_documents', {
+      open: true,
+      dispatch: true,
+    });
     const drainedOne = taken.then(
       (result) => result.file !== null,
       () => false,
@@ -34,13 +38,10 @@ export class FirstOpen {
         return null;
       }),
     );
-    this.opened = taken.then(async (result) => {
-      const file = result.file;
-      if (!file) return null;
-      const request = { type: 'openDocx', bytesBase64: file.bytesBase64, name: file.name };
-      const reply = invoke<string>('dispatch', { request: JSON.stringify(request) }).then(
-        parseReply,
-      );
+    // Without the open's reply the application opens the file itself.
+    this.opened = taken.then(async ({ file, opened }) => {
+      if (!file || typeof opened !== 'string') return null;
+      const reply = Promise.resolve(opened).then(parseReply);
       this.sent = { bytesBase64: file.bytesBase64, name: file.name, reply };
       return { name: file.name, reply: await reply };
     });

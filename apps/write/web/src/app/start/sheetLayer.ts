@@ -56,7 +56,8 @@ export function showFirstSheet(layer: HTMLElement, doc: Document = document): vo
   const win = doc.defaultView ?? window;
   win.addEventListener('keydown', onKey, true);
   layer.addEventListener('mousedown', onDown);
-  doc.body.append(layer);
+  // The start script may have put it in already, out of the layout while it measured.
+  if (layer.parentNode !== doc.body) doc.body.append(layer);
   layer.focus();
   shown = {
     layer,

@@ -30,6 +30,8 @@ struct LaunchResult {
     std::optional<OpenedFile> file;
     std::vector<std::string> notOpened;
     std::vector<std::string> unsupported;
+    /// The reply of the file's open, when the take was asked to open it in the core too.
+    std::optional<std::string> opened;
     bool operator==(const LaunchResult&) const = default;
 };
 
@@ -42,6 +44,13 @@ struct DialogText {
 // The one member of a dispatch request the registry looks at.
 struct RequestType {
     std::string type;
+};
+
+// An open request of a document's bytes, as the page sends it.
+struct OpenRequest {
+    std::string type;
+    std::string bytesBase64;
+    std::string name;
 };
 
 // A PDF page size in millimetres.
@@ -106,7 +115,8 @@ constexpr auto json_record(json::tag<LaunchResult>) {
         "LaunchResult",
         member<&LaunchResult::file>("file", Presence::optional, Write::null_when_absent),
         member<&LaunchResult::notOpened>("notOpened"),
-        member<&LaunchResult::unsupported>("unsupported"));
+        member<&LaunchResult::unsupported>("unsupported"),
+        member<&LaunchResult::opened>("opened", Presence::optional, Write::null_when_absent));
 }
 
 constexpr auto json_record(json::tag<DialogText>) {
@@ -120,6 +130,13 @@ constexpr auto json_record(json::tag<DialogText>) {
 constexpr auto json_record(json::tag<RequestType>) {
     using json::member;
     return json::record<RequestType>("RequestType", member<&RequestType::type>("type"));
+}
+
+constexpr auto json_record(json::tag<OpenRequest>) {
+    using json::member;
+    return json::record<OpenRequest>("OpenRequest", member<&OpenRequest::type>("type"),
+                                     member<&OpenRequest::bytesBase64>("bytesBase64"),
+                                     member<&OpenRequest::name>("name"));
 }
 
 constexpr auto json_record(json::tag<Paper>) {
