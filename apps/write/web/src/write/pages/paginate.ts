@@ -14,6 +14,7 @@
 // result must not be used afterwards.
 import {
   displaceTail,
+  endFramesAt,
   framed,
   Framer,
   headOf,
@@ -705,9 +706,10 @@ export function* paginateSteps(
     displaceTail(framed(prev.pages), q, by, 0);
     displaceTail(framed(prev.checkpoints), q + 1, by, 0);
     displaceTail(framed(prev.spacers), oldMark.spacers + 1, by, 0);
-    pages = join(headOf(pages, q), prev.pages as PageRecord[], sharedPages, q);
-    checkpoints = join(checkpoints, prev.checkpoints, sharedPages, q + 1);
-    spacers = join(spacers, prev.spacers, sharedSpacers, oldMark.spacers + 1);
+    endFramesAt(pages, q);
+    pages = join(prev.pages as PageRecord[], sharedPages, pages.slice(sharedPages, q), q);
+    checkpoints = join(prev.checkpoints, sharedPages, checkpoints.slice(sharedPages), q + 1);
+    spacers = join(prev.spacers, sharedSpacers, spacers.slice(sharedSpacers), oldMark.spacers + 1);
     vtop.set(prev.vtop.subarray(b - du, b - du + (count - b)), b);
     return true;
   }
