@@ -13,7 +13,8 @@
 // apart: it is the snapshot's, not the key's, and the stand-in bridge's copy
 // of the snapshot lengthens it. Reports; asserts nothing. FENNORY_BENCH_SIZES (say "100000") picks the sizes run;
 // FENNORY_BENCH_TRACE (a folder) keeps a Chromium performance trace of each typing phase there,
-// which bench/longTasks.mjs sums up task by task.
+// which bench/longTasks.mjs sums up task by task; FENNORY_BENCH_HEAP (a folder) keeps the
+// sampled heap profile of the Enter and Backspace keys there (bench/heapSites.mjs lists its sites).
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
@@ -28,6 +29,7 @@ const KEYSTROKES = 30;
 const WARMUP = 5;
 const PACE = 200;
 const TRACE = process.env.FENNORY_BENCH_TRACE;
+const HEAP = process.env.FENNORY_BENCH_HEAP;
 
 const chromium = useBrowser();
 
@@ -199,8 +201,14 @@ const SAMPLED_KEYS = 10;
  * heap profiler counting the objects collected since as well: at 100,000
  * paragraphs the long tasks after Enter and Backspace are the collector's.
  * Keys of their own, after the timed ones: the sampling slows allocating code.
+ * What the test's own scripts allocate (the stand-in bridge copying an
+ * autosave's snapshot, when one falls among the keys) is counted apart: the
+ * desktop program's bridge is not in the page.
  */
-async function allocatedPerKey(page: Page, keys: KeyOptions): Promise<number> {
+async function allocatedPerKey(
+  page: Page,
+  keys: KeyOptions,
+): Promise<{ page: number; harness: number }> {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('HeapProfiler.enable');
   await cdp.send('HeapProfiler.startSampling', {
@@ -212,13 +220,17 @@ async function allocatedPerKey(page: Page, keys: KeyOptions): Promise<number> {
   await page.waitForTimeout(500);
   const { profile } = await cdp.send('HeapProfiler.stopSampling');
   await cdp.detach();
-  let bytes = 0;
-  const nodes = [profile.head];
-  for (let node = nodes.pop(); node; node = nodes.pop()) {
-    bytes += node.selfSize;
-    nodes.push(...node.children);
+  if (HEAP) writeFileSync(join(HEAP, `heap-${Date.now()}.json`), JSON.stringify(profile));
+  const bytes = { page: 0, harness: 0 };
+  const nodes = [{ node: profile.head, harness: false }];
+  for (let item = nodes.pop(); item; item = nodes.pop()) {
+    // Scripts added to the page by the test have no address; the browser's built-ins have no line.
+    const { url, lineNumber } = item.node.callFrame;
+    const harness = item.harness || (url === '' && lineNumber >= 0);
+    bytes[harness ? 'harness' : 'page'] += item.node.selfSize;
+    for (const node of item.node.children) nodes.push({ node, harness });
   }
-  return bytes / SAMPLED_KEYS;
+  return { page: bytes.page / SAMPLED_KEYS, harness: bytes.harness / SAMPLED_KEYS };
 }
 
 function typingLines(what: string, typed: Typed, command = 'insertText') {
@@ -312,7 +324,7 @@ it(`presses Enter and Backspace on an empty paragraph in ${SIZES.join(', ')} par
     lines.push(
       ...typingLines(`${size} paragraphs, Enter`, of(enter, 1), 'its command'),
       ...typingLines(`${size} paragraphs, Backspace`, of(enter, 0), 'its command').slice(0, 2),
-      `[bench] ${size} paragraphs, Enter and Backspace: allocated per key ${(allocated / 1e6).toFixed(1)} MB (${SAMPLED_KEYS} keys, sampled)`,
+      `[bench] ${size} paragraphs, Enter and Backspace: allocated per key ${(allocated.page / 1e6).toFixed(1)} MB (${SAMPLED_KEYS} keys, sampled; ${(allocated.harness / 1e6).toFixed(1)} MB more in the test's own scripts)`,
     );
   }
   for (const line of lines) console.log(line);

@@ -64,7 +64,7 @@ describe('frames', () => {
           { y: 0, pos: 0, unit: d, block: 0, para: 0, table: 0, region: 0 },
           dIndex,
         );
-        list = join(head, list, same, from);
+        list = join(list, same, head.slice(same), from);
         want = [...want.slice(0, same), ...rebuilt, ...want.slice(from).map((v) => v + d)];
       }
       expect(list.map((r) => r.v)).toEqual(want);

@@ -8,9 +8,9 @@
 // kept tail is moved through the frames of its records (frames.ts).
 import {
   displaceTail,
+  endFramesAt,
   framed,
   Framer,
-  headOf,
   join,
   moveAt,
   type Frame,
@@ -353,6 +353,45 @@ function changedRange(
 }
 
 /**
+ * One of the flow's lists as a rebuild makes it: the previous flow's first
+ * `base` records, read in place rather than copied (an edit in the middle of
+ * a long document would otherwise copy half of every list per key), then
+ * the records built anew.
+ */
+class Rebuilt<T> {
+  readonly fresh: T[] = [];
+  constructor(
+    private readonly head: readonly T[],
+    readonly base: number,
+  ) {
+    endFramesAt(head, base);
+  }
+  get length() {
+    return this.base + this.fresh.length;
+  }
+  push(record: T) {
+    this.fresh.push(record);
+  }
+  at(i: number): T {
+    return i < this.base ? this.head[i]! : this.fresh[i - this.base]!;
+  }
+  /** The list as one array of its own, copying the head. */
+  whole(): T[] {
+    return this.base === 0 ? this.fresh : this.head.slice(0, this.base).concat(this.fresh);
+  }
+}
+
+/** The flow's lists as they are rebuilt. */
+interface Lists {
+  units: Rebuilt<Unit>;
+  paras: Rebuilt<FlowPara>;
+  tables: Rebuilt<FlowTable>;
+  regions: Rebuilt<FlowRegion>;
+  blocks: Rebuilt<FlowBlock>;
+  marks: Rebuilt<WalkMark>;
+}
+
+/**
  * Builds the flow. `sectionBreak` gives the break that the end of a section
  * asks for (none for a continuous start on a page of the same size).
  * `positions` are the inputs' positions as they stand now; the flow keeps
@@ -397,15 +436,27 @@ export function buildFlow(
     previous.endGroups.length === 0;
   if (reusable) {
     ({ start, tailNew, tailOld } = changedRange(previous, inputs, positions, same));
-    const mark = previous.marks[start];
-    if (start > 0 && mark) {
-      flow.units = headOf(previous.units, mark.unit);
-      flow.paras = headOf(previous.paras, mark.para);
-      flow.tables = headOf(previous.tables, mark.table);
-      flow.regions = headOf(previous.regions, mark.region);
-      flow.blocks = headOf(previous.blocks, start);
-      flow.marks = headOf(previous.marks, start);
-    } else start = 0;
+    if (start === 0 || !previous.marks[start]) start = 0;
+  }
+  const resumeMark = start > 0 ? previous?.marks[start] : undefined;
+  const kept = resumeMark ? previous : undefined;
+  const lists: Lists = {
+    units: new Rebuilt(kept?.units ?? [], resumeMark?.unit ?? 0),
+    paras: new Rebuilt(kept?.paras ?? [], resumeMark?.para ?? 0),
+    tables: new Rebuilt(kept?.tables ?? [], resumeMark?.table ?? 0),
+    regions: new Rebuilt(kept?.regions ?? [], resumeMark?.region ?? 0),
+    blocks: new Rebuilt(kept?.blocks ?? [], start),
+    marks: new Rebuilt(kept?.marks ?? [], start),
+  };
+  // With no head, the lists are the flow's own from the start: the endnote
+  // groups, which only a whole build places, append to those.
+  if (start === 0) {
+    flow.units = lists.units.fresh;
+    flow.paras = lists.paras.fresh;
+    flow.tables = lists.tables.fresh;
+    flow.regions = lists.regions.fresh;
+    flow.blocks = lists.blocks.fresh;
+    flow.marks = lists.marks.fresh;
   }
   const notes = new Footnotes(reusable ? previous.footnotes : flow.footnotes);
   flow.footnotes = notes.map;
@@ -415,7 +466,6 @@ export function buildFlow(
       notes.remove(old[i]!.measure);
   }
 
-  const resumeMark = start > 0 ? previous?.marks[start] : undefined;
   const state: WalkState = {
     unit: resumeMark?.unit ?? 0,
     para: resumeMark?.para ?? 0,
@@ -428,7 +478,7 @@ export function buildFlow(
   };
   const reuse: FlowReuse | undefined = reusable
     ? {
-        from: flow.units.length,
+        from: lists.units.length,
         tail: -1,
         units: 0,
         blocks: 0,
@@ -450,7 +500,7 @@ export function buildFlow(
   let openRegion = -1;
   let regionSection = -1;
   if (start > 0 && inputs[start - 1]!.region) {
-    openRegion = flow.regions.length - 1;
+    openRegion = lists.regions.length - 1;
     regionSection = inputs[start - 1]!.section;
   }
   const ends = new EndGroups(flow, inputs, groups, frames.units);
@@ -461,67 +511,72 @@ export function buildFlow(
     if (ends.place(state, input.measure.kind === 'notes' ? Infinity : input.section, pos))
       afterGroup = true;
     const m = input.measure;
-    state.unit = flow.units.length;
-    state.para = flow.paras.length;
-    state.table = flow.tables.length;
-    state.region = flow.regions.length;
+    state.unit = lists.units.length;
+    state.para = lists.paras.length;
+    state.table = lists.tables.length;
+    state.region = lists.regions.length;
     if (reuse && previous && b === tailNew && tailOld >= 0 && (b === 0) === (tailOld === 0)) {
       const was = previous.marks[tailOld];
       if (was && sameMark(was, state)) {
-        keepTail(flow, previous, start, tailOld, b, state, reuse);
+        keepTail(flow, lists, previous, tailOld, b, state, reuse);
         reuse.notes = notes.changed();
         flow.end = previous.end + reuse.y;
         flow.reuse = reuse;
         return flow;
       }
     }
-    flow.marks.push(new WalkMarkRecord(frames.marks.next(flow.marks.length), state));
+    lists.marks.push(new WalkMarkRecord(frames.marks.next(lists.marks.length), state));
     notes.add(m);
     if (m.kind === 'notes' && m.items.length === 0) {
       const y = state.prevBottom;
-      flow.blocks.push(new FlowBlockRecord(frames.blocks.next(flow.blocks.length), b, y, y));
+      lists.blocks.push(new FlowBlockRecord(frames.blocks.next(lists.blocks.length), b, y, y));
       continue;
     }
     const collapse = b === 0 ? Math.max(0, m.mt) : collapseMargins(state.prevMb, m.mt);
     const top = state.prevBottom + collapse;
-    const blockIndex = flow.blocks.length;
-    flow.blocks.push(new FlowBlockRecord(frames.blocks.next(blockIndex), b, top, top + m.height));
+    const blockIndex = lists.blocks.length;
+    lists.blocks.push(new FlowBlockRecord(frames.blocks.next(blockIndex), b, top, top + m.height));
 
     let region: FlowRegionRecord | undefined;
     let regionIndex: number | undefined;
     if (input.region) {
       if (openRegion < 0 || regionSection !== input.section) {
-        const index = flow.regions.length;
-        flow.regions.push(
-          new FlowRegionRecord(frames.regions.next(index), flow.units.length, m.columns ?? [], top),
+        const index = lists.regions.length;
+        lists.regions.push(
+          new FlowRegionRecord(
+            frames.regions.next(index),
+            lists.units.length,
+            m.columns ?? [],
+            top,
+          ),
         );
         openRegion = index;
         regionSection = input.section;
       }
       regionIndex = openRegion;
-      region = flow.regions[openRegion] as FlowRegionRecord;
+      region = lists.regions.at(openRegion) as FlowRegionRecord;
     } else openRegion = -1;
 
-    const paraBase = flow.paras.length;
+    const paraBase = lists.paras.length;
     for (const p of m.paras) {
-      flow.paras.push(
+      lists.paras.push(
         new FlowParaRecord(
-          frames.paras.next(flow.paras.length),
-          flow.units.length + p.first,
-          flow.units.length + p.last,
+          frames.paras.next(lists.paras.length),
+          lists.units.length + p.first,
+          lists.units.length + p.last,
           p.flow.widowControl !== false,
           p.flow.keepLines === true,
           p.flow.keepNext === true,
         ),
       );
     }
-    const table = m.kind === 'table' ? flow.tables.length : undefined;
+    const table = m.kind === 'table' ? lists.tables.length : undefined;
     if (table !== undefined) {
-      flow.tables.push(
+      lists.tables.push(
         new FlowTableRecord(
           frames.tables.next(table),
-          flow.units.length,
-          flow.units.length + m.items.length - 1,
+          lists.units.length,
+          lists.units.length + m.items.length - 1,
           m.headerRows ?? 0,
           m.headerHeight ?? 0,
           blockIndex,
@@ -568,7 +623,7 @@ export function buildFlow(
       }
       if (regionIndex !== undefined) (x ??= {}).region = regionIndex;
       const unit = new FlowUnit(
-        frames.units.next(flow.units.length),
+        frames.units.next(lists.units.length),
         item.kind,
         top + item.top,
         top + item.bottom,
@@ -579,10 +634,10 @@ export function buildFlow(
         input.section,
         x,
       );
-      flow.units.push(unit);
+      lists.units.push(unit);
     }
     if (region) {
-      region.last = flow.units.length - 1;
+      region.last = lists.units.length - 1;
       region.bottom = top + m.height;
     }
     for (const p of m.paras) {
@@ -597,6 +652,12 @@ export function buildFlow(
     state.prevBottom = top + m.height;
     state.prevMb = m.mb;
   }
+  flow.units = lists.units.whole();
+  flow.paras = lists.paras.whole();
+  flow.tables = lists.tables.whole();
+  flow.regions = lists.regions.whole();
+  flow.blocks = lists.blocks.whole();
+  flow.marks = lists.marks.whole();
   ends.place(state, Infinity, positions.at(-1) ?? 0);
   ends.finish();
   flow.end = state.prevBottom + Math.max(0, state.prevMb);
@@ -689,7 +750,7 @@ class EndGroups {
   /** Appends the groups' blocks and links each group to the unit after it. */
   finish() {
     const { flow } = this;
-    flow.blocks = flow.blocks.concat(this.blocks);
+    if (this.blocks.length > 0) flow.blocks = flow.blocks.concat(this.blocks);
     for (const g of flow.endGroups) g.next = g.last + 1 < flow.units.length ? g.last + 1 : -1;
   }
 }
@@ -733,8 +794,8 @@ class Footnotes {
  */
 function keepTail(
   flow: Flow,
+  lists: Lists,
   previous: Flow,
-  start: number,
   from: number,
   to: number,
   mark: WalkState,
@@ -747,13 +808,6 @@ function keepTail(
     para: was.para,
     table: was.table,
     region: was.region,
-  };
-  const kept = start > 0 ? previous.marks[start]! : undefined;
-  const same = {
-    unit: kept?.unit ?? 0,
-    para: kept?.para ?? 0,
-    table: kept?.table ?? 0,
-    region: kept?.region ?? 0,
   };
   const by: Shift = {
     y: mark.prevBottom - was.prevBottom,
@@ -776,10 +830,11 @@ function keepTail(
   displaceTail(framed(previous.regions), old.region, by, by.region);
   displaceTail(framed(previous.blocks), from, by, by.block);
   displaceTail(framed(previous.marks), from, by, by.block);
-  flow.units = join(flow.units, previous.units, same.unit, old.unit);
-  flow.paras = join(flow.paras, previous.paras, same.para, old.para);
-  flow.tables = join(flow.tables, previous.tables, same.table, old.table);
-  flow.regions = join(flow.regions, previous.regions, same.region, old.region);
-  flow.blocks = join(flow.blocks, previous.blocks, start, from);
-  flow.marks = join(flow.marks, previous.marks, start, from);
+  const { units, paras, tables, regions, blocks, marks } = lists;
+  flow.units = join(previous.units, units.base, units.fresh, old.unit);
+  flow.paras = join(previous.paras, paras.base, paras.fresh, old.para);
+  flow.tables = join(previous.tables, tables.base, tables.fresh, old.table);
+  flow.regions = join(previous.regions, regions.base, regions.fresh, old.region);
+  flow.blocks = join(previous.blocks, blocks.base, blocks.fresh, from);
+  flow.marks = join(previous.marks, marks.base, marks.fresh, from);
 }

@@ -65,10 +65,15 @@ export class Framer {
   }
 }
 
-/** The first `length` records of a list taken over, as a list of their own. */
-export function headOf<T>(list: readonly T[], length: number): T[] {
+/** Ends the frames of a list's first `length` records there, so that the records after them can be replaced. */
+export function endFramesAt(list: readonly unknown[], length: number) {
   const last = length > 0 ? framed(list)[length - 1]!.frame : undefined;
   if (last && last.start + last.size > length) last.size = length - last.start;
+}
+
+/** The first `length` records of a list taken over, as a list of their own. */
+export function headOf<T>(list: readonly T[], length: number): T[] {
+  endFramesAt(list, length);
   return list.slice(0, length);
 }
 
@@ -109,12 +114,12 @@ function pick(f: Shift): Shift {
 const SPLICE_LIMIT = 4096;
 
 /**
- * The records of `head` followed by those of `old` from `oldHead` on. Both
- * begin with the same `same` records; the previous array is spliced in place
- * so that a small change does not copy a long tail.
+ * The first `same` records of `old`, then `fresh`, then those of `old` from
+ * `oldHead` on. The previous array is spliced in place so that a small
+ * change copies neither its head nor its long tail.
  */
-export function join<T>(head: T[], old: T[], same: number, oldHead: number): T[] {
-  if (head.length - same > SPLICE_LIMIT) return head.concat(old.slice(oldHead));
-  old.splice(same, oldHead - same, ...head.slice(same));
+export function join<T>(old: T[], same: number, fresh: readonly T[], oldHead: number): T[] {
+  if (fresh.length > SPLICE_LIMIT) return old.slice(0, same).concat(fresh, old.slice(oldHead));
+  old.splice(same, oldHead - same, ...fresh);
   return old;
 }

@@ -14,6 +14,7 @@
 // result must not be used afterwards.
 import {
   displaceTail,
+  endFramesAt,
   framed,
   Framer,
   headOf,
@@ -67,18 +68,32 @@ type RowWindow = Page['rowWindows'][number];
 type Clip = Page['clips'][number];
 type RegionColumn = Page['regionColumns'][number];
 
+/**
+ * The lists most pages and units leave empty share this one until something
+ * is added (`add`): an edit near the start of a long document walks every
+ * later unit and opens every later page again.
+ */
+const NONE = Object.freeze([]) as unknown as never[];
+
+/** `list` with `item` appended: a list of its own when it was the shared empty one. */
+function add<T>(list: T[], item: T): T[] {
+  if (list === NONE) return [item];
+  list.push(item);
+  return list;
+}
+
 class PageRecord implements Page {
   _end: number;
   contentEnd = 0;
   /** Its fragments, where they do not follow from the flow and the unit tops (see `columnsOf`). */
   _columns: Columns | null = null;
-  footnotes: NotePiece[] = [];
+  footnotes: NotePiece[] = NONE;
   notesHeight = 0;
   repeat: Page['repeat'] = undefined;
-  _rowWindows: RowWindow[] = [];
-  _clips: Clip[] = [];
-  sets: Page['sets'] = [];
-  _regionColumns: RegionColumn[] = [];
+  _rowWindows: RowWindow[] = NONE;
+  _clips: Clip[] = NONE;
+  sets: Page['sets'] = NONE;
+  _regionColumns: RegionColumn[] = NONE;
 
   constructor(
     public frame: Frame,
@@ -280,8 +295,9 @@ export function* paginateSteps(
   let sharedPages = 0;
   let sharedSpacers = 0;
   const vtop = new Float64Array(count);
-  // Column of each unit while its page is open: region * 1024 + column, or -1.
-  const column = new Int32Array(count).fill(-1);
+  // Column of each unit of a region while its page is open: region * 1024 + column.
+  const column = new Map<number, number>();
+  const columnOf = (i: number) => column.get(i) ?? -1;
   const split = new Set<number>();
   let shift = 0;
   let origin = 0;
@@ -345,8 +361,10 @@ export function* paginateSteps(
   }
 
   function freshNotes(u: number): OwnedPiece[] {
+    const ids = units[u]!.notes;
+    if (!ids || ids.length === 0) return NONE;
     const out: OwnedPiece[] = [];
-    for (const id of units[u]!.notes ?? []) {
+    for (const id of ids) {
       const note = flow.footnotes.get(id);
       if (note) out.push({ id, from: 0, to: note.height, owner: u });
     }
@@ -372,16 +390,18 @@ export function* paginateSteps(
 
   function place(u: number) {
     vtop[u] = units[u]!.top + origin + shift;
-    column[u] = -1;
+    if (column.size > 0) column.delete(u);
   }
 
   function dropFrom(b: number) {
-    placed = placed.filter((p) => p.owner < b);
-    placedHeight = heightOf(placed);
-    placedTail = placed.length > 0 ? tailOf(placed.at(-1)!) : 0;
-    carry = carry.filter((p) => p.owner < b);
-    page.rowWindows = page.rowWindows.filter((w) => w.unit < b);
-    page.clips = page.clips.filter((c) => c.unit < b);
+    if (placed.length > 0) {
+      placed = placed.filter((p) => p.owner < b);
+      placedHeight = heightOf(placed);
+      placedTail = placed.length > 0 ? tailOf(placed.at(-1)!) : 0;
+    }
+    if (carry.length > 0) carry = carry.filter((p) => p.owner < b);
+    if (page._rowWindows.length > 0) page.rowWindows = page.rowWindows.filter((w) => w.unit < b);
+    if (page._clips.length > 0) page.clips = page.clips.filter((c) => c.unit < b);
   }
 
   function close(end: number) {
@@ -392,16 +412,15 @@ export function* paginateSteps(
     for (let i = page.start; i < end; i++) {
       if (!split.has(i)) contentEnd = Math.max(contentEnd, visualBottom(i));
       else own = true;
-      if (column[i] !== -1) own = true;
+      if (column.size > 0 && column.has(i)) own = true;
     }
     for (const w of page.rowWindows) contentEnd = Math.max(contentEnd, w.bottom);
     for (const c of page.clips) contentEnd = Math.min(contentEnd, c.bottom);
     page.contentEnd = contentEnd;
-    page.footnotes = placed.map(piece);
+    page.footnotes = placed.length > 0 ? placed.map(piece) : NONE;
     page.notesHeight = notesArea();
-    page._columns = own
-      ? fragmentsOf(flow, vtop, page.sheetTop, page.start, end, (i) => column[i]!)
-      : null;
+    page._columns = own ? fragmentsOf(flow, vtop, page.sheetTop, page.start, end, columnOf) : null;
+    if (column.size > 0) for (let i = page.start; i < end; i++) column.delete(i);
   }
 
   function open(start: number, decided: number) {
@@ -416,7 +435,7 @@ export function* paginateSteps(
       new CheckpointRecord(
         frames.checkpoints.next(checkpoints.length),
         shift,
-        carry.map(piece),
+        carry.length > 0 ? carry.map(piece) : NONE,
         spacers.length,
         decided,
       ),
@@ -570,7 +589,7 @@ export function* paginateSteps(
         top: i === p0 ? rowTop : bodyStart(p),
         bottom: i === last ? rowEnd : limitOf(i),
       };
-      p.rowWindows.push(window);
+      p._rowWindows = add(p._rowWindows, window);
       if (i < last) p.contentEnd = Math.max(p.contentEnd, window.bottom);
     }
     shift = rowEnd - (unit.bottom + origin);
@@ -647,15 +666,21 @@ export function* paginateSteps(
         const base = units[col.start]!.top;
         for (let j = col.start; j < col.end; j++) {
           vtop[j] = top + units[j]!.top - base;
-          column[j] = r * 1024 + c;
+          column.set(j, r * 1024 + c);
           addPlaced(freshNotes(j));
         }
         tallest = Math.max(tallest, units[col.end - 1]!.bottom - base);
-        page.regionColumns.push({ region: r, col: c, start: col.start, end: col.end, top });
+        page._regionColumns = add(page._regionColumns, {
+          region: r,
+          col: c,
+          start: col.start,
+          end: col.end,
+          top,
+        });
         const head = units[col.start]!;
         if (c > 0 && !head.columnBreakBefore) addSpacer(head.at, 0, 'column', col.start);
       });
-      page.sets.push({ region: r, top, height: tallest });
+      page.sets = add(page.sets, { region: r, top, height: tallest });
       i = result.next;
       if (i <= region.last) {
         close(i);
@@ -705,9 +730,10 @@ export function* paginateSteps(
     displaceTail(framed(prev.pages), q, by, 0);
     displaceTail(framed(prev.checkpoints), q + 1, by, 0);
     displaceTail(framed(prev.spacers), oldMark.spacers + 1, by, 0);
-    pages = join(headOf(pages, q), prev.pages as PageRecord[], sharedPages, q);
-    checkpoints = join(checkpoints, prev.checkpoints, sharedPages, q + 1);
-    spacers = join(spacers, prev.spacers, sharedSpacers, oldMark.spacers + 1);
+    endFramesAt(pages, q);
+    pages = join(prev.pages as PageRecord[], sharedPages, pages.slice(sharedPages, q), q);
+    checkpoints = join(prev.checkpoints, sharedPages, checkpoints.slice(sharedPages), q + 1);
+    spacers = join(prev.spacers, sharedSpacers, spacers.slice(sharedSpacers), oldMark.spacers + 1);
     vtop.set(prev.vtop.subarray(b - du, b - du + (count - b)), b);
     return true;
   }
@@ -783,7 +809,8 @@ export function* paginateSteps(
       const room = bodyBottom(page) - bodyStart(page);
       if (isRow && !unit.cantSplit && unit.cells?.length && unit.bottom - unit.top > room)
         splitRow(u);
-      else if (isRow && vb > limit() + FIT_TOLERANCE) page.clips.push({ unit: u, bottom: limit() });
+      else if (isRow && vb > limit() + FIT_TOLERANCE)
+        page._clips = add(page._clips, { unit: u, bottom: limit() });
       u++;
       continue;
     }
