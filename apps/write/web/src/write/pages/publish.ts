@@ -7,20 +7,55 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Decoration, type DecorationSet } from '@tiptap/pm/view';
 
-/**
- * A node decoration whose attributes are its identity, as a widget's key is:
- * the next layout's equal one replaces nothing.
- */
-export function nodeDecoration(from: number, to: number, attrs: Record<string, string>) {
-  let key = '';
-  for (const name in attrs) key += `${name}=${attrs[name]};`;
-  return Decoration.node(from, to, attrs, { key });
-}
-
 const keyOf = (d: Decoration) => (d.spec as { key?: string } | undefined)?.key;
 const same = (a: Decoration, b: Decoration) =>
   a.from === b.from && a.to === b.to && keyOf(a) === keyOf(b);
 const byStart = (a: Decoration, b: Decoration) => a.from - b.from;
+
+/** What a decoration's maker keeps beside its key, to tell an equal one without making its key. */
+export type DecorationSpec = Record<string, unknown>;
+
+/**
+ * The decorations of the last layout published, in document order: a new
+ * layout's decoration that shows the same as one of them, at the same
+ * place, is that one. A key in a long document then makes only the
+ * decorations of what it moved, and their keys, not thousands a key.
+ */
+export class KeptDecorations {
+  constructor(private readonly old: readonly Decoration[] = []) {}
+
+  /** The one from `from` to `to` whose spec is `same` as the one to make, if there is one. */
+  take(from: number, to: number, same: (spec: DecorationSpec) => boolean): Decoration | undefined {
+    const { old } = this;
+    let lo = 0;
+    let hi = old.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (old[mid]!.from < from) lo = mid + 1;
+      else hi = mid;
+    }
+    for (let i = lo; i < old.length && old[i]!.from === from; i++) {
+      const d = old[i]!;
+      if (d.to === to && same(d.spec as DecorationSpec)) return d;
+    }
+    return undefined;
+  }
+}
+
+/**
+ * A node decoration whose attributes are its identity, as a widget's key is:
+ * the next layout's equal one replaces nothing.
+ */
+export function nodeDecoration(
+  from: number,
+  to: number,
+  attrs: Record<string, string>,
+  spec?: DecorationSpec,
+) {
+  let key = '';
+  for (const name in attrs) key += `${name}=${attrs[name]};`;
+  return Decoration.node(from, to, attrs, { ...spec, key });
+}
 
 /**
  * The wanted decorations of one layout, published from the document's start
@@ -36,6 +71,11 @@ export class Publication {
 
   constructor(wanted: Decoration[]) {
     this.wanted = wanted.sort(byStart);
+  }
+
+  /** The wanted decorations, in document order. */
+  get decorations(): readonly Decoration[] {
+    return this.wanted;
   }
 
   get done(): boolean {
