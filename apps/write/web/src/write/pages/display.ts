@@ -605,8 +605,6 @@ class PaginationRun {
   private ran: RunInputs | null = null;
   /** The published layout's decorations that are not all shown yet. */
   private publication: Publication | null = null;
-  /** The published layout's decorations, in document order, which the next layout's take over. */
-  private decorated: readonly Decoration[] = [];
   /** The breaker of the last run while it has steps to go: it takes the last result over. */
   private breaking: Breaking | null = null;
 
@@ -1019,7 +1017,6 @@ class PaginationRun {
       this.ran = null;
       this.publication = null;
       this.published = null;
-      this.decorated = [];
       this.layout = null;
       this.built = null;
       this.walk = undefined;
@@ -1219,7 +1216,8 @@ class PaginationRun {
       if (changed) {
         yield;
         if (stale()) return;
-        const wanted = yield* decorationsOf(doc, layout, new KeptDecorations(this.decorated));
+        const shown = paginationKey.getState(view.state)!.decorations;
+        const wanted = yield* decorationsOf(doc, layout, new KeptDecorations(shown));
         yield;
         if (stale()) return;
         // Showing may wait for a task of its own, after the document changed:
@@ -1301,7 +1299,6 @@ class PaginationRun {
     if (atSectionEnd) view.dom.dataset.endnotes = 'section';
     else delete view.dom.dataset.endnotes;
     this.publication = new Publication(wanted);
-    this.decorated = this.publication.decorations;
     this.publishSlice(until, layout);
     if (anchor) keepCaretInPlace(view, anchor);
     view.dom.fennoryLayout = layout;

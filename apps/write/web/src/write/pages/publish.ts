@@ -16,13 +16,18 @@ const byStart = (a: Decoration, b: Decoration) => a.from - b.from;
 export type DecorationSpec = Record<string, unknown>;
 
 /**
- * The decorations of the last layout published, in document order: a new
- * layout's decoration that shows the same as one of them, at the same
- * place, is that one. A key in a long document then makes only the
- * decorations of what it moved, and their keys, not thousands a key.
+ * The decorations shown, where the edits since their layout moved them, in
+ * document order: a new layout's decoration that shows the same as one of
+ * them, at the same place, is that one. A key in a long document then
+ * makes only the decorations of what it moved, and their keys, not
+ * thousands a key.
  */
 export class KeptDecorations {
-  constructor(private readonly old: readonly Decoration[] = []) {}
+  private readonly old: readonly Decoration[];
+
+  constructor(shown: DecorationSet) {
+    this.old = shown.find().sort(byStart);
+  }
 
   /** The one from `from` to `to` whose spec is `same` as the one to make, if there is one. */
   take(from: number, to: number, same: (spec: DecorationSpec) => boolean): Decoration | undefined {
@@ -71,11 +76,6 @@ export class Publication {
 
   constructor(wanted: Decoration[]) {
     this.wanted = wanted.sort(byStart);
-  }
-
-  /** The wanted decorations, in document order. */
-  get decorations(): readonly Decoration[] {
-    return this.wanted;
   }
 
   get done(): boolean {
