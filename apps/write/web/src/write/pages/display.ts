@@ -1216,15 +1216,15 @@ class PaginationRun {
       if (changed) {
         yield;
         if (stale()) return;
-        const shown = paginationKey.getState(view.state)!.decorations;
-        const wanted = yield* decorationsOf(doc, layout, new KeptDecorations(shown));
+        const kept = new KeptDecorations(paginationKey.getState(view.state)!.decorations);
+        const wanted = yield* decorationsOf(doc, layout, kept);
         yield;
         if (stale()) return;
         // Showing may wait for a task of its own, after the document changed:
         // this layout's decorations would then go to places of another one.
         return () => {
           if (stale()) return;
-          this.show(layout, sig, wanted, atSectionEnd);
+          this.show(layout, sig, wanted, kept, atSectionEnd);
           this.log(record(paginated, t3, t4));
         };
       }
@@ -1281,8 +1281,17 @@ class PaginationRun {
     this.view.dom.dataset.breaking = breaking.showing ? 'showing' : '';
   }
 
-  /** Publishes `layout`, its decorations `wanted`, keeping the caret where the user sees it. */
-  private show(layout: PageLayout, sig: Signature, wanted: Decoration[], atSectionEnd: boolean) {
+  /**
+   * Publishes `layout`, its decorations `wanted` made against `kept`,
+   * keeping the caret where the user sees it.
+   */
+  private show(
+    layout: PageLayout,
+    sig: Signature,
+    wanted: Decoration[],
+    kept: KeptDecorations,
+    atSectionEnd: boolean,
+  ) {
     const { view, options } = this;
     // The signature published before is written over by the next one.
     this.spare = this.published ?? [];
@@ -1298,7 +1307,7 @@ class PaginationRun {
     else delete view.dom.dataset.regions;
     if (atSectionEnd) view.dom.dataset.endnotes = 'section';
     else delete view.dom.dataset.endnotes;
-    this.publication = new Publication(wanted);
+    this.publication = new Publication(wanted, kept);
     this.publishSlice(until, layout);
     if (anchor) keepCaretInPlace(view, anchor);
     view.dom.fennoryLayout = layout;

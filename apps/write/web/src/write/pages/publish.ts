@@ -23,9 +23,10 @@ export type DecorationSpec = Record<string, unknown>;
  * thousands a key.
  */
 export class KeptDecorations {
-  private readonly old: readonly Decoration[];
+  /** The shown set's decorations, in document order. */
+  readonly old: readonly Decoration[];
 
-  constructor(shown: DecorationSet) {
+  constructor(readonly shown: DecorationSet) {
     this.old = shown.find().sort(byStart);
   }
 
@@ -74,7 +75,11 @@ export class Publication {
   private next = 0;
   private old = 0;
 
-  constructor(wanted: Decoration[]) {
+  /** `kept` read the shown set the layout was made against: the first slice need not read it again. */
+  constructor(
+    wanted: Decoration[],
+    private readonly kept?: KeptDecorations,
+  ) {
     this.wanted = wanted.sort(byStart);
   }
 
@@ -89,7 +94,8 @@ export class Publication {
    */
   slice(set: DecorationSet, doc: PMNode, until: number, limit: number): DecorationSet | null {
     const { wanted } = this;
-    const shown = (this.shown ??= set.find().sort(byStart));
+    const shown = (this.shown ??=
+      this.kept?.shown === set ? this.kept.old : set.find().sort(byStart));
     const removed: Decoration[] = [];
     const added: Decoration[] = [];
     while (this.next < wanted.length || this.old < shown.length) {
