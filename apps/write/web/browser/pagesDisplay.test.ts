@@ -1640,3 +1640,66 @@ describe('a long document', () => {
     await page.close();
   });
 });
+
+/** What the editor shows of its layout: spacers, skipped groups and far groups in document order, and the sheets' numbers. */
+function shownLayout(page: Page) {
+  return page.evaluate(() => {
+    const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+      fennoryLayout: { pages: { number: string }[] };
+    };
+    const next = (el: Element) => {
+      let n: Element | null = el;
+      while (n && !n.textContent)
+        n = n.nextElementSibling ?? n.parentElement?.nextElementSibling ?? null;
+      return n?.textContent?.slice(0, 16) ?? '';
+    };
+    return {
+      spacers: [...editor.querySelectorAll<HTMLElement>('.page-spacer, .page-colbreak')].map(
+        (s) => `${s.dataset.page}|${s.style.height}|${s.style.marginTop}|${next(s)}`,
+      ),
+      groups: [...editor.querySelectorAll<HTMLElement>('.page-skip')].map(
+        (g) =>
+          `${g.style.marginTop}|${g.style.containIntrinsicHeight}|${g.textContent?.slice(0, 16)}`,
+      ),
+      far: editor.querySelectorAll('.page-far').length,
+      numbers: editor.fennoryLayout.pages.map((p) => p.number),
+    };
+  });
+}
+
+describe('the decorations kept from one layout to the next', () => {
+  it('show after Enter, Backspace and a change of spacing what a layout made from nothing shows', async () => {
+    const page = await openSettled(3000);
+    const press = async (paragraph: number, ...keys: string[]) => {
+      await page
+        .locator('p', { hasText: new RegExp(`^Paragraph ${paragraph} of`) })
+        .evaluate((p) => p.closest('.fny-group')?.scrollIntoView({ block: 'center' }));
+      await page.locator('p', { hasText: new RegExp(`^Paragraph ${paragraph} of`) }).click();
+      await page.keyboard.press('End');
+      for (const key of keys) {
+        await page.keyboard.press(key);
+        await settled(page);
+      }
+    };
+    // Page breaks after the edit move and come back; those before it stay.
+    await press(1500, 'Enter', 'Backspace', 'Enter', 'Enter');
+    // Double spacing: the groups and spacers stay where they were in the
+    // document, a group grows and the page breaks after it move.
+    await press(1000, 'Control+2');
+    await press(1010, 'Enter', 'Control+2', 'Backspace');
+    const kept = await shownLayout(page);
+    expect(kept.spacers.length).toBe(kept.numbers.length - 1);
+    expect(kept.far).toBeGreaterThan(0);
+    // Draft view and back: every decoration made anew.
+    await page.locator('[role="tab"][data-tab="view"]').click();
+    await page.getByRole('button', { name: 'Draft' }).click();
+    await expect
+      .poll(() => page.evaluate(() => document.querySelectorAll('.page-spacer').length))
+      .toBe(0);
+    await page.getByRole('button', { name: 'Print Layout' }).click();
+    await settled(page);
+    // Which groups are far follows the scroll position, not the layout.
+    expect({ ...(await shownLayout(page)), far: 0 }).toEqual({ ...kept, far: 0 });
+    await page.close();
+  });
+});

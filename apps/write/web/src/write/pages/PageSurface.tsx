@@ -442,6 +442,16 @@ function PageChrome({
   const band = useBand(layer);
   const [first, last] = visibleSheets(layout.sheets, band);
   const sheets = layout.sheets;
+  // Each sheet's left edge and width in the frame, made once per layout and
+  // frame: a long document has thousands of sheets, and the chrome renders
+  // again as the view scrolls.
+  const sheetBoxes = useMemo(
+    () =>
+      sheets
+        .map((s) => `${Math.round((frameWidth - s.geo.width) / 2)},${Math.round(s.geo.width)}`)
+        .join(';'),
+    [sheets, frameWidth],
+  );
   const richOf = (index: number): RichStories | null => {
     const page = layout.result.pages[index];
     if (!context || !page || layout.hide) return null;
@@ -462,12 +472,7 @@ function PageChrome({
       aria-hidden="true"
       style={{ height: layout.height }}
       data-pages={sheets.length}
-      data-bodies={sheets
-        .map((s) => `${Math.round(s.bodyTop)},${Math.round(s.bodyBottom)}`)
-        .join(';')}
-      data-sheets={sheets
-        .map((s) => `${Math.round((frameWidth - s.geo.width) / 2)},${Math.round(s.geo.width)}`)
-        .join(';')}
+      data-sheets={sheetBoxes}
     >
       {sheets.slice(first, last + 1).map((s) => {
         const offset = mixed ? (frameWidth - s.geo.width) / 2 : 0;

@@ -24,7 +24,7 @@ import { applyLineRatio, forgetLineRatios } from './lineRatio';
 import { PageMeasurer, SKIPPED_GROUP, type MeasureContext } from './measure';
 import { pageBox, pageGeometry, sectionBreakKind, type PageGeometry } from './numbers';
 import { paginateSteps } from './paginate';
-import { nodeDecoration, Publication } from './publish';
+import { KeptDecorations, nodeDecoration, Publication } from './publish';
 import {
   columnBoxes,
   headerFooterBlocks,
@@ -203,6 +203,7 @@ export function layoutOf(state: EditorState): PageLayout | null {
 export { pageAt };
 
 function spacerWidget(
+  kept: KeptDecorations,
   s: Spacer,
   pos: number,
   flow: Flow,
@@ -225,7 +226,20 @@ function spacerWidget(
   }
   const height = Math.max(0, onGrid(raw));
   const margin = Math.min(0, raw) - collapse;
-  const key = `${s.kind}:${inline ? 'i' : 'b'}:${height}:${margin}:${page}`;
+  const { kind } = s;
+  const old = kept.take(
+    pos,
+    pos,
+    (o) =>
+      o.kind === kind &&
+      o.inline === inline &&
+      o.height === height &&
+      o.margin === margin &&
+      o.page === page,
+  );
+  if (old) return old;
+  const key = `${kind}:${inline ? 'i' : 'b'}:${height}:${margin}:${page}`;
+  const spec = { side: -1, key, ignoreSelection: true, kind, inline, height, margin, page };
   if (s.kind === 'column')
     return Decoration.widget(
       pos,
@@ -235,7 +249,7 @@ function spacerWidget(
         el.contentEditable = 'false';
         return el;
       },
-      { side: -1, key, ignoreSelection: true },
+      spec,
     );
   return Decoration.widget(
     pos,
@@ -249,7 +263,7 @@ function spacerWidget(
       if (margin !== 0) el.style.marginTop = `${margin}px`;
       return el;
     },
-    { side: -1, key, ignoreSelection: true },
+    spec,
   );
 }
 
@@ -308,7 +322,7 @@ function groupAt(groups: SkipGroup[], pos: number): SkipGroup | undefined {
  * edge would have collapsed, and a negative spacer at its start; its height
  * is its blocks' unpaginated extent plus the spacers inside it.
  */
-function groupDecoration(g: SkipGroup, flow: Flow): Decoration {
+function groupDecoration(g: SkipGroup, flow: Flow, kept: KeptDecorations): Decoration {
   const { inputs, blocks } = flow;
   const head = inputs[g.first]!.measure;
   const tail = inputs[g.last]!.measure;
@@ -316,17 +330,34 @@ function groupDecoration(g: SkipGroup, flow: Flow): Decoration {
   const margin =
     (above === undefined ? 0 : collapseMargins(above, head.mt) - above - head.mt) + g.lift;
   const extent = blocks[g.last]!.bottom + tail.mb - (blocks[g.first]!.y - head.mt);
-  return nodeDecoration(g.from, g.to, {
-    class: SKIPPED_GROUP,
-    style: `margin-top: ${onGrid(margin)}px; contain-intrinsic-height: ${onGrid(extent + g.spacers)}px`,
-  });
+  const top = onGrid(margin);
+  const height = onGrid(extent + g.spacers);
+  return (
+    kept.take(g.from, g.to, (o) => o.skipped === true && o.top === top && o.height === height) ??
+    nodeDecoration(
+      g.from,
+      g.to,
+      {
+        class: SKIPPED_GROUP,
+        style: `margin-top: ${top}px; contain-intrinsic-height: ${height}px`,
+      },
+      { skipped: true, top, height },
+    )
+  );
 }
 
 /** Spacers decorated between two chances for the browser to take its turn. */
 const DECORATE_STEP = 512;
 
-/** The decorations of a layout, built in steps: a long document has thousands of spacers. */
-function* decorationsOf(doc: PMNode, layout: PageLayout): Generator<void, Decoration[], void> {
+/**
+ * The decorations of a layout, built in steps: a long document has
+ * thousands of spacers. Those that show as `kept` ones do are those.
+ */
+function* decorationsOf(
+  doc: PMNode,
+  layout: PageLayout,
+  kept: KeptDecorations,
+): Generator<void, Decoration[], void> {
   const { flow, result } = layout;
   const decorations: Decoration[] = [];
   const size = doc.content.size;
@@ -357,10 +388,12 @@ function* decorationsOf(doc: PMNode, layout: PageLayout): Generator<void, Decora
     }
     for (const pos of positions) {
       if (pos < 0 || pos > size) continue;
-      decorations.push(spacerWidget(s, pos, flow, page, s.at.kind !== 'block', start, shownHeight));
+      decorations.push(
+        spacerWidget(kept, s, pos, flow, page, s.at.kind !== 'block', start, shownHeight),
+      );
     }
   }
-  for (const g of groups) decorations.push(groupDecoration(g, flow));
+  for (const g of groups) decorations.push(groupDecoration(g, flow, kept));
   // Footnotes stand in their sheet's notes area; a note continued from an
   // earlier sheet shows where it begins.
   const notes = new Map<number, { pos: number; size: number; base: number }>();
@@ -401,6 +434,7 @@ function* decorationsOf(doc: PMNode, layout: PageLayout): Generator<void, Decora
       pushed += height;
       decorations.push(
         spacerWidget(
+          kept,
           { at: { kind: 'inline', pos: at }, height, kind: 'page', unit: -1 },
           at,
           flow,
@@ -433,7 +467,7 @@ function* decorationsOf(doc: PMNode, layout: PageLayout): Generator<void, Decora
     for (const { pos, height, page: p } of placed.spacers) {
       if (pos < 0 || pos > size) continue;
       const s: Spacer = { at: { kind: 'inline', pos }, height, kind: 'page', unit: -1 };
-      decorations.push(spacerWidget(s, pos, flow, p, true));
+      decorations.push(spacerWidget(kept, s, pos, flow, p, true));
     }
     decorations.push(
       nodeDecoration(note.pos, note.pos + note.size, {
@@ -453,32 +487,70 @@ const NOTE_ROW_REACH = 12;
 const r2 = (v: number) => Math.round(v * 100) / 100;
 
 /**
- * What the published decorations and sheets show. A spacer's place counts
+ * What the published decorations and sheets show, as a flat list of the
+ * values they show, compared value by value with the last one: small
+ * numbers and shared strings written over the list of the layout published
+ * before that, where one string of the whole layout would be a megabyte a
+ * key in a long document. A spacer's place counts
  * from the start of its block: an edit in another block moves the
  * published spacers with the text, so a layout that differs from the last
  * only there needs no publishing.
  */
-function signature(layout: PageLayout): string {
+type Signature = (number | string | boolean)[];
+
+function signature(layout: PageLayout, out: Signature): Signature {
   const { flow } = layout;
-  const parts: string[] = [String(layout.hide), layout.firstHeader, layout.lastFooter];
+  let n = 0;
+  const put = (v: number | string | boolean) => (out[n++] = v);
+  put(layout.hide);
+  put(layout.firstHeader);
+  put(layout.lastFooter);
   for (const s of layout.result.spacers) {
     const unit = flow.units[s.unit];
     const base = unit ? (flow.positions[unit.block] ?? 0) : 0;
-    const at = s.at.kind === 'cells' ? s.at.cells.map((c) => c - base).join(',') : s.at.pos - base;
-    parts.push(`${s.kind}@${at}:${Math.round(s.height * 100)}`);
+    put(s.kind);
+    put(Math.round(s.height * 100));
+    if (s.at.kind === 'cells') {
+      put(s.at.cells.length);
+      for (const c of s.at.cells) put(c - base);
+    } else {
+      put(-1);
+      put(s.at.pos - base);
+    }
   }
-  for (const sh of layout.sheets)
-    parts.push(
-      `${Math.round(sh.top)}/${Math.round(sh.bodyTop)}/${Math.round(sh.contentEnd)}|${sh.header}|${sh.footer}|` +
-        sh.notes.map((n) => `${n.id}=${n.n}:${n.from}-${n.to}`).join(',') +
-        // A repeated header row is drawn from its place in the document.
-        (sh.repeat ? `|${sh.repeat.pos}:${Math.round(sh.repeat.height)}` : '') +
-        (sh.styleRefs ? `|${JSON.stringify(sh.styleRefs)}` : ''),
-    );
-  parts.push(layout.pages.map((p) => p.number).join(','));
+  put(layout.sheets.length);
+  for (const sh of layout.sheets) {
+    put(Math.round(sh.top));
+    put(Math.round(sh.bodyTop));
+    put(Math.round(sh.contentEnd));
+    put(sh.header);
+    put(sh.footer);
+    put(sh.notes.length);
+    for (const note of sh.notes) {
+      put(note.id);
+      put(note.n);
+      put(note.from);
+      put(note.to);
+    }
+    // A repeated header row is drawn from its place in the document.
+    put(sh.repeat !== undefined);
+    if (sh.repeat) {
+      put(sh.repeat.pos);
+      put(Math.round(sh.repeat.height));
+    }
+    put(sh.styleRefs ? JSON.stringify(sh.styleRefs) : '');
+  }
+  for (const p of layout.pages) put(p.number);
   // The groups' heights follow the blocks even where no spacer moves.
-  parts.push(String(Math.round(layout.flow.end * 100)));
-  return parts.join(';');
+  put(Math.round(layout.flow.end * 100));
+  out.length = n;
+  return out;
+}
+
+function sameSignature(a: Signature | null, b: Signature): boolean {
+  if (!a || a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
 }
 
 /** What a run lays out besides the measures. */
@@ -498,7 +570,9 @@ class PaginationRun {
   private flow: Flow | undefined;
   private result: PaginateResult | undefined;
   private inputKey = '';
-  private published = '';
+  private published: Signature | null = null;
+  /** The list the next layout's signature is written into. */
+  private spare: Signature = [];
   /** How many decorations the published layout gave. */
   private shown = 0;
   private layout: PageLayout | null = null;
@@ -942,7 +1016,7 @@ class PaginationRun {
       this.result = undefined;
       this.ran = null;
       this.publication = null;
-      this.published = '';
+      this.published = null;
       this.layout = null;
       this.built = null;
       this.walk = undefined;
@@ -1125,9 +1199,9 @@ class PaginationRun {
         return true;
       };
       if (stale()) return;
-      const sig = signature(layout);
+      const sig = signature(layout, this.spare);
       const changed =
-        sig !== this.published ||
+        !sameSignature(this.published, sig) ||
         reason === 'full' ||
         !this.layout ||
         // The last layout is not all shown yet.
@@ -1142,14 +1216,15 @@ class PaginationRun {
       if (changed) {
         yield;
         if (stale()) return;
-        const wanted = yield* decorationsOf(doc, layout);
+        const kept = new KeptDecorations(paginationKey.getState(view.state)!.decorations);
+        const wanted = yield* decorationsOf(doc, layout, kept);
         yield;
         if (stale()) return;
         // Showing may wait for a task of its own, after the document changed:
         // this layout's decorations would then go to places of another one.
         return () => {
           if (stale()) return;
-          this.show(layout, sig, wanted, atSectionEnd);
+          this.show(layout, sig, wanted, kept, atSectionEnd);
           this.log(record(paginated, t3, t4));
         };
       }
@@ -1206,9 +1281,20 @@ class PaginationRun {
     this.view.dom.dataset.breaking = breaking.showing ? 'showing' : '';
   }
 
-  /** Publishes `layout`, its decorations `wanted`, keeping the caret where the user sees it. */
-  private show(layout: PageLayout, sig: string, wanted: Decoration[], atSectionEnd: boolean) {
+  /**
+   * Publishes `layout`, its decorations `wanted` made against `kept`,
+   * keeping the caret where the user sees it.
+   */
+  private show(
+    layout: PageLayout,
+    sig: Signature,
+    wanted: Decoration[],
+    kept: KeptDecorations,
+    atSectionEnd: boolean,
+  ) {
     const { view, options } = this;
+    // The signature published before is written over by the next one.
+    this.spare = this.published ?? [];
     this.published = sig;
     this.layout = layout;
     this.measurer.flush();
@@ -1221,7 +1307,7 @@ class PaginationRun {
     else delete view.dom.dataset.regions;
     if (atSectionEnd) view.dom.dataset.endnotes = 'section';
     else delete view.dom.dataset.endnotes;
-    this.publication = new Publication(wanted);
+    this.publication = new Publication(wanted, kept);
     this.publishSlice(until, layout);
     if (anchor) keepCaretInPlace(view, anchor);
     view.dom.fennoryLayout = layout;

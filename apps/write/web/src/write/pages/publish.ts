@@ -7,20 +7,61 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Decoration, type DecorationSet } from '@tiptap/pm/view';
 
-/**
- * A node decoration whose attributes are its identity, as a widget's key is:
- * the next layout's equal one replaces nothing.
- */
-export function nodeDecoration(from: number, to: number, attrs: Record<string, string>) {
-  let key = '';
-  for (const name in attrs) key += `${name}=${attrs[name]};`;
-  return Decoration.node(from, to, attrs, { key });
-}
-
 const keyOf = (d: Decoration) => (d.spec as { key?: string } | undefined)?.key;
 const same = (a: Decoration, b: Decoration) =>
   a.from === b.from && a.to === b.to && keyOf(a) === keyOf(b);
 const byStart = (a: Decoration, b: Decoration) => a.from - b.from;
+
+/** What a decoration's maker keeps beside its key, to tell an equal one without making its key. */
+export type DecorationSpec = Record<string, unknown>;
+
+/**
+ * The decorations shown, where the edits since their layout moved them, in
+ * document order: a new layout's decoration that shows the same as one of
+ * them, at the same place, is that one. A key in a long document then
+ * makes only the decorations of what it moved, and their keys, not
+ * thousands a key.
+ */
+export class KeptDecorations {
+  /** The shown set's decorations, in document order. */
+  readonly old: readonly Decoration[];
+
+  constructor(readonly shown: DecorationSet) {
+    this.old = shown.find().sort(byStart);
+  }
+
+  /** The one from `from` to `to` whose spec is `same` as the one to make, if there is one. */
+  take(from: number, to: number, same: (spec: DecorationSpec) => boolean): Decoration | undefined {
+    const { old } = this;
+    let lo = 0;
+    let hi = old.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (old[mid]!.from < from) lo = mid + 1;
+      else hi = mid;
+    }
+    for (let i = lo; i < old.length && old[i]!.from === from; i++) {
+      const d = old[i]!;
+      if (d.to === to && same(d.spec as DecorationSpec)) return d;
+    }
+    return undefined;
+  }
+}
+
+/**
+ * A node decoration whose attributes are its identity, as a widget's key is:
+ * the next layout's equal one replaces nothing.
+ */
+export function nodeDecoration(
+  from: number,
+  to: number,
+  attrs: Record<string, string>,
+  spec?: DecorationSpec,
+) {
+  let key = '';
+  for (const name in attrs) key += `${name}=${attrs[name]};`;
+  return Decoration.node(from, to, attrs, { ...spec, key });
+}
 
 /**
  * The wanted decorations of one layout, published from the document's start
@@ -34,7 +75,11 @@ export class Publication {
   private next = 0;
   private old = 0;
 
-  constructor(wanted: Decoration[]) {
+  /** `kept` read the shown set the layout was made against: the first slice need not read it again. */
+  constructor(
+    wanted: Decoration[],
+    private readonly kept?: KeptDecorations,
+  ) {
     this.wanted = wanted.sort(byStart);
   }
 
@@ -49,7 +94,8 @@ export class Publication {
    */
   slice(set: DecorationSet, doc: PMNode, until: number, limit: number): DecorationSet | null {
     const { wanted } = this;
-    const shown = (this.shown ??= set.find().sort(byStart));
+    const shown = (this.shown ??=
+      this.kept?.shown === set ? this.kept.old : set.find().sort(byStart));
     const removed: Decoration[] = [];
     const added: Decoration[] = [];
     while (this.next < wanted.length || this.old < shown.length) {
