@@ -9,6 +9,7 @@
 #include "codecs/sections.hpp"
 #include "codecs/styles.hpp"
 #include "codecs/theme.hpp"
+#include "codecs/values.hpp"
 #include "reader/kept_parts.hpp"
 #include "reader/read_context.hpp"
 #include "reader/story_parts.hpp"
@@ -123,10 +124,14 @@ void read_property_part(const ooxml::Package& package, std::string_view name,
         if (child == nullptr) continue;
         const std::string text = ooxml::xml_text(*child);
         const std::string_view value = text::trim_white_space(text);
+        // A date must be one the part can hold: a save writes no other.
+        const bool kept =
+            !value.empty() &&
+            ((child->name != "created" && child->name != "modified") || is_w3cdtf_text(value));
         for (const auto& [key, member] : texts)
             if (child->name == key)
                 properties.*member =
-                    value.empty() ? std::nullopt : std::optional<std::string>(std::string(value));
+                    kept ? std::optional<std::string>(std::string(value)) : std::nullopt;
         for (const auto& [key, member] : numbers)
             if (child->name == key)
                 properties.*member = text::read_decimal_integer<std::uint32_t>(value);

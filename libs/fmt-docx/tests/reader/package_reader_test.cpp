@@ -3,6 +3,7 @@
 
 #include "reader/docx_fixture.hpp"
 
+#include <fennory/docx/writer.hpp>
 #include <gtest/gtest.h>
 
 namespace fennory::docx {
@@ -133,6 +134,40 @@ TEST(PackageReaderReadsTheDocument, DocumentPropertiesFromBothParts) {
     EXPECT_EQ(p.company, "X");
     EXPECT_FALSE(p.revision) << "a later unreadable value clears an earlier one";
     EXPECT_TRUE(read.warnings.empty());
+}
+
+// The part types the dates as W3CDTF, and a save writes no other text
+// there: a date of another form is not read, so that it cannot be lost later.
+TEST(PackageReaderReadsTheDocument, DatesAreReadOnlyInTheFormThePartHolds) {
+    const struct {
+        std::string_view text;
+        bool kept;
+    } cases[] = {
+        {"2024-05-01T10:00:00Z", true},
+        {"2024-05-01T10:00:00.5+02:00", true},
+        {"2024-05", true},
+        {"2022-10.06T14:46:00Z", false},
+        {"2014-06-21T2lvlJc00Z", false},
+        {"yesterday", false},
+    };
+    for (const auto& c : cases) {
+        fixtures::PackageBuilder builder(para(""));
+        builder.add_part("/docProps/core.xml",
+                         "application/vnd.openxmlformats-package.core-properties+xml",
+                         R"(<cp:coreProperties xmlns:cp="c" xmlns:dcterms="t"><dcterms:created>)" +
+                             std::string(c.text) + "</dcterms:created><dcterms:modified>" +
+                             std::string(c.text) + "</dcterms:modified><dc:title>" +
+                             std::string(c.text) + "</dc:title></cp:coreProperties>");
+        const auto read = builder.read();
+        const auto& p = read.document.properties;
+        const auto expected = c.kept ? std::optional<std::string>(c.text) : std::nullopt;
+        EXPECT_EQ(p.created, expected) << c.text;
+        EXPECT_EQ(p.modified, expected) << c.text;
+        EXPECT_EQ(p.title, c.text) << "other texts are read as they stand";
+        const auto again = read_docx(write_docx(read.document, read.remainder).value());
+        ASSERT_TRUE(again) << c.text;
+        EXPECT_TRUE(again->document.properties == p) << c.text;
+    }
 }
 
 TEST(PackageReaderReadsTheDocument, SettingsAreReadAndKept) {

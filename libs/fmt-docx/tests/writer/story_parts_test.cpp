@@ -1,6 +1,7 @@
 // Notes with their separators, comments with their extension parts and
 // people, and headers and footers.
 
+#include "codecs/values.hpp"
 #include "writer/story_parts.hpp"
 #include "writer/writer_fixtures.hpp"
 
