@@ -230,7 +230,8 @@ void link_style_levels(model::Document& document) {
     }
 }
 
-[[nodiscard]] std::expected<void, DocxError> read_header_footer(ReadShared& shared,
+// Whether the story was read into its slot.
+[[nodiscard]] std::expected<bool, DocxError> read_header_footer(ReadShared& shared,
                                                                 const ooxml::PartName& main,
                                                                 model::Section& section,
                                                                 const HeaderFooterRef& reference) {
@@ -249,14 +250,14 @@ void link_style_levels(model::Document& document) {
                            header ? codes::header_dangling_relationship
                                   : codes::footer_dangling_relationship,
                            {{"rid", reference.relationshipId}});
-        return {};
+        return false;
     }
     const auto* part = ooxml::find_part(shared.package, *name);
     if (part == nullptr) {
         add_import_warning(shared.warnings,
                            header ? codes::header_part_missing : codes::footer_part_missing,
                            {{"part", name->str()}});
-        return {};
+        return false;
     }
     auto root = parse_part(*part);
     if (!root) return std::unexpected(std::move(root.error()));
@@ -270,7 +271,7 @@ void link_style_levels(model::Document& document) {
                  : reference.slot == HeaderFooterSlot::even ? set.even
                                                             : set.default_;
     slot = std::move(story);
-    return {};
+    return true;
 }
 
 void refresh_tables_of_contents(model::Document& document, std::vector<TocSource> sources) {
@@ -392,12 +393,23 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     for (auto& [section, references] : sections) {
         // Stories take their block ids in the order a save writes them, so
         // a saved document reads back with the same ids.
-        std::ranges::stable_sort(references, {}, [](const HeaderFooterRef& reference) {
+        // Of several references to one slot the last that reads counts;
+        // those before it are not read, so that they take no ids.
+        const auto slot_of = [](const HeaderFooterRef& reference) {
             return std::pair{reference.footer, reference.slot};
-        });
-        for (const auto& reference : references)
-            if (auto read = read_header_footer(shared, main_part->name, section, reference); !read)
-                return std::unexpected(std::move(read.error()));
+        };
+        std::ranges::stable_sort(references, {}, slot_of);
+        for (auto group = references.begin(); group != references.end();) {
+            const auto group_end = std::find_if(group, references.end(), [&](const auto& other) {
+                return slot_of(other) != slot_of(*group);
+            });
+            for (auto at = group_end; at != group;) {
+                const auto read = read_header_footer(shared, main_part->name, section, *--at);
+                if (!read) return std::unexpected(std::move(read.error()));
+                if (*read) break;
+            }
+            group = group_end;
+        }
     }
     document.page = sections.back().section.page;
     document.sections.clear();

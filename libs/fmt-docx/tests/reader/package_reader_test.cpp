@@ -223,5 +223,39 @@ TEST(PackageReaderReadsTheDocument, HeadersPerSectionAndTheirFaults) {
                                                "footer part /word/footer9.xml missing; dropped"}));
 }
 
+// Of two references to one slot the last that reads counts, and the one it
+// replaces takes no block ids: the saved document reads back with the ids
+// it had.
+TEST(PackageReaderReadsTheDocument, ASlotReferencedTwiceReadsOnlyTheStoryItKeeps) {
+    const struct {
+        const char* name;
+        std::string_view second; // the second reference's relationship
+        std::string_view kept;   // the header text read
+    } cases[] = {
+        {"both read", "rIdB", "B"},
+        {"the second dangles", "rId99", "A"},
+        {"the second's part is missing", "rIdM", "A"},
+    };
+    for (const auto& c : cases) {
+        const std::string body = para(run("body")) +
+                                 R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdA"/>)"
+                                 R"(<w:headerReference w:type="default" r:id=")" +
+                                 std::string(c.second) + R"("/></w:sectPr>)";
+        fixtures::PackageBuilder builder(body);
+        builder.add_related("rIdA", "header", "/word/header1.xml", header_type,
+                            fixtures::xml_part("w:hdr", para(run("A")) + para(run("A2"))));
+        builder.add_related("rIdB", "header", "/word/header2.xml", header_type,
+                            fixtures::xml_part("w:hdr", para(run("B"))));
+        builder.relate("rIdM", "header", "header9.xml");
+        const auto read = builder.read();
+        ASSERT_TRUE(read.document.sections[0].headers.default_) << c.name;
+        const auto& header = *read.document.sections[0].headers.default_;
+        EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(header, 0)), c.kept) << c.name;
+        const auto again = read_docx(write_docx(read.document, read.remainder).value());
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_TRUE(again->document == read.document) << c.name;
+    }
+}
+
 } // namespace
 } // namespace fennory::docx
