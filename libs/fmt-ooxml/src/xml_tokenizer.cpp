@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace fennory::ooxml::detail {
 namespace {
@@ -246,30 +247,36 @@ bool AttributeCursor::seen_before(std::string_view name) {
     return !many_names_->insert(name).second;
 }
 
+std::optional<char32_t> character_reference(std::string_view reference) {
+    if (!reference.starts_with('#')) return std::nullopt;
+    std::string_view digits = reference.substr(1);
+    int base = 10;
+    if (digits.starts_with('x')) {
+        digits.remove_prefix(1);
+        base = 16;
+    }
+    if (digits.empty()) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0) return std::nullopt;
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF) return std::nullopt;
+    }
+    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    return value;
+}
+
 std::size_t resolve_reference(std::string_view reference, char* out) {
     if (reference.starts_with('#')) {
-        std::string_view digits = reference.substr(1);
-        int base = 10;
-        if (digits.starts_with('x')) {
-            digits.remove_prefix(1);
-            base = 16;
-        }
-        if (digits.empty()) return 0;
-        std::uint32_t value = 0;
-        for (const char c : digits) {
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (base == 16 && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (base == 16 && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            if (digit < 0) return 0;
-            value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-            if (value > 0x10FFFF) return 0;
-        }
-        if (!is_xml_char(value)) return 0;
-        return encode_utf8(value, out);
+        const auto value = character_reference(reference);
+        return value && is_xml_char(*value) ? encode_utf8(*value, out) : 0;
     }
     char c = 0;
     if (reference == "lt")
@@ -324,8 +331,11 @@ char* unescape_attribute_value(std::string_view raw, char* out) {
             // Resolved aside first: in place, the character may land on the
             // reference it comes from.
             char character[max_reference_bytes];
-            const std::size_t size = resolve_reference(raw.substr(i + 1, close - i - 1), character);
-            if (size == 0) return nullptr;
+            const std::string_view reference = raw.substr(i + 1, close - i - 1);
+            const std::size_t size = resolve_reference(reference, character);
+            // A character XML does not allow is dropped, as the writer
+            // drops it; the rest of the value stays.
+            if (size == 0 && !character_reference(reference)) return nullptr;
             std::memcpy(out + length, character, size);
             length += size;
             i = close;

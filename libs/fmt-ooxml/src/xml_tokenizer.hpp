@@ -649,6 +649,10 @@ private:
 // overtakes the reading.
 inline constexpr std::size_t max_reference_bytes = 4;
 
+// The code point of a character reference ("#65", "#x41"), when it is one
+// and a Unicode scalar value other than U+0000.
+std::optional<char32_t> character_reference(std::string_view reference);
+
 // Writes the character of a character reference or predefined entity
 // ("amp", "#65", "#x41") to `out` and gives its length; 0 when it names
 // anything else or no character XML allows.
@@ -664,8 +668,8 @@ std::size_t move_normalised_text(std::string_view text, char* out);
 // Writes the attribute value normalised (TAB, LF, CR and CR LF become one
 // space, the characters XML does not allow are dropped) with its references
 // resolved to `out`, which may be `raw.data()`, and gives the end of what it
-// wrote; null when a reference is unknown, unclosed or no character XML
-// allows, or when the value is not well-formed UTF-8.
+// wrote; null when a reference is unknown, unclosed or no character at all,
+// or when the value is not well-formed UTF-8.
 char* unescape_attribute_value(std::string_view raw, char* out);
 
 // The part of a qualified name after its last ':'.

@@ -93,11 +93,16 @@ TEST(ParseXmlPart, CharactersXmlDoesNotAllowAreDropped) {
         EXPECT_EQ(xml_text(again), c.read) << text_xml;
         EXPECT_EQ(xml_attribute(again, "v"), value) << value_xml;
     }
-    // A reference to such a character is one no character stands for.
+    // So is a reference to such a character, and only the character: a
+    // value keeps the rest. A reference to no character at all, U+0000
+    // among them, still drops the value.
     EXPECT_EQ(xml_text(parse("<a>&#1;&#x1F;&#xFFFE;&#xffff;&#9;.</a>")), "\t.");
-    const XmlElement values = parse("<a b=\"&#1;\" c=\"&#xFFFF;\" d=\"&#xFFFD;\"/>");
-    ASSERT_EQ(values.attributes.size(), 1u);
-    EXPECT_EQ(values.attributes[0], (XmlAttribute{"d", "\xef\xbf\xbd"}));
+    const XmlElement values =
+        parse("<a b=\"x&#1;y\" c=\"&#xFFFF;\" d=\"&#xFFFD;\" e=\"x&#0;\" f=\"&#xD800;\"/>");
+    ASSERT_EQ(values.attributes.size(), 3u);
+    EXPECT_EQ(values.attributes[0], (XmlAttribute{"b", "xy"}));
+    EXPECT_EQ(values.attributes[1], (XmlAttribute{"c", ""}));
+    EXPECT_EQ(values.attributes[2], (XmlAttribute{"d", "\xef\xbf\xbd"}));
 }
 
 TEST(ParseXmlPart, TextAfterReferencesJoinsTheTextBefore) {
