@@ -266,6 +266,14 @@ void link_style_levels(model::Document& document) {
     model::BlockList story;
     read_blocks(context, *root, story);
     place_pending_marks(context, story);
+    // The paragraph a save writes for an empty story takes its id here, in
+    // the order the saved file is read back, not when the document is
+    // settled.
+    if (story.empty()) {
+        model::Paragraph end;
+        end.id = context.take_id();
+        story.emplace_back(std::move(end));
+    }
     auto& set = header ? section.headers : section.footers;
     auto& slot = reference.slot == HeaderFooterSlot::first  ? set.first
                  : reference.slot == HeaderFooterSlot::even ? set.even

@@ -257,5 +257,26 @@ TEST(PackageReaderReadsTheDocument, ASlotReferencedTwiceReadsOnlyTheStoryItKeeps
     }
 }
 
+// An empty header is saved holding one paragraph; that paragraph takes its
+// id as the story is read, so the saved document reads back with the ids it
+// had.
+TEST(PackageReaderReadsTheDocument, AnEmptyStoryTakesItsParagraphIdInOrder) {
+    const std::string body = para(run("body")) +
+                             R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH"/>)"
+                             R"(<w:footerReference w:type="default" r:id="rIdF"/></w:sectPr>)";
+    fixtures::PackageBuilder builder(body);
+    builder.add_related("rIdH", "header", "/word/header1.xml", header_type,
+                        fixtures::xml_part("w:hdr", ""));
+    builder.add_related("rIdF", "footer", "/word/footer1.xml",
+                        "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml",
+                        fixtures::xml_part("w:ftr", para(run("foot"))));
+    const auto read = builder.read();
+    ASSERT_TRUE(read.document.sections[0].headers.default_);
+    EXPECT_EQ(read.document.sections[0].headers.default_->size(), 1u);
+    const auto again = read_docx(write_docx(read.document, read.remainder).value());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->document == read.document);
+}
+
 } // namespace
 } // namespace fennory::docx
