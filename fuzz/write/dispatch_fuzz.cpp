@@ -3,13 +3,15 @@
 // paragraphs, tables, cells, drawings, comments, notes, bookmarks and
 // sections, command texts the input spells out itself, undo and redo.
 // Oracles: a refused request leaves the document, the history and the
-// revision as they were; undoing every step gives the opened document
-// back, and redoing every step the document the steps left.
+// revision as they were; the document the steps left saves into a package
+// that reads back, and what it reads back saves and reads back the same; undoing every step gives
+// the opened document back, and redoing every step the document the steps left.
 //
 // The documents are the .docx files of the folders named on the command
 // line (the seed folders), each opened once at start; the input picks one
 // and spells the steps.
 
+#include "docx_round_trip.hpp"
 #include "support/random_block_commands.hpp"
 #include "support/random_marks_commands.hpp"
 #include "support/random_text_commands.hpp"
@@ -175,6 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             finding("a refused request changed the session", request, reply);
     }
     const std::string end = document_json(session);
+    static const fennory::docx::DocxRemainder nothing_kept{};
+    const auto saved = fennory::fuzz::saved_and_read(
+        session.state.document, session.state.remainder ? *session.state.remainder : nothing_kept);
+    fennory::fuzz::check_docx_round_trip(saved.document, saved.remainder);
     const std::size_t undone =
         repeat(session, R"({"type":"undo"})", [&](std::size_t) { return session.can_undo(); });
     if (document_json(session) != start)

@@ -9,12 +9,6 @@ namespace {
 
 using fennory::text::decode_utf8;
 
-// The characters XML 1.0 allows in a document.
-bool is_xml_char(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 enum ByteClass : std::uint8_t { Plain, Special, NonAscii };
 
 constexpr std::array<std::uint8_t, 256> byte_classes = [] {

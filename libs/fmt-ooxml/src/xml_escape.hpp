@@ -7,6 +7,13 @@
 
 namespace fennory::ooxml::detail {
 
+// The characters XML 1.0 allows in a document; the writer drops the others
+// and the reader drops them too, so that what reads is what is written.
+constexpr bool is_xml_char(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 // Which characters become references besides "&", "<" and ">".
 enum class EscapeMode {
     Text,      // CR

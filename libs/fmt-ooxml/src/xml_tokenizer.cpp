@@ -1,11 +1,13 @@
 #include "xml_tokenizer.hpp"
 
 #include "fennory/text.hpp"
+#include "xml_escape.hpp"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace fennory::ooxml::detail {
 namespace {
@@ -23,6 +25,15 @@ std::string shown(std::string_view name) {
     constexpr std::size_t limit = 64;
     if (name.size() <= limit) return std::string(name);
     return std::string(name.substr(0, limit)) + "...";
+}
+
+// The length of the character XML does not allow at `at` of well-formed
+// UTF-8 text, or 0: a control character but TAB, LF and CR, or U+FFFE or
+// U+FFFF.
+std::size_t disallowed_length(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20) return byte == '\t' || byte == '\n' || byte == '\r' ? 0 : 1;
+    return byte == 0xEF && holds_non_character(text.substr(at, 3)) ? 3 : 0;
 }
 
 } // namespace
@@ -236,30 +247,36 @@ bool AttributeCursor::seen_before(std::string_view name) {
     return !many_names_->insert(name).second;
 }
 
+std::optional<char32_t> character_reference(std::string_view reference) {
+    if (!reference.starts_with('#')) return std::nullopt;
+    std::string_view digits = reference.substr(1);
+    int base = 10;
+    if (digits.starts_with('x')) {
+        digits.remove_prefix(1);
+        base = 16;
+    }
+    if (digits.empty()) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0) return std::nullopt;
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF) return std::nullopt;
+    }
+    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    return value;
+}
+
 std::size_t resolve_reference(std::string_view reference, char* out) {
     if (reference.starts_with('#')) {
-        std::string_view digits = reference.substr(1);
-        int base = 10;
-        if (digits.starts_with('x')) {
-            digits.remove_prefix(1);
-            base = 16;
-        }
-        if (digits.empty()) return 0;
-        std::uint32_t value = 0;
-        for (const char c : digits) {
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (base == 16 && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (base == 16 && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            if (digit < 0) return 0;
-            value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-            if (value > 0x10FFFF) return 0;
-        }
-        if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-        return encode_utf8(value, out);
+        const auto value = character_reference(reference);
+        return value && is_xml_char(*value) ? encode_utf8(*value, out) : 0;
     }
     char c = 0;
     if (reference == "lt")
@@ -279,18 +296,20 @@ std::size_t resolve_reference(std::string_view reference, char* out) {
 }
 
 std::size_t move_normalised_text(std::string_view text, char* out) {
-    char* const start = out;
-    std::size_t cr = text.find('\r');
-    while (cr != std::string_view::npos) {
-        std::memmove(out, text.data(), cr);
-        out += cr;
-        *out++ = '\n';
-        text.remove_prefix(cr + 1);
-        if (text.starts_with('\n')) text.remove_prefix(1);
-        cr = text.find('\r');
+    // Byte by byte: `out` never passes the byte read, and such text is rare.
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out[length++] = '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (const std::size_t skip = disallowed_length(text, i); skip != 0) {
+            i += skip - 1;
+        } else {
+            out[length++] = c;
+        }
     }
-    std::memmove(out, text.data(), text.size());
-    return static_cast<std::size_t>(out - start) + text.size();
+    return length;
 }
 
 char* unescape_attribute_value(std::string_view raw, char* out) {
@@ -312,8 +331,11 @@ char* unescape_attribute_value(std::string_view raw, char* out) {
             // Resolved aside first: in place, the character may land on the
             // reference it comes from.
             char character[max_reference_bytes];
-            const std::size_t size = resolve_reference(raw.substr(i + 1, close - i - 1), character);
-            if (size == 0) return nullptr;
+            const std::string_view reference = raw.substr(i + 1, close - i - 1);
+            const std::size_t size = resolve_reference(reference, character);
+            // A character XML does not allow is dropped, as the writer
+            // drops it; the rest of the value stays.
+            if (size == 0 && !character_reference(reference)) return nullptr;
             std::memcpy(out + length, character, size);
             length += size;
             i = close;
@@ -322,6 +344,8 @@ char* unescape_attribute_value(std::string_view raw, char* out) {
             if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
         } else if (c == '\t' || c == '\n') {
             out[length++] = ' ';
+        } else if (const std::size_t skip = disallowed_length(raw, i); skip != 0) {
+            i += skip - 1;
         } else {
             out[length++] = c;
         }

@@ -101,27 +101,43 @@ inline bool is_space(char c) {
 }
 
 // What an attribute value needs beyond a plain copy: references, white
-// space to normalise and bytes to check as UTF-8.
+// space to normalise, control characters to drop and bytes to check as
+// UTF-8.
 inline constexpr ByteSet needs_unescaping = [] {
-    ByteSet set = byte_set("&\t\n\r");
+    ByteSet set{};
+    for (int b = 0; b < 0x20; ++b)
+        set[b] = true;
+    set['&'] = true;
     for (int b = 0x80; b < 0x100; ++b)
         set[b] = true;
     return set;
 }();
 
 // What character data's scan notes per byte: where it ends, a CR to
-// normalise and a byte to check as UTF-8.
+// normalise or a control character to drop, and a byte to check as UTF-8.
 inline constexpr std::uint8_t text_end = 1;
-inline constexpr std::uint8_t text_cr = 2;
+inline constexpr std::uint8_t text_normalise = 2;
 inline constexpr std::uint8_t text_high = 4;
 inline constexpr std::array<std::uint8_t, 256> text_class = [] {
     std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 0x20; ++b)
+        table[b] = text_normalise;
+    table['\t'] = table['\n'] = 0;
     table['<'] = table['&'] = text_end;
-    table['\r'] = text_cr;
     for (int b = 0x80; b < 0x100; ++b)
         table[b] = text_high;
     return table;
 }();
+
+// Whether the text holds U+FFFE or U+FFFF, which XML does not allow.
+inline bool holds_non_character(std::string_view text) {
+    for (std::size_t at = text.find('\xef'); at != std::string_view::npos;
+         at = text.find('\xef', at + 1))
+        if (at + 2 < text.size() && text[at + 1] == '\xbf' &&
+            (text[at + 2] == '\xbe' || text[at + 2] == '\xbf'))
+            return true;
+    return false;
+}
 
 // Sixteen bytes of input tested at once: each test gives a mask with bit i
 // set when byte i passes, so that one step of a scan stands for sixteen
@@ -266,8 +282,15 @@ inline unsigned name_looks(const ByteBlock& block) {
         const ByteBlock block(p);
         const unsigned ends = block.equal('<') | block.equal('&');
         const unsigned before = bits_before_first(ends);
-        if ((block.equal('\r') & before) != 0) seen |= text_cr;
-        if ((block.below(0) & before) != 0) seen |= text_high;
+        // Below ' ' as signed bytes: the control characters and every byte
+        // above ASCII; of the controls only TAB and LF pass as they are.
+        const unsigned low = block.below(' ') & before;
+        if (low != 0) {
+            const unsigned high = block.below(0);
+            if ((low & high) != 0) seen |= text_high;
+            if ((low & ~high & ~block.equal('\t') & ~block.equal('\n')) != 0)
+                seen |= text_normalise;
+        }
         if (ends != 0) return p + std::countr_zero(ends);
         p += ByteBlock::size;
     }
@@ -402,12 +425,15 @@ private:
         std::uint8_t seen = 0;
         const char* const end = scan_text(data + p, data + size, seen);
         characters = {data + p, static_cast<std::size_t>(end - (data + p))};
-        if ((seen & text_high) != 0 && !fennory::text::is_valid_utf8(characters)) {
-            pos_ = p;
-            return fail("invalid UTF-8 in text");
+        if ((seen & text_high) != 0) {
+            if (!fennory::text::is_valid_utf8(characters)) {
+                pos_ = p;
+                return fail("invalid UTF-8 in text");
+            }
+            if (holds_non_character(characters)) seen |= text_normalise;
         }
         p += characters.size();
-        plain = (seen & text_cr) == 0;
+        plain = (seen & text_normalise) == 0;
         return true;
     }
 
@@ -623,20 +649,27 @@ private:
 // overtakes the reading.
 inline constexpr std::size_t max_reference_bytes = 4;
 
+// The code point of a character reference ("#65", "#x41"), when it is one
+// and a Unicode scalar value other than U+0000.
+std::optional<char32_t> character_reference(std::string_view reference);
+
 // Writes the character of a character reference or predefined entity
 // ("amp", "#65", "#x41") to `out` and gives its length; 0 when it names
-// anything else or no valid character.
+// anything else or no character XML allows.
 std::size_t resolve_reference(std::string_view reference, char* out);
 
 // Writes character data to `out` with CR LF and lone CR turned into LF and
-// gives the length written. `out` may be `text.data()` or lie before it:
+// the characters XML does not allow (control characters but TAB, LF and CR,
+// U+FFFE and U+FFFF) dropped, as the writer drops them, and gives the length
+// written. `out` may be `text.data()` or lie before it:
 // the result is never longer than the text.
 std::size_t move_normalised_text(std::string_view text, char* out);
 
 // Writes the attribute value normalised (TAB, LF, CR and CR LF become one
-// space) with its references resolved to `out`, which may be `raw.data()`,
-// and gives the end of what it wrote; null when a reference is unknown,
-// unclosed or no valid character, or when the value is not well-formed UTF-8.
+// space, the characters XML does not allow are dropped) with its references
+// resolved to `out`, which may be `raw.data()`, and gives the end of what it
+// wrote; null when a reference is unknown, unclosed or no character at all,
+// or when the value is not well-formed UTF-8.
 char* unescape_attribute_value(std::string_view raw, char* out);
 
 // The part of a qualified name after its last ':'.

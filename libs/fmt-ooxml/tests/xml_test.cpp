@@ -1,4 +1,5 @@
 #include "fennory/ooxml/xml.hpp"
+#include "fennory/ooxml/xml_writer.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -54,6 +55,56 @@ TEST(ParseXmlPart, TextCases) {
         EXPECT_EQ(xml_text(parse(c.xml)), c.text) << c.xml;
 }
 
+// Characters XML does not allow are dropped as they are read, as the writer
+// drops them, so that text and values read back as they were read; TAB, LF
+// and U+FFFD stay.
+TEST(ParseXmlPart, CharactersXmlDoesNotAllowAreDropped) {
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view raw;
+        std::string_view read;
+    } cases[] = {
+        {"x\x01y\x1fz\x0b."sv, "xyz."},
+        {"x\0y"sv, "xy"},
+        {"\tx\ny"sv, "\tx\ny"},
+        {"a\xef\xbf\xbe"
+         "b\xef\xbf\xbf"
+         "c\xef\xbf\xbd"sv,
+         "abc\xef\xbf\xbd"},
+        {"\xc3\xa9\x02\r\n!"sv, "\xc3\xa9\n!"},
+    };
+    for (const auto& c : cases) {
+        const std::string text_xml = "<a>" + std::string(c.raw) + "</a>";
+        EXPECT_EQ(xml_text(parse(text_xml)), c.read) << text_xml;
+        const std::string cdata_xml = "<a><![CDATA[" + std::string(c.raw) + "]]></a>";
+        EXPECT_EQ(xml_text(parse(cdata_xml)), c.read) << cdata_xml;
+        // In a value TAB, LF and CR LF are spaces.
+        std::string value(c.read);
+        std::ranges::replace(value, '\t', ' ');
+        std::ranges::replace(value, '\n', ' ');
+        const std::string value_xml = "<a v=\"" + std::string(c.raw) + "\"/>";
+        EXPECT_EQ(xml_attribute(parse(value_xml), "v"), value) << value_xml;
+
+        XmlWriter writer = new_xml_writer();
+        xml_write_text_element(writer, "a", {{"v", value}}, c.read);
+        const auto written = xml_writer_into_bytes(std::move(writer));
+        const XmlElement again =
+            parse({reinterpret_cast<const char*>(written.data()), written.size()});
+        EXPECT_EQ(xml_text(again), c.read) << text_xml;
+        EXPECT_EQ(xml_attribute(again, "v"), value) << value_xml;
+    }
+    // So is a reference to such a character, and only the character: a
+    // value keeps the rest. A reference to no character at all, U+0000
+    // among them, still drops the value.
+    EXPECT_EQ(xml_text(parse("<a>&#1;&#x1F;&#xFFFE;&#xffff;&#9;.</a>")), "\t.");
+    const XmlElement values =
+        parse("<a b=\"x&#1;y\" c=\"&#xFFFF;\" d=\"&#xFFFD;\" e=\"x&#0;\" f=\"&#xD800;\"/>");
+    ASSERT_EQ(values.attributes.size(), 3u);
+    EXPECT_EQ(values.attributes[0], (XmlAttribute{"b", "xy"}));
+    EXPECT_EQ(values.attributes[1], (XmlAttribute{"c", ""}));
+    EXPECT_EQ(values.attributes[2], (XmlAttribute{"d", "\xef\xbf\xbd"}));
+}
+
 TEST(ParseXmlPart, TextAfterReferencesJoinsTheTextBefore) {
     // Text after a reference moves up to it, normalised where it holds a CR
     // and as it is where it does not.
@@ -70,7 +121,8 @@ TEST(ParseXmlPart, TextEndsAndLooksAreFoundAtEveryOffset) {
         std::string_view inner;
         std::string_view text;
     } marks[] = {
-        {"\r\n", "\n"}, {"\r", "\n"}, {"&amp;", "&"}, {"<b/>", ""}, {"\xc3\xa9", "\xc3\xa9"},
+        {"\r\n", "\n"},           {"\r", "\n"}, {"&amp;", "&"}, {"<b/>", ""},
+        {"\xc3\xa9", "\xc3\xa9"}, {"\x01", ""}, {"\t", "\t"},   {"\xef\xbf\xbf", ""},
     };
     for (std::size_t length = 0; length <= 17; ++length) {
         const std::string before(length, 'x');
@@ -131,16 +183,9 @@ TEST(ParseXmlPart, ValueEndsAndLooksAreFoundAtEveryOffset) {
         std::string_view inner;
         std::optional<std::string_view> value; // none: the attribute is dropped
     } marks[] = {
-        {"&amp;", "&"},
-        {"&#x41;", "A"},
-        {"\t", " "},
-        {"\r\n", " "},
-        {"\n", " "},
-        {"\xc3\xa9", "\xc3\xa9"},
-        {"\x01", "\x01"},
-        {"&nbsp;", std::nullopt},
-        {"\xff", std::nullopt},
-        {"", ""},
+        {"&amp;", "&"},           {"&#x41;", "A"},        {"\t", " "}, {"\r\n", " "}, {"\n", " "},
+        {"\xc3\xa9", "\xc3\xa9"}, {"\x01", ""}, // dropped, as the writer drops it
+        {"&nbsp;", std::nullopt}, {"\xff", std::nullopt}, {"", ""},
     };
     for (std::size_t length = 0; length <= 17; ++length) {
         const std::string before(length, 'x');

@@ -173,6 +173,24 @@ void read_style(const XmlElement& element, std::string_view part, ImportWarnings
                                {{"ctx", ctx}, {"name", ooxml::xml_qualified_name(*child)}});
         }
     }
+    // Formatting a kind of style cannot carry is dropped, as a save drops
+    // it: a character style holds run formatting only, a numbering style
+    // only its list.
+    const auto drop = [&](std::string_view element) {
+        add_import_warning(warnings, codes::styles_child_dropped,
+                           {{"ctx", ctx}, {"name", element}});
+    };
+    if (kind == StyleKind::character && style.paragraph != model::ParagraphProperties{}) {
+        style.paragraph = {};
+        drop("w:pPr");
+    } else if (kind == StyleKind::numbering) {
+        model::ParagraphProperties list;
+        list.numbering = style.paragraph.numbering;
+        if (style.paragraph != list) drop("w:pPr");
+        style.paragraph = std::move(list);
+        if (style.run != model::RunProperties{}) drop("w:rPr");
+        style.run = {};
+    }
     if (kind == StyleKind::table && !model::table_style_is_empty(table)) {
         style.table = std::move(table);
     } else if (!model::table_style_is_empty(table)) {

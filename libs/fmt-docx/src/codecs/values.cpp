@@ -5,6 +5,63 @@
 #include <fennory/text.hpp>
 
 namespace fennory::docx {
+namespace {
+
+std::size_t digits(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return 0;
+    for (std::size_t i = at; i < at + count; ++i)
+        if (!text::is_ascii_digit(text[i])) return 0;
+    return count;
+}
+
+// "-MM-DDThh:mm" follows; gives the end of the time, or 0.
+std::size_t date_and_minutes(std::string_view text) {
+    if (!digits(text, 0, 4) || text.size() < 16 || text[4] != '-' || !digits(text, 5, 2) ||
+        text[7] != '-' || !digits(text, 8, 2) || text[10] != 'T' || !digits(text, 11, 2) ||
+        text[13] != ':' || !digits(text, 14, 2))
+        return 0;
+    return 16;
+}
+
+// ":ss" with an optional fraction at `at`; gives the end, or 0.
+std::size_t seconds(std::string_view text, std::size_t at) {
+    if (at + 3 > text.size() || text[at] != ':' || !digits(text, at + 1, 2)) return 0;
+    at += 3;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t start = ++at;
+        while (at < text.size() && text::is_ascii_digit(text[at]))
+            ++at;
+        if (at == start) return 0;
+    }
+    return at;
+}
+
+bool zone(std::string_view rest, bool optional) {
+    if (rest.empty()) return optional;
+    if (rest == "Z") return true;
+    return rest.size() == 6 && (rest[0] == '+' || rest[0] == '-') && digits(rest, 1, 2) &&
+           rest[3] == ':' && digits(rest, 4, 2);
+}
+
+} // namespace
+
+bool is_date_time_text(std::string_view text) {
+    if (date_and_minutes(text) == 0) return false;
+    const std::size_t end = seconds(text, 16);
+    return end != 0 && zone(text.substr(end), true);
+}
+
+bool is_w3cdtf_text(std::string_view text) {
+    if (text.size() == 4) return digits(text, 0, 4) != 0;
+    if (text.size() == 7) return digits(text, 0, 4) && text[4] == '-' && digits(text, 5, 2);
+    if (text.size() == 10)
+        return digits(text, 0, 4) && text[4] == '-' && digits(text, 5, 2) && text[7] == '-' &&
+               digits(text, 8, 2);
+    if (date_and_minutes(text) == 0) return false;
+    std::size_t end = 16;
+    if (end < text.size() && text[end] == ':') end = seconds(text, 16);
+    return end != 0 && zone(text.substr(end), false);
+}
 
 std::optional<std::int32_t> parse_twips_measure(std::string_view text) {
     text = text::trim_white_space(text);

@@ -9,6 +9,7 @@
 #include "codecs/sections.hpp"
 #include "codecs/styles.hpp"
 #include "codecs/theme.hpp"
+#include "codecs/values.hpp"
 #include "reader/kept_parts.hpp"
 #include "reader/read_context.hpp"
 #include "reader/story_parts.hpp"
@@ -123,10 +124,14 @@ void read_property_part(const ooxml::Package& package, std::string_view name,
         if (child == nullptr) continue;
         const std::string text = ooxml::xml_text(*child);
         const std::string_view value = text::trim_white_space(text);
+        // A date must be one the part can hold: a save writes no other.
+        const bool kept =
+            !value.empty() &&
+            ((child->name != "created" && child->name != "modified") || is_w3cdtf_text(value));
         for (const auto& [key, member] : texts)
             if (child->name == key)
                 properties.*member =
-                    value.empty() ? std::nullopt : std::optional<std::string>(std::string(value));
+                    kept ? std::optional<std::string>(std::string(value)) : std::nullopt;
         for (const auto& [key, member] : numbers)
             if (child->name == key)
                 properties.*member = text::read_decimal_integer<std::uint32_t>(value);
@@ -225,7 +230,8 @@ void link_style_levels(model::Document& document) {
     }
 }
 
-[[nodiscard]] std::expected<void, DocxError> read_header_footer(ReadShared& shared,
+// Whether the story was read into its slot.
+[[nodiscard]] std::expected<bool, DocxError> read_header_footer(ReadShared& shared,
                                                                 const ooxml::PartName& main,
                                                                 model::Section& section,
                                                                 const HeaderFooterRef& reference) {
@@ -244,14 +250,14 @@ void link_style_levels(model::Document& document) {
                            header ? codes::header_dangling_relationship
                                   : codes::footer_dangling_relationship,
                            {{"rid", reference.relationshipId}});
-        return {};
+        return false;
     }
     const auto* part = ooxml::find_part(shared.package, *name);
     if (part == nullptr) {
         add_import_warning(shared.warnings,
                            header ? codes::header_part_missing : codes::footer_part_missing,
                            {{"part", name->str()}});
-        return {};
+        return false;
     }
     auto root = parse_part(*part);
     if (!root) return std::unexpected(std::move(root.error()));
@@ -260,12 +266,20 @@ void link_style_levels(model::Document& document) {
     model::BlockList story;
     read_blocks(context, *root, story);
     place_pending_marks(context, story);
+    // The paragraph a save writes for an empty story takes its id here, in
+    // the order the saved file is read back, not when the document is
+    // settled.
+    if (story.empty()) {
+        model::Paragraph end;
+        end.id = context.take_id();
+        story.emplace_back(std::move(end));
+    }
     auto& set = header ? section.headers : section.footers;
     auto& slot = reference.slot == HeaderFooterSlot::first  ? set.first
                  : reference.slot == HeaderFooterSlot::even ? set.even
                                                             : set.default_;
     slot = std::move(story);
-    return {};
+    return true;
 }
 
 void refresh_tables_of_contents(model::Document& document, std::vector<TocSource> sources) {
@@ -387,12 +401,23 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     for (auto& [section, references] : sections) {
         // Stories take their block ids in the order a save writes them, so
         // a saved document reads back with the same ids.
-        std::ranges::stable_sort(references, {}, [](const HeaderFooterRef& reference) {
+        // Of several references to one slot the last that reads counts;
+        // those before it are not read, so that they take no ids.
+        const auto slot_of = [](const HeaderFooterRef& reference) {
             return std::pair{reference.footer, reference.slot};
-        });
-        for (const auto& reference : references)
-            if (auto read = read_header_footer(shared, main_part->name, section, reference); !read)
-                return std::unexpected(std::move(read.error()));
+        };
+        std::ranges::stable_sort(references, {}, slot_of);
+        for (auto group = references.begin(); group != references.end();) {
+            const auto group_end = std::find_if(group, references.end(), [&](const auto& other) {
+                return slot_of(other) != slot_of(*group);
+            });
+            for (auto at = group_end; at != group;) {
+                const auto read = read_header_footer(shared, main_part->name, section, *--at);
+                if (!read) return std::unexpected(std::move(read.error()));
+                if (*read) break;
+            }
+            group = group_end;
+        }
     }
     document.page = sections.back().section.page;
     document.sections.clear();

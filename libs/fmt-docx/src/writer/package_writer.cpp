@@ -240,7 +240,14 @@ write_normalised(const model::Document& document, const DocxRemainder& remainder
                            .relationships = std::move(part.relationships)});
     };
 
-    bool has_kind[2] = {false, false};
+    // A notes part is written for the notes of its kind, or for a separator
+    // of text, which the next note added would otherwise lose.
+    const auto is_text = [](const model::NoteSeparator& separator) {
+        return std::holds_alternative<model::TextSeparator>(separator);
+    };
+    const model::NoteSeparators& separators = document.separators;
+    bool has_kind[2] = {is_text(separators.footnote) || is_text(separators.footnoteContinuation),
+                        is_text(separators.endnote) || is_text(separators.endnoteContinuation)};
     for (const model::Note& note : document.notes)
         has_kind[note.kind == model::NoteKind::foot ? 0 : 1] = true;
     for (const model::NoteKind kind : {model::NoteKind::foot, model::NoteKind::end}) {

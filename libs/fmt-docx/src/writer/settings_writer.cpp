@@ -100,7 +100,7 @@ constexpr std::array<std::string_view, 82> settings_order{"writeProtection",
 
 std::size_t order_of(const ooxml::XmlElement& element, std::string_view prefix) {
     if (element.prefix() != prefix) return settings_order.size();
-    const auto* found = std::ranges::find(settings_order, element.name);
+    const auto* found = std::ranges::find(settings_order, element.name.view());
     return static_cast<std::size_t>(found - settings_order.begin());
 }
 

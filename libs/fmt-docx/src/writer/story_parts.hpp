@@ -26,10 +26,4 @@ std::vector<std::uint8_t> write_people_part(const model::Document& document);
 [[nodiscard]] WriteResult write_header_footer_part(PartWriter& writer, bool footer,
                                                    const model::BlockList& blocks);
 
-// An xsd:dateTime ("2024-05-01T10:00:00Z", fraction and zone optional);
-// other texts are left out of typed attributes.
-bool is_date_time_text(std::string_view text);
-// A W3CDTF date: a year, a month, a day, or a dateTime with a zone.
-bool is_w3cdtf_text(std::string_view text);
-
 } // namespace fennory::docx

@@ -178,5 +178,35 @@ TEST(StylesPartRoundTrip, ReadOfWrittenEqualsOriginal) {
     EXPECT_EQ(fixtures::xmllint_messages(bytes), "");
 }
 
+// What a save writes of each kind of style is all a read keeps: a
+// character style's paragraph formatting and a numbering style's formatting
+// beside its list are dropped, so the style reads back as it was read.
+TEST(StylesPartRoundTrip, FormattingAKindCannotCarryIsDropped) {
+    ImportWarnings warnings;
+    const auto sheet = read(
+        R"(<w:style w:type="character" w:styleId="C"><w:name w:val="C"/>)"
+        R"(<w:pPr><w:keepNext/></w:pPr><w:rPr><w:b/></w:rPr></w:style>)"
+        R"(<w:style w:type="numbering" w:styleId="N"><w:name w:val="N"/>)"
+        R"(<w:pPr><w:numPr><w:numId w:val="3"/></w:numPr><w:keepNext/></w:pPr><w:rPr><w:b/></w:rPr></w:style>)"
+        R"(<w:style w:type="character" w:styleId="Plain"><w:name w:val="Plain"/><w:pPr/></w:style>)",
+        warnings);
+    EXPECT_EQ(warning_texts(warnings), (std::vector<std::string>{
+                                           "/word/styles.xml (style C): w:pPr dropped",
+                                           "/word/styles.xml (style N): w:pPr dropped",
+                                           "/word/styles.xml (style N): w:rPr dropped",
+                                       }));
+    ASSERT_EQ(sheet.styles.size(), 3u);
+    EXPECT_EQ(sheet.styles[0].paragraph, model::ParagraphProperties{});
+    EXPECT_TRUE(sheet.styles[0].run.bold);
+    ASSERT_TRUE(sheet.styles[1].paragraph.numbering);
+    EXPECT_FALSE(sheet.styles[1].paragraph.keepNext);
+    EXPECT_EQ(sheet.styles[1].run, model::RunProperties{});
+    ImportWarnings again_warnings;
+    const auto again =
+        read_styles_part(write_styles_part(sheet, core::default_theme()), part, again_warnings);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, sheet);
+}
+
 } // namespace
 } // namespace fennory::docx

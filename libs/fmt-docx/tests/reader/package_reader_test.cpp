@@ -3,6 +3,7 @@
 
 #include "reader/docx_fixture.hpp"
 
+#include <fennory/docx/writer.hpp>
 #include <gtest/gtest.h>
 
 namespace fennory::docx {
@@ -135,6 +136,40 @@ TEST(PackageReaderReadsTheDocument, DocumentPropertiesFromBothParts) {
     EXPECT_TRUE(read.warnings.empty());
 }
 
+// The part types the dates as W3CDTF, and a save writes no other text
+// there: a date of another form is not read, so that it cannot be lost later.
+TEST(PackageReaderReadsTheDocument, DatesAreReadOnlyInTheFormThePartHolds) {
+    const struct {
+        std::string_view text;
+        bool kept;
+    } cases[] = {
+        {"2024-05-01T10:00:00Z", true},
+        {"2024-05-01T10:00:00.5+02:00", true},
+        {"2024-05", true},
+        {"2022-10.06T14:46:00Z", false},
+        {"2014-06-21T2lvlJc00Z", false},
+        {"yesterday", false},
+    };
+    for (const auto& c : cases) {
+        fixtures::PackageBuilder builder(para(""));
+        builder.add_part("/docProps/core.xml",
+                         "application/vnd.openxmlformats-package.core-properties+xml",
+                         R"(<cp:coreProperties xmlns:cp="c" xmlns:dcterms="t"><dcterms:created>)" +
+                             std::string(c.text) + "</dcterms:created><dcterms:modified>" +
+                             std::string(c.text) + "</dcterms:modified><dc:title>" +
+                             std::string(c.text) + "</dc:title></cp:coreProperties>");
+        const auto read = builder.read();
+        const auto& p = read.document.properties;
+        const auto expected = c.kept ? std::optional<std::string>(c.text) : std::nullopt;
+        EXPECT_EQ(p.created, expected) << c.text;
+        EXPECT_EQ(p.modified, expected) << c.text;
+        EXPECT_EQ(p.title, c.text) << "other texts are read as they stand";
+        const auto again = read_docx(write_docx(read.document, read.remainder).value());
+        ASSERT_TRUE(again) << c.text;
+        EXPECT_TRUE(again->document.properties == p) << c.text;
+    }
+}
+
 TEST(PackageReaderReadsTheDocument, SettingsAreReadAndKept) {
     const std::string settings = fixtures::xml_part(
         "w:settings",
@@ -186,6 +221,61 @@ TEST(PackageReaderReadsTheDocument, HeadersPerSectionAndTheirFaults) {
         texts.push_back(warning.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"header with dangling relationship rId99 dropped",
                                                "footer part /word/footer9.xml missing; dropped"}));
+}
+
+// Of two references to one slot the last that reads counts, and the one it
+// replaces takes no block ids: the saved document reads back with the ids
+// it had.
+TEST(PackageReaderReadsTheDocument, ASlotReferencedTwiceReadsOnlyTheStoryItKeeps) {
+    const struct {
+        const char* name;
+        std::string_view second; // the second reference's relationship
+        std::string_view kept;   // the header text read
+    } cases[] = {
+        {"both read", "rIdB", "B"},
+        {"the second dangles", "rId99", "A"},
+        {"the second's part is missing", "rIdM", "A"},
+    };
+    for (const auto& c : cases) {
+        const std::string body = para(run("body")) +
+                                 R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdA"/>)"
+                                 R"(<w:headerReference w:type="default" r:id=")" +
+                                 std::string(c.second) + R"("/></w:sectPr>)";
+        fixtures::PackageBuilder builder(body);
+        builder.add_related("rIdA", "header", "/word/header1.xml", header_type,
+                            fixtures::xml_part("w:hdr", para(run("A")) + para(run("A2"))));
+        builder.add_related("rIdB", "header", "/word/header2.xml", header_type,
+                            fixtures::xml_part("w:hdr", para(run("B"))));
+        builder.relate("rIdM", "header", "header9.xml");
+        const auto read = builder.read();
+        ASSERT_TRUE(read.document.sections[0].headers.default_) << c.name;
+        const auto& header = *read.document.sections[0].headers.default_;
+        EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(header, 0)), c.kept) << c.name;
+        const auto again = read_docx(write_docx(read.document, read.remainder).value());
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_TRUE(again->document == read.document) << c.name;
+    }
+}
+
+// An empty header is saved holding one paragraph; that paragraph takes its
+// id as the story is read, so the saved document reads back with the ids it
+// had.
+TEST(PackageReaderReadsTheDocument, AnEmptyStoryTakesItsParagraphIdInOrder) {
+    const std::string body = para(run("body")) +
+                             R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH"/>)"
+                             R"(<w:footerReference w:type="default" r:id="rIdF"/></w:sectPr>)";
+    fixtures::PackageBuilder builder(body);
+    builder.add_related("rIdH", "header", "/word/header1.xml", header_type,
+                        fixtures::xml_part("w:hdr", ""));
+    builder.add_related("rIdF", "footer", "/word/footer1.xml",
+                        "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml",
+                        fixtures::xml_part("w:ftr", para(run("foot"))));
+    const auto read = builder.read();
+    ASSERT_TRUE(read.document.sections[0].headers.default_);
+    EXPECT_EQ(read.document.sections[0].headers.default_->size(), 1u);
+    const auto again = read_docx(write_docx(read.document, read.remainder).value());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->document == read.document);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fennory/docx.hpp>
+#include <fennory/model/testing/document_difference.hpp>
 #include <fennory/testing/corpus.hpp>
 #include <filesystem>
 #include <fstream>
@@ -29,19 +30,6 @@ void write_file(const std::filesystem::path& path, const std::vector<std::uint8_
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-// Where two documents' JSON forms part, with some context.
-std::string first_json_difference(const model::Document& a, const model::Document& b) {
-    std::string left;
-    std::string right;
-    model::write_document_json(a, left);
-    model::write_document_json(b, right);
-    std::size_t at = 0;
-    while (at < left.size() && at < right.size() && left[at] == right[at])
-        ++at;
-    const std::size_t from = at > 80 ? at - 80 : 0;
-    return "before: ..." + left.substr(from, 200) + "\n after: ..." + right.substr(from, 200);
 }
 
 bool have(std::string_view tool) {
@@ -128,7 +116,7 @@ TEST_F(SavedCorpus, ReadsBackEqualAndSavesAgainByteForByte) {
                 expected.people.push_back(std::move(person));
         EXPECT_TRUE(again->document == expected)
             << source.filename() << "\n"
-            << first_json_difference(expected, again->document);
+            << model::fixtures::first_json_difference(expected, again->document);
         const auto second = write_docx(again->document, again->remainder);
         ASSERT_TRUE(second) << source.filename();
         EXPECT_TRUE(*second == bytes) << source.filename() << ": second save differs";

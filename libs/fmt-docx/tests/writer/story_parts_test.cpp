@@ -1,6 +1,7 @@
 // Notes with their separators, comments with their extension parts and
 // people, and headers and footers.
 
+#include "codecs/values.hpp"
 #include "writer/story_parts.hpp"
 #include "writer/writer_fixtures.hpp"
 
@@ -47,6 +48,38 @@ TEST(StoryPartsWriteNotes, EndnotesUseTheKeptSeparatorIds) {
                 std::string(separator_paragraph) +
                 "</w:p></w:endnote><w:endnote w:type=\"continuationSeparator\" w:id=\"4\">"));
     EXPECT_FALSE(saved.has("/word/footnotes.xml"));
+}
+
+// A separator of text is kept though the document has no note of its kind
+// (yet); with only line separators no notes part is written.
+TEST(StoryPartsWriteNotes, TextSeparatorsWithoutNotesSurviveASave) {
+    struct Case {
+        const char* name;
+        model::NoteSeparator model::NoteSeparators::*slot;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"footnote", &model::NoteSeparators::footnote, "/word/footnotes.xml"},
+        {"footnote continuation", &model::NoteSeparators::footnoteContinuation,
+         "/word/footnotes.xml"},
+        {"endnote", &model::NoteSeparators::endnote, "/word/endnotes.xml"},
+        {"endnote continuation", &model::NoteSeparators::endnoteContinuation, "/word/endnotes.xml"},
+    };
+    for (const Case& c : cases) {
+        for (const char* text : {"", "- - -"}) {
+            model::Document doc = fixtures::document({paragraph(1)});
+            doc.separators.*c.slot = model::TextSeparator{text};
+            doc.nextBlockId = 2;
+            EXPECT_TRUE(save(doc).has(c.part)) << c.name;
+            const auto read = read_docx(write_docx(doc, {}).value());
+            ASSERT_TRUE(read) << c.name;
+            EXPECT_TRUE(read->document.separators == doc.separators)
+                << c.name << " '" << text << "'";
+        }
+    }
+    const auto lines = save(fixtures::document({paragraph(1)}));
+    EXPECT_FALSE(lines.has("/word/footnotes.xml"));
+    EXPECT_FALSE(lines.has("/word/endnotes.xml"));
 }
 
 TEST(StoryPartsWriteComments, MarksParaIdsExtensionsAndPeople) {
