@@ -690,10 +690,14 @@ export function measureBlock(
   ctx: MeasureContext,
   rows?: RowCache,
 ): BlockMeasure {
-  // A group hidden far from the view is laid out for a query, but the first
-  // query after a spacer came into or left it answers from the layout it
-  // had before, which put a block a spacer's height off; the next are fresh.
-  if (el.closest(`.${FAR_GROUP}`)) el.getBoundingClientRect();
+  // A group the browser skips is laid out for a query, but the first query
+  // after a spacer came into or left it answers from the layout it had
+  // before, which put a block a spacer's height off; the next are fresh.
+  // Groups far from the view are hidden, and until the layout sizes them
+  // the browser skips those out of view by itself: which ones are skipped
+  // follows the scroll position, so every block is asked once first, or
+  // the pages would depend on where the view was.
+  el.getBoundingClientRect();
   const name = node.type.name;
   if (name === 'notes') return notesMeasure(el, pos, ctx);
   if (name === 'table') return tableMeasure(node, pos, el, ctx, rows);
