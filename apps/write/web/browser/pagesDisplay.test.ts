@@ -1667,6 +1667,17 @@ function shownLayout(page: Page) {
   });
 }
 
+/** Switches to the Draft view and back to Print Layout: every decoration made anew. */
+async function draftAndBack(page: Page) {
+  await page.locator('[role="tab"][data-tab="view"]').click();
+  await page.getByRole('button', { name: 'Draft' }).click();
+  await expect
+    .poll(() => page.evaluate(() => document.querySelectorAll('.page-spacer').length))
+    .toBe(0);
+  await page.getByRole('button', { name: 'Print Layout' }).click();
+  await settled(page);
+}
+
 describe('the decorations kept from one layout to the next', () => {
   it('show after Enter, Backspace and a change of spacing what a layout made from nothing shows', async () => {
     const page = await openSettled(3000);
@@ -1690,14 +1701,7 @@ describe('the decorations kept from one layout to the next', () => {
     const kept = await shownLayout(page);
     expect(kept.spacers.length).toBe(kept.numbers.length - 1);
     expect(kept.far).toBeGreaterThan(0);
-    // Draft view and back: every decoration made anew.
-    await page.locator('[role="tab"][data-tab="view"]').click();
-    await page.getByRole('button', { name: 'Draft' }).click();
-    await expect
-      .poll(() => page.evaluate(() => document.querySelectorAll('.page-spacer').length))
-      .toBe(0);
-    await page.getByRole('button', { name: 'Print Layout' }).click();
-    await settled(page);
+    await draftAndBack(page);
     // Which groups are far follows the scroll position, not the layout.
     expect({ ...(await shownLayout(page)), far: 0 }).toEqual({ ...kept, far: 0 });
     await page.close();
@@ -1711,13 +1715,7 @@ describe('pages of a document laid out with the view anywhere', () => {
     const last = page.locator('p', { hasText: /^Paragraph 2990 of/ });
     await last.evaluate((p) => p.scrollIntoView({ block: 'center' }));
     await last.click();
-    await page.locator('[role="tab"][data-tab="view"]').click();
-    await page.getByRole('button', { name: 'Draft' }).click();
-    await expect
-      .poll(() => page.evaluate(() => document.querySelectorAll('.page-spacer').length))
-      .toBe(0);
-    await page.getByRole('button', { name: 'Print Layout' }).click();
-    await settled(page);
+    await draftAndBack(page);
     expect({ ...(await shownLayout(page)), far: 0 }).toEqual({ ...opened, far: 0 });
     await page.close();
   });
