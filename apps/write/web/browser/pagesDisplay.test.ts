@@ -1667,6 +1667,17 @@ function shownLayout(page: Page) {
   });
 }
 
+/** Switches to the Draft view and back to Print Layout: every decoration made anew. */
+async function draftAndBack(page: Page) {
+  await page.locator('[role="tab"][data-tab="view"]').click();
+  await page.getByRole('button', { name: 'Draft' }).click();
+  await expect
+    .poll(() => page.evaluate(() => document.querySelectorAll('.page-spacer').length))
+    .toBe(0);
+  await page.getByRole('button', { name: 'Print Layout' }).click();
+  await settled(page);
+}
+
 describe('the decorations kept from one layout to the next', () => {
   it('show after Enter, Backspace and a change of spacing what a layout made from nothing shows', async () => {
     const page = await openSettled(3000);
@@ -1690,16 +1701,53 @@ describe('the decorations kept from one layout to the next', () => {
     const kept = await shownLayout(page);
     expect(kept.spacers.length).toBe(kept.numbers.length - 1);
     expect(kept.far).toBeGreaterThan(0);
-    // Draft view and back: every decoration made anew.
-    await page.locator('[role="tab"][data-tab="view"]').click();
-    await page.getByRole('button', { name: 'Draft' }).click();
-    await expect
-      .poll(() => page.evaluate(() => document.querySelectorAll('.page-spacer').length))
-      .toBe(0);
-    await page.getByRole('button', { name: 'Print Layout' }).click();
-    await settled(page);
+    await draftAndBack(page);
     // Which groups are far follows the scroll position, not the layout.
     expect({ ...(await shownLayout(page)), far: 0 }).toEqual({ ...kept, far: 0 });
+    await page.close();
+  });
+});
+
+describe('pages of a document laid out with the view anywhere', () => {
+  it('are those made at opening, after the view moved to the end and the layout was made anew', async () => {
+    const page = await openSettled(3000);
+    const opened = await shownLayout(page);
+    const last = page.locator('p', { hasText: /^Paragraph 2990 of/ });
+    await last.evaluate((p) => p.scrollIntoView({ block: 'center' }));
+    await last.click();
+    await draftAndBack(page);
+    expect({ ...(await shownLayout(page)), far: 0 }).toEqual({ ...opened, far: 0 });
+    await page.close();
+  });
+
+  it("are an edit's own, laid out again and measured anew with the view far from the edit", async () => {
+    const page = await openSettled(3000);
+    await page.locator('p', { hasText: /^Paragraph 20 of/ }).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(
+      ' More words, enough of them to wrap the paragraph onto one more line.',
+    );
+    await settled(page);
+    const edited = await shownLayout(page);
+    const cases: { at: number; event: string }[] = [
+      { at: 1000, event: 'fennory-relayout' },
+      { at: 1000, event: 'fennory-remeasure' },
+      { at: 2990, event: 'fennory-remeasure' },
+    ];
+    for (const { at, event } of cases) {
+      await page
+        .locator('p', { hasText: new RegExp(`^Paragraph ${at} of`) })
+        .evaluate((p) => p.scrollIntoView({ block: 'center' }));
+      await page.evaluate(
+        (name) => document.querySelector('[data-testid="editor"]')!.dispatchEvent(new Event(name)),
+        event,
+      );
+      await settled(page);
+      expect({ ...(await shownLayout(page)), far: 0 }, `${event} at ${at}`).toEqual({
+        ...edited,
+        far: 0,
+      });
+    }
     await page.close();
   });
 });

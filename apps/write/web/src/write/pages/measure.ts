@@ -682,6 +682,26 @@ export function sameValues(a: unknown, b: unknown): boolean {
   return count === Object.keys(y).length;
 }
 
+/** The parent of the block last asked for its box in the current task. */
+let asked: Element | null = null;
+
+/**
+ * A group the browser skips is laid out for a query, but the first query
+ * after a spacer came into or left it answers from the layout it had
+ * before, which put a block a spacer's height off; the next are fresh.
+ * Groups far from the view are hidden, and until the layout sizes them the
+ * browser skips those out of view by itself: which ones are skipped follows
+ * the scroll position, so the first block measured in each group in a task
+ * is asked once first, or the pages would depend on where the view was.
+ */
+function askFirst(el: HTMLElement) {
+  const parent = el.parentElement;
+  if (parent === asked) return;
+  if (asked === null) queueMicrotask(() => (asked = null));
+  asked = parent;
+  el.getBoundingClientRect();
+}
+
 /** A top-level block's measure, by the kind of its node. */
 export function measureBlock(
   node: PMNode,
@@ -690,10 +710,7 @@ export function measureBlock(
   ctx: MeasureContext,
   rows?: RowCache,
 ): BlockMeasure {
-  // A group hidden far from the view is laid out for a query, but the first
-  // query after a spacer came into or left it answers from the layout it
-  // had before, which put a block a spacer's height off; the next are fresh.
-  if (el.closest(`.${FAR_GROUP}`)) el.getBoundingClientRect();
+  askFirst(el);
   const name = node.type.name;
   if (name === 'notes') return notesMeasure(el, pos, ctx);
   if (name === 'table') return tableMeasure(node, pos, el, ctx, rows);
