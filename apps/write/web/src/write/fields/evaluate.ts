@@ -7,6 +7,7 @@ import type { EditorState } from '@tiptap/pm/state';
 import type { FieldCommand } from '../commands';
 import { modelOffset } from '../convert/toModel';
 import type { LayoutPage } from '../pages/layout';
+import { firstAtLeast } from '../model/sorted';
 import { isObj, type JsonObject } from '../model/types';
 import { TEXT_BLOCKS } from '../schema/extensions';
 
@@ -293,14 +294,7 @@ export function styleRefOverRange(
   const value = isObj(kind.value) ? kind.value : {};
   if (typeof value.style !== 'string') return null;
   const list = styledParagraphs(doc, normalStyle(value.style));
-  // The first paragraph at or after `from`, by binary search.
-  let lo = 0;
-  let hi = list.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (list[mid]!.pos < from) lo = mid + 1;
-    else hi = mid;
-  }
+  const lo = firstAtLeast(list, from, (p) => p.pos);
   let end = lo;
   while (end < list.length && list[end]!.pos < to) end++;
   if (end > lo) return list[value.last === true ? end - 1 : lo]!.text;

@@ -3,6 +3,7 @@
 // have), each with its position and the section in force at its start.
 // Groups nest, so the walk keeps its own stack.
 import type { Node as PMNode } from '@tiptap/pm/model';
+import { firstAtLeast } from '../model/sorted';
 import { GROUP } from '../schema/extensions';
 
 export interface BodyBlock {
@@ -79,14 +80,7 @@ function walk(
 
 /** The first block at or after `pos`. */
 export function firstAt(blocks: readonly BodyBlock[], pos: number): number {
-  let lo = 0;
-  let hi = blocks.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (blocks[mid]!.pos < pos) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
+  return firstAtLeast(blocks, pos, (b) => b.pos);
 }
 
 /** Long replacements are copied: a call's arguments are limited. */

@@ -6,6 +6,7 @@
 // between which the browser types and paints.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Decoration, type DecorationSet } from '@tiptap/pm/view';
+import { firstAtLeast } from '../model/sorted';
 
 const keyOf = (d: Decoration) => (d.spec as { key?: string } | undefined)?.key;
 const same = (a: Decoration, b: Decoration) =>
@@ -33,14 +34,11 @@ export class KeptDecorations {
   /** The one from `from` to `to` whose spec is `same` as the one to make, if there is one. */
   take(from: number, to: number, same: (spec: DecorationSpec) => boolean): Decoration | undefined {
     const { old } = this;
-    let lo = 0;
-    let hi = old.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (old[mid]!.from < from) lo = mid + 1;
-      else hi = mid;
-    }
-    for (let i = lo; i < old.length && old[i]!.from === from; i++) {
+    for (
+      let i = firstAtLeast(old, from, (d) => d.from);
+      i < old.length && old[i]!.from === from;
+      i++
+    ) {
       const d = old[i]!;
       if (d.to === to && same(d.spec as DecorationSpec)) return d;
     }
