@@ -80,6 +80,24 @@ function styleFormatting(sheet: StyleSheet | null, id: string): ParagraphProps {
   return format;
 }
 
+const borderedSheets = new WeakMap<StyleSheet, boolean>();
+
+/**
+ * Whether any paragraph style of the sheet draws borders: in most documents
+ * none does, and the walk at each key then looks no paragraph's style up.
+ */
+function bordersInSheet(sheet: StyleSheet | null): boolean {
+  if (!sheet) return false;
+  let bordered = borderedSheets.get(sheet);
+  if (bordered === undefined) {
+    bordered =
+      isObj(sheet.defaults.paragraph.borders) ||
+      sheet.styles.some((s) => isObj(s.paragraph?.borders));
+    borderedSheets.set(sheet, bordered);
+  }
+  return bordered;
+}
+
 /**
  * A paragraph's drawn borders, its own sides over its style's (as the style
  * sheet and the paragraph's own rules draw them), keyed canonically; null
@@ -87,7 +105,9 @@ function styleFormatting(sheet: StyleSheet | null, id: string): ParagraphProps {
  */
 function drawnBorders(node: PMNode, sheet: StyleSheet | null): string | null {
   const own = extraOf(node).borders;
-  const styled = styleFormatting(sheet, paragraphStyleOf(sheet, node)).borders;
+  const styled = bordersInSheet(sheet)
+    ? styleFormatting(sheet, paragraphStyleOf(sheet, node)).borders
+    : undefined;
   if (!isObj(own) && !isObj(styled)) return null;
   const borders = { ...(isObj(styled) ? styled : {}), ...(isObj(own) ? own : {}) };
   if (!SIDES.some((s) => borderCss(borders[s]) !== null)) return null;
