@@ -103,11 +103,9 @@ function bordersInSheet(sheet: StyleSheet | null): boolean {
  * sheet and the paragraph's own rules draw them), keyed canonically; null
  * when no side is drawn.
  */
-function drawnBorders(node: PMNode, sheet: StyleSheet | null): string | null {
+function drawnBorders(node: PMNode, sheet: StyleSheet | null, styles: boolean): string | null {
   const own = extraOf(node).borders;
-  const styled = bordersInSheet(sheet)
-    ? styleFormatting(sheet, paragraphStyleOf(sheet, node)).borders
-    : undefined;
+  const styled = styles ? styleFormatting(sheet, paragraphStyleOf(sheet, node)).borders : undefined;
   if (!isObj(own) && !isObj(styled)) return null;
   const borders = { ...(isObj(styled) ? styled : {}), ...(isObj(own) ? own : {}) };
   if (!SIDES.some((s) => borderCss(borders[s]) !== null)) return null;
@@ -162,14 +160,16 @@ let groupCache = { sheet: null as StyleSheet | null, specs: new WeakMap<PMNode, 
 /** The border groups inside a container, relative to its content. */
 function containerGroups(parent: PMNode): Spec[] {
   const { sheet } = groupCache;
+  const styles = bordersInSheet(sheet);
   const out: Spec[] = [];
   let run: { node: PMNode; pos: number; borders: string }[] = [];
   const flush = () => {
+    if (run.length === 0) return;
     if (run.length > 1) groupSpecs(run, sheet, out);
     run = [];
   };
   parent.forEach((child, pos) => {
-    const borders = TEXT_BLOCKS.has(child.type.name) ? drawnBorders(child, sheet) : null;
+    const borders = TEXT_BLOCKS.has(child.type.name) ? drawnBorders(child, sheet, styles) : null;
     if (borders === null || borders !== run[0]?.borders) flush();
     if (borders !== null) run.push({ node: child, pos, borders });
     if (!child.isTextblock && !child.isLeaf)
