@@ -155,7 +155,22 @@ function groupSpecs(
 }
 
 /** Which styles draw borders is the sheet's: containers are kept per sheet object. */
-let groupCache = { sheet: null as StyleSheet | null, specs: new WeakMap<PMNode, Spec[]>() };
+let groupCache = {
+  sheet: null as StyleSheet | null,
+  specs: new WeakMap<PMNode, Spec[]>(),
+  // A paragraph's drawn borders through its style, kept per node: a key
+  // changes one paragraph, and the walk at the next reads the others' here.
+  borders: new WeakMap<PMNode, string | null>(),
+};
+
+function styledBorders(node: PMNode, sheet: StyleSheet | null): string | null {
+  let borders = groupCache.borders.get(node);
+  if (borders === undefined) {
+    borders = drawnBorders(node, sheet, true);
+    groupCache.borders.set(node, borders);
+  }
+  return borders;
+}
 
 /** The border groups inside a container, relative to its content. */
 function containerGroups(parent: PMNode): Spec[] {
@@ -169,7 +184,11 @@ function containerGroups(parent: PMNode): Spec[] {
     run = [];
   };
   parent.forEach((child, pos) => {
-    const borders = TEXT_BLOCKS.has(child.type.name) ? drawnBorders(child, sheet, styles) : null;
+    const borders = !TEXT_BLOCKS.has(child.type.name)
+      ? null
+      : styles
+        ? styledBorders(child, sheet)
+        : drawnBorders(child, sheet, false);
     if (borders === null || borders !== run[0]?.borders) flush();
     if (borders !== null) run.push({ node: child, pos, borders });
     if (!child.isTextblock && !child.isLeaf)
@@ -184,7 +203,8 @@ function containerGroups(parent: PMNode): Spec[] {
  * borders, their own or their style's, in every container.
  */
 export function borderGroupDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
-  if (groupCache.sheet !== sheet) groupCache = { sheet, specs: new WeakMap() };
+  if (groupCache.sheet !== sheet)
+    groupCache = { sheet, specs: new WeakMap(), borders: new WeakMap() };
   return specSet(doc, specsOf(groupCache.specs, doc, containerGroups));
 }
 
