@@ -449,7 +449,7 @@ describe('formatting decorations', () => {
         para(4, 'd', { borders: { top: BORDER_PEN } }),
       ],
     });
-    const groups = specs(borderGroupDecorations(editor.state.doc)).map((s) => s.attrs);
+    const groups = specs(borderGroupDecorations(editor.state.doc, null)).map((s) => s.attrs);
     expect(groups.map((g) => g['data-border-group'])).toEqual(['first', 'middle', 'last']);
     expect(groups[0]!.style).toBe(
       'border-bottom: 1px solid #000; margin-bottom: 0; padding-bottom: 10.67px',
@@ -457,6 +457,44 @@ describe('formatting decorations', () => {
     expect(groups[1]!.style).toBe(
       'border-top: none; padding-top: 20.00px; margin-top: 0; border-bottom: 1px solid #000; margin-bottom: 0; padding-bottom: 0.00px',
     );
+  });
+
+  it('draws paragraphs whose style gives them one box as one, their own sides over the style', () => {
+    const box = Object.fromEntries(['top', 'bottom', 'left', 'right'].map((s) => [s, BORDER_PEN]));
+    const sheet = sheetOf([
+      { id: 'Normal', kind: 'paragraph', default: true, paragraph: { spacing: { after: 200 } } },
+      { id: 'Code', kind: 'paragraph', paragraph: { borders: box, spacing: { after: 0 } } },
+    ]);
+    const code = (id: number, props: object = {}) => para(id, 'x', { style: 'Code', ...props });
+    const editor = editorWith({
+      body: [
+        code(1),
+        code(2, { spacing: { before: 60 } }),
+        code(3),
+        para(4, 'plain'),
+        code(5),
+        // Its own top side draws a second line: another box.
+        code(6, { borders: { top: { ...BORDER_PEN, size: 12 } } }),
+        para(7, 'own', { borders: box }),
+        para(8, 'own', { borders: box }),
+      ],
+    });
+    const groups = specs(borderGroupDecorations(editor.state.doc, sheet));
+    const text = (from: number) => editor.state.doc.resolve(from + 1).parent.attrs.id as number;
+    expect(groups.map((g) => [text(g.from), g.attrs['data-border-group']])).toEqual([
+      [1, 'first'],
+      [2, 'middle'],
+      [3, 'last'],
+      [7, 'first'],
+      [8, 'last'],
+    ]);
+    // The style's spacing, not Normal's, lies inside the box.
+    expect(groups[0]!.attrs.style).toBe(
+      'border-bottom: none; margin-bottom: 0; padding-bottom: 0.00px',
+    );
+    expect(groups[1]!.attrs.style).toContain('padding-top: 4.00px');
+    // Without a sheet only their own borders count.
+    expect(specs(borderGroupDecorations(editor.state.doc, null))).toHaveLength(2);
   });
 
   it('drops the space between neighbours of one style that ask for contextual spacing', () => {

@@ -228,19 +228,21 @@ describe('decorations kept per container', () => {
     ],
   ])('%s: as found on a copy', (_name, change, groups) => {
     const e = editorWith(bordered());
-    borderGroupDecorations(e.state.doc);
+    borderGroupDecorations(e.state.doc, null);
     contextualSpacingDecorations(e.state.doc, null);
     commentRanges(e.state.doc);
     e.view.dispatch(change(e));
     const doc = e.state.doc;
     const copy = PMNode.fromJSON(e.schema, doc.toJSON());
-    expect(drawn(borderGroupDecorations(doc))).toEqual(drawn(borderGroupDecorations(copy)));
+    expect(drawn(borderGroupDecorations(doc, null))).toEqual(
+      drawn(borderGroupDecorations(copy, null)),
+    );
     expect(drawn(contextualSpacingDecorations(doc, null))).toEqual(
       drawn(contextualSpacingDecorations(copy, null)),
     );
     expect(commentRanges(doc)).toEqual(commentRanges(copy));
     expect(commentRanges(doc)).toHaveLength(1);
-    expect(drawn(borderGroupDecorations(doc))).toHaveLength(groups);
+    expect(drawn(borderGroupDecorations(doc, null))).toHaveLength(groups);
   });
 });
 

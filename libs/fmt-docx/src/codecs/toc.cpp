@@ -63,6 +63,9 @@ void scan_run(TocScan& scan, const XmlElement& run) {
             if (scan.gather_text) add_text(scan, ooxml::xml_text(*child));
         } else if (name == "tab" || name == "ptab") {
             if (scan.gather_text) add_text(scan, "\t");
+        } else if (name == "br") {
+            if (scan.ended && ooxml::xml_attribute(*child, "type") == "page")
+                scan.page_break_after_end = true;
         } else if (name == "fldChar") {
             field_char(scan, ooxml::xml_attribute(*child, "fldCharType").value_or(""));
         } else if (name == "instrText") {
@@ -178,6 +181,7 @@ std::optional<TocRead> read_toc(std::span<const XmlElement* const> paragraphs, b
         if (scan.ended) {
             read.consumed = i + 1;
             read.text_after_end = scan.text_after_end;
+            read.page_break_after_end = scan.page_break_after_end;
             break;
         }
     }

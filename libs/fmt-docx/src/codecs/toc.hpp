@@ -35,6 +35,9 @@ struct TocScan {
     // Text follows the field's end in its last paragraph: the block does
     // not hold it.
     bool text_after_end = false;
+    // A page break follows the field's end in its last paragraph: the text
+    // after the table starts a page.
+    bool page_break_after_end = false;
     // Off for a probe that only asks whether a TOC field starts: every body
     // paragraph is probed, so its text is not gathered.
     bool gather_text = true;
@@ -53,6 +56,7 @@ struct TocRead {
     // Paragraphs covered, from the first: at least one.
     std::size_t consumed = 0;
     bool text_after_end = false;
+    bool page_break_after_end = false;
 };
 
 // `collect_title`: the paragraphs come from a "Table of Contents" content

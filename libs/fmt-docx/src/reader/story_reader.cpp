@@ -139,14 +139,18 @@ std::size_t append_toc(ReadContext& context, std::span<const ooxml::XmlElement* 
     // A section break among the covered paragraphs ends its section right
     // after the table, in a paragraph of its own: only paragraphs end
     // sections, and dropping it would lose the section's page setup and its
-    // headers and footers.
-    for (const auto* paragraph : paragraphs.first(consumed)) {
-        const auto* properties = first_child(*paragraph, "pPr");
+    // headers and footers. A page break after the field's end goes there
+    // too, or in a paragraph of its own, so that what follows still starts
+    // a page.
+    for (std::size_t i = 0; i < consumed; ++i) {
+        const auto* properties = first_child(*paragraphs[i], "pPr");
         const auto* section = properties != nullptr ? first_child(*properties, "sectPr") : nullptr;
-        if (section == nullptr) continue;
+        const bool page_break = read->page_break_after_end && i + 1 == consumed;
+        if (section == nullptr && !page_break) continue;
         model::Paragraph holder;
         holder.id = context.take_id();
-        context.section_breaks.emplace_back(holder.id, *section);
+        if (page_break) holder.inlines.emplace_back(model::BreakKind::page);
+        if (section != nullptr) context.section_breaks.emplace_back(holder.id, *section);
         out.emplace_back(std::move(holder));
     }
     return consumed;

@@ -182,5 +182,43 @@ TEST(ReaderKeepsContent, SectionBreakInsideATableOfContentsEndsItsSectionAfterTh
     EXPECT_EQ(fixtures::find_warning(read.warnings, "docx.package.partDropped"), nullptr);
 }
 
+TEST(ReaderKeepsContent, PageBreakAfterATableOfContentsStillStartsAPage) {
+    struct Case {
+        const char* name;
+        std::string last_paragraph;
+        // Blocks after the table up to the heading: their page breaks and section ends.
+        std::vector<std::pair<std::size_t, std::optional<std::uint32_t>>> holders;
+    };
+    const std::string end = R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+    const std::string page_break = R"(<w:r><w:br w:type="page"/></w:r>)";
+    const Case cases[] = {
+        {"a page break after the end", "<w:p>" + end + page_break + "</w:p>", {{1, std::nullopt}}},
+        {"a page break and a section break",
+         "<w:p><w:pPr><w:sectPr/></w:pPr>" + end + page_break + "</w:p>",
+         {{1, 1u}}},
+        {"a line break only", "<w:p>" + end + R"(<w:r><w:br/></w:r></w:p>)", {}},
+        {"a page break inside the result",
+         "<w:p>" + page_break + run("Outro") + "</w:p><w:p>" + end + "</w:p>",
+         {}},
+    };
+    for (const Case& c : cases) {
+        const std::string toc =
+            R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"
+            R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Intro</w:t></w:r></w:p>)" +
+            c.last_paragraph;
+        const auto read = fixtures::PackageBuilder(toc + para(run("Intro")) + "<w:sectPr/>").read();
+        const auto& body = read.document.body;
+        ASSERT_EQ(body.size(), c.holders.size() + 2) << c.name;
+        EXPECT_TRUE(std::holds_alternative<model::Toc>(body[0])) << c.name;
+        for (std::size_t i = 0; i < c.holders.size(); ++i) {
+            const auto& holder = fixtures::paragraph_at(body, i + 1);
+            const std::vector<model::Inline> page_break(c.holders[i].first,
+                                                        model::Inline(model::BreakKind::page));
+            EXPECT_EQ(holder.inlines, page_break) << c.name;
+            EXPECT_EQ(holder.props.sectionEnd, c.holders[i].second) << c.name;
+        }
+    }
+}
+
 } // namespace
 } // namespace fennory::docx

@@ -6,7 +6,7 @@ import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { addShifted, specSet, specsOf, type Spec } from './nodeSpecs';
 import { stableKey } from '../model/canonical';
-import { isObj, type JsonObject } from '../model/types';
+import { isObj, type JsonObject, type ParagraphProps } from '../model/types';
 import { borderCss } from '../schema/css';
 import { GROUP, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { paragraphStyleFormatting, paragraphStyleOf, type StyleSheet } from '../styles/resolve';
@@ -65,35 +65,83 @@ export const wordsUnderline = new Plugin<DecorationSet>({
 const px2 = (twips: number) => (twips / 15).toFixed(2) + 'px';
 const SIDES = ['top', 'bottom', 'left', 'right', 'between'] as const;
 
-/** The canonical key of a paragraph's borders when at least one side is drawn, else null. */
-function drawnBorders(node: PMNode): string | null {
-  const borders = extraOf(node).borders;
-  if (!isObj(borders) || !SIDES.some((s) => borderCss(borders[s]) !== null)) return null;
+const styleFormats = new WeakMap<StyleSheet, Map<string, ParagraphProps>>();
+const noSheetFormats = new Map<string, ParagraphProps>();
+
+/** A paragraph style's formatting, resolved once per sheet: every paragraph of a walk asks. */
+function styleFormatting(sheet: StyleSheet | null, id: string): ParagraphProps {
+  let formats = sheet ? styleFormats.get(sheet) : noSheetFormats;
+  if (!formats) styleFormats.set(sheet!, (formats = new Map()));
+  let format = formats.get(id);
+  if (format === undefined) {
+    format = paragraphStyleFormatting(sheet, id);
+    formats.set(id, format);
+  }
+  return format;
+}
+
+const borderedSheets = new WeakMap<StyleSheet, boolean>();
+
+/**
+ * Whether any paragraph style of the sheet draws borders: in most documents
+ * none does, and the walk at each key then looks no paragraph's style up.
+ */
+function bordersInSheet(sheet: StyleSheet | null): boolean {
+  if (!sheet) return false;
+  let bordered = borderedSheets.get(sheet);
+  if (bordered === undefined) {
+    bordered =
+      isObj(sheet.defaults.paragraph.borders) ||
+      sheet.styles.some((s) => isObj(s.paragraph?.borders));
+    borderedSheets.set(sheet, bordered);
+  }
+  return bordered;
+}
+
+/**
+ * A paragraph's drawn borders, its own sides over its style's (as the style
+ * sheet and the paragraph's own rules draw them), keyed canonically; null
+ * when no side is drawn.
+ */
+function drawnBorders(node: PMNode, sheet: StyleSheet | null, styles: boolean): string | null {
+  const own = extraOf(node).borders;
+  const styled = styles ? styleFormatting(sheet, paragraphStyleOf(sheet, node)).borders : undefined;
+  if (!isObj(own) && !isObj(styled)) return null;
+  const borders = { ...(isObj(styled) ? styled : {}), ...(isObj(own) ? own : {}) };
+  if (!SIDES.some((s) => borderCss(borders[s]) !== null)) return null;
   return stableKey(borders);
 }
 
-function spacingOf(node: PMNode, key: 'before' | 'after'): number | undefined {
-  const spacing = isObj(node.attrs.spacing) ? node.attrs.spacing : {};
-  return typeof spacing[key] === 'number' ? spacing[key] : undefined;
+/** A paragraph's own spacing, else its style's; Normal's 8 pt after when neither says. */
+function spacingOf(node: PMNode, sheet: StyleSheet | null, key: 'before' | 'after'): number {
+  const own = isObj(node.attrs.spacing) ? node.attrs.spacing[key] : undefined;
+  if (typeof own === 'number') return own;
+  const styled = styleFormatting(sheet, paragraphStyleOf(sheet, node)).spacing;
+  const value = isObj(styled) ? styled[key] : undefined;
+  return typeof value === 'number' ? value : key === 'after' ? 160 : 0;
 }
 
-function groupSpecs(members: { node: PMNode; pos: number }[], out: Spec[]): void {
+function groupSpecs(
+  members: { node: PMNode; pos: number; borders: string }[],
+  sheet: StyleSheet | null,
+  out: Spec[],
+): void {
+  const between = borderCss((JSON.parse(members[0]!.borders) as JsonObject).between) ?? 'none';
   members.forEach(({ node, pos }, i) => {
     const first = i === 0;
     const last = i === members.length - 1;
-    const between = borderCss((extraOf(node).borders as JsonObject).between) ?? 'none';
     const style: string[] = [];
     if (!first)
       style.push(
         'border-top: none',
-        `padding-top: ${px2(spacingOf(node, 'before') ?? 0)}`,
+        `padding-top: ${px2(spacingOf(node, sheet, 'before'))}`,
         'margin-top: 0',
       );
     if (!last)
       style.push(
         `border-bottom: ${between}`,
         'margin-bottom: 0',
-        `padding-bottom: ${px2(spacingOf(node, 'after') ?? 160)}`,
+        `padding-bottom: ${px2(spacingOf(node, sheet, 'after'))}`,
       );
     out.push([
       pos,
@@ -106,50 +154,85 @@ function groupSpecs(members: { node: PMNode; pos: number }[], out: Spec[]): void
   });
 }
 
-const groupCache = new WeakMap<PMNode, Spec[]>();
+/** Which styles draw borders is the sheet's: containers are kept per sheet object. */
+let groupCache = {
+  sheet: null as StyleSheet | null,
+  specs: new WeakMap<PMNode, Spec[]>(),
+  // A paragraph's drawn borders through its style, kept per node: a key
+  // changes one paragraph, and the walk at the next reads the others' here.
+  borders: new WeakMap<PMNode, string | null>(),
+};
+
+function styledBorders(node: PMNode, sheet: StyleSheet | null): string | null {
+  let borders = groupCache.borders.get(node);
+  if (borders === undefined) {
+    borders = drawnBorders(node, sheet, true);
+    groupCache.borders.set(node, borders);
+  }
+  return borders;
+}
 
 /** The border groups inside a container, relative to its content. */
 function containerGroups(parent: PMNode): Spec[] {
+  const { sheet } = groupCache;
+  const styles = bordersInSheet(sheet);
   const out: Spec[] = [];
-  let run: { node: PMNode; pos: number }[] = [];
-  let key: string | null = null;
+  let run: { node: PMNode; pos: number; borders: string }[] = [];
   const flush = () => {
-    if (run.length > 1) groupSpecs(run, out);
+    if (run.length === 0) return;
+    if (run.length > 1) groupSpecs(run, sheet, out);
     run = [];
-    key = null;
   };
   parent.forEach((child, pos) => {
-    const own = TEXT_BLOCKS.has(child.type.name) ? drawnBorders(child) : null;
-    if (own !== null && own === key) run.push({ node: child, pos });
-    else {
-      flush();
-      if (own !== null) {
-        run = [{ node: child, pos }];
-        key = own;
-      }
-    }
+    const borders = !TEXT_BLOCKS.has(child.type.name)
+      ? null
+      : styles
+        ? styledBorders(child, sheet)
+        : drawnBorders(child, sheet, false);
+    if (borders === null || borders !== run[0]?.borders) flush();
+    if (borders !== null) run.push({ node: child, pos, borders });
     if (!child.isTextblock && !child.isLeaf)
-      addShifted(out, specsOf(groupCache, child, containerGroups), pos + 1);
+      addShifted(out, specsOf(groupCache.specs, child, containerGroups), pos + 1);
   });
   flush();
   return out;
 }
 
-/** Groups of two or more consecutive sibling paragraphs with equal drawn borders, in every container. */
-export function borderGroupDecorations(doc: PMNode): DecorationSet {
-  return specSet(doc, specsOf(groupCache, doc, containerGroups));
+/**
+ * Groups of two or more consecutive sibling paragraphs with equal drawn
+ * borders, their own or their style's, in every container.
+ */
+export function borderGroupDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
+  if (groupCache.sheet !== sheet)
+    groupCache = { sheet, specs: new WeakMap(), borders: new WeakMap() };
+  return specSet(doc, specsOf(groupCache.specs, doc, containerGroups));
 }
 
 export const paragraphBoxKey = new PluginKey<DecorationSet>('fennoryParagraphBox');
 
-export const paragraphBox = new Plugin<DecorationSet>({
-  key: paragraphBoxKey,
-  state: {
-    init: (_config, state) => borderGroupDecorations(state.doc),
-    apply: (tr, set) => (tr.docChanged ? borderGroupDecorations(tr.doc) : set),
-  },
-  props: { decorations: (state) => paragraphBoxKey.getState(state) },
-});
+/**
+ * A plugin whose decorations follow the document and the style sheet: drawn
+ * again at every change of the document and at `key`'s meta, which tells
+ * that the sheet changed.
+ */
+function sheetDecorations(
+  key: PluginKey<DecorationSet>,
+  draw: (doc: PMNode, sheet: StyleSheet | null) => DecorationSet,
+  sheet: () => StyleSheet | null,
+): Plugin<DecorationSet> {
+  const build = (state: EditorState) => draw(state.doc, sheet());
+  return new Plugin<DecorationSet>({
+    key,
+    state: {
+      init: (_config, state) => build(state),
+      apply: (tr, set, _old, state) => (tr.docChanged || tr.getMeta(key) ? build(state) : set),
+    },
+    props: { decorations: (state) => key.getState(state) },
+  });
+}
+
+export const paragraphBox = (sheet: () => StyleSheet | null) =>
+  sheetDecorations(paragraphBoxKey, borderGroupDecorations, sheet);
 
 /** Wrappers whose paragraphs continue the sequence around them. */
 const TRANSPARENT = new Set([...LIST_TYPES, 'listItem', 'columns', GROUP]);
@@ -250,19 +333,9 @@ function walkSequence(container: PMNode, sheet: StyleSheet | null): Through {
   return { specs: out, lead, trail: last };
 }
 
-const styleFlags = new WeakMap<StyleSheet, Map<string, boolean>>();
-const noSheetFlags = new Map<string, boolean>();
-
 /** Whether a paragraph style asks for contextual spacing. */
 function styleFlag(sheet: StyleSheet | null, id: string): boolean {
-  let flags = sheet ? styleFlags.get(sheet) : noSheetFlags;
-  if (!flags) styleFlags.set(sheet!, (flags = new Map()));
-  let flag = flags.get(id);
-  if (flag === undefined) {
-    flag = paragraphStyleFormatting(sheet, id).contextualSpacing === true;
-    flags.set(id, flag);
-  }
-  return flag;
+  return styleFormatting(sheet, id).contextualSpacing === true;
 }
 
 /**
@@ -299,15 +372,5 @@ export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | nu
 
 export const contextualSpacingKey = new PluginKey<DecorationSet>('fennoryContextualSpacing');
 
-export function contextualSpacing(sheet: () => StyleSheet | null): Plugin<DecorationSet> {
-  const build = (state: EditorState) => contextualSpacingDecorations(state.doc, sheet());
-  return new Plugin<DecorationSet>({
-    key: contextualSpacingKey,
-    state: {
-      init: (_config, state) => build(state),
-      apply: (tr, set, _old, state) =>
-        tr.docChanged || tr.getMeta(contextualSpacingKey) ? build(state) : set,
-    },
-    props: { decorations: (state) => contextualSpacingKey.getState(state) },
-  });
-}
+export const contextualSpacing = (sheet: () => StyleSheet | null) =>
+  sheetDecorations(contextualSpacingKey, contextualSpacingDecorations, sheet);

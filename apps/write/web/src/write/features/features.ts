@@ -15,7 +15,7 @@ import type { SyncController } from '../sync/controller';
 import { reactSelection } from '../editor/reactSelection';
 import { textBoxEditors } from '../editor/drawingText';
 import { listIndentRefresh } from '../editor/listIndent';
-import { contextualSpacingKey } from '../editor/formatDecorations';
+import { contextualSpacingKey, paragraphBoxKey } from '../editor/formatDecorations';
 import { pageAt, type PageLayout } from '../pages/layout';
 import {
   paragraphStyleFormatting,
@@ -263,6 +263,7 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
                 view.dispatch(
                   listIndentRefresh(view.state.tr)
                     .setMeta(contextualSpacingKey, true)
+                    .setMeta(paragraphBoxKey, true)
                     .setMeta('fennorySync', 'remote'),
                 );
               numbering = controller.numbering;

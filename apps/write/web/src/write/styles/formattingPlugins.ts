@@ -11,7 +11,7 @@ import './formatting.css';
 export function formattingPlugins(features: WriteFeatures): FeaturePlugins {
   return {
     wordsUnderline: [wordsUnderline],
-    borderGroups: [paragraphBox],
+    borderGroups: [paragraphBox(() => features.styleSheet)],
     contextualSpacing: [contextualSpacing(() => features.styleSheet)],
     autocorrect: [
       autoCorrectPlugin(

@@ -55,9 +55,19 @@ export function isCharacterKind(kind: unknown): boolean {
   return kind === 'character' || kind === 'linked';
 }
 
+const styleIndex = new WeakMap<StyleSheet, Map<string, Style>>();
+
+/** A style by its id; walks over every paragraph ask, so a sheet is indexed once. */
 export function styleById(sheet: StyleSheet | null, id: string | null | undefined): Style | null {
   if (!sheet || !id) return null;
-  return sheet.styles.find((s) => s.id === id) ?? null;
+  let index = styleIndex.get(sheet);
+  if (!index) {
+    index = new Map();
+    // The first of two styles with one id is the one found, as a search finds it.
+    for (const style of sheet.styles) if (!index.has(style.id)) index.set(style.id, style);
+    styleIndex.set(sheet, index);
+  }
+  return index.get(id) ?? null;
 }
 
 export function defaultStyle(sheet: StyleSheet | null, kind: StyleKind): Style | null {
