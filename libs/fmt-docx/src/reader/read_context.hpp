@@ -104,9 +104,13 @@ void read_paragraph_content(ReadContext& context, const ooxml::XmlElement& conta
                             std::vector<model::Inline>& out);
 std::optional<model::Inline> read_range_mark(ReadContext& context,
                                              const ooxml::XmlElement& element);
-// Marks still waiting for a paragraph when a story ends go to the end of its
-// last paragraph (a new one when the story does not end with a paragraph).
-void place_pending_marks(ReadContext& context, model::BlockList& story);
+// A list that does not end with a paragraph gets an empty one, as a save
+// writes it: read here, its id is taken in the order the saved file reads
+// back, not when the document is settled after every story.
+void end_with_paragraph(ReadContext& context, model::BlockList& blocks);
+// Ends a story with a paragraph; marks still waiting for a paragraph go to
+// the end of that last paragraph.
+void end_story(ReadContext& context, model::BlockList& story);
 
 // Run content and fields.
 void read_run_content(ReadContext& context, const ooxml::XmlElement& run,

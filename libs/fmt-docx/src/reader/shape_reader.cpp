@@ -73,13 +73,14 @@ void read_text_body(ReadContext& context, const ooxml::XmlElement& shape, model:
         context.pending_marks.clear();
         ++context.depth;
         read_blocks(context, *content, text.blocks);
-        place_pending_marks(context, text.blocks);
+        end_story(context, text.blocks);
         --context.depth;
         context.open_fields = std::move(fields);
         context.pending_marks = std::move(marks);
         if (remove_drawings(text.blocks))
             add_import_warning(context.warnings(), codes::drawing_inside_text_box);
     }
+    end_with_paragraph(context, text.blocks);
     if (body != nullptr) {
         const auto inset = [&](std::string_view name, std::int64_t fallback) {
             return std::max<std::int64_t>(read_integer(*body, name, false).value_or(fallback), 0);

@@ -91,7 +91,7 @@ void read_notes_part(ReadContext& context, const ooxml::XmlElement& root, model:
             read_blocks(context, *child, note.blocks);
             // A mark after the note's last paragraph belongs to this note,
             // not to the next one.
-            place_pending_marks(context, note.blocks);
+            end_story(context, note.blocks);
             notes.notes.push_back(std::move(note));
         } else if (*type == "separator" || *type == "continuationSeparator") {
             if (auto text = separator_text(*child))
@@ -230,7 +230,7 @@ void read_comments_part(ReadContext& context, const ooxml::XmlElement& root,
         if (const auto date = ooxml::xml_attribute(*child, "date"); date && !date->empty())
             comment.date = std::string(*date);
         read_blocks(context, *child, comment.content);
-        place_pending_marks(context, comment.content);
+        end_story(context, comment.content);
         comments.push_back(std::move(comment));
     }
 }

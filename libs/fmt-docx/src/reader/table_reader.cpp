@@ -54,6 +54,7 @@ model::TableCell read_cell(ReadContext& context, const ooxml::XmlElement& elemen
     }
     ++context.depth;
     read_blocks(context, element, cell.blocks);
+    end_with_paragraph(context, cell.blocks);
     --context.depth;
     return cell;
 }
