@@ -15,6 +15,7 @@
 #include "reader/story_parts.hpp"
 
 #include <algorithm>
+#include <fennory/docx/writer.hpp>
 #include <fennory/text/decimal.hpp>
 #include <fennory/text/white_space.hpp>
 #include <map>
