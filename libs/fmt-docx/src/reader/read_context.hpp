@@ -74,6 +74,9 @@ struct ReadContext {
     std::size_t depth = 0;
     std::size_t wrappers = 0;
     bool main_story = false;
+    // Reading a text box's story, where a drawing (not a picture) is dropped
+    // before it takes block ids a save would not write.
+    bool in_text_box = false;
 
     model::Document& document() { return shared.document; }
     ImportWarnings& warnings() { return shared.warnings; }

@@ -206,6 +206,11 @@ TEST(ShapeReaderReadsShapesAndTextBoxes, TextBoxKeepsItsTextAndPicturesButNotDra
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(d.text->blocks, 0)), "inside");
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(d.text->blocks, 1)), "*[]");
     EXPECT_NE(fixtures::find_warning(read.warnings, "docx.drawing.insideTextBox"), nullptr);
+    // The dropped drawing took no block ids, so the saved document reads back
+    // with the ones it has.
+    const auto again = read_docx(write_docx(read.document, read.remainder).value());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->document == read.document);
 }
 
 TEST(ShapeReaderReadsShapesAndTextBoxes, GroupsScaleTheirMembersAndNestedGroupsTakeIdsLast) {
