@@ -81,6 +81,9 @@ struct ReadContext {
     model::Document& document() { return shared.document; }
     ImportWarnings& warnings() { return shared.warnings; }
     std::uint64_t take_id();
+    // The id taken last, for what is then dropped, goes back, so that the
+    // ids after it are those the saved file, which lacks it, reads back with.
+    void give_back_id(std::uint64_t id);
 };
 
 // Raises a nesting counter for the lifetime of the guard; `entered` is false

@@ -311,6 +311,7 @@ std::optional<model::Inline> read_top_group(ReadContext& context, const ooxml::X
         std::pair{static_cast<double>(drawing.width), static_cast<double>(drawing.height)});
     --context.depth;
     if (drawing.children.empty()) {
+        context.give_back_id(drawing.id);
         add_import_warning(context.warnings(), codes::drawing_groups);
         return std::nullopt;
     }

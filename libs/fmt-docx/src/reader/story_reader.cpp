@@ -20,6 +20,10 @@ std::uint64_t ReadContext::take_id() {
     return model::take_block_id(shared.document).value_or(shared.document.nextBlockId);
 }
 
+void ReadContext::give_back_id(std::uint64_t id) {
+    if (shared.document.nextBlockId == id + 1) shared.document.nextBlockId = id;
+}
+
 NestingGuard::NestingGuard(ReadContext& context, std::size_t& counter, std::size_t limit)
     : counter_(counter), entered_(counter < limit) {
     if (entered_)
