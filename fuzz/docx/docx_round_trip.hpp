@@ -4,7 +4,8 @@
 // document the reader gave saves into a package that reads back to the same
 // document, save for what the writer adds on purpose (a comment author
 // without a stored identity is saved with the plain one and read back as a
-// person of the document). An edited document is not yet in the reader's
+// person of the document; a person missing one id or both is saved with the
+// plain one in its place). An edited document is not yet in the reader's
 // form (the reader numbers blocks afresh, for one), so it must save and read
 // back, and what it reads back must then round trip.
 
@@ -39,6 +40,10 @@ inline void check_docx_round_trip(const model::Document& document,
                                   const docx::DocxRemainder& remainder) {
     const docx::DocxRead again = saved_and_read(document, remainder);
     model::Document expected = document;
+    for (model::Person& person : expected.people) {
+        if (!person.providerId) person.providerId = "None";
+        if (!person.userId) person.userId = person.author;
+    }
     for (model::Person& person : model::people_for_comments(document))
         if (std::ranges::find(expected.people, person.author, &model::Person::author) ==
             expected.people.end())

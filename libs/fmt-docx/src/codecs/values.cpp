@@ -1,5 +1,7 @@
 #include "codecs/values.hpp"
 
+#include "fennory/docx/writer.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <fennory/text.hpp>

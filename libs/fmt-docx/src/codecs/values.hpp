@@ -20,8 +20,6 @@ namespace fennory::docx {
 // An xsd:dateTime ("2024-05-01T10:00:00Z", fraction and zone optional);
 // other texts are left out of typed attributes.
 bool is_date_time_text(std::string_view text);
-// A W3CDTF date: a year, a month, a day, or a dateTime with a zone.
-bool is_w3cdtf_text(std::string_view text);
 
 // A WordprocessingML measure in whole twips: a bare number is twips, or a
 // number with one of the suffixes mm, cm, in, pt, pc, pi. Rounded half away

@@ -187,6 +187,10 @@ std::optional<model::Inline> read_drawing(ReadContext& context, const ooxml::Xml
     const auto* group = shape == nullptr ? first_child(*graphic_data, "wgp") : nullptr;
     const auto* canvas =
         shape == nullptr && group == nullptr ? first_child(*graphic_data, "wpc") : nullptr;
+    if ((shape != nullptr || group != nullptr || canvas != nullptr) && context.in_text_box) {
+        add_import_warning(context.warnings(), codes::drawing_inside_text_box);
+        return std::nullopt;
+    }
     if ((shape != nullptr || group != nullptr || canvas != nullptr) &&
         context.depth >= model::max_nesting_depth) {
         // A drawing is one level of nesting; its text and members hold the next.

@@ -15,6 +15,7 @@
 #include "reader/story_parts.hpp"
 
 #include <algorithm>
+#include <fennory/docx/writer.hpp>
 #include <fennory/text/decimal.hpp>
 #include <fennory/text/white_space.hpp>
 #include <map>
@@ -265,15 +266,7 @@ void link_style_levels(model::Document& document) {
     ReadContext context(shared, part->name);
     model::BlockList story;
     read_blocks(context, *root, story);
-    place_pending_marks(context, story);
-    // The paragraph a save writes for an empty story takes its id here, in
-    // the order the saved file is read back, not when the document is
-    // settled.
-    if (story.empty()) {
-        model::Paragraph end;
-        end.id = context.take_id();
-        story.emplace_back(std::move(end));
-    }
+    end_story(context, story);
     auto& set = header ? section.headers : section.footers;
     auto& slot = reference.slot == HeaderFooterSlot::first  ? set.first
                  : reference.slot == HeaderFooterSlot::even ? set.even
@@ -380,7 +373,7 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
             add_import_warning(warnings, codes::body_extra, {{"part", main_part->name.str()}});
             read_blocks(body_context, *extra, document.body);
         }
-    place_pending_marks(body_context, document.body);
+    end_story(body_context, document.body);
 
     std::vector<SectionRead> sections;
     std::uint32_t number = 0;

@@ -74,10 +74,16 @@ struct ReadContext {
     std::size_t depth = 0;
     std::size_t wrappers = 0;
     bool main_story = false;
+    // Reading a text box's story, where a drawing (not a picture) is dropped
+    // before it takes block ids a save would not write.
+    bool in_text_box = false;
 
     model::Document& document() { return shared.document; }
     ImportWarnings& warnings() { return shared.warnings; }
     std::uint64_t take_id();
+    // The id taken last, for what is then dropped, goes back, so that the
+    // ids after it are those the saved file, which lacks it, reads back with.
+    void give_back_id(std::uint64_t id);
 };
 
 // Raises a nesting counter for the lifetime of the guard; `entered` is false
@@ -104,9 +110,13 @@ void read_paragraph_content(ReadContext& context, const ooxml::XmlElement& conta
                             std::vector<model::Inline>& out);
 std::optional<model::Inline> read_range_mark(ReadContext& context,
                                              const ooxml::XmlElement& element);
-// Marks still waiting for a paragraph when a story ends go to the end of its
-// last paragraph (a new one when the story does not end with a paragraph).
-void place_pending_marks(ReadContext& context, model::BlockList& story);
+// A list that does not end with a paragraph gets an empty one, as a save
+// writes it: read here, its id is taken in the order the saved file reads
+// back, not when the document is settled after every story.
+void end_with_paragraph(ReadContext& context, model::BlockList& blocks);
+// Ends a story with a paragraph; marks still waiting for a paragraph go to
+// the end of that last paragraph.
+void end_story(ReadContext& context, model::BlockList& story);
 
 // Run content and fields.
 void read_run_content(ReadContext& context, const ooxml::XmlElement& run,

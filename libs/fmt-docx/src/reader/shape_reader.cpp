@@ -11,6 +11,7 @@
 #include <fennory/text/decimal.hpp>
 #include <fennory/text/white_space.hpp>
 #include <limits>
+#include <utility>
 
 namespace fennory::docx {
 
@@ -32,22 +33,6 @@ std::optional<std::string> non_empty_attribute(const ooxml::XmlElement* element,
     const auto text = ooxml::xml_attribute(*element, name);
     if (!text || text->empty()) return std::nullopt;
     return std::string(*text);
-}
-
-// Removes the drawings (not the pictures) of the text-box story, tables at
-// any depth included; true when any was removed.
-bool remove_drawings(model::BlockList& blocks) {
-    bool removed = false;
-    model::walk_blocks(blocks, model::TextBoxes::skip, [&](model::Block& block) {
-        if (auto* paragraph = std::get_if<model::Paragraph>(&block)) {
-            const auto erased = std::erase_if(paragraph->inlines, [](const model::Inline& item) {
-                return std::holds_alternative<model::Box<model::Drawing>>(item);
-            });
-            removed = removed || erased > 0;
-        }
-        return true;
-    });
-    return removed;
 }
 
 void read_text_body(ReadContext& context, const ooxml::XmlElement& shape, model::Drawing& drawing) {
@@ -72,14 +57,15 @@ void read_text_body(ReadContext& context, const ooxml::XmlElement& shape, model:
         context.open_fields.clear();
         context.pending_marks.clear();
         ++context.depth;
+        const bool outer = std::exchange(context.in_text_box, true);
         read_blocks(context, *content, text.blocks);
-        place_pending_marks(context, text.blocks);
+        end_story(context, text.blocks);
+        context.in_text_box = outer;
         --context.depth;
         context.open_fields = std::move(fields);
         context.pending_marks = std::move(marks);
-        if (remove_drawings(text.blocks))
-            add_import_warning(context.warnings(), codes::drawing_inside_text_box);
     }
+    end_with_paragraph(context, text.blocks);
     if (body != nullptr) {
         const auto inset = [&](std::string_view name, std::int64_t fallback) {
             return std::max<std::int64_t>(read_integer(*body, name, false).value_or(fallback), 0);
@@ -325,6 +311,7 @@ std::optional<model::Inline> read_top_group(ReadContext& context, const ooxml::X
         std::pair{static_cast<double>(drawing.width), static_cast<double>(drawing.height)});
     --context.depth;
     if (drawing.children.empty()) {
+        context.give_back_id(drawing.id);
         add_import_warning(context.warnings(), codes::drawing_groups);
         return std::nullopt;
     }

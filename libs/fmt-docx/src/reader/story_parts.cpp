@@ -91,7 +91,7 @@ void read_notes_part(ReadContext& context, const ooxml::XmlElement& root, model:
             read_blocks(context, *child, note.blocks);
             // A mark after the note's last paragraph belongs to this note,
             // not to the next one.
-            place_pending_marks(context, note.blocks);
+            end_story(context, note.blocks);
             notes.notes.push_back(std::move(note));
         } else if (*type == "separator" || *type == "continuationSeparator") {
             if (auto text = separator_text(*child))
@@ -169,19 +169,12 @@ void drop_orphan_note_references(model::Document& document, std::vector<Collecte
             targets[{notes[i].kind, static_cast<std::uint32_t>(notes[i].id)}].push_back(
                 final_ids[i]);
 
-    // The notes that kept their id come first, then those given a fresh one.
-    std::vector<bool> fresh(notes.size(), false);
-    for (const std::size_t i : set_aside)
-        fresh[i] = true;
+    // In reading order, also those given a fresh id: a save writes them in
+    // this order, so they read back in it, with the block ids they had.
     document.notes.clear();
-    const auto append = [&](std::size_t i) {
+    for (std::size_t i = 0; i < notes.size(); ++i)
         document.notes.push_back(
             {.id = final_ids[i], .kind = notes[i].kind, .blocks = std::move(notes[i].blocks)});
-    };
-    for (std::size_t i = 0; i < notes.size(); ++i)
-        if (!fresh[i]) append(i);
-    for (const std::size_t i : set_aside)
-        append(i);
 
     bool removed = false;
     const auto rewrite = [&](model::NoteRef& ref) {
@@ -230,7 +223,7 @@ void read_comments_part(ReadContext& context, const ooxml::XmlElement& root,
         if (const auto date = ooxml::xml_attribute(*child, "date"); date && !date->empty())
             comment.date = std::string(*date);
         read_blocks(context, *child, comment.content);
-        place_pending_marks(context, comment.content);
+        end_story(context, comment.content);
         comments.push_back(std::move(comment));
     }
 }

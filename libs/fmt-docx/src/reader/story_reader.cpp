@@ -20,6 +20,10 @@ std::uint64_t ReadContext::take_id() {
     return model::take_block_id(shared.document).value_or(shared.document.nextBlockId);
 }
 
+void ReadContext::give_back_id(std::uint64_t id) {
+    if (shared.document.nextBlockId == id + 1) shared.document.nextBlockId = id;
+}
+
 NestingGuard::NestingGuard(ReadContext& context, std::size_t& counter, std::size_t limit)
     : counter_(counter), entered_(counter < limit) {
     if (entered_)
@@ -262,13 +266,16 @@ model::Paragraph read_paragraph(ReadContext& context, const ooxml::XmlElement& e
     return paragraph;
 }
 
-void place_pending_marks(ReadContext& context, model::BlockList& story) {
+void end_with_paragraph(ReadContext& context, model::BlockList& blocks) {
+    if (!blocks.empty() && is_paragraph(blocks.back())) return;
+    model::Paragraph paragraph;
+    paragraph.id = context.take_id();
+    blocks.emplace_back(std::move(paragraph));
+}
+
+void end_story(ReadContext& context, model::BlockList& story) {
+    end_with_paragraph(context, story);
     if (context.pending_marks.empty()) return;
-    if (story.empty() || !is_paragraph(story.back())) {
-        model::Paragraph paragraph;
-        paragraph.id = context.take_id();
-        story.emplace_back(std::move(paragraph));
-    }
     auto& inlines = std::get<model::Paragraph>(story.back()).inlines;
     std::ranges::move(context.pending_marks, std::back_inserter(inlines));
     context.pending_marks.clear();

@@ -54,6 +54,7 @@ model::TableCell read_cell(ReadContext& context, const ooxml::XmlElement& elemen
     }
     ++context.depth;
     read_blocks(context, element, cell.blocks);
+    end_with_paragraph(context, cell.blocks);
     --context.depth;
     return cell;
 }
@@ -92,7 +93,10 @@ void read_table_rows(ReadContext& context, const ooxml::XmlElement& container,
             if (const auto* properties = first_child(*child, "trPr"))
                 row.props = read_row_properties(*properties, context.warnings());
             read_table_cells(context, *child, row.cells);
-            if (!row.cells.empty()) rows.push_back(std::move(row));
+            if (row.cells.empty())
+                context.give_back_id(row.id);
+            else
+                rows.push_back(std::move(row));
         } else if (const auto* content = wrapped_content(*child)) {
             const NestingGuard guard(context, context.wrappers, max_wrapper_depth);
             if (guard.entered()) read_table_rows(context, *content, rows);
@@ -137,6 +141,7 @@ std::optional<model::Table> read_table(ReadContext& context, const ooxml::XmlEle
         table.props.colWidths = read_grid_columns(grid->children);
     read_table_rows(context, element, table.rows);
     if (table.rows.empty()) {
+        context.give_back_id(table.id);
         add_import_warning(context.warnings(), codes::table_without_rows);
         return std::nullopt;
     }

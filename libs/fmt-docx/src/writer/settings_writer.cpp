@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fennory/docx/writer.hpp>
 #include <string>
 
 namespace fennory::docx {

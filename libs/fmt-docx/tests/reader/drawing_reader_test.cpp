@@ -206,6 +206,11 @@ TEST(ShapeReaderReadsShapesAndTextBoxes, TextBoxKeepsItsTextAndPicturesButNotDra
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(d.text->blocks, 0)), "inside");
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(d.text->blocks, 1)), "*[]");
     EXPECT_NE(fixtures::find_warning(read.warnings, "docx.drawing.insideTextBox"), nullptr);
+    // The dropped drawing took no block ids, so the saved document reads back
+    // with the ones it has.
+    const auto again = read_docx(write_docx(read.document, read.remainder).value());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->document == read.document);
 }
 
 TEST(ShapeReaderReadsShapesAndTextBoxes, GroupsScaleTheirMembersAndNestedGroupsTakeIdsLast) {
@@ -248,10 +253,15 @@ TEST(ShapeReaderReadsShapesAndTextBoxes, GroupWithoutReadableMembersIsDropped) {
     const auto read = fixtures::read_body(
         para(drawing(R"(<wp:inline><wp:extent cx="1" cy="1"/>)" +
                      graphic(R"(<wpg:wgp><wpg:graphicFrame/></wpg:wgp>)") + "</wp:inline>") +
-             run("x")));
+             run("x")) +
+        para(run("y")));
     EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.body, 0)), "x");
     EXPECT_EQ(fixtures::warning_codes(read.warnings),
               (std::vector<std::string>{"docx.drawing.otherObjects", "docx.drawing.groups"}));
+    // The dropped group took no block id.
+    const auto again = read_docx(write_docx(read.document, read.remainder).value());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->document == read.document);
 }
 
 } // namespace

@@ -278,5 +278,62 @@ TEST(PackageReaderReadsTheDocument, AnEmptyStoryTakesItsParagraphIdInOrder) {
     EXPECT_TRUE(again->document == read.document);
 }
 
+// A story that does not end with a paragraph is saved with one after its
+// last block, as the format requires; that paragraph takes its id where the
+// saved file has it, so the document reads back with the ids it had, in
+// every slot and whatever stories follow it.
+TEST(PackageReaderReadsTheDocument, AStoryEndingInATableReadsBackWithItsIds) {
+    const std::string table = R"(<w:tbl><w:tblGrid><w:gridCol w:w="9026"/></w:tblGrid>)"
+                              R"(<w:tr><w:tc>)" +
+                              para(run("cell")) + R"(</w:tc></w:tr></w:tbl>)";
+    const std::string empty_cell = R"(<w:tbl><w:tblGrid><w:gridCol w:w="9026"/></w:tblGrid>)"
+                                   R"(<w:tr><w:tc><w:tcPr/></w:tc></w:tr></w:tbl>)";
+    const std::string nested = R"(<w:tbl><w:tblGrid><w:gridCol w:w="9026"/></w:tblGrid>)"
+                               R"(<w:tr><w:tc>)" +
+                               table + R"(</w:tc></w:tr></w:tbl>)";
+    const std::string text = para(run("h"));
+    const struct {
+        const char* name;
+        std::string body_end; // after the first section's paragraph
+        std::string first, even, default_, footer;
+    } cases[] = {
+        {"first header", text, table, text, text, text},
+        {"even header", text, table + para(""), table, text, text},
+        {"default header", text, text, text, table, text},
+        {"every header and the footer", text, table, table, table, table},
+        {"the body", table, text, text, text, text},
+        {"an empty cell", empty_cell + text, text, empty_cell + text, text, text},
+        {"a cell ending in a table", nested + text, nested + text, text, text, text},
+    };
+    for (const auto& c : cases) {
+        // The first section has its own headers; the second inherits them.
+        const std::string body =
+            R"(<w:p><w:pPr><w:sectPr><w:headerReference w:type="first" r:id="rIdA"/>)"
+            R"(<w:headerReference w:type="even" r:id="rIdB"/>)"
+            R"(<w:headerReference w:type="default" r:id="rIdC"/>)"
+            R"(<w:footerReference w:type="default" r:id="rIdF"/><w:titlePg/></w:sectPr></w:pPr>)"
+            R"(</w:p>)" +
+            c.body_end + R"(<w:sectPr/>)";
+        fixtures::PackageBuilder builder(body);
+        builder.add_related("rIdA", "header", "/word/header1.xml", header_type,
+                            fixtures::xml_part("w:hdr", c.first));
+        builder.add_related("rIdB", "header", "/word/header2.xml", header_type,
+                            fixtures::xml_part("w:hdr", c.even));
+        builder.add_related("rIdC", "header", "/word/header3.xml", header_type,
+                            fixtures::xml_part("w:hdr", c.default_));
+        builder.add_related(
+            "rIdF", "footer", "/word/footer1.xml",
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml",
+            fixtures::xml_part("w:ftr", c.footer));
+        const auto read = builder.read();
+        ASSERT_EQ(read.document.sections.size(), 2u) << c.name;
+        const auto& headers = read.document.sections[0].headers;
+        ASSERT_TRUE(headers.first && headers.even && headers.default_) << c.name;
+        const auto again = read_docx(write_docx(read.document, read.remainder).value());
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_TRUE(again->document == read.document) << c.name;
+    }
+}
+
 } // namespace
 } // namespace fennory::docx

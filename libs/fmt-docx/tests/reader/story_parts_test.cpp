@@ -2,6 +2,7 @@
 
 #include "reader/docx_fixture.hpp"
 
+#include <fennory/docx/writer.hpp>
 #include <gtest/gtest.h>
 
 namespace fennory::docx {
@@ -94,6 +95,15 @@ TEST(StoryPartsTieReferencesToNotes, RepeatedAndUnusableIdsGetFreshOnesAndKeepTh
     EXPECT_EQ(fixtures::warning_codes(read.warnings),
               std::vector<std::string>{"docx.notes.orphanReferences"});
     EXPECT_EQ(read.warnings[0].count, 1u);
+    // The notes stay in reading order, as a save writes them, so the saved
+    // document reads back with its notes and block ids as they were.
+    std::vector<std::string> order;
+    for (const auto& n : read.document.notes)
+        order.push_back(fixtures::inline_text(fixtures::paragraph_at(n.blocks, 0)));
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "zero", "f1", "neg", "e1"}));
+    const auto again = read_docx(write_docx(read.document, read.remainder).value());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->document == read.document);
 }
 
 TEST(StoryPartsTieReferencesToNotes, TextSeparatorsAndMarksAfterANote) {

@@ -2,6 +2,7 @@
 
 #include "reader/docx_fixture.hpp"
 
+#include <fennory/docx/writer.hpp>
 #include <gtest/gtest.h>
 
 namespace fennory::docx {
@@ -97,12 +98,23 @@ TEST(TableReaderReadsGridRowsAndCells, FloatingPositionOverlapsUnlessNever) {
     EXPECT_TRUE(second.props.floating->overlap);
 }
 
+// What is dropped takes no block ids: the saved document reads back with
+// the ids it had.
 TEST(TableReaderReadsGridRowsAndCells, TableWithoutRowsIsDroppedWithAWarning) {
     const auto read = fixtures::read_body(
         R"(<w:tbl><w:tblGrid><w:gridCol w:w="100"/></w:tblGrid><w:tr/></w:tbl>)" + para(run("a")));
     ASSERT_EQ(read.document.body.size(), 1u);
     EXPECT_EQ(fixtures::warning_codes(read.warnings),
               std::vector<std::string>{"docx.table.withoutRows"});
+    const auto rows = fixtures::read_body(
+        R"(<w:tbl><w:tblGrid><w:gridCol w:w="100"/></w:tblGrid><w:tr/><w:tr><w:tc>)" +
+        para(run("b")) + R"(</w:tc></w:tr><w:tr><w:trPr/></w:tr></w:tbl>)" + para(run("a")));
+    ASSERT_EQ(std::get<model::Table>(rows.document.body.at(0)).rows.size(), 1u);
+    for (const auto* dropped : {&read, &rows}) {
+        const auto again = read_docx(write_docx(dropped->document, dropped->remainder).value());
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->document == dropped->document);
+    }
 }
 
 TEST(TableReaderReadsGridRowsAndCells, NestingDeeperThanTheModelAllowsIsDropped) {

@@ -51,7 +51,9 @@ void stamp_core_properties(DocState& state, std::optional<std::string_view> modi
                            std::optional<std::string_view> user,
                            std::optional<std::uint32_t> pages) {
     model::CoreProperties& properties = state.document.properties;
-    if (modified && !modified->empty()) {
+    // A date the core properties part cannot hold would be left out of the
+    // saved file: it stamps nothing, and the document keeps the dates it had.
+    if (modified && docx::is_w3cdtf_text(*modified)) {
         properties.modified = std::string(*modified);
         if (!properties.created) properties.created = properties.modified;
     }

@@ -96,6 +96,50 @@ TEST(SaveStamps, ASavedPackageOpensWithItsStampAndFlag) {
     EXPECT_EQ(suggested_file_name(fresh->state), "Untitled.docx");
 }
 
+// A modified time is stamped only in the form the saved file holds; any
+// other leaves the dates as they were, so the saved package reads back with
+// the properties the document has.
+TEST(SaveStamps, OnlyAW3cdtfModifiedTimeIsStamped) {
+    const struct {
+        std::string_view modified;
+        bool stamped;
+    } cases[] = {
+        {"2026-12-19T08:00:00Z", true},
+        {"2026-12-19T08:00:00.250+01:00", true},
+        {"2026-12", true},
+        {"", false},
+        {"yesterday", false},
+        {"2026-12-19 08:00:00Z", false},
+        {"2026-12-19T08:00:00", false},
+        {" 2026-12-19T08:00:00Z", false},
+        {"2026-12-19T08:00:00Z\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modified);
+        for (const bool dated : {false, true}) {
+            DocState state = new_doc_state();
+            if (dated)
+                state.document.properties.created = state.document.properties.modified =
+                    "2026-01-02T03:04:05Z";
+            const auto before = state.document.properties;
+            auto bytes = save_as_requested(state, {.modified = std::string(c.modified)});
+            ASSERT_TRUE(bytes) << bytes.error().text();
+            const auto& properties = state.document.properties;
+            EXPECT_EQ(properties.revision, 1u);
+            if (c.stamped) {
+                EXPECT_EQ(properties.modified, c.modified);
+                EXPECT_EQ(properties.created, dated ? before.created : std::string(c.modified));
+            } else {
+                EXPECT_EQ(properties.modified, before.modified);
+                EXPECT_EQ(properties.created, before.created);
+            }
+            auto opened = open_docx(*bytes, "a.docx");
+            ASSERT_TRUE(opened) << opened.error().text();
+            EXPECT_EQ(opened->state.document.properties, properties);
+        }
+    }
+}
+
 TEST(SaveStamps, UnreadablePackagesAreRefused) {
     const std::vector<std::uint8_t> junk = {'P', 'K', 1, 2};
     auto opened = open_docx(junk, "x.docx");

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <expected>
 #include <fennory/model.hpp>
+#include <string_view>
 #include <vector>
 
 namespace fennory::docx {
@@ -26,5 +27,10 @@ namespace fennory::docx {
 // or cannot be stored, or a package fault.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, DocxError>
 write_docx(const model::Document& document, const DocxRemainder& remainder);
+
+// Whether a created or modified date is one the core properties part can
+// hold, W3CDTF: a year, a month, a day, or a date and time with a zone. The
+// writer leaves any other date out.
+bool is_w3cdtf_text(std::string_view text);
 
 } // namespace fennory::docx

@@ -44,7 +44,8 @@ new_from_template(std::span<const std::uint8_t> bytes, std::string name);
 bool is_template(const DocState& state);
 void set_template(DocState& state, bool flag);
 
-// The modified time (created too when unset), the last author (author too
+// The modified time (created too when unset; a time that is not W3CDTF, as
+// the saved file must hold it, is not stamped), the last author (author too
 // when unset; a blank `user` falls back to the editing user), the page count
 // and one more revision.
 void stamp_core_properties(DocState& state, std::optional<std::string_view> modified,
