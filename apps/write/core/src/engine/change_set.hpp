@@ -63,6 +63,9 @@ struct ChangeSet {
     // every block marked changed, so that a block changed again after the
     // handler, which marks it once more, is written from the document.
     WrittenBlocks written{};
+    // Beside `written`: the body position of the top-level block that held
+    // `changed[i]` when the handler wrote it, checked before it is trusted.
+    std::vector<std::uint32_t> written_tops{};
     // Kept by index_changes alone.
     StepCursor indexed{};
 

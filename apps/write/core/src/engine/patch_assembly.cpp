@@ -184,20 +184,31 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     BodyLookup lookup(state);
     const std::vector<std::pair<std::size_t, std::size_t>>& spans = changes.written.spans;
     const bool written = !spans.empty() && spans.size() == changes.changed.size();
+    const std::vector<std::uint32_t>& tops = changes.written_tops;
     for (std::size_t k = 0; k < changes.changed.size(); ++k) {
         const std::uint64_t changed = changes.changed[k];
         const auto* span = written && spans[k].second > spans[k].first ? &spans[k] : nullptr;
+        // A block the handler wrote comes with its place, which spares a
+        // look through cold blocks or tables.
+        const std::size_t hint = span && k < tops.size() ? tops[k] : document.body.size();
+        if (hint < document.body.size() && model::block_id(document.body[hint]) == changed) {
+            if (first_at_top(hint) && !inserted_ids.contains(changed))
+                candidates.push_back(
+                    {.id = changed, .path = {}, .block = &document.body[hint], .written = span});
+            continue;
+        }
         // A block at the top of the body is sent itself: one look finds it.
         // The look's answer serves the blocks below the top as well, such as
         // the paragraphs of a table, each of which costs a walk of it.
-        const auto place = lookup.place(changed);
+        const auto place = span ? find_top_place(state, changed) : lookup.place(changed);
         Block* top = place ? &(*place->story)[place->position] : nullptr;
         if (place && place->ordinal == 0 && model::block_id(*top) == changed) {
             if (first_at_top(place->position) && !inserted_ids.contains(changed))
                 candidates.push_back({.id = changed, .path = {}, .block = top, .written = span});
             continue;
         }
-        const std::uint64_t id = sent_block_for(place, changed);
+        // What the handler wrote holds no drawing and lies in none.
+        const std::uint64_t id = span ? changed : sent_block_for(place, changed);
         // The node itself is not at the top of the body, as just seen.
         const bool first = id == changed ? seen_inner.insert(id).second : first_time(id);
         if (!first || inserted_ids.contains(id)) continue;
@@ -219,15 +230,20 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     }
 
     // A block inside one that is sent whole is not sent by itself; only
-    // blocks inside tables need the set.
+    // blocks inside tables need the set, and a block a handler wrote holds
+    // no other.
+    std::vector<std::uint64_t> reindexed;
     std::unordered_set<std::uint64_t> enclosers;
     if (std::ranges::any_of(candidates, [](const Candidate& c) { return !c.path.empty(); })) {
         enclosers = inserted_ids;
-        enclosers.reserve(inserted_ids.size() + candidates.size());
         for (const Candidate& candidate : candidates)
-            enclosers.insert(candidate.id);
+            if (!candidate.written) enclosers.insert(candidate.id);
     }
-    std::vector<std::uint64_t> reindexed;
+    // The paragraphs of one table name it one after another: it is indexed
+    // again once.
+    const auto reindex_top = [&](std::uint64_t id) {
+        if (reindexed.empty() || reindexed.back() != id) reindexed.push_back(id);
+    };
     patch.replaced.reserve(candidates.size());
     reindexed.reserve(candidates.size() + new_blocks.size());
     std::vector<std::pair<std::size_t, std::size_t>> sent_spans;
@@ -242,7 +258,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
             patch.replaced.push_back(candidate.id);
             sent_spans.push_back(*candidate.written);
             any_written = true;
-            if (!candidate.path.empty()) reindexed.push_back(candidate.path.front());
+            if (!candidate.path.empty()) reindex_top(candidate.path.front());
             continue;
         }
         Block* block = candidate.block ? candidate.block
@@ -254,7 +270,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         if (written) sent_spans.emplace_back();
         // A top-level block holding no other node is indexed by its place.
         if (!candidate.path.empty())
-            reindexed.push_back(candidate.path.front());
+            reindex_top(candidate.path.front());
         else if (holds_nodes_below(*block))
             reindexed.push_back(candidate.id);
     }

@@ -508,18 +508,26 @@ Searchable searchable_text(const model::Document& document, const model::Paragra
 // starts at.
 using Holders = std::vector<std::pair<std::size_t, std::uint64_t>>;
 
+// An inline's width; a run's is its bytes in a paragraph of ASCII text.
+std::uint64_t width_of(const model::Inline& item, bool ascii) {
+    if (ascii)
+        if (const auto* run = std::get_if<model::Run>(&item)) return run->text.size();
+    return model::inline_width(item);
+}
+
 // Finds the run holding each range; false when a range crosses an inline.
-bool find_holding_runs(const std::vector<model::Inline>& inlines, const Ranges& ranges,
+// `ascii`: the paragraph's text is ASCII.
+bool find_holding_runs(const std::vector<model::Inline>& inlines, const Ranges& ranges, bool ascii,
                        Holders& holders) {
     holders.clear();
     std::size_t at = 0;
     std::uint64_t start = 0;
-    std::uint64_t width = inlines.empty() ? 0 : model::inline_width(inlines.front());
+    std::uint64_t width = inlines.empty() ? 0 : width_of(inlines.front(), ascii);
     for (const auto& [from, to] : ranges) {
         while (at < inlines.size() && start + width <= from) {
             start += width;
             ++at;
-            width = at < inlines.size() ? model::inline_width(inlines[at]) : 0;
+            width = at < inlines.size() ? width_of(inlines[at], ascii) : 0;
         }
         if (at == inlines.size() || !std::holds_alternative<model::Run>(inlines[at]) ||
             to > start + width)
@@ -536,8 +544,11 @@ bool find_holding_runs(const std::vector<model::Inline>& inlines, const Ranges& 
 // `rebuilt` is room reused from paragraph to paragraph.
 std::vector<model::Inline> replaced_within_runs(const std::vector<model::Inline>& inlines,
                                                 const Ranges& ranges, const Holders& holders,
-                                                std::string_view replacement,
+                                                bool ascii, std::string_view replacement,
                                                 std::string& rebuilt) {
+    const auto bytes = [ascii](std::string_view text, std::uint64_t scalars) {
+        return ascii ? static_cast<std::size_t>(scalars) : text::scalar_offset(text, scalars);
+    };
     std::vector<model::Inline> out;
     out.reserve(inlines.size());
     std::size_t k = 0;
@@ -553,8 +564,8 @@ std::vector<model::Inline> replaced_within_runs(const std::vector<model::Inline>
         std::uint64_t offset = holders[k].second;
         for (; k < holders.size() && holders[k].first == index; ++k) {
             const auto [from, to] = ranges[k];
-            const std::size_t begin = byte + text::scalar_offset(old.substr(byte), from - offset);
-            const std::size_t end = begin + text::scalar_offset(old.substr(begin), to - from);
+            const std::size_t begin = byte + bytes(old.substr(byte), from - offset);
+            const std::size_t end = begin + bytes(old.substr(begin), to - from);
             rebuilt.append(old.substr(byte, begin - byte));
             rebuilt.append(replacement);
             byte = end;
@@ -577,6 +588,15 @@ public:
     // The matches of one paragraph of the body, in offsets of the paragraph.
     Ranges hits(const model::Paragraph& paragraph);
 
+    // What the last search learnt of its paragraph on the way: its length,
+    // where it counted it, and whether its text is ASCII, so that each of
+    // its runs holds as many characters as bytes.
+    struct Searched {
+        std::optional<std::uint64_t> length;
+        bool ascii = false;
+    };
+    const Searched& searched() const { return searched_; }
+
 private:
     BodySearch(const model::Document& document, const FindLimits& limits)
         : document_(document), limits_(limits) {}
@@ -587,6 +607,7 @@ private:
     std::optional<Filter> filter_;
     std::optional<PlainQuery> plain_;
     std::string utf8_;
+    Searched searched_;
 };
 
 std::expected<BodySearch, EngineError> BodySearch::prepare(const model::Document& document,
@@ -624,10 +645,14 @@ Ranges BodySearch::hits(const model::Paragraph& paragraph) {
         std::ranges::none_of(paragraph.inlines, is_anchor_mark) &&
         (plain_->match_case || !holds_ascii_folding_sign(utf8_))) {
         Ranges hits = search_plain<char>(*plain_->ascii, utf8_, {}, *plain_);
-        if (!is_ascii(utf8_)) to_scalar_offsets(utf8_, hits);
+        const bool ascii = is_ascii(utf8_);
+        searched_ = {.length = ascii ? std::optional<std::uint64_t>(utf8_.size()) : std::nullopt,
+                     .ascii = ascii};
+        if (!ascii) to_scalar_offsets(utf8_, hits);
         return hits;
     }
     const Searchable text = searchable_text(document_, paragraph, utf8_, filter_);
+    searched_ = {};
     const Ranges hits =
         tokens_  ? search_wildcards(*tokens_, text, limits_.wildcard_steps)
         : plain_ ? search_plain<char32_t>(plain_->chars, text.chars, text.allowed, *plain_)
@@ -796,6 +821,9 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     struct Target {
         model::Block* block;
         Ranges ranges;
+        // The body position of the top-level block holding it.
+        std::size_t top;
+        BodySearch::Searched searched;
     };
     std::vector<Target> found;
     // Each paragraph's JSON is written for the patch as soon as it is
@@ -808,16 +836,31 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
             : nullptr;
     // What that JSON will take.
     std::size_t sent_bytes = 0;
-    model::BlockCursor<model::Block> cursor(state.document.body, model::TextBoxes::skip);
-    while (model::Block* block = cursor.next()) {
-        const auto* paragraph = std::get_if<model::Paragraph>(block);
-        if (!paragraph) continue;
+    // Whether the search is over; `top` the block's body position.
+    const auto search_block = [&](model::Block& block, std::size_t top) {
+        const auto* paragraph = std::get_if<model::Paragraph>(&block);
+        if (!paragraph) return false;
         Ranges hits = search->hits(*paragraph);
-        if (hits.empty()) continue;
+        if (hits.empty()) return false;
         if (!command.all) hits.resize(1);
-        if (written) sent_bytes += sent_block_bytes(*block);
-        found.push_back({.block = block, .ranges = std::move(hits)});
-        if (!command.all) break;
+        if (written) sent_bytes += sent_block_bytes(block);
+        found.push_back({.block = &block,
+                         .ranges = std::move(hits),
+                         .top = top,
+                         .searched = search->searched()});
+        return !command.all;
+    };
+    model::BlockList& body = state.document.body;
+    for (std::size_t top = 0; top < body.size(); ++top) {
+        bool done = false;
+        if (std::holds_alternative<model::Paragraph>(body[top])) {
+            done = search_block(body[top], top);
+        } else {
+            model::BlockCursor<model::Block> cursor(body[top], model::TextBoxes::skip);
+            while (model::Block* block = cursor.next())
+                if ((done = search_block(*block, top))) break;
+        }
+        if (done) break;
     }
     const bool format_only = command.replace.empty() && formats;
     model::RunProperties patch;
@@ -847,6 +890,9 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     if (written) {
         written->json.reserve(sent_bytes);
         written->spans.resize(found.size());
+        changes.written_tops.reserve(found.size());
+        for (const Target& target : found)
+            changes.written_tops.push_back(static_cast<std::uint32_t>(target.top));
     }
     std::vector<std::optional<std::string>> held;
     for (const Target& target : found)
@@ -865,11 +911,19 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         // Only a replacement format can change paragraph properties.
         std::optional<model::ParagraphProperties> old_props;
         if (formats) old_props = paragraph.props;
-        if (!formats && find_holding_runs(paragraph.inlines, ranges, holders)) {
-            std::vector<model::Inline> rewritten =
-                replaced_within_runs(paragraph.inlines, ranges, holders, command.replace, rebuilt);
+        // The paragraph's new length, where the search counted the old one.
+        std::optional<std::uint64_t> length;
+        const bool ascii = target->searched.ascii;
+        if (!formats && find_holding_runs(paragraph.inlines, ranges, ascii, holders)) {
+            std::vector<model::Inline> rewritten = replaced_within_runs(
+                paragraph.inlines, ranges, holders, ascii, command.replace, rebuilt);
             old_inlines = std::exchange(paragraph.inlines, std::move(rewritten));
             count += ranges.size();
+            if (const auto old_length = target->searched.length) {
+                length = *old_length + ranges.size() * replace_length;
+                for (const auto& [from, to] : ranges)
+                    *length -= to - from;
+            }
         } else {
             marks_in_place = false;
             old_inlines = paragraph.inlines;
@@ -912,10 +966,11 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         }
         if (old_props && paragraph.props != *old_props)
             inverses.push_back(RestoreParagraphProps{.items = {{block, std::move(*old_props)}}});
-        inverses.push_back(RestoreInlines{.block = block,
-                                          .from = 0,
-                                          .to = cap_offset(model::paragraph_length(paragraph)),
-                                          .inlines = std::move(old_inlines)});
+        inverses.push_back(
+            RestoreInlines{.block = block,
+                           .from = 0,
+                           .to = cap_offset(length ? *length : model::paragraph_length(paragraph)),
+                           .inlines = std::move(old_inlines)});
     }
     changes.marks_in_place = marks_in_place;
     changes.info =

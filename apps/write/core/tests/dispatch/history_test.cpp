@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fennory::dispatch {
 namespace {
@@ -304,6 +305,54 @@ TEST(EditHistory, AReplaceAllSendsWhatItsDocumentHolds) {
     apply(twice,
           write::Compound{.commands = {replace_all("cat", "dog"), replace_all("dog", "cow")}});
     EXPECT_EQ(text_of(twice, 1), "cow and cow");
+}
+
+// Over a long body a replace-all finds its paragraphs' places itself and
+// counts their lengths as it searches, where a short body has the patch look
+// them up and the inverse count them: the same paragraphs among thousands
+// that do not match must get the same replies, step by step, as on their
+// own, in cells, beside a text box, with list labels, bookmarks and
+// characters beyond ASCII.
+TEST(EditHistory, AReplaceAllOverALongBodySendsWhatAShortOneSends) {
+    model::Document short_body = fx::rich_document();
+    model::BlockList& body = short_body.body;
+    body.push_back(fx::paragraph(4, {fx::run("one e "), model::BookmarkStart{.id = 1, .name = "m"},
+                                     fx::run("three"), model::BookmarkEnd{.id = 1}}));
+    body.push_back(fx::text_paragraph(5, "caf\u00e9 cr\u00e8me e"));
+    body.push_back(fx::paragraph(6, {fx::run("ce", fx::bold()), fx::run("e"), fx::run("ee")}));
+    body.push_back(fx::text_paragraph(8, "listed e"));
+    model::Document long_body = short_body;
+    for (std::uint64_t id = 1000; id < 10000; ++id)
+        long_body.body.push_back(fx::text_paragraph(id, "xyz"));
+    long_body.nextBlockId = 10000;
+    const auto replies = [](model::Document document, bool written) {
+        EditSession session = session_with(std::move(document));
+        apply(session, write::ApplyList{.blocks = {1, 8}, .kind = write::ListKind::decimal});
+        std::vector<std::string> sent;
+        const auto send = [&](std::expected<PatchEnvelope, write::EngineError> step) {
+            ASSERT_TRUE(step) << step.error().text();
+            write_response(sent.emplace_back(), PatchReply{.envelope = *step}, session.state);
+        };
+        auto replaced =
+            grouped_apply(session, write::FindReplace{.find = "e", .replace = "E!", .all = true});
+        if (!replaced) {
+            ADD_FAILURE() << replaced.error().text();
+            return sent;
+        }
+        EXPECT_EQ(replaced->patch.written.spans.empty(), !written);
+        send(std::move(replaced));
+        send(group_undo(session));
+        send(group_redo(session));
+        send(group_undo(session));
+        return sent;
+    };
+    const std::vector<std::string> expected = replies(short_body, false);
+    const std::vector<std::string> sent = replies(long_body, true);
+    ASSERT_EQ(sent.size(), expected.size());
+    for (std::size_t n = 0; n < sent.size(); ++n)
+        EXPECT_TRUE(sent[n] == expected[n]) << "step " << n << "\n"
+                                            << sent[n].substr(0, 600) << "\ninstead of\n"
+                                            << expected[n].substr(0, 600);
 }
 
 TEST(EditHistory, ReplacingTheDocumentStartsACleanHistory) {
