@@ -376,6 +376,37 @@ TEST(Record, ReadsUnderAnotherName) {
               R"(invalid type: string "x", expected struct variant WriteCommand::SetMargins)");
 }
 
+// The members after a tag that named the record's kind, read inside the
+// caller's container: a second tag is a duplicate, other keys as always.
+TEST(Record, ReadsTheMembersAfterItsTag) {
+    const auto rest = [](std::string_view text) -> std::string {
+        TextReader in(text);
+        Margins margins;
+        ShortText key;
+        if (!in.peek_first_short_key(key)) return "no compact first key";
+        auto read = read_container(in, '{', [&]() -> Status {
+            bool first = true;
+            in.take_short_key(first, key);
+            if (auto colon = in.read_colon(); !colon) return colon;
+            if (auto tag = in.skip_value(); !tag) return tag;
+            return read_tagged_rest(in, margins, "type");
+        });
+        if (!read) return read.error().text();
+        if (auto end = in.finish(); !end) return end.error().text();
+        return margins == Margins{1, 2, 3, 4, 5, 6} ? "ok" : "other margins";
+    };
+    const std::string_view all = R"("top":1,"right":2,"bottom":3,"left":4,"header":5,"footer":6)";
+    EXPECT_EQ(rest(R"({"type":"m",)" + std::string(all) + R"(,"x":{"type":0}})"), "ok");
+    EXPECT_EQ(rest(R"({"type":"m",)" + std::string(all) + R"(,"type":"m"})"),
+              "duplicate field `type` at line 1 column 78");
+    EXPECT_EQ(rest(R"({"type":"m",)" + std::string(all) + R"(,"t\u0079pe":"m"})"),
+              "duplicate field `type` at line 1 column 83");
+    EXPECT_EQ(rest(R"({"type":"m","top":1,"right":2})"),
+              "missing field `bottom` at line 1 column 30");
+    EXPECT_EQ(rest(R"({"type":"m"}        )"), "missing field `top` at line 1 column 12");
+    EXPECT_EQ(rest(R"({ "type":"m","top":1,"right":2})"), "no compact first key");
+}
+
 // Keys of up to 15 bytes are matched a word at a time in the compact
 // form; escaped, unknown, repeated and spaced keys behave as elsewhere.
 TEST(Record, CompactKeysMatchAsAnyOthers) {

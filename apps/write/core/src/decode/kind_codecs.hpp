@@ -16,6 +16,8 @@ namespace fennory::write {
 
 struct KindCodec {
     json::Status (*read)(const json::Value& in, WriteCommand& out) = nullptr;
+    // The members after a leading "type", straight from the text.
+    json::Status (*read_rest)(json::TextReader& in, WriteCommand& out) = nullptr;
     void (*write)(std::string& out, const WriteCommand& command) = nullptr;
 };
 

@@ -19,6 +19,11 @@ json::Status read_kind(const json::Value& in, WriteCommand& out) {
 }
 
 template <std::size_t I>
+json::Status read_kind_rest(json::TextReader& in, WriteCommand& out) {
+    return json::read_tagged_rest(in, out.emplace<I>(), "type");
+}
+
+template <std::size_t I>
 void write_kind(std::string& out, const WriteCommand& command) {
     const std::size_t start = out.size();
     json::write(out, std::get<I>(command));
@@ -32,7 +37,7 @@ void write_kind(std::string& out, const WriteCommand& command) {
 template <std::size_t First, std::size_t... I>
 constexpr auto codecs_from(std::index_sequence<I...>) {
     return std::array<KindCodec, sizeof...(I)>{
-        KindCodec{&read_kind<First + I>, &write_kind<First + I>}...};
+        KindCodec{&read_kind<First + I>, &read_kind_rest<First + I>, &write_kind<First + I>}...};
 }
 
 template <std::size_t Part>

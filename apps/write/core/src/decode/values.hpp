@@ -43,17 +43,30 @@ struct FromBuffered {
 };
 
 // A block id (unsigned) or the id proposed for a new block (signed).
-struct Id : FromBuffered<Id> {
-    using FromBuffered<Id>::read;
+struct Id {
+    template <std::integral T>
+    static bool exact(T id) {
+        constexpr auto limit = static_cast<T>(page_exact_limit);
+        if constexpr (std::is_signed_v<T>) return id < limit && id > -limit;
+        return id < limit;
+    }
+    template <std::integral T>
+    static json::Status read(json::TextReader& in, T& out) {
+        if (auto result = json::read(in, out); !result) return result;
+        if (exact(out)) return {};
+        // As the buffered value names it: a negative number is signed.
+        json::Unexpected found = json::Unexpected::of_unsigned(static_cast<std::uint64_t>(out));
+        if constexpr (std::is_signed_v<T>) {
+            if (out < 0) found = json::Unexpected::of_signed(out);
+        }
+        return std::unexpected(
+            in.positioned(json::invalid_value(found, json::Reader<T>::expected)));
+    }
     template <std::integral T>
     static json::Status read(const json::Value& in, T& out) {
         if (auto result = json::read(in, out); !result) return result;
-        constexpr auto limit = static_cast<T>(page_exact_limit);
-        bool exact = out < limit;
-        if constexpr (std::is_signed_v<T>) exact = exact && out > -limit;
-        if (!exact)
-            return std::unexpected(json::invalid_value(in.unexpected(), json::Reader<T>::expected));
-        return {};
+        if (exact(out)) return {};
+        return std::unexpected(json::invalid_value(in.unexpected(), json::Reader<T>::expected));
     }
     template <std::integral T>
     static void write(std::string& out, T value) {

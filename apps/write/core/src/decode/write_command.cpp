@@ -88,6 +88,20 @@ void write_write_command(std::string& out, const WriteCommand& command) {
 namespace fennory::json {
 
 Status Reader<write::WriteCommand>::read(TextReader& in, write::WriteCommand& out) {
+    static constexpr std::uint64_t type_word = detail::short_word("type");
+    // An object whose "type" comes first is read as it streams; any other
+    // form is buffered, "type" found and the members read from the buffer.
+    if (ShortText key; in.peek() == '{' && in.peek_first_short_key(key) && key.length == 4 &&
+                       key.words[0] == type_word) {
+        return read_container(in, '{', [&]() -> Status {
+            bool first = true;
+            in.take_short_key(first, key);
+            if (auto colon = in.read_colon(); !colon) return colon;
+            auto index = read_identifier<write::kind_names>(in);
+            if (!index) return std::unexpected(std::move(index.error()));
+            return write::codecs()[*index].read_rest(in, out);
+        });
+    }
     auto buffered = BufferedJson::parse(in);
     if (!buffered) return std::unexpected(std::move(buffered.error()));
     return write::read_command(buffered->root(), out);

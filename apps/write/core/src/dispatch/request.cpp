@@ -112,6 +112,44 @@ json::Status read_outer(json::TextReader& in, int open, std::optional<std::size_
     });
 }
 
+// The one pass of an object whose "type" comes first: the kind's members
+// read straight from the text.
+template <std::size_t I>
+json::Status stream_kind(json::TextReader& in, Request& out) {
+    return json::read_tagged_rest(in, out.emplace<I>(), "type");
+}
+
+template <std::size_t... I>
+constexpr auto streamers_of(std::index_sequence<I...>) {
+    return std::array<json::Status (*)(json::TextReader&, Request&), sizeof...(I)>{
+        &stream_kind<I>...};
+}
+constexpr auto streamers = streamers_of(std::make_index_sequence<request_kind_count>{});
+
+// The request in one pass, as the page writes it: an object whose "type"
+// comes first, read without a fault. Anything else gives nothing, and the
+// two passes read the text again, so that each fault keeps the message
+// and the position they give it.
+std::optional<Request> streamed_request(std::string_view text) {
+    static constexpr std::uint64_t type_word = json::detail::short_word("type");
+    json::TextReader in(text);
+    json::ShortText key;
+    if (in.peek() != '{' || !in.peek_first_short_key(key) || key.length != 4 ||
+        key.words[0] != type_word)
+        return std::nullopt;
+    Request request;
+    auto read = json::read_container(in, '{', [&]() -> json::Status {
+        bool first = true;
+        in.take_short_key(first, key);
+        if (auto colon = in.read_colon(); !colon) return colon;
+        auto index = json::read_identifier<request_names>(in);
+        if (!index) return std::unexpected(std::move(index.error()));
+        return streamers[*index](in, request);
+    });
+    if (!read || !in.finish()) return std::nullopt;
+    return request;
+}
+
 [[gnu::cold, gnu::noinline]] std::expected<Request, json::Error>
 decode_items(std::size_t kind, const std::vector<Held>& held) {
     std::vector<json::Value> items;
@@ -223,6 +261,7 @@ std::expected<std::size_t, json::Error> parse_request_name(std::string_view name
 }
 
 std::expected<Request, json::Error> parse_request(std::string_view text) {
+    if (auto streamed = streamed_request(text)) return std::move(*streamed);
     json::TextReader in(text);
     const int open = in.peek();
     if (open != '{' && open != '[')

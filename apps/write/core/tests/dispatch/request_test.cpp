@@ -100,6 +100,29 @@ TEST(RequestWireForm, RefusedRequestsGiveTheirMessageAndPosition) {
         {R"({"type":"load","document":5})",
          "invalid type: integer `5`, expected struct DocumentData"},
         {R"({"type":"apply"})", "missing field `command`"},
+        // An apply whose "type" comes first is read in one pass; what that
+        // pass refuses, or would take where the two passes do not, gives
+        // the two passes' message.
+        {R"({"type":"apply","command":{"type":"insertText","block":1,"offset":0,"text":"a","type":"deleteText"}})",
+         "duplicate field `type`"},
+        {R"({"type":"apply","command":{"type":"insertText","block":1,"offset":0,"text":"a"},"type":"undo"})",
+         "duplicate field `type` at line 1 column 86"},
+        {R"({"type":"apply","command":{"type":"insertText","block":1,"offset":0,"text":"a"},"command":{}})",
+         "duplicate field `command`"},
+        {R"({"type":"apply","command":{"type":"insertText","block":"1","offset":0,"text":"a"}})",
+         R"(invalid type: string "1", expected u64)"},
+        {R"({"type":"apply","command":{"type":"insertText","block":9007199254740992,"offset":0,"text":"a"}})",
+         "invalid value: integer `9007199254740992`, expected u64"},
+        {R"({"type":"apply","command":{"type":"splitParagraph","block":1,"offset":0,"newId":-9007199254740992}})",
+         "invalid value: integer `-9007199254740992`, expected i64"},
+        {R"({"type":"apply","command":{"type":"insertText","block":"1","offset":0,"text":"a"},})",
+         "trailing comma at line 1 column 83"},
+        {R"({"type":"apply","command":{"type":"insertText","block":1,"offset":0,"text":"a"}} x)",
+         "trailing characters at line 1 column 82"},
+        {R"({"type":"apply","command":{"type":"insertText","block":1,"offset":0}})",
+         "missing field `text`"},
+        {R"({"type":"apply","command":{"type":"compound","commands":[{"type":"insertText","block":1,"offset":0,"text":"a","text":"b"}]}})",
+         "duplicate field `text`"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -145,6 +168,35 @@ TEST(RequestWireForm, ObjectAndArrayFormsReadTheSameRequest) {
     auto user = parse_request(R"({"type":"setUser","name":"A"})");
     ASSERT_TRUE(user);
     EXPECT_FALSE(std::get<SetUser>(*user).initials);
+}
+
+// The one pass an apply whose "type" comes first takes reads the command the
+// two passes read from the same members in another order.
+TEST(RequestWireForm, TypeFirstAndTypeLaterReadTheSameCommand) {
+    struct Case {
+        std::string_view first;
+        std::string_view later;
+    };
+    const Case cases[] = {
+        {R"({"type":"apply","command":{"type":"insertText","block":7,"offset":2,"text":"a\u00e9\n"}})",
+         R"({"command":{"block":7,"offset":2,"text":"a\u00e9\n","type":"insertText"},"type":"apply"})"},
+        {R"({"type":"apply","command":{"type":"insertText","block":7,"offset":2,"text":"b","props":{"bold":true},"style":"Strong","extra":[{"type":1}]},"x":{}})",
+         R"({"command":{"extra":[{"type":1}],"block":7,"offset":2,"text":"b","props":{"bold":true},"style":"Strong","type":"insertText"},"type":"apply"})"},
+        {R"({"type":"apply","command":{"type":"splitParagraph","bl\u006fck":3,"offset":1,"newId":-4}})",
+         R"({"type":"apply","command":{"block":3,"offset":1,"newId":-4,"type":"splitParagraph"}})"},
+        {R"({"type":"apply","command":{"type":"compound","commands":[{"type":"deleteText","block":1,"from":0,"to":2},{"block":2,"type":"joinWithPrevious"},["deleteBlocks",[5,6]]]}})",
+         R"({"type":"apply","command":["compound",[["deleteText",1,0,2],["joinWithPrevious",2],["deleteBlocks",[5,6]]]]})"},
+        {R"({"type":"apply","command":{"type":"deleteBlocks","ids":[5]}})",
+         R"(["apply",["deleteBlocks",[5]]])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        auto first = parse_request(c.first);
+        auto later = parse_request(c.later);
+        ASSERT_TRUE(first) << first.error().text();
+        ASSERT_TRUE(later) << later.error().text();
+        EXPECT_TRUE(std::get<Apply>(*first).command == std::get<Apply>(*later).command);
+    }
 }
 
 TEST(RequestWireForm, ShapeQueriesReadTheirAdjustValues) {

@@ -396,9 +396,12 @@ class RecordEngine {
         return {};
     }
 
-    [[nodiscard]] static Status read_map(TextReader& in, T& out) {
+    // The members from the cursor on; `tag`, which names the kind of a
+    // tagged record and has been read already when `first` is false, is no
+    // member and may not come again.
+    [[nodiscard]] static Status read_map(TextReader& in, T& out, bool first = true,
+                                         std::string_view tag = {}) {
         std::array<bool, size> seen{};
-        bool first = true;
         for (;;) {
             std::size_t index = size;
             ShortText short_key;
@@ -411,6 +414,8 @@ class RecordEngine {
                 if (!more) return std::unexpected(std::move(more.error()));
                 if (!*more) break;
                 index = index_of.find(key);
+                if (index == size && !tag.empty() && key == tag) [[unlikely]]
+                    return std::unexpected(duplicate_field(tag));
             }
             if (index < size && seen[index]) return std::unexpected(duplicate_field(keys[index]));
             if (auto colon = in.read_colon(); !colon) return colon;
@@ -442,6 +447,10 @@ public:
         if (c == '[' && naming.array_form)
             return read_container(in, c, [&] { return read_seq(in, out, naming); });
         return std::unexpected(in.invalid_type_here(expected_text(naming)));
+    }
+
+    [[nodiscard]] static Status read_tagged_rest(TextReader& in, T& out, std::string_view tag) {
+        return read_map(in, out, false, tag);
     }
 
     [[nodiscard]] static Status read(const Value& in, T& out, const RecordNaming& naming) {
@@ -543,6 +552,15 @@ template <HasRecordTable T>
 template <HasRecordTable T>
 [[nodiscard]] Status read_record(const Value& in, T& out, const RecordNaming& naming) {
     return detail::RecordEngine<T>::read(in, out, naming);
+}
+
+// Reads the members of T from an object whose first member, the key `tag`
+// with the name of T's kind, the cursor has just passed: up to the closing
+// bracket, which the caller's read_container takes. A second `tag` is
+// refused as a duplicate; other unknown keys are skipped as always.
+template <HasRecordTable T>
+[[nodiscard]] Status read_tagged_rest(TextReader& in, T& out, std::string_view tag) {
+    return detail::RecordEngine<T>::read_tagged_rest(in, out, tag);
 }
 
 template <HasRecordTable T>

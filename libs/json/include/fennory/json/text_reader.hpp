@@ -100,6 +100,9 @@ public:
     // closing quotation mark a colon follows; take_short_key consumes it.
     bool peek_short_key(bool first, ShortText& out) const;
     void take_short_key(bool& first, const ShortText& key);
+    // Standing at "{": the first key as peek_short_key gives it, so that a
+    // reader can choose its way before it enters the object.
+    bool peek_first_short_key(ShortText& out) const;
     [[nodiscard]] Status read_colon();
     // After the last element or member: the closing bracket.
     [[nodiscard]] Status end_array();
@@ -285,6 +288,11 @@ inline bool TextReader::peek_short_string(ShortText& out) const {
 inline bool TextReader::peek_short_key(bool first, ShortText& out) const {
     const std::size_t quote = first ? pos_ : pos_ + 1;
     if (!first && (pos_ >= text_.size() || text_[pos_] != ',')) return false;
+    return short_string_at(quote, out) && text_[quote + out.length + 2] == ':';
+}
+
+inline bool TextReader::peek_first_short_key(ShortText& out) const {
+    const std::size_t quote = pos_ + 1;
     return short_string_at(quote, out) && text_[quote + out.length + 2] == ':';
 }
 

@@ -103,8 +103,9 @@ void write_write_command(std::string& out, const WriteCommand& command);
 namespace fennory::json {
 
 // Commands inside other records (a request's "command", a compound's
-// "commands"). From text the command is buffered first, so both paths give
-// the same messages.
+// "commands"). From text an object whose "type" comes first is read as it
+// streams, its errors positioned where reading stopped; any other form is
+// buffered first and gives the messages of the buffered path.
 template <>
 struct Reader<write::WriteCommand> {
     static Status read(TextReader& in, write::WriteCommand& out);

@@ -4,7 +4,10 @@
 //
 // A request is one JSON value: an object whose "type" names the kind beside
 // the kind's fields, or an array of the kind followed by the fields in
-// declaration order. Reading takes two passes. The first reads the text,
+// declaration order. An object whose "type" comes first, as the page writes
+// every request, is read in one pass straight into the kind's fields. Any
+// other form, and any text that pass finds a fault in, is read again in two
+// passes, which give every error its message. The first reads the text,
 // matches the kind as soon as it meets it (an unknown kind ends the read
 // there) and buffers every other member; its errors carry the line and
 // column. The second decodes the kind's fields from the buffered values;
