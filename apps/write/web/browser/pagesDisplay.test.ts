@@ -1751,3 +1751,53 @@ describe('pages of a document laid out with the view anywhere', () => {
     await page.close();
   });
 });
+
+describe('the height of a line', () => {
+  // Each paragraph is one line of the same text and font; whatever else it
+  // holds must not make it taller than the plain one, or every page of a
+  // long document of such lines holds fewer of them than print does.
+  const run = (text: string, props?: Record<string, unknown>) => ({
+    kind: 'run',
+    value: { text, ...(props ? { props } : {}) },
+  });
+  const lines: [string, unknown[], Record<string, unknown>?][] = [
+    ['plain', [run('Some text and more of it')]],
+    ['a tab', [run('Some text\tand more of it')]],
+    ['a tab at double spacing', [run('Some text\tand more of it')], { line: 2 }],
+    ['a plain line at double spacing', [run('Some text and more of it')], { line: 2 }],
+  ];
+
+  it('is the same with a tab in it as without', async () => {
+    const body = lines.map(([, inlines, spacing], i) => ({
+      kind: 'paragraph',
+      value: {
+        id: i + 1,
+        inlines,
+        props: {
+          spacing: {
+            after: 0,
+            ...(spacing ? { line: { kind: 'multiple', value: spacing.line } } : {}),
+          },
+        },
+      },
+    }));
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: { body, numbering: { defs: [] } },
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const heights = await page
+      .getByTestId('editor')
+      .locator('p')
+      .evaluateAll((ps) => ps.map((p) => Math.round(p.getBoundingClientRect().height * 10) / 10));
+    const byName = Object.fromEntries(lines.map(([name], i) => [name, heights[i]]));
+    expect(byName).toEqual({
+      plain: byName.plain,
+      'a tab': byName.plain,
+      'a tab at double spacing': byName['a plain line at double spacing'],
+      'a plain line at double spacing': byName['a plain line at double spacing'],
+    });
+    await page.close();
+  });
+});
