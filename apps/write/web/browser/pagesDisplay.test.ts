@@ -1764,10 +1764,20 @@ describe('the height of a line', () => {
     ['plain', [run('Some text and more of it')]],
     ['a tab', [run('Some text\tand more of it')]],
     ['a tab at double spacing', [run('Some text\tand more of it')], { line: 2 }],
+    [
+      'a superscript and a subscript',
+      [
+        run('Some text'),
+        run('2', { verticalAlign: 'superscript' }),
+        run(' and more'),
+        run('2', { verticalAlign: 'subscript' }),
+        run(' of it'),
+      ],
+    ],
     ['a plain line at double spacing', [run('Some text and more of it')], { line: 2 }],
   ];
 
-  it('is the same with a tab in it as without', async () => {
+  it('is the same with a tab, a superscript or a subscript in it as without', async () => {
     const body = lines.map(([, inlines, spacing], i) => ({
       kind: 'paragraph',
       value: {
@@ -1795,6 +1805,7 @@ describe('the height of a line', () => {
     expect(byName).toEqual({
       plain: byName.plain,
       'a tab': byName.plain,
+      'a superscript and a subscript': byName.plain,
       'a tab at double spacing': byName['a plain line at double spacing'],
       'a plain line at double spacing': byName['a plain line at double spacing'],
     });
