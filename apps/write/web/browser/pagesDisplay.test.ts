@@ -232,6 +232,43 @@ describe('the document shown as pages', () => {
     await page.close();
   });
 
+  it('leaves room below a header for each of its paragraphs, an empty last one too', async () => {
+    // Margins so small that the header's lines alone decide where the body begins.
+    const page = {
+      width: 11906,
+      height: 16838,
+      margins: { top: 300, bottom: 1440, left: 1440, right: 1440, header: 300, footer: 708 },
+    };
+    const headers: [string, Block[]][] = [
+      ['one line', [para(901, 'Header')]],
+      ['two lines', [para(902, 'Header'), para(903, 'Second')]],
+      ['a line and an empty one', [para(904, 'Header'), para(905, '')]],
+    ];
+    const opened = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body: headers.map(([name], i) =>
+          para(i + 1, `Section with ${name}`, i < headers.length - 1 ? { sectionEnd: i + 1 } : {}),
+        ),
+        numbering: { defs: [] },
+        page,
+        sections: headers.map(([, story], i) => ({
+          id: i + 1,
+          kind: 'nextPage',
+          page,
+          headers: { default: story },
+        })),
+      },
+      replies: { launch_pending: false },
+    });
+    await settled(opened);
+    const bodyTops = (await layoutOf(opened))!.sheets.map((s) => Math.round(s.bodyTop - s.top));
+    expect(bodyTops).toHaveLength(3);
+    expect(bodyTops[1]).toBeGreaterThan(bodyTops[0]!);
+    expect(bodyTops[2]).toBe(bodyTops[1]);
+    await opened.close();
+  });
+
   it('hides the white space between pages on a double click on a gap, and shows it again', async () => {
     const page = await openSettled(150);
     const gap = page.locator('.page-gap').first();
