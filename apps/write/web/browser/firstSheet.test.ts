@@ -25,6 +25,20 @@ const launched = {
 const spacedDocument: DocumentData = {
   body: Array.from({ length: 8 }, (_, i) =>
     para(i + 1, `Paragraph ${i + 1}: ` + 'words that wrap over the width of the sheet, '.repeat(4)),
+  ).map((block, i) =>
+    // A raised run, which must not make its line taller on either sheet.
+    i === 2 && block.kind === 'paragraph'
+      ? {
+          ...block,
+          value: {
+            ...block.value,
+            inlines: [
+              ...block.value.inlines,
+              { kind: 'run', value: { text: '2', props: { verticalAlign: 'superscript' } } },
+            ],
+          },
+        }
+      : block,
   ),
   numbering: { defs: [] },
   styles: {

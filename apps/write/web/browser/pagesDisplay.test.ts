@@ -232,6 +232,43 @@ describe('the document shown as pages', () => {
     await page.close();
   });
 
+  it('leaves room below a header for each of its paragraphs, an empty last one too', async () => {
+    // Margins so small that the header's lines alone decide where the body begins.
+    const page = {
+      width: 11906,
+      height: 16838,
+      margins: { top: 300, bottom: 1440, left: 1440, right: 1440, header: 300, footer: 708 },
+    };
+    const headers: [string, Block[]][] = [
+      ['one line', [para(901, 'Header')]],
+      ['two lines', [para(902, 'Header'), para(903, 'Second')]],
+      ['a line and an empty one', [para(904, 'Header'), para(905, '')]],
+    ];
+    const opened = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body: headers.map(([name], i) =>
+          para(i + 1, `Section with ${name}`, i < headers.length - 1 ? { sectionEnd: i + 1 } : {}),
+        ),
+        numbering: { defs: [] },
+        page,
+        sections: headers.map(([, story], i) => ({
+          id: i + 1,
+          kind: 'nextPage',
+          page,
+          headers: { default: story },
+        })),
+      },
+      replies: { launch_pending: false },
+    });
+    await settled(opened);
+    const bodyTops = (await layoutOf(opened))!.sheets.map((s) => Math.round(s.bodyTop - s.top));
+    expect(bodyTops).toHaveLength(3);
+    expect(bodyTops[1]).toBeGreaterThan(bodyTops[0]!);
+    expect(bodyTops[2]).toBe(bodyTops[1]);
+    await opened.close();
+  });
+
   it('hides the white space between pages on a double click on a gap, and shows it again', async () => {
     const page = await openSettled(150);
     const gap = page.locator('.page-gap').first();
@@ -1748,6 +1785,67 @@ describe('pages of a document laid out with the view anywhere', () => {
         far: 0,
       });
     }
+    await page.close();
+  });
+});
+
+describe('the height of a line', () => {
+  // Each paragraph is one line of the same text and font; whatever else it
+  // holds must not make it taller than the plain one, or every page of a
+  // long document of such lines holds fewer of them than print does.
+  const run = (text: string, props?: Record<string, unknown>) => ({
+    kind: 'run',
+    value: { text, ...(props ? { props } : {}) },
+  });
+  const lines: [string, unknown[], Record<string, unknown>?][] = [
+    ['plain', [run('Some text and more of it')]],
+    ['a tab', [run('Some text\tand more of it')]],
+    ['a tab at double spacing', [run('Some text\tand more of it')], { line: 2 }],
+    [
+      'a superscript and a subscript',
+      [
+        run('Some text'),
+        run('2', { verticalAlign: 'superscript' }),
+        run(' and more'),
+        run('2', { verticalAlign: 'subscript' }),
+        run(' of it'),
+      ],
+    ],
+    ['a plain line at double spacing', [run('Some text and more of it')], { line: 2 }],
+  ];
+
+  it('is the same with a tab, a superscript or a subscript in it as without', async () => {
+    const body = lines.map(([, inlines, spacing], i) => ({
+      kind: 'paragraph',
+      value: {
+        id: i + 1,
+        inlines,
+        props: {
+          spacing: {
+            after: 0,
+            ...(spacing ? { line: { kind: 'multiple', value: spacing.line } } : {}),
+          },
+        },
+      },
+    }));
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: { body, numbering: { defs: [] } },
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const heights = await page
+      .getByTestId('editor')
+      .locator('p')
+      .evaluateAll((ps) => ps.map((p) => Math.round(p.getBoundingClientRect().height * 10) / 10));
+    const byName = Object.fromEntries(lines.map(([name], i) => [name, heights[i]]));
+    expect(byName).toEqual({
+      plain: byName.plain,
+      'a tab': byName.plain,
+      'a superscript and a subscript': byName.plain,
+      'a tab at double spacing': byName['a plain line at double spacing'],
+      'a plain line at double spacing': byName['a plain line at double spacing'],
+    });
     await page.close();
   });
 });

@@ -232,7 +232,7 @@ describe('the generated style sheet', () => {
     );
     expect(styleSheetCss(sheet).split('\n')).toEqual([
       '.tiptap-content { font-family: "Calibri", Carlito; font-size: 11pt }',
-      '.tiptap-content p[data-style="Normal"], .tiptap-content p:not([data-style]):not(.doc-title) { margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); font-family: "Calibri", Carlito; font-size: 11pt; font-weight: 400; font-style: normal }',
+      '.tiptap-content p[data-style="Normal"], .tiptap-content p:not([data-style]):not(.doc-title), .tiptap-content p[data-style]:not([data-style="Normal"], [data-style="Heading1"], [data-style="Heading1Char"], [data-style="Strong"]) { margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); font-family: "Calibri", Carlito; font-size: 11pt; font-weight: 400; font-style: normal }',
       '.tiptap-content p[data-style="Heading1"], .tiptap-content h1 { text-align: center; margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); margin-left: 20.00px; text-indent: -10.00px; font-family: "Calibri", Carlito; font-size: 11pt; color: #2F5496; font-weight: 700; font-style: normal }',
       '.tiptap-content span[data-cstyle="Heading1"] { font-size: 16pt }',
       '.tiptap-content span[data-cstyle="Heading1Char"] { font-size: 16pt }',
@@ -240,6 +240,35 @@ describe('the generated style sheet', () => {
       '.tiptap-content p[data-style="Heading1"] span[data-cstyle="Strong"], .tiptap-content h1 span[data-cstyle="Strong"] { font-weight: 400 }',
     ]);
     expect(styleSheetCss(null)).toBe('');
+  });
+
+  it('draws a paragraph naming a style the sheet lacks as the default style, and no other', () => {
+    const sheet = sheetOf([
+      { id: 'Body', kind: 'paragraph', isDefault: true, paragraph: { spacing: { after: 200 } } },
+      { id: 'Quote', kind: 'paragraph', basedOn: 'Body' },
+      { id: 'Line\nbreak', kind: 'paragraph' },
+      { id: 'Emphasis', kind: 'character' },
+    ]);
+    const css = styleSheetCss(sheet).split('\n');
+    const rule = css.find((r) => r.includes('p[data-style="Body"]'))!;
+    expect(rule).toContain('margin-bottom: 10pt');
+    const content = document.createElement('div');
+    content.className = 'tiptap-content';
+    const cases: [string, (p: HTMLElement) => void, boolean][] = [
+      ['the default style', (p) => (p.dataset.style = 'Body'), true],
+      ['no style', () => {}, true],
+      ['a style the sheet lacks', (p) => (p.dataset.style = 'Heading7'), true],
+      ['a style of its own', (p) => (p.dataset.style = 'Quote'), false],
+      ['a style whose id holds a line break', (p) => (p.dataset.style = 'Line\nbreak'), false],
+      ['a character style', (p) => (p.dataset.style = 'Emphasis'), false],
+      ['the title', (p) => p.classList.add('doc-title'), false],
+    ];
+    for (const [name, set, expected] of cases) {
+      const p = document.createElement('p');
+      set(p);
+      content.replaceChildren(p);
+      expect(p.matches(rule.slice(0, rule.indexOf(' {'))), name).toBe(expected);
+    }
   });
 
   it('lets no style id, font or colour of a document add a rule', () => {

@@ -91,6 +91,8 @@ function runStyle(el: HTMLElement, run: Obj, themeFonts: Obj): void {
   if (run.verticalAlign === 'superscript' || run.verticalAlign === 'subscript') {
     el.style.verticalAlign = run.verticalAlign === 'superscript' ? 'super' : 'sub';
     el.style.fontSize = 'smaller';
+    // As in the editor: the shift does not make the line taller.
+    el.style.lineHeight = '0';
   }
 }
 

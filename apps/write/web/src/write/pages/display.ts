@@ -962,7 +962,9 @@ class PaginationRun {
     const hit = this.probeCache.get(key);
     if (hit !== undefined) return hit;
     this.probe.style.width = `${width}px`;
-    this.probe.textContent = text;
+    // Every paragraph is a line, an empty last one too, which pre-wrapped
+    // text would not draw after its line break.
+    this.probe.textContent = text.endsWith('\n') ? text + '\u200b' : text;
     const h = this.probe.getBoundingClientRect().height;
     this.probeCache.set(key, h);
     return h;

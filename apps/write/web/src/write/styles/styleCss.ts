@@ -50,9 +50,16 @@ export function fontFamilyCss(face: unknown): string | null {
     : 'Calibri, Carlito, "Segoe UI", sans-serif';
 }
 
-/** A style id inside a double-quoted attribute selector. */
+/**
+ * A style id inside a double-quoted attribute selector. A line break is
+ * written as its escape: raw, it would end the string and drop the rule with
+ * every selector beside it.
+ */
 function quotedId(id: string): string {
-  return '"' + id.replace(/["\\]/g, (c) => '\\' + c) + '"';
+  const escaped = id
+    .replace(/["\\]/g, (c) => '\\' + c)
+    .replace(/[\n\r\f]/g, (c) => `\\${c.charCodeAt(0).toString(16)} `);
+  return '"' + escaped + '"';
 }
 
 const EFFECTS = [
@@ -152,7 +159,12 @@ function paragraphSelectors(sheet: StyleSheet, id: string): string[] {
   const heading = /^Heading([1-6])$/.exec(id);
   if (heading) out.push('h' + heading[1]);
   if (id === 'Title') out.push('.doc-title');
-  if (defaultStyle(sheet, 'paragraph')?.id === id) out.push('p:not([data-style]):not(.doc-title)');
+  if (defaultStyle(sheet, 'paragraph')?.id === id) {
+    out.push('p:not([data-style]):not(.doc-title)');
+    // A paragraph naming a style the sheet lacks looks as the default style does.
+    const known = sheet.styles.map((s) => `[data-style=${quotedId(s.id)}]`);
+    out.push(`p[data-style]:not(${known.join(', ')})`);
+  }
   return out.map((s) => PREFIX + ' ' + s);
 }
 
