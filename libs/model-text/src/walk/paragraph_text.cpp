@@ -57,6 +57,10 @@ void append_paragraph_text(const Paragraph& paragraph, std::string& out) {
         out += std::visit(Projection{}, item);
 }
 
+std::size_t inline_text_size(const Inline& item) {
+    return std::visit(Projection{}, item).size();
+}
+
 std::string paragraph_text_range(const Paragraph& paragraph, std::size_t from, std::size_t to) {
     std::string text;
     std::size_t position = 0;

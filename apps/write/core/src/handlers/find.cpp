@@ -53,20 +53,6 @@ inline char fold(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-// Every paragraph is asked before it is searched: eight bytes at a time.
-bool is_ascii(std::string_view text) {
-    std::uint64_t bits = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, 8);
-        bits |= word;
-    }
-    for (; at < text.size(); ++at)
-        bits |= static_cast<unsigned char>(text[at]);
-    return (bits & 0x8080808080808080) == 0;
-}
-
 // --- the wildcard language --------------------------------------------------
 
 [[nodiscard]] std::optional<std::uint64_t> parse_count(std::string_view text) {
@@ -313,6 +299,37 @@ PlainQuery plain_query(std::string_view text, bool match_case, bool whole_word) 
     return query;
 }
 
+// The first place from `d` up to `last` where `first`, the query's first
+// character, stands; past `last` when there is none.
+std::size_t next_first(std::u32string_view chars, std::size_t d, std::size_t last, char32_t first,
+                       bool match_case) {
+    while (d <= last && (match_case ? chars[d] : fold(chars[d])) != first)
+        ++d;
+    return d;
+}
+
+// Most bytes of a paragraph are not the query's first: eight are passed at
+// once. Without case a letter and its capital differ in one bit, set in
+// both by the or.
+std::size_t next_first(std::string_view chars, std::size_t d, std::size_t last, char first,
+                       bool match_case) {
+    const bool either = !match_case && first >= 'a' && first <= 'z';
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    const std::uint64_t lift = either ? ones * 0x20 : 0;
+    const std::uint64_t wanted = ones * static_cast<unsigned char>(first);
+    for (; d + 8 <= chars.size() && d <= last; d += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, chars.data() + d, 8);
+        // Zero where the byte is the one wanted.
+        const std::uint64_t x = (word | lift) ^ wanted;
+        if (((x - ones) & ~x & (ones << 7)) != 0) break;
+    }
+    const auto bit = static_cast<char>(either ? 0x20 : 0);
+    while (d <= last && (chars[d] | bit) != first)
+        ++d;
+    return d;
+}
+
 // `query` is `how`'s, in the characters of `chars`, which are folded as
 // they are compared rather than copied folded first.
 template <class Char>
@@ -326,12 +343,7 @@ Ranges search_plain(std::basic_string_view<Char> query, std::basic_string_view<C
     const Char first = query.front();
     const std::size_t last = chars.size() - query.size();
     std::size_t d = 0;
-    while (d <= last) {
-        // Most places fail on the first character: no call for them.
-        if (!same(chars[d], first)) {
-            ++d;
-            continue;
-        }
+    while ((d = next_first(chars, d, last, first, how.match_case)) <= last) {
         const std::size_t end = d + query.size();
         bool hit =
             std::equal(chars.begin() + static_cast<std::ptrdiff_t>(d + 1),
@@ -508,26 +520,26 @@ Searchable searchable_text(const model::Document& document, const model::Paragra
 // starts at.
 using Holders = std::vector<std::pair<std::size_t, std::uint64_t>>;
 
-// An inline's width; a run's is its bytes in a paragraph of ASCII text.
-std::uint64_t width_of(const model::Inline& item, bool ascii) {
-    if (ascii)
-        if (const auto* run = std::get_if<model::Run>(&item)) return run->text.size();
-    return model::inline_width(item);
+// An inline's width, in characters or in the bytes of the paragraph's text.
+std::uint64_t width_of(const model::Inline& item, bool in_bytes) {
+    if (!in_bytes) return model::inline_width(item);
+    const auto* run = std::get_if<model::Run>(&item);
+    return run ? run->text.size() : model::inline_text_size(item);
 }
 
 // Finds the run holding each range; false when a range crosses an inline.
-// `ascii`: the paragraph's text is ASCII.
-bool find_holding_runs(const std::vector<model::Inline>& inlines, const Ranges& ranges, bool ascii,
-                       Holders& holders) {
+// `in_bytes`: the ranges are offsets in the paragraph's text.
+bool find_holding_runs(const std::vector<model::Inline>& inlines, const Ranges& ranges,
+                       bool in_bytes, Holders& holders) {
     holders.clear();
     std::size_t at = 0;
     std::uint64_t start = 0;
-    std::uint64_t width = inlines.empty() ? 0 : width_of(inlines.front(), ascii);
+    std::uint64_t width = inlines.empty() ? 0 : width_of(inlines.front(), in_bytes);
     for (const auto& [from, to] : ranges) {
         while (at < inlines.size() && start + width <= from) {
             start += width;
             ++at;
-            width = at < inlines.size() ? width_of(inlines[at], ascii) : 0;
+            width = at < inlines.size() ? width_of(inlines[at], in_bytes) : 0;
         }
         if (at == inlines.size() || !std::holds_alternative<model::Run>(inlines[at]) ||
             to > start + width)
@@ -544,10 +556,10 @@ bool find_holding_runs(const std::vector<model::Inline>& inlines, const Ranges& 
 // `rebuilt` is room reused from paragraph to paragraph.
 std::vector<model::Inline> replaced_within_runs(const std::vector<model::Inline>& inlines,
                                                 const Ranges& ranges, const Holders& holders,
-                                                bool ascii, std::string_view replacement,
+                                                bool in_bytes, std::string_view replacement,
                                                 std::string& rebuilt) {
-    const auto bytes = [ascii](std::string_view text, std::uint64_t scalars) {
-        return ascii ? static_cast<std::size_t>(scalars) : text::scalar_offset(text, scalars);
+    const auto bytes = [in_bytes](std::string_view text, std::uint64_t offset) {
+        return in_bytes ? static_cast<std::size_t>(offset) : text::scalar_offset(text, offset);
     };
     std::vector<model::Inline> out;
     out.reserve(inlines.size());
@@ -589,13 +601,19 @@ public:
     Ranges hits(const model::Paragraph& paragraph);
 
     // What the last search learnt of its paragraph on the way: its length,
-    // where it counted it, and whether its text is ASCII, so that each of
-    // its runs holds as many characters as bytes.
+    // where it counted it, and whether the ranges are offsets in the bytes
+    // of its text, each over ASCII bytes alone, as a search of its UTF-8
+    // gives them: a run then spans as many offsets as it has bytes.
     struct Searched {
         std::optional<std::uint64_t> length;
-        bool ascii = false;
+        bool in_bytes = false;
     };
     const Searched& searched() const { return searched_; }
+
+    // The last search's ranges made offsets in its paragraph's characters.
+    void scalar_offsets(Ranges& hits) const {
+        if (searched_.in_bytes && searched_.length != utf8_.size()) to_scalar_offsets(utf8_, hits);
+    }
 
 private:
     BodySearch(const model::Document& document, const FindLimits& limits)
@@ -642,14 +660,13 @@ Ranges BodySearch::hits(const model::Paragraph& paragraph) {
     utf8_.clear();
     model::append_paragraph_text(paragraph, utf8_);
     if (plain_ && plain_->ascii && !filter_ &&
-        std::ranges::none_of(paragraph.inlines, is_anchor_mark) &&
-        (plain_->match_case || !holds_ascii_folding_sign(utf8_))) {
-        Ranges hits = search_plain<char>(*plain_->ascii, utf8_, {}, *plain_);
-        const bool ascii = is_ascii(utf8_);
-        searched_ = {.length = ascii ? std::optional<std::uint64_t>(utf8_.size()) : std::nullopt,
-                     .ascii = ascii};
-        if (!ascii) to_scalar_offsets(utf8_, hits);
-        return hits;
+        std::ranges::none_of(paragraph.inlines, is_anchor_mark)) {
+        // Text without continuation bytes holds no folding sign.
+        const std::uint64_t length = text::scalar_count(utf8_);
+        if (plain_->match_case || length == utf8_.size() || !holds_ascii_folding_sign(utf8_)) {
+            searched_ = {.length = length, .in_bytes = true};
+            return search_plain<char>(*plain_->ascii, utf8_, {}, *plain_);
+        }
     }
     const Searchable text = searchable_text(document_, paragraph, utf8_, filter_);
     searched_ = {};
@@ -791,8 +808,10 @@ find_matches(const model::Document& document, const FindQuery& query, const Find
     if (!search) return std::unexpected(std::move(search.error()));
     std::vector<ParagraphMatches> found;
     for (const model::Paragraph& paragraph : model::body_paragraphs(document))
-        if (Ranges hits = search->hits(paragraph); !hits.empty())
+        if (Ranges hits = search->hits(paragraph); !hits.empty()) {
+            search->scalar_offsets(hits);
             found.push_back(ParagraphMatches{.block = paragraph.id, .ranges = std::move(hits)});
+        }
     return found;
 }
 
@@ -904,7 +923,7 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     // Last paragraph first: the inverses are then in the order undo takes
     // them, with no pass to reverse a list as long as the document.
     for (auto target = found.rbegin(); target != found.rend(); ++target) {
-        const Ranges& ranges = target->ranges;
+        Ranges& ranges = target->ranges;
         model::Paragraph& paragraph = std::get<model::Paragraph>(*target->block);
         const std::uint64_t block = paragraph.id;
         std::vector<model::Inline> old_inlines;
@@ -913,10 +932,10 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         if (formats) old_props = paragraph.props;
         // The paragraph's new length, where the search counted the old one.
         std::optional<std::uint64_t> length;
-        const bool ascii = target->searched.ascii;
-        if (!formats && find_holding_runs(paragraph.inlines, ranges, ascii, holders)) {
+        const bool in_bytes = target->searched.in_bytes;
+        if (!formats && find_holding_runs(paragraph.inlines, ranges, in_bytes, holders)) {
             std::vector<model::Inline> rewritten = replaced_within_runs(
-                paragraph.inlines, ranges, holders, ascii, command.replace, rebuilt);
+                paragraph.inlines, ranges, holders, in_bytes, command.replace, rebuilt);
             old_inlines = std::exchange(paragraph.inlines, std::move(rewritten));
             count += ranges.size();
             if (const auto old_length = target->searched.length) {
@@ -926,6 +945,11 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
             }
         } else {
             marks_in_place = false;
+            if (in_bytes) {
+                rebuilt.clear();
+                model::append_paragraph_text(paragraph, rebuilt);
+                to_scalar_offsets(rebuilt, ranges);
+            }
             old_inlines = paragraph.inlines;
             for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
                 ++count;

@@ -178,6 +178,15 @@ TEST(FindPlain, FoldsOneCharacterAtATimeAndSeesThroughMarks) {
          paragraph(1, {run("a"), model::BreakKind::line, run("cat")}),
          FindQuery{.text = "CAT", .wholeWord = true},
          {{2, 5}}},
+        // Eight bytes are passed at once where none is the first character.
+        {"capitals in later words of eight bytes",
+         text_paragraph(1, "12345678 CaT caT cat"),
+         FindQuery{.text = "cat"},
+         {{9, 12}, {13, 16}, {17, 20}}},
+        {"a first character other than a letter has no capital",
+         text_paragraph(1, "@1 `1 [1 {1"),
+         FindQuery{.text = "`1"},
+         {{3, 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,6 +362,17 @@ TEST(FindReplace, ReplacingAllMatchesEachReplacedInTurn) {
          {run("отчёт District", bold()), run(" 报告district dist"), run("rict район", red)},
          "district",
          "zone"},
+        // Such text is searched in its bytes: a field stands for three.
+        {"after a field beyond ASCII",
+         {run("é cat "),
+          model::Field{.kind = model::field::Seq{.identifier = "Figure"},
+                       .cached = "1",
+                       .props = {},
+                       .locked = false},
+          run(" cat, a cat in the end")},
+         "cat",
+         "dog"},
+        {"across two looks beyond ASCII", {run("é ca", bold()), run("t ü cat")}, "cat", "dog"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,8 @@ std::size_t paragraph_length(const Paragraph& paragraph);
 // column breaks, U+0002 for a note reference and U+FEFF for each comment or
 // bookmark mark.
 void append_paragraph_text(const Paragraph& paragraph, std::string& out);
+// The bytes an inline adds to that text.
+std::size_t inline_text_size(const Inline& item);
 
 // The text of the inlines overlapping [from, to): run characters inside the
 // range, a space per break and a field's whole cached result; pictures,
