@@ -1,11 +1,13 @@
 // Requests on real documents through handle_request, as the page sends
 // them: commands the seeded generators aim at the document's own
 // paragraphs, tables, cells, drawings, comments, notes, bookmarks and
-// sections, command texts the input spells out itself, undo and redo.
+// sections, commands at a paragraph of any story, command texts the input
+// spells out itself, undo and redo.
 // Oracles: a refused request leaves the document, the history and the
 // revision as they were; the document the steps left saves into a package
-// that reads back, and what it reads back saves and reads back the same; undoing every step gives
-// the opened document back, and redoing every step the document the steps left.
+// that reads back as that document (ids aside), and what it reads back
+// saves and reads back the same; undoing every step gives the opened
+// document back, and redoing every step the document the steps left.
 //
 // The documents are the .docx files of the folders named on the command
 // line (the seed folders), each opened once at start; the input picks one
@@ -97,15 +99,87 @@ std::string apply_request(std::string_view command) {
     return request + "}";
 }
 
+// The seeded generators aim at the body; these commands aim at a paragraph of
+// any story (notes, headers and footers, comments, text boxes, cells), so
+// that what is made there is saved, read and undone too.
+fennory::write::WriteCommand story_command(const EditSession& session, std::uint64_t seed) {
+    using namespace fennory;
+    using namespace fennory::write;
+    std::vector<const model::Paragraph*> paragraphs;
+    model::walk_document_blocks(session.state.document, model::TextBoxes::enter,
+                                [&](const model::Block& block) {
+                                    if (const auto* p = std::get_if<model::Paragraph>(&block))
+                                        paragraphs.push_back(p);
+                                    return true;
+                                });
+    const auto pick = [&](std::size_t n) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::uint32_t>((seed >> 33) % n);
+    };
+    const model::Paragraph& target = *paragraphs[pick(paragraphs.size())];
+    const auto length = static_cast<std::uint32_t>(model::paragraph_length(target));
+    const std::uint32_t from = pick(length + 1);
+    const std::uint32_t to = from + pick(length - from + 1);
+    const NewBlock paragraph =
+        NewParagraph{.id = -1, .props = {}, .inlines = {model::Run{.text = "made"}}};
+    switch (pick(14)) {
+    case 0:
+        return InsertText{.block = target.id, .offset = from, .text = "typed"};
+    case 1:
+        return DeleteText{.block = target.id, .from = from, .to = to};
+    case 2:
+        return SplitParagraph{.block = target.id, .offset = from, .newId = -1};
+    case 3:
+        return JoinWithPrevious{.block = target.id};
+    case 4:
+        return ApplyList{.blocks = {target.id}, .kind = static_cast<ListKind>(pick(3))};
+    case 5:
+        return SetRunProps{.block = target.id,
+                           .from = from,
+                           .to = to,
+                           .patch = model::RunProperties{.bold = true, .italic = pick(2) == 0}};
+    case 6:
+        return InsertFootnote{.block = target.id,
+                              .offset = from,
+                              .text = "note",
+                              .kind = pick(2) == 0 ? model::NoteKind::foot : model::NoteKind::end};
+    case 7:
+        return InsertTable{.after = target.id, .rows = 1 + pick(2), .cols = 1 + pick(2)};
+    case 8:
+        return InsertBlocks{.after = target.id, .parent = std::nullopt, .blocks = {paragraph}};
+    case 9:
+        return AddComment{.start = {.block = target.id, .offset = from},
+                          .end = {.block = target.id, .offset = to},
+                          .text = "remark"};
+    case 10:
+        return InsertDrawing{.block = target.id,
+                             .offset = from,
+                             .kind = model::DrawingKind::textBox,
+                             .preset = "rect",
+                             .width = 9000,
+                             .height = 3000,
+                             .text = "boxed"};
+    case 11:
+        return InsertField{.block = target.id, .offset = from, .field = model::FieldKind{}};
+    case 12:
+        return DeleteBlocks{.ids = {target.id}};
+    default:
+        return SetStyle{.blocks = {target.id}, .style = pick(2) == 0 ? "Heading1" : "Title"};
+    }
+}
+
 std::string generated_command(EditSession& session, std::uint8_t family, std::uint64_t seed) {
     using namespace fennory::write;
     WriteCommand command;
-    switch (family % 3) {
+    switch (family % 4) {
     case 0:
         command = fixtures::RandomTextCommands(seed)(session.state);
         break;
     case 1:
         command = fixtures::RandomBlockCommands(seed)(session.state);
+        break;
+    case 2:
+        command = story_command(session, seed);
         break;
     default:
         command = fixtures::RandomMarksCommands(seed)(session.state);
@@ -180,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fennory::docx::DocxRemainder nothing_kept{};
     const auto saved = fennory::fuzz::saved_and_read(
         session.state.document, session.state.remainder ? *session.state.remainder : nothing_kept);
+    fennory::fuzz::check_saved_as_edited(session.state.document, saved.document);
     fennory::fuzz::check_docx_round_trip(saved.document, saved.remainder);
     const std::size_t undone =
         repeat(session, R"({"type":"undo"})", [&](std::size_t) { return session.can_undo(); });

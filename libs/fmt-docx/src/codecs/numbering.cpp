@@ -342,7 +342,7 @@ std::optional<std::vector<std::uint8_t>> write_numbering_part(const model::Numbe
                                                               const core::Theme& theme) {
     const std::vector<const model::NumberingDef*> instances =
         written_numbering_instances(numbering.defs);
-    if (instances.empty()) return std::nullopt;
+    if (instances.empty() && numbering.abstracts.empty()) return std::nullopt;
 
     // Abstracts made here for instances whose levels their abstract no
     // longer gives; they own copies of the levels.

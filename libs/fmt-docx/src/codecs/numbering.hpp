@@ -52,7 +52,10 @@ read_numbering_part(std::span<const std::uint8_t> bytes, std::string_view part,
 model::Level read_numbering_level(std::span<const ooxml::XmlNode> children,
                                   ImportWarnings& warnings);
 
-// None when no instance has a non-zero numId (no part is written then).
+// None when there is neither an instance with a non-zero numId nor an
+// abstract (no part is written then). Abstracts no instance uses are written
+// all the same, so that a document whose numbering holds only such abstracts
+// reads back with them.
 std::optional<std::vector<std::uint8_t>> write_numbering_part(const model::Numbering& numbering,
                                                               const core::Theme& theme);
 void write_numbering_level(ooxml::XmlWriter& writer, std::uint8_t index, const model::Level& level,

@@ -3,6 +3,8 @@
 
 #include "reader/story_parts.hpp"
 
+#include "codecs/values.hpp"
+
 #include <algorithm>
 #include <deque>
 #include <fennory/text/decimal.hpp>
@@ -220,7 +222,10 @@ void read_comments_part(ReadContext& context, const ooxml::XmlElement& root,
         comment.id = *id;
         comment.author = ooxml::xml_attribute(*child, "author").value_or("");
         comment.initials = ooxml::xml_attribute(*child, "initials").value_or("");
-        if (const auto date = ooxml::xml_attribute(*child, "date"); date && !date->empty())
+        // A save writes the date only as the xsd:dateTime the attribute is
+        // typed with; any other text would vanish on saving.
+        if (const auto date = ooxml::xml_attribute(*child, "date");
+            date && is_date_time_text(*date))
             comment.date = std::string(*date);
         read_blocks(context, *child, comment.content);
         end_story(context, comment.content);

@@ -213,5 +213,28 @@ TEST(NumberingPartRoundTrip, ReadOfWrittenEqualsOriginal) {
     EXPECT_EQ(write_numbering_part(again->numbering, core::default_theme()), bytes);
 }
 
+// A file whose w:num elements are gone, or name only missing abstracts,
+// still has its abstracts; the save must keep them, or the document the
+// saved file opens as lacks them.
+TEST(NumberingPartRoundTrip, AbstractsWithoutInstancesAreWritten) {
+    ImportWarnings warnings;
+    const auto first =
+        read(R"(<w:abstractNum w:abstractNumId="2"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/>)"
+             R"(<w:lvlText w:val="-"/></w:lvl></w:abstractNum>)"
+             R"(<w:num w:numId="1"><w:abstractNumId w:val="9"/></w:num>)",
+             warnings);
+    ASSERT_TRUE(first.numbering.defs.empty());
+    ASSERT_EQ(first.numbering.abstracts.size(), 1u);
+    for (const bool with_unlisted_instance : {false, true}) {
+        model::Numbering numbering = first.numbering;
+        if (with_unlisted_instance) numbering.defs.push_back(model::NumberingDef{});
+        const auto bytes = write_numbering_part(numbering, core::default_theme());
+        ASSERT_TRUE(bytes) << with_unlisted_instance;
+        const auto again = read_numbering_part(*bytes, "/word/numbering.xml", warnings);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->numbering, first.numbering) << with_unlisted_instance;
+    }
+}
+
 } // namespace
 } // namespace fennory::docx

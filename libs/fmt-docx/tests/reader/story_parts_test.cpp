@@ -182,5 +182,36 @@ TEST(StoryPartsReadComments, ThreadsResolveAsAWhole) {
     EXPECT_TRUE(read.warnings.empty()) << read.warnings.front().text;
 }
 
+TEST(StoryPartsReadComments, DatesOnlyAsTheSaveWritesThem) {
+    const struct {
+        std::string_view date;
+        std::optional<std::string> read;
+    } cases[] = {
+        {"2016-01-04T14:35:00Z", "2016-01-04T14:35:00Z"},
+        {"2016-01-04T14:35:00.25+01:00", "2016-01-04T14:35:00.25+01:00"},
+        {"2016-01-04T14:35:00", "2016-01-04T14:35:00"},
+        {"2016-01440T14:35:00Z", std::nullopt},
+        {"2016-01-04", std::nullopt},
+        {"yesterday", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string marks =
+            R"(<w:commentRangeStart w:id="1"/>)" + run("text") + R"(<w:commentRangeEnd w:id="1"/>)";
+        fixtures::PackageBuilder builder(para(marks));
+        builder.add_related("rId1", "comments", "/word/comments.xml", comments_type,
+                            fixtures::xml_part("w:comments", R"(<w:comment w:id="1" w:date=")" +
+                                                                 std::string(c.date) + R"(">)" +
+                                                                 para(run("c")) + "</w:comment>"));
+        const auto read = builder.read();
+        ASSERT_EQ(read.document.comments.size(), 1u) << c.date;
+        EXPECT_EQ(read.document.comments[0].date, c.read) << c.date;
+        const auto saved = write_docx(read.document, read.remainder);
+        ASSERT_TRUE(saved) << c.date;
+        const auto again = read_docx(*saved);
+        ASSERT_TRUE(again) << c.date;
+        EXPECT_EQ(again->document.comments, read.document.comments) << c.date;
+    }
+}
+
 } // namespace
 } // namespace fennory::docx

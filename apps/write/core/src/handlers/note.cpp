@@ -53,7 +53,9 @@ HandlerResult insert_footnote(DocState& state, const InsertFootnote& command, Ch
     if (auto checked = check_text_range(state, command.block, command.offset, command.offset);
         !checked)
         return refused(std::move(checked.error()));
-    if (!locate_block(state, command.block))
+    // Outside the body locate_block finds the text boxes of other stories too.
+    const auto place = find_top_place(state, command.block);
+    if (!place || place->ordinal != 0 || !locate_block(state, command.block))
         return refused(invalid_command("notes can only be referenced from the body"));
     model::Document& document = state.document;
     const auto id = model::next_note_id(document);

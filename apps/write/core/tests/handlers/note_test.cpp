@@ -139,6 +139,16 @@ TEST(Footnotes, RefusalsChangeNothing) {
     }
 }
 
+// A reference in a header's text box would be dropped by a save.
+TEST(Footnotes, NotInATextBoxOutsideTheBody) {
+    model::Document document = rich_document();
+    document.sections.back().headers.default_ =
+        model::BlockList{paragraph(50, {text_box(900, {text_paragraph(901, "boxed")})})};
+    DocState state = load(std::move(document));
+    expect_refused(state, InsertFootnote{.block = 901, .offset = 0, .text = "x"},
+                   "invalid command: notes can only be referenced from the body");
+}
+
 TEST(Notes, ReplaceContentAndConvertKinds) {
     DocState state = load(rich_document());
     const WriteCommand replace = ReplaceNote{
