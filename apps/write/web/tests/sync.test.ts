@@ -5,7 +5,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { checkReply, WriteApiError } from '../src/write/sync/writeApi';
 import { parseReply } from '../src/app/reply';
 import { blockPosById, documentBlocks, modelOffset } from '../src/write/convert/toModel';
-import type { DocumentData, JsonObject } from '../src/write/model/types';
+import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
 import { numbering, para } from './fixtures/documents';
 import { connected, paragraphBlock } from './syncHarness';
 
@@ -649,6 +649,27 @@ describe('new documents', () => {
       { type: 'newDocument', styleSet: set },
       { type: 'newDocument' },
     ]);
+    editor.destroy();
+  });
+
+  it('replace the one before, where the two first differ inside a cell and last at the end', async () => {
+    // The change ran from inside the first cell's paragraph to the end of
+    // the body: fitted as one replacement, it put the new body into that cell.
+    const tableOf = (id: number, text: string): Block => ({
+      kind: 'table',
+      value: {
+        id,
+        rows: [{ id: id + 1, cells: [{ id: id + 2, blocks: [paragraphBlock(id + 3, text)] }] }],
+      },
+    });
+    const before: DocumentData = { body: [tableOf(1, 'typed'), paragraphBlock(5, 'one')] };
+    const after: DocumentData = {
+      body: [tableOf(1, ''), paragraphBlock(5, 'one'), tableOf(6, 'x'), paragraphBlock(10, '')],
+    };
+    const { backend, controller, editor } = await connected(before);
+    backend.document = after;
+    await controller.newDocument();
+    expect(documentBlocks(editor.state.doc)).toEqual(after.body);
     editor.destroy();
   });
 });
