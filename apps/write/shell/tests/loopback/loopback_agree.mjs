@@ -5,8 +5,9 @@
 // and the text boxes, at the start, the end and beside each kind of inline:
 // a character typed, Enter, Backspace, Delete, and an inline typed over;
 // then every step undone, which must give the opened document back. Last, a
-// character typed into each sampled paragraph, the document saved and the
-// saved bytes opened, which must give the saved paragraphs. The documents
+// character typed into each sampled paragraph and the paragraph split after it,
+// the document saved and the saved bytes opened, which must give the saved
+// paragraphs. The documents
 // open one after another in the same page, as a user opens them. Run by CTest:
 //   node loopback_agree.mjs <fennory-write-loopback> <page's node_modules> <folder for artifacts> <documents.docx...>
 import { mkdirSync } from 'node:fs';
@@ -249,9 +250,12 @@ await withLoopback({ server, modules }, async (context, url) => {
       }
     }
 
+    // Typed without waiting for the replies, as a user types.
     for (const p of sample(opened).reverse()) {
       await select(page, p.id, offsets(p.units).at(-2) ?? 0);
       await page.keyboard.type('z');
+      await page.keyboard.press('Enter');
+      await page.keyboard.type('w');
     }
     const saving = await agreed(page, `before saving ${name}`);
     const bytes = await page.evaluate(async () => {
@@ -268,8 +272,13 @@ await withLoopback({ server, modules }, async (context, url) => {
       true,
       `${name} as saved opens`,
     );
-    // Ids are given afresh on opening: the paragraphs are compared in order.
-    const text = (list) => list.map((p) => `${p.story}: ${p.units.join('')}`);
+    // Ids are given afresh on opening: the paragraphs are compared in order,
+    // and those of text boxes, listed by id, by their text.
+    const text = (list) => {
+      const shownAs = list.map((p) => `${p.story}: ${p.units.join('')}`);
+      const boxes = shownAs.filter((t) => t.startsWith('textbox')).sort();
+      return [...shownAs.filter((t) => !t.startsWith('textbox')), ...boxes];
+    };
     assert.deepEqual(
       text(await agreed(page, `on opening ${name} as saved`)),
       text(saving),
