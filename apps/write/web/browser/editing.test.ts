@@ -1,10 +1,10 @@
-// Keys at the edges of lists and of the display groups of a long body, in
-// Chromium with the page's whole key handling.
+// Keys at the edges of lists and of the display groups of a long body, and
+// beside objects drawn as blocks, in Chromium with the page's whole key handling.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import type { DocumentData } from '../src/write/model/types';
-import { numbering, para } from '../tests/fixtures/documents';
-import { openPage, sentCommands, useBrowser } from './harness';
+import type { DocumentData, Inline, JsonObject } from '../src/write/model/types';
+import { numbering, para, textBox } from '../tests/fixtures/documents';
+import { commandsSince, openPage, patience, sentCommands, useBrowser } from './harness';
 
 const chromium = useBrowser();
 
@@ -193,6 +193,47 @@ describe('Ctrl+End and Ctrl+Home', () => {
       await page.keyboard.press(key);
       await expect.poll(outside).toBe(0);
     }
+    await page.close();
+  });
+});
+
+describe('typing before an object wrapped top and bottom', () => {
+  // The browser has no caret place before an object drawn as a block: its
+  // own typing went to the end of the paragraph before.
+  const box = (id: number): Inline => ({
+    kind: 'drawing',
+    value: {
+      ...textBox,
+      id,
+      text: { blocks: [para(id + 1, 'Box')] },
+      anchor: { ...textBox.anchor, wrap: 'topAndBottom' },
+    } as unknown as JsonObject,
+  });
+  const tail: Inline = { kind: 'run', value: { text: 'tail' } };
+  const cases: [string, Inline[], number][] = [
+    ['alone in its paragraph', [box(40)], 0],
+    ['before text', [box(40), tail], 0],
+    ['between two of them', [box(40), box(50)], 1],
+  ];
+  it.each(cases)('%s types at the caret', async (_name, inlines, offset) => {
+    const page = await open({
+      body: [para(1, 'First'), { kind: 'paragraph', value: { id: 2, inlines } }, para(3, 'Last')],
+    });
+    await expect.poll(() => page.getByTestId('drawing-text').count(), patience).toBeGreaterThan(0);
+    const before = (await sentCommands(page)).length;
+    // The caret right before the object (the paragraph start or after the first box).
+    await page.evaluate((at) => {
+      const dom = document.querySelector('.ProseMirror') as unknown as {
+        editor: { commands: { focus(): void; setTextSelection(pos: number): void } };
+      };
+      dom.editor.commands.focus();
+      // The first paragraph is "First": its node ends at 7, the second's text starts at 8.
+      dom.editor.commands.setTextSelection(8 + at);
+    }, offset);
+    await page.keyboard.type('x');
+    expect(await commandsSince(page, before, 1)).toEqual([
+      expect.objectContaining({ type: 'insertText', block: 2, offset, text: 'x' }),
+    ]);
     await page.close();
   });
 });

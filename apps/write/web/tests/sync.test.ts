@@ -5,7 +5,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { checkReply, WriteApiError } from '../src/write/sync/writeApi';
 import { parseReply } from '../src/app/reply';
 import { blockPosById, documentBlocks, modelOffset } from '../src/write/convert/toModel';
-import type { DocumentData, JsonObject } from '../src/write/model/types';
+import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
 import { numbering, para } from './fixtures/documents';
 import { connected, paragraphBlock } from './syncHarness';
 
@@ -172,6 +172,53 @@ describe('the controller and the editor', () => {
     });
     expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([7, 500, 12, 13]);
     expect(editor.state.doc.child(1).textContent).toBe('!ven');
+  });
+
+  it('keeps a paragraph split before a table in place when an older reply inserts the table again', async () => {
+    // The reply to an edit in a cell gives the whole table again after the
+    // block before it, which the core knows; the paragraph split off in
+    // the meantime is not known to it yet and stays before the table.
+    const table = (text: string): Block => ({
+      kind: 'table',
+      value: {
+        id: 20,
+        rows: [{ id: 21, cells: [{ id: 22, blocks: [paragraphBlock(23, text)] }] }],
+      },
+    });
+    const setup = await connected({
+      body: [paragraphBlock(7, 'Seven'), table('cell'), paragraphBlock(12, 'end')],
+    });
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    let release!: () => void;
+    const gate = new Promise<void>((r) => (release = r));
+    backend.script.push(async () => {
+      await gate;
+      backend.revision += 1;
+      return {
+        ok: {
+          type: 'patch',
+          envelope: backend.envelope({
+            deleted: [20],
+            inserted: [{ after: 7, parent: null, block: table('cell!') }],
+          }),
+        },
+      };
+    });
+    backend.patch((r) => ({ idMap: [[(r.command as JsonObject).newId as number, 500]] }));
+    const select = (id: number, offset: number) =>
+      editor!.view.dispatch(
+        editor!.state.tr.setSelection(
+          TextSelection.create(editor!.state.doc, posIn(editor!, id, offset)),
+        ),
+      );
+    select(23, 4);
+    editor.view.dispatch(editor.state.tr.insertText('!'));
+    select(7, 2);
+    editor.commands.splitBlock();
+    release();
+    await controller.idle();
+    expect(documentBlocks(editor.state.doc).map((b) => b.value.id)).toEqual([7, 500, 20, 12]);
   });
 
   it('keeps the element of a new paragraph when the reply gives it its real id', async () => {
@@ -649,6 +696,27 @@ describe('new documents', () => {
       { type: 'newDocument', styleSet: set },
       { type: 'newDocument' },
     ]);
+    editor.destroy();
+  });
+
+  it('replace the one before, where the two first differ inside a cell and last at the end', async () => {
+    // The change ran from inside the first cell's paragraph to the end of
+    // the body: fitted as one replacement, it put the new body into that cell.
+    const tableOf = (id: number, text: string): Block => ({
+      kind: 'table',
+      value: {
+        id,
+        rows: [{ id: id + 1, cells: [{ id: id + 2, blocks: [paragraphBlock(id + 3, text)] }] }],
+      },
+    });
+    const before: DocumentData = { body: [tableOf(1, 'typed'), paragraphBlock(5, 'one')] };
+    const after: DocumentData = {
+      body: [tableOf(1, ''), paragraphBlock(5, 'one'), tableOf(6, 'x'), paragraphBlock(10, '')],
+    };
+    const { backend, controller, editor } = await connected(before);
+    backend.document = after;
+    await controller.newDocument();
+    expect(documentBlocks(editor.state.doc)).toEqual(after.body);
     editor.destroy();
   });
 });

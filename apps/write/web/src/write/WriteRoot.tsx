@@ -18,6 +18,7 @@ import { syncExtension } from './editor/syncExtension';
 import { listKeys } from './editor/listKeys';
 import { keepNestedLists } from './editor/nestedLists';
 import { groupKeys } from './editor/groupKeys';
+import { blockObjectTyping } from './editor/blockObjectTyping';
 import { scrollInFrame } from './editor/scrollInFrame';
 import { handOverFirstSheet } from './editor/firstSheetHandover';
 import { fileCommands, fileShortcut, type FileCommands } from './fileCommands';
@@ -263,6 +264,7 @@ function editorExtensions(controller: SyncController, features: WriteFeatures) {
     listKeys(controller),
     keepNestedLists,
     groupKeys,
+    blockObjectTyping,
     scrollInFrame,
     writeFeaturesExtension(features, {
       findHighlight: [findPlugin],

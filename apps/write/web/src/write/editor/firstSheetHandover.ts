@@ -3,15 +3,8 @@
 // the document at the caret, and a click places the caret, as if made there.
 import type { Editor } from '@tiptap/react';
 import { traceStart } from '../../app/bridge';
+import { typeText } from './blockObjectTyping';
 import { firstSheetShown, removeFirstSheet, type HeldKey } from '../../app/start/sheetLayer';
-
-function typeText(editor: Editor, text: string): void {
-  const view = editor.view;
-  const { from, to } = view.state.selection;
-  const insert = () => view.state.tr.insertText(text, from, to);
-  const handled = view.someProp('handleTextInput', (f) => f(view, from, to, text, insert));
-  if (!handled) view.dispatch(insert().scrollIntoView());
-}
 
 /** A character deleted beside an empty selection inside its paragraph, where no key binding acts. */
 function deleteCharacter(editor: Editor, forward: boolean): void {
@@ -36,7 +29,7 @@ function deleteCharacter(editor: Editor, forward: boolean): void {
 export function replayHeldKeys(editor: Editor, held: readonly HeldKey[]): void {
   for (const key of held) {
     if ('text' in key) {
-      typeText(editor, key.text);
+      typeText(editor.view, key.text);
       continue;
     }
     if ('shortcut' in key) {

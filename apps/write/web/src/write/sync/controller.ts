@@ -2,6 +2,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
+import { ReplaceStep } from '@tiptap/pm/transform';
 import {
   isObj,
   type DocumentData,
@@ -105,7 +106,11 @@ function replaceChanged(tr: Transaction, next: PMNode): void {
     endOld += overlap;
     endNew += overlap;
   }
-  tr.replace(start, endOld, next.slice(start, endNew));
+  // The slice goes in as it stands: a fitted replacement puts what follows
+  // a change inside a cell into that cell, where a cell takes any block.
+  if (!tr.maybeStep(new ReplaceStep(start, endOld, next.slice(start, endNew))).failed) return;
+  // A slice that does not fit there as it stands: the whole body goes.
+  tr.replaceWith(0, old.content.size, next.content);
 }
 
 export class MediaUrlCache {

@@ -348,13 +348,24 @@ export function rewrapColumns(host: ReconcileHost, schema: Schema): void {
   host.dispatchRemote(tr);
 }
 
-/** The id of the last body block before a body node's start, or null at the start of the body. */
+/**
+ * The id of the last block of a list the core knows, or undefined: a block
+ * made in the editor has a provisional (negative) id until the core's reply
+ * names it, and the core places its blocks after the ones it knows.
+ */
+function lastKnown(blocks: Block[]): number | undefined {
+  for (let i = blocks.length - 1; i >= 0; i--)
+    if (blocks[i]!.value.id >= 0) return blocks[i]!.value.id;
+  return undefined;
+}
+
+/** The id of the last known body block before a body node's start, or null at the start of the body. */
 function lastBlockBefore(doc: PMNode, start: number): number | null {
   // Up one display group per step; the depth is that of the groups.
   for (let $pos = doc.resolve(start); ; $pos = doc.resolve($pos.before())) {
     for (let i = $pos.index() - 1; i >= 0; i--) {
-      const blocks = nodeBlocks($pos.parent.child(i));
-      if (blocks.length) return blocks[blocks.length - 1]!.value.id;
+      const known = lastKnown(nodeBlocks($pos.parent.child(i)));
+      if (known !== undefined) return known;
     }
     if ($pos.depth === 0) return null;
   }
@@ -362,9 +373,9 @@ function lastBlockBefore(doc: PMNode, start: number): number | null {
 
 /**
  * Where a block stands in the body's block list (lists flattened, display
- * groups opened): the id of the block before it, or undefined when the body
- * list does not hold it. Found through the groups that hold the id, without
- * listing the body.
+ * groups opened): the id of the known block before it, or undefined when the
+ * body list does not hold it. Found through the groups that hold the id,
+ * without listing the body.
  */
 function bodyPlace(doc: PMNode, id: number): { before: number | null } | undefined {
   const pos = blockPosById(doc, id);
@@ -379,7 +390,7 @@ function bodyPlace(doc: PMNode, id: number): { before: number | null } | undefin
   if (at < 0) return undefined;
   return {
     before:
-      at > 0 ? blocks[at - 1]!.value.id : lastBlockBefore(doc, inside ? $pos.before(depth) : pos),
+      lastKnown(blocks.slice(0, at)) ?? lastBlockBefore(doc, inside ? $pos.before(depth) : pos),
   };
 }
 
