@@ -1848,4 +1848,44 @@ describe('the height of a line', () => {
     });
     await page.close();
   });
+
+  it("is the font's own at single spacing, to the fraction of a pixel print keeps", async () => {
+    // The fonts' ascent, descent and line gap over their units per em: the
+    // engine rounds each to whole pixels at the size it draws, print does not.
+    const fonts: [string, number, number][] = [
+      ['Cambria', 1200, (900 + 250) / 1000],
+      ['Calibri', 1100, (1536 + 512 + 452) / 2048],
+    ];
+    const single = { spacing: { after: 0, line: { kind: 'multiple', value: 1 } } };
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body: fonts.map(([font], i) => ({
+          kind: 'paragraph',
+          value: { id: i + 1, props: { style: font }, inlines: [run('Some text and more of it')] },
+        })),
+        numbering: { defs: [] },
+        styles: {
+          styles: fonts.map(([font, size]) => ({
+            id: font,
+            name: font,
+            kind: 'paragraph',
+            isDefault: font === 'Cambria',
+            run: { font: { kind: 'named', value: font }, size },
+            paragraph: single,
+          })),
+        },
+      } as DocumentData,
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const heights = await page
+      .getByTestId('editor')
+      .locator('p')
+      .evaluateAll((ps) => ps.map((p) => p.getBoundingClientRect().height));
+    fonts.forEach(([, size, ratio], i) =>
+      expect(heights[i]).toBeCloseTo(((size / 100) * 96 * ratio) / 72, 1),
+    );
+    await page.close();
+  });
 });

@@ -351,11 +351,11 @@ describe('the generated style sheet', () => {
       { run: { font: { kind: 'named', value: 'Times New Roman' }, size: 1200 } },
     );
     const asked: string[] = [];
-    const css = styleSheetCss(sheet, (family, size) => {
-      asked.push(`${family} ${size.toFixed(2)}`);
+    const css = styleSheetCss(sheet, (family) => {
+      asked.push(family);
       return family.startsWith('"Cambria"') ? 1.1719 : 1.15;
     });
-    expect(asked).toContain('"Cambria", Caladea 21.33');
+    expect(asked).toContain('"Cambria", Caladea');
     expect(css).toMatch(
       /h1 \{[^}]*line-height: max\(20\.00px, calc\(1 \* var\(--fny-line-ratio, 1\)\) \* 1em\);[^}]*--fny-line-ratio: 1\.1719 \}/,
     );

@@ -181,8 +181,8 @@ const NEUTRAL: [keyof RunProps, string][] = [
   ['strike', 'text-decoration: none'],
 ];
 
-/** The normal line height over the size of a font family at a size in pixels, when known. */
-export type LineRatio = (family: string, size: number) => number | undefined;
+/** The normal line height over the size of a font family, when known. */
+export type LineRatio = (family: string) => number | undefined;
 
 /**
  * The line ratio a paragraph style's text takes: its own font's, so that a
@@ -190,9 +190,8 @@ export type LineRatio = (family: string, size: number) => number | undefined;
  */
 function lineRatioDeclaration(run: RunProps, ratio: LineRatio): string[] {
   const family = fontFamilyCss(run.font);
-  const size = num(run.size);
-  if (!family || size === undefined) return [];
-  const r = ratio(family, (size / 100) * (96 / 72));
+  if (!family) return [];
+  const r = ratio(family);
   return r !== undefined ? [`${LINE_RATIO_PROPERTY}: ${r}`] : [];
 }
 
