@@ -5,11 +5,11 @@
 // no style name, font or colour from a document can add a rule.
 import type { CSSProperties } from 'react';
 import {
-  borderCss,
   colourCss,
   LINE_RATIO_PROPERTY,
   lineSpacingCss,
   namedFamilyCss,
+  paragraphBorderCss,
   px2,
   textStyleCss,
 } from '../schema/css';
@@ -138,16 +138,7 @@ export function paragraphDeclarations(props: ParagraphProps): string[] {
   const hanging = num(indent.hanging);
   if (firstLine !== undefined) out.push('text-indent: ' + px2(firstLine));
   else if (hanging !== undefined) out.push('text-indent: ' + px2(-hanging));
-  if (isObj(props.borders))
-    for (const side of ['top', 'bottom', 'left', 'right'] as const) {
-      const border = props.borders[side];
-      const text = borderCss(border);
-      if (!text || !isObj(border)) continue;
-      out.push(
-        `border-${side}: ${text}`,
-        `padding-${side}: ${(((num(border.space) ?? 0) * 96) / 72).toFixed(2)}px`,
-      );
-    }
+  out.push(...paragraphBorderCss(props.borders, indent));
   const shading = isObj(props.shading) ? colourCss(props.shading) : null;
   if (shading) out.push('background-color: ' + shading);
   if (props.suppressAutoHyphens === true) out.push('hyphens: manual', '-webkit-hyphens: manual');
