@@ -1848,4 +1848,91 @@ describe('the height of a line', () => {
     });
     await page.close();
   });
+
+  it("is the font's own at single spacing, to the fraction of a pixel print keeps", async () => {
+    // The fonts' ascent, descent and line gap over their units per em: the
+    // engine rounds each to whole pixels at the size it draws, print does not.
+    const fonts: [string, number, number][] = [
+      ['Cambria', 1200, (900 + 250) / 1000],
+      ['Calibri', 1100, (1536 + 512 + 452) / 2048],
+    ];
+    const single = { spacing: { after: 0, line: { kind: 'multiple', value: 1 } } };
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body: fonts.map(([font], i) => ({
+          kind: 'paragraph',
+          value: { id: i + 1, props: { style: font }, inlines: [run('Some text and more of it')] },
+        })),
+        numbering: { defs: [] },
+        styles: {
+          styles: fonts.map(([font, size]) => ({
+            id: font,
+            name: font,
+            kind: 'paragraph',
+            isDefault: font === 'Cambria',
+            run: { font: { kind: 'named', value: font }, size },
+            paragraph: single,
+          })),
+        },
+      } as DocumentData,
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const heights = await page
+      .getByTestId('editor')
+      .locator('p')
+      .evaluateAll((ps) => ps.map((p) => p.getBoundingClientRect().height));
+    fonts.forEach(([, size, ratio], i) =>
+      expect(heights[i]).toBeCloseTo(((size / 100) * 96 * ratio) / 72, 1),
+    );
+    await page.close();
+  });
+
+  it('with a picture in it stands the picture on the baseline, the text below it as in print', async () => {
+    const EMU = 9525;
+    const picture = { kind: 'image', value: { media: 1, width: 100 * EMU, height: 60 * EMU } };
+    const single = { spacing: { after: 0, line: { kind: 'multiple', value: 1 } } };
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: {
+        body: [
+          { kind: 'paragraph', value: { id: 1, props: single, inlines: [run('Plain text')] } },
+          {
+            kind: 'paragraph',
+            value: { id: 2, props: single, inlines: [run('Beside '), picture, run(' a picture')] },
+          },
+        ],
+        numbering: { defs: [] },
+      } as unknown as DocumentData,
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    await expect.poll(() => page.locator('.inline-image-wrap').count()).toBe(1);
+    // Where each paragraph's baseline lies: the bottom of an empty box standing on it.
+    const lines = await page
+      .getByTestId('editor')
+      .locator('p')
+      .evaluateAll((ps) =>
+        ps.map((p) => {
+          const box = document.createElement('span');
+          box.style.cssText = 'display:inline-block;width:0;height:0';
+          p.append(box);
+          const top = p.getBoundingClientRect().top;
+          const baseline = box.getBoundingClientRect().bottom - top;
+          box.remove();
+          const picture = p.querySelector('.inline-image-wrap')?.getBoundingClientRect();
+          return {
+            height: p.getBoundingClientRect().height,
+            baseline,
+            pictureBottom: picture ? picture.bottom - top : null,
+          };
+        }),
+      );
+    const [plain, pictured] = lines as [(typeof lines)[0], (typeof lines)[0]];
+    expect(pictured.pictureBottom).toBeCloseTo(pictured.baseline, 1);
+    // The line is the picture and the text's part below the baseline.
+    expect(pictured.height).toBeCloseTo(60 + plain.height - plain.baseline, 1);
+    await page.close();
+  });
 });

@@ -52,6 +52,7 @@ import {
   type StyleSet,
 } from '../src/write/styles/styleSets';
 import { toggleRun } from '../src/write/styles/directFormatting';
+import { paragraphCss } from '../src/write/schema/css';
 import { builtInStyles } from './fixtures/styles';
 import { para } from './fixtures/documents';
 import { at, editorWith } from './editorHarness';
@@ -271,6 +272,43 @@ describe('the generated style sheet', () => {
     }
   });
 
+  it("sets a style's side borders and their space outside its indents, as a paragraph's own", () => {
+    // Block Text as a document defines it: the text stays at the indents.
+    const side = { style: 'single', width: 5, color: { kind: 'auto' }, space: 10 };
+    const paragraph = {
+      indent: { left: 1152, right: 1152 },
+      borders: { top: side, left: side, right: side },
+    };
+    const css = styleSheetCss(
+      sheetOf([
+        { id: 'Normal', kind: 'paragraph', isDefault: true },
+        { id: 'BlockText', kind: 'paragraph', paragraph },
+        { id: 'Bar', kind: 'paragraph', paragraph: { borders: { left: side } } },
+      ]),
+    );
+    const declarations = (id: string) =>
+      /\{ (.*) \}/
+        .exec(css.split('\n').find((r) => r.includes(`p[data-style="${id}"] {`))!)![1]!
+        .split('; ');
+    const last = (id: string, property: string) =>
+      declarations(id).findLast((d) => d.startsWith(property + ':'));
+    expect([last('BlockText', 'margin-left'), last('BlockText', 'margin-right')]).toEqual([
+      'margin-left: 62.47px',
+      'margin-right: 62.47px',
+    ]);
+    expect(declarations('BlockText')).toEqual(
+      expect.arrayContaining(
+        paragraphCss({
+          align: null,
+          indent: paragraph.indent,
+          spacing: null,
+          extra: paragraph,
+        }).split('; '),
+      ),
+    );
+    expect(last('Bar', 'margin-left')).toBe('margin-left: -14.33px');
+  });
+
   it('lets no style id, font or colour of a document add a rule', () => {
     const evil = '"] { } body { display: none } p[x="';
     const css = styleSheetCss(
@@ -351,11 +389,11 @@ describe('the generated style sheet', () => {
       { run: { font: { kind: 'named', value: 'Times New Roman' }, size: 1200 } },
     );
     const asked: string[] = [];
-    const css = styleSheetCss(sheet, (family, size) => {
-      asked.push(`${family} ${size.toFixed(2)}`);
+    const css = styleSheetCss(sheet, (family) => {
+      asked.push(family);
       return family.startsWith('"Cambria"') ? 1.1719 : 1.15;
     });
-    expect(asked).toContain('"Cambria", Caladea 21.33');
+    expect(asked).toContain('"Cambria", Caladea');
     expect(css).toMatch(
       /h1 \{[^}]*line-height: max\(20\.00px, calc\(1 \* var\(--fny-line-ratio, 1\)\) \* 1em\);[^}]*--fny-line-ratio: 1\.1719 \}/,
     );

@@ -9,11 +9,14 @@ import { LINE_RATIO_PROPERTY } from '../schema/css';
 const ratios = new Map<string, number>();
 let probe: HTMLElement | null = null;
 
-/** The normal line height of a font over its size, measured once per font and size. */
-export function fontLineRatio(family: string, size: number): number | undefined {
-  if (!(size > 0)) return undefined;
-  const key = `${size}|${family}`;
-  const hit = ratios.get(key);
+// The engine rounds a font's ascent and descent to whole pixels at the size
+// it draws, which at text sizes loses up to a pixel a line (12 pt Caladea: 18
+// for 18.4); print keeps the fractions. At this size the rounding is lost.
+const PROBE_SIZE = 1000;
+
+/** The normal line height of a font over its size, measured once per font. */
+export function fontLineRatio(family: string): number | undefined {
+  const hit = ratios.get(family);
   if (hit !== undefined) return hit;
   if (!probe) {
     probe = document.createElement('div');
@@ -21,16 +24,15 @@ export function fontLineRatio(family: string, size: number): number | undefined 
     probe.textContent = 'Hg';
     probe.style.cssText =
       'position:absolute;visibility:hidden;left:-10000px;top:0;white-space:nowrap;' +
-      'line-height:normal;padding:0;border:0;margin:0';
+      `line-height:normal;padding:0;border:0;margin:0;font-size:${PROBE_SIZE}px`;
     document.body.appendChild(probe);
   }
   probe.style.fontFamily = family;
-  probe.style.fontSize = `${size}px`;
   const height = probe.getBoundingClientRect().height;
   // Without layout (no rendering engine) nothing is known.
   if (!(height > 0)) return undefined;
-  const ratio = Math.round((height / size) * 10000) / 10000;
-  ratios.set(key, ratio);
+  const ratio = Math.round((height / PROBE_SIZE) * 10000) / 10000;
+  ratios.set(family, ratio);
   return ratio;
 }
 
@@ -48,7 +50,7 @@ export function applyLineRatio(content: HTMLElement): number {
   const para =
     content.querySelector<HTMLElement>('p[data-style="Normal"], p:not([data-style])') ?? content;
   const style = getComputedStyle(para);
-  const ratio = fontLineRatio(style.fontFamily, parseFloat(style.fontSize)) ?? 1;
+  const ratio = fontLineRatio(style.fontFamily) ?? 1;
   // On the root, so that the print copy and every other editor of the page share it.
   const root = document.documentElement.style;
   if (root.getPropertyValue(LINE_RATIO_PROPERTY) !== String(ratio))

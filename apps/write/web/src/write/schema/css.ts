@@ -161,21 +161,31 @@ export function paragraphCss(attrs: TextBlockAttrs): string {
     const shading =
       isObj(extra.shading) && extra.shading.kind !== 'auto' ? colourCss(extra.shading) : null;
     if (shading) parts.push('background-color: ' + shading);
-    const borders = isObj(extra.borders) ? extra.borders : {};
-    for (const sideName of ['top', 'bottom', 'left', 'right'] as const) {
-      const side = borders[sideName];
-      const text = borderCss(side);
-      if (!text || !isObj(side)) continue;
-      const spacePx = ((num(side.space) ?? 0) * 96) / 72;
-      parts.push(`border-${sideName}: ${text}`);
-      parts.push(`padding-${sideName}: ${spacePx.toFixed(2)}px`);
-      if (sideName === 'left' || sideName === 'right') {
-        const base = (num(sideName === 'left' ? indent.left : indent.right) ?? 0) / TWIPS_PER_PX;
-        parts.push(`margin-${sideName}: ${(base - (borderWidthPx(side) + spacePx)).toFixed(2)}px`);
-      }
-    }
+    parts.push(...paragraphBorderCss(extra.borders, indent));
   }
   return parts.join('; ');
+}
+
+/**
+ * The declarations of a paragraph's drawn borders. A side border and its
+ * space stand outside the indent, so that the text keeps its place.
+ */
+export function paragraphBorderCss(borders: unknown, indent: JsonObject): string[] {
+  const parts: string[] = [];
+  if (!isObj(borders)) return parts;
+  for (const sideName of ['top', 'bottom', 'left', 'right'] as const) {
+    const side = borders[sideName];
+    const text = borderCss(side);
+    if (!text || !isObj(side)) continue;
+    const spacePx = ((num(side.space) ?? 0) * 96) / 72;
+    parts.push(`border-${sideName}: ${text}`);
+    parts.push(`padding-${sideName}: ${spacePx.toFixed(2)}px`);
+    if (sideName === 'left' || sideName === 'right') {
+      const base = (num(sideName === 'left' ? indent.left : indent.right) ?? 0) / TWIPS_PER_PX;
+      parts.push(`margin-${sideName}: ${(base - (borderWidthPx(side) + spacePx)).toFixed(2)}px`);
+    }
+  }
+  return parts;
 }
 
 /** The inline style and extra classes of a textStyle mark. */

@@ -5,11 +5,11 @@
 // no style name, font or colour from a document can add a rule.
 import type { CSSProperties } from 'react';
 import {
-  borderCss,
   colourCss,
   LINE_RATIO_PROPERTY,
   lineSpacingCss,
   namedFamilyCss,
+  paragraphBorderCss,
   px2,
   textStyleCss,
 } from '../schema/css';
@@ -138,16 +138,7 @@ export function paragraphDeclarations(props: ParagraphProps): string[] {
   const hanging = num(indent.hanging);
   if (firstLine !== undefined) out.push('text-indent: ' + px2(firstLine));
   else if (hanging !== undefined) out.push('text-indent: ' + px2(-hanging));
-  if (isObj(props.borders))
-    for (const side of ['top', 'bottom', 'left', 'right'] as const) {
-      const border = props.borders[side];
-      const text = borderCss(border);
-      if (!text || !isObj(border)) continue;
-      out.push(
-        `border-${side}: ${text}`,
-        `padding-${side}: ${(((num(border.space) ?? 0) * 96) / 72).toFixed(2)}px`,
-      );
-    }
+  out.push(...paragraphBorderCss(props.borders, indent));
   const shading = isObj(props.shading) ? colourCss(props.shading) : null;
   if (shading) out.push('background-color: ' + shading);
   if (props.suppressAutoHyphens === true) out.push('hyphens: manual', '-webkit-hyphens: manual');
@@ -181,8 +172,8 @@ const NEUTRAL: [keyof RunProps, string][] = [
   ['strike', 'text-decoration: none'],
 ];
 
-/** The normal line height over the size of a font family at a size in pixels, when known. */
-export type LineRatio = (family: string, size: number) => number | undefined;
+/** The normal line height over the size of a font family, when known. */
+export type LineRatio = (family: string) => number | undefined;
 
 /**
  * The line ratio a paragraph style's text takes: its own font's, so that a
@@ -190,9 +181,8 @@ export type LineRatio = (family: string, size: number) => number | undefined;
  */
 function lineRatioDeclaration(run: RunProps, ratio: LineRatio): string[] {
   const family = fontFamilyCss(run.font);
-  const size = num(run.size);
-  if (!family || size === undefined) return [];
-  const r = ratio(family, (size / 100) * (96 / 72));
+  if (!family) return [];
+  const r = ratio(family);
   return r !== undefined ? [`${LINE_RATIO_PROPERTY}: ${r}`] : [];
 }
 
