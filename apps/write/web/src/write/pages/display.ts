@@ -107,6 +107,8 @@ interface PaginationState {
   decorations: DecorationSet;
   /** Counts the layouts published and those shown in full since. */
   shown: number;
+  /** Counts the decorations an edit dropped, their places deleted. */
+  dropped: number;
 }
 
 type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'break' | 'publish';
@@ -580,8 +582,8 @@ class PaginationRun {
   private published: Signature | null = null;
   /** The list the next layout's signature is written into. */
   private spare: Signature = [];
-  /** How many decorations the published layout gave. */
-  private shown = 0;
+  /** The count of dropped decorations when the published layout was all shown. */
+  private decorationsDropped = 0;
   private layout: PageLayout | null = null;
   /** The last layout built, published or not: the next one is built from it. */
   private built: PageLayout | null = null;
@@ -976,7 +978,7 @@ class PaginationRun {
       return;
     }
     this.publication = null;
-    this.shown = paginationKey.getState(view.state)?.decorations.find().length ?? 0;
+    this.decorationsDropped = paginationKey.getState(view.state)?.dropped ?? 0;
     if (this.followUps < FOLLOW_UPS) {
       this.followUps++;
       this.schedule('check');
@@ -1242,7 +1244,7 @@ class PaginationRun {
         // The last layout is not all shown yet.
         this.publication !== null ||
         // The place of a published spacer was deleted, which drops it.
-        (paginationKey.getState(view.state)?.decorations.find().length ?? 0) !== this.shown;
+        (paginationKey.getState(view.state)?.dropped ?? 0) !== this.decorationsDropped;
       if (!changed && this.layout) {
         // The run took the previous flow and result over: the published record
         // follows them, though nothing it shows changed.
@@ -1518,7 +1520,7 @@ export function paginationPlugins(
       new Plugin<PaginationState>({
         key: paginationKey,
         state: {
-          init: () => ({ layout: null, decorations: DecorationSet.empty, shown: 0 }),
+          init: () => ({ layout: null, decorations: DecorationSet.empty, shown: 0, dropped: 0 }),
           apply(tr, value) {
             const meta = tr.getMeta(paginationKey) as
               | {
@@ -1529,15 +1531,23 @@ export function paginationPlugins(
                 }
               | undefined;
             const shown = value.shown + 1;
-            if (meta?.clear) return { layout: null, decorations: DecorationSet.empty, shown };
+            const { dropped } = value;
+            if (meta?.clear)
+              return { layout: null, decorations: DecorationSet.empty, shown, dropped };
             if (meta)
               return {
                 layout: meta.layout ?? value.layout,
                 decorations: meta.decorations ?? value.decorations,
                 shown: meta.layout || meta.complete ? shown : value.shown,
+                dropped,
               };
             if (!tr.docChanged) return value;
-            return { ...value, decorations: value.decorations.map(tr.mapping, tr.doc) };
+            // Counted as they go: counting the set afterwards visits every decoration.
+            let gone = 0;
+            const decorations = value.decorations.map(tr.mapping, tr.doc, {
+              onRemove: () => gone++,
+            });
+            return { ...value, decorations, dropped: dropped + gone };
           },
         },
         props: {
