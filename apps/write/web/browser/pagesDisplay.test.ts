@@ -1789,6 +1789,60 @@ describe('pages of a document laid out with the view anywhere', () => {
   });
 });
 
+describe('keys typed one run apart deep in a long document', () => {
+  it('lay it out as a full measure does, the page record too, letters, a wrapped line and Enter', async () => {
+    // Groups of groups: an edit changes one group at each level.
+    const page = await openSettled(3000);
+    const record = () =>
+      page.evaluate(() => {
+        const el = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryLayout: { pageStarts: unknown; nodePage: unknown; sheets: unknown };
+        };
+        const { pageStarts, nodePage, sheets } = el.fennoryLayout;
+        return JSON.stringify({ pageStarts, nodePage, sheets });
+      });
+    const shown = async () => ({ ...(await shownLayout(page)), far: 0, record: await record() });
+    const at = async (paragraph: number) => {
+      const target = page.locator('p', { hasText: new RegExp(`^Paragraph ${paragraph} of`) });
+      await target.evaluate((p) => p.closest('.fny-group')?.scrollIntoView({ block: 'center' }));
+      await target.click();
+      await page.keyboard.press('End');
+    };
+    // Each run takes over the lists of the run before the last: a line
+    // wrapped in one paragraph, then keys in another, must keep the wrap.
+    const runs: { paragraph: number; keys: string[] }[][] = [
+      [{ paragraph: 2000, keys: [' ', 'a', 'b', 'c'] }],
+      [
+        {
+          paragraph: 2000,
+          keys: [' More words, enough of them to wrap the paragraph onto one more line.'],
+        },
+        { paragraph: 1990, keys: ['x', 'y'] },
+      ],
+      [{ paragraph: 1990, keys: ['Enter', 'z'] }],
+    ];
+    for (const steps of runs) {
+      for (const { paragraph, keys } of steps) {
+        await at(paragraph);
+        for (const key of keys) {
+          if (key === 'Enter') await page.keyboard.press(key);
+          else await page.keyboard.type(key);
+          await settled(page);
+        }
+      }
+      const typed = await shown();
+      await page.evaluate(() =>
+        document
+          .querySelector('[data-testid="editor"]')!
+          .dispatchEvent(new Event('fennory-remeasure')),
+      );
+      await settled(page);
+      expect(await shown(), JSON.stringify(steps)).toEqual(typed);
+    }
+    await page.close();
+  });
+});
+
 describe('the height of a line', () => {
   // Each paragraph is one line of the same text and font; whatever else it
   // holds must not make it taller than the plain one, or every page of a

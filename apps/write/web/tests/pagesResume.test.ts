@@ -220,6 +220,8 @@ function editsMatchFullRuns(seed: number, length: number, edits: number, keep = 
     const resumed = paginate(next, {
       ...pageOptions,
       resume: { previous: result, firstChanged, ...(next.reuse ? { tail: next.reuse } : {}) },
+      // Unit tops written over: every unit's must be set again, none left from before.
+      spare: new Float64Array(next.units.length).fill(NaN),
     });
     const fresh = paginate(full, pageOptions);
     expect(plain(resumed)).toEqual(plain(fresh));

@@ -43,9 +43,9 @@ function endsSection(node: PMNode): boolean {
   return found;
 }
 
-/** Walks the top-level children `from` to `to` of `doc`, starting at `pos` in `section`. */
+/** Walks the children `from` to `to` of `parent`, the first at `pos`, starting in `section`. */
 function walk(
-  doc: PMNode,
+  parent: PMNode,
   sectionCount: number,
   from: number,
   to: number,
@@ -64,7 +64,7 @@ function walk(
     }
     for (let i = children.length - 1; i >= 0; i--) stack.push(children[i]!);
   };
-  push(doc, from, to, pos);
+  push(parent, from, to, pos);
   while (stack.length > 0) {
     const item = stack.pop()!;
     if (item.node.type.name === GROUP) {
@@ -101,6 +101,46 @@ export function bodyBlocks(doc: PMNode, sectionCount: number): BodyBlock[] {
 }
 
 /**
+ * Where `doc` differs from `old`, as the children `head` up to `end` of
+ * `parent` (a node of `doc`, the first of them at `headPos`) and the size
+ * of the document after them. A long body nests its blocks in display
+ * groups, of which an edit changes one at each level: the span is looked
+ * for inside them, so that a key walks the few blocks around it rather
+ * than all those of a top-level group.
+ */
+function changedSpan(doc: PMNode, old: PMNode) {
+  let parent = doc;
+  let was = old;
+  let pos = 0;
+  let after = 0;
+  for (;;) {
+    const n = parent.childCount;
+    const m = was.childCount;
+    let head = 0;
+    while (head < n && head < m && parent.child(head) === was.child(head)) head++;
+    let tail = 0;
+    while (
+      tail < n - head &&
+      tail < m - head &&
+      parent.child(n - 1 - tail) === was.child(m - 1 - tail)
+    )
+      tail++;
+    let headPos = pos;
+    for (let i = 0; i < head; i++) headPos += parent.child(i).nodeSize;
+    let tailSize = after;
+    for (let i = 0; i < tail; i++) tailSize += parent.child(n - 1 - i).nodeSize;
+    const inner = n - head - tail === 1 && m - head - tail === 1 ? parent.child(head) : undefined;
+    if (!inner || inner.type.name !== GROUP || was.child(head).type.name !== GROUP)
+      return { parent, head, end: n - tail, headPos, tailSize };
+    // Inside the group: past its opening, and its closing after the span.
+    was = was.child(head);
+    parent = inner;
+    pos = headPos + 1;
+    after = tailSize + 1;
+  }
+}
+
+/**
  * The body blocks of `doc`, walking only the top-level nodes that are not
  * those of `previous` (unchanged nodes keep their identity). The previous
  * list is taken over: its entries for unchanged nodes after the change are
@@ -117,17 +157,7 @@ export function bodyBlocksFrom(
   }
   const old = previous.doc;
   const blocks = previous.blocks;
-  const n = doc.childCount;
-  const m = old.childCount;
-  let head = 0;
-  while (head < n && head < m && doc.child(head) === old.child(head)) head++;
-  let tail = 0;
-  while (tail < n - head && tail < m - head && doc.child(n - 1 - tail) === old.child(m - 1 - tail))
-    tail++;
-  let headPos = 0;
-  for (let i = 0; i < head; i++) headPos += doc.child(i).nodeSize;
-  let tailSize = 0;
-  for (let i = 0; i < tail; i++) tailSize += doc.child(n - 1 - i).nodeSize;
+  const { parent, head, end: changedEnd, headPos, tailSize } = changedSpan(doc, old);
   const from = firstAt(blocks, headPos);
   const to = firstAt(blocks, old.content.size - tailSize);
   // The section in force after the kept head.
@@ -140,10 +170,11 @@ export function bodyBlocksFrom(
       section = Math.min(section + 1, Math.max(0, sectionCount - 1));
   }
   const added: BodyBlock[] = [];
-  const end = walk(doc, sectionCount, head, n - tail, headPos, section, added);
+  const end = walk(parent, sectionCount, head, changedEnd, headPos, section, added);
   if (to < blocks.length && blocks[to]!.section !== end) {
     // A section end came or went: the sections of the rest follow.
-    walk(doc, sectionCount, n - tail, n, doc.content.size - tailSize, end, added);
+    added.length = 0;
+    for (const block of bodyBlocks(doc, sectionCount).slice(from)) added.push(block);
     const change = {
       at: from,
       removed: blocks.length - from,

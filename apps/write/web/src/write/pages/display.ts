@@ -79,6 +79,11 @@ interface MeasurePass {
   was?: Map<number, BlockMeasure>;
   /** The inputs at either end taken over from the last pass's, which are `of`. */
   same?: KnownSame & { of: readonly FlowBlockInput[] };
+  /**
+   * Where its inputs differ from the last pass's, no block having come or
+   * gone; the positions differ from the first on. None: anywhere.
+   */
+  changed?: [number, number];
   inputs: FlowBlockInput[];
   positions: number[];
   /** The column boxes of every column region, which the flow key must reflect. */
@@ -102,6 +107,8 @@ interface PaginationState {
   decorations: DecorationSet;
   /** Counts the layouts published and those shown in full since. */
   shown: number;
+  /** Counts the decorations an edit dropped, their places deleted. */
+  dropped: number;
 }
 
 type Reason = 'full' | 'open' | 'edit' | 'dom' | 'check' | 'continue' | 'break' | 'publish';
@@ -569,12 +576,14 @@ class PaginationRun {
   private followUps = 0;
   private flow: Flow | undefined;
   private result: PaginateResult | undefined;
+  /** The unit tops of the result before `result`, which no layout reads once it is shown. */
+  private spareTops: Float64Array | undefined;
   private inputKey = '';
   private published: Signature | null = null;
   /** The list the next layout's signature is written into. */
   private spare: Signature = [];
-  /** How many decorations the published layout gave. */
-  private shown = 0;
+  /** The count of dropped decorations when the published layout was all shown. */
+  private decorationsDropped = 0;
   private layout: PageLayout | null = null;
   /** The last layout built, published or not: the next one is built from it. */
   private built: PageLayout | null = null;
@@ -592,6 +601,12 @@ class PaginationRun {
   private partial: MeasurePass | null = null;
   /** The last pass that measured every block: an edit's pass takes over what did not change. */
   private complete: MeasurePass | null = null;
+  /**
+   * The complete pass before that one: no flow or layout reads its lists
+   * once the last run is shown, so the next edit's pass writes over them
+   * instead of making two lists of the document's length a key.
+   */
+  private older: MeasurePass | null = null;
   private passes = 0;
   private resize: ResizeObserver | null = null;
   /**
@@ -822,17 +837,25 @@ class PaginationRun {
     // those inputs read their new positions themselves and are taken over
     // whole, the blocks to measure then given placeholders.
     const tail = Math.max(head, kept);
-    // Each list is made once at its full length: in a long document it is
-    // a large array, which the browser files with its long-lived objects,
-    // so each copy brings the next full collection (a pause that grows
-    // with the document) nearer.
+    // In a long document each list is a large array, which the browser
+    // files with its long-lived objects, so each new one brings the next
+    // full collection (a pause that grows with the document) nearer: the
+    // lists of the pass before the last are written over. Where the last
+    // pass followed that one with no block coming or going, they differ
+    // from its own only where it changed them.
     const count = blocks.length;
-    const taken = new Array<FlowBlockInput>(count);
-    const positions = new Array<number>(count);
-    for (let i = 0; i < head; i++) {
-      taken[i] = prev.inputs[i]!;
+    const older = this.older;
+    this.older = null;
+    const recycled = older && older.inputs !== prev.inputs && older.positions !== prev.positions;
+    const taken = recycled ? older.inputs : new Array<FlowBlockInput>(count);
+    const positions = recycled ? older.positions : new Array<number>(count);
+    taken.length = count;
+    positions.length = count;
+    const since = recycled && shift === 0 ? prev.changed : undefined;
+    if (since) for (let i = since[0]; i < since[1]; i++) taken[i] = prev.inputs[i]!;
+    else for (let i = 0; i < head; i++) taken[i] = prev.inputs[i]!;
+    for (let i = since ? Math.min(since[0], head) : 0; i < head; i++)
       positions[i] = prev.positions[i]!;
-    }
     let next = 0;
     for (let i = head; i < tail; i++) {
       const block = blocks[i]!;
@@ -848,11 +871,15 @@ class PaginationRun {
           ? old
           : new BlockInput(old.measure, block);
     }
-    for (let i = tail; i < count; i++) taken[i] = prev.inputs[i - shift]!;
+    if (!since) for (let i = tail; i < count; i++) taken[i] = prev.inputs[i - shift]!;
     for (; next < list.length; next++)
       taken[list[next]!] = new BlockInput(placeholder, blocks[list[next]!]!);
-    for (let i = head; i < count; i++) positions[i] = blocks[i]!.pos;
+    for (let i = head; i < tail; i++) positions[i] = blocks[i]!.pos;
+    // The blocks the walk moved moved with the document's end.
+    const moved = pass.doc.content.size - prev.doc.content.size;
+    for (let i = tail; i < count; i++) positions[i] = prev.positions[i - shift]! + moved;
     const after = Math.max(tail, (list.at(-1) ?? -1) + 1);
+    if (shift === 0) pass.changed = [head, after];
     pass.same = { head, tail: blocks.length - after, of: prev.inputs };
     pass.inputs = taken;
     pass.positions = positions;
@@ -874,6 +901,7 @@ class PaginationRun {
         if (!el || (spec && (spec.count ?? 1) > 1)) {
           // Nothing to take the place of: measured whole instead.
           pass.redo = undefined;
+          pass.changed = undefined;
           pass.next = 0;
           pass.inputs.length = 0;
           pass.positions.length = 0;
@@ -920,6 +948,7 @@ class PaginationRun {
   }
 
   private finish(pass: MeasurePass): true {
+    this.older = this.complete;
     this.complete = pass;
     this.measurer.touched.clear();
     return true;
@@ -949,7 +978,7 @@ class PaginationRun {
       return;
     }
     this.publication = null;
-    this.shown = paginationKey.getState(view.state)?.decorations.find().length ?? 0;
+    this.decorationsDropped = paginationKey.getState(view.state)?.dropped ?? 0;
     if (this.followUps < FOLLOW_UPS) {
       this.followUps++;
       this.schedule('check');
@@ -1016,6 +1045,7 @@ class PaginationRun {
       }
       this.flow = undefined;
       this.result = undefined;
+      this.spareTops = undefined;
       this.ran = null;
       this.publication = null;
       this.published = null;
@@ -1024,6 +1054,7 @@ class PaginationRun {
       this.walk = undefined;
       this.elements = [];
       this.complete = null;
+      this.older = null;
       this.measurer.touched.clear();
       return;
     }
@@ -1129,11 +1160,14 @@ class PaginationRun {
     // The previous layout describes the result that paginating takes over.
     const built = this.built;
     this.built = null;
+    const spare = this.spareTops;
+    this.spareTops = undefined;
     const steps = paginateSteps(flow, {
       pageBox: pageBoxOf,
       numberStart,
       gap,
       ...(resume ? { resume } : {}),
+      ...(spare && spare !== this.result?.vtop ? { spare } : {}),
     });
     const doc = pass.doc;
     const t2b = performance.now();
@@ -1163,6 +1197,7 @@ class PaginationRun {
       yield;
       const t3 = performance.now();
       this.flow = flow;
+      this.spareTops = this.result?.vtop;
       this.result = result;
       this.inputKey = inputKey;
       this.ran = given;
@@ -1209,7 +1244,7 @@ class PaginationRun {
         // The last layout is not all shown yet.
         this.publication !== null ||
         // The place of a published spacer was deleted, which drops it.
-        (paginationKey.getState(view.state)?.decorations.find().length ?? 0) !== this.shown;
+        (paginationKey.getState(view.state)?.dropped ?? 0) !== this.decorationsDropped;
       if (!changed && this.layout) {
         // The run took the previous flow and result over: the published record
         // follows them, though nothing it shows changed.
@@ -1485,7 +1520,7 @@ export function paginationPlugins(
       new Plugin<PaginationState>({
         key: paginationKey,
         state: {
-          init: () => ({ layout: null, decorations: DecorationSet.empty, shown: 0 }),
+          init: () => ({ layout: null, decorations: DecorationSet.empty, shown: 0, dropped: 0 }),
           apply(tr, value) {
             const meta = tr.getMeta(paginationKey) as
               | {
@@ -1496,15 +1531,23 @@ export function paginationPlugins(
                 }
               | undefined;
             const shown = value.shown + 1;
-            if (meta?.clear) return { layout: null, decorations: DecorationSet.empty, shown };
+            const { dropped } = value;
+            if (meta?.clear)
+              return { layout: null, decorations: DecorationSet.empty, shown, dropped };
             if (meta)
               return {
                 layout: meta.layout ?? value.layout,
                 decorations: meta.decorations ?? value.decorations,
                 shown: meta.layout || meta.complete ? shown : value.shown,
+                dropped,
               };
             if (!tr.docChanged) return value;
-            return { ...value, decorations: value.decorations.map(tr.mapping, tr.doc) };
+            // Counted as they go: counting the set afterwards visits every decoration.
+            let gone = 0;
+            const decorations = value.decorations.map(tr.mapping, tr.doc, {
+              onRemove: () => gone++,
+            });
+            return { ...value, decorations, dropped: dropped + gone };
           },
         },
         props: {

@@ -194,9 +194,7 @@ export function buildLayout(input: LayoutInput, previous?: PageLayout | null): P
     }
   }
 
-  const nodePage = reuse ? nodePagesFrom(input, reuse) : nodePages(input, 0, count, -1);
-  for (let i = 0; i < nodePage.length; i++)
-    if (nodePage[i] === -1) nodePage[i] = i > 0 ? nodePage[i - 1]! : 0;
+  const nodePage = reuse ? nodePagesFrom(input, reuse) : fill(nodePages(input, 0, count, -1));
 
   const styleRef = input.styleRef;
   const text = (part: 'headers' | 'footers', i: number, found?: Record<string, string>) => {
@@ -342,10 +340,26 @@ export function buildLayout(input: LayoutInput, previous?: PageLayout | null): P
   return layout;
 }
 
-/** The first page index showing each node, from the pages `from` to `to`, for nodes after `after`; -1 for none. */
-function nodePages(input: LayoutInput, from: number, to: number, after: number): number[] {
+/** `nodePage` with each node shown nowhere (-1) given its predecessor's page, from `from` up to `to`. */
+function fill(nodePage: number[], from = 0, to = nodePage.length): number[] {
+  for (let i = from; i < to; i++)
+    if (nodePage[i] === -1) nodePage[i] = i > 0 ? nodePage[i - 1]! : 0;
+  return nodePage;
+}
+
+/**
+ * The first page index showing each node, from the pages `from` to `to`,
+ * for nodes after `after`, written into `out` (-1 for none, a new list when
+ * not given).
+ */
+function nodePages(
+  input: LayoutInput,
+  from: number,
+  to: number,
+  after: number,
+  out = new Array<number>(input.positions.length).fill(-1),
+): number[] {
   const { flow, result } = input;
-  const out = new Array<number>(input.positions.length).fill(-1);
   for (let i = from; i < to; i++) {
     const page = result.pages[i]!;
     for (let u = page.start; u < page.end; u++) {
@@ -374,17 +388,31 @@ function nodePagesFrom(
     return u ? (flow.blocks[u.block]?.top ?? n) : n;
   };
   const head = Math.min(nodeAt(from), n - 1);
+  const tail = nodeAt(to);
+  if (dNode === 0 && old.length === n && tail < n) {
+    // No node came or went before the kept pages: the previous list is
+    // taken over and only the nodes of the new pages are written, as a
+    // list of the document's length a key is what a long document's typing
+    // would spend most of its layout on. The nodes after the kept pages'
+    // first one keep their pages, which are the same records; those shown
+    // nowhere just after it, the page before.
+    for (let i = head + 1; i <= tail; i++) old[i] = -1;
+    nodePages(input, from, to, head, old);
+    if (old[tail] === -1) old[tail] = to;
+    fill(old, head + 1, tail + 1);
+    for (let i = tail + 1; i < n && old[i]! < to; i++) old[i] = old[i - 1]!;
+    return old;
+  }
   const out = nodePages(input, from, to, head);
   for (let i = 0; i <= head; i++) out[i] = i < old.length ? old[i]! : -1;
-  const tail = nodeAt(to);
-  if (tail >= n) return out;
+  if (tail >= n) return fill(out);
   if (out[tail] === -1) out[tail] = to;
   // A later node shown on a kept page has its old page; one shown nowhere, its predecessor's.
   for (let i = tail + 1; i < n; i++) {
     const v = old[i - dNode];
     out[i] = v !== undefined && v >= to ? v : out[i - 1]!;
   }
-  return out;
+  return fill(out);
 }
 
 /** The entry of `pages` for the page holding a document position, if any. */

@@ -52,6 +52,12 @@ export interface PaginateOptions {
   gap: number;
   noteSeparator?: number;
   resume?: { previous: PaginateResult; firstChanged: number; tail?: FlowReuse };
+  /**
+   * Unit tops no result reads any more, written over when they are as many
+   * as the flow's units: a long document's typing would otherwise make a
+   * list of every unit a key.
+   */
+  spare?: Float64Array;
 }
 
 interface OwnedPiece extends NotePiece {
@@ -294,7 +300,7 @@ export function* paginateSteps(
   // The records shared with the previous result when resumed.
   let sharedPages = 0;
   let sharedSpacers = 0;
-  const vtop = new Float64Array(count);
+  const vtop = options.spare?.length === count ? options.spare : new Float64Array(count);
   // Column of each unit of a region while its page is open: region * 1024 + column.
   const column = new Map<number, number>();
   const columnOf = (i: number) => column.get(i) ?? -1;
