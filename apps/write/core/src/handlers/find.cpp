@@ -906,8 +906,14 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
     // inverse again and again.
     std::vector<WriteCommand> inverses;
     inverses.reserve(formats ? 2 * found.size() : found.size());
+    // The JSON is laid down from the end of its room towards the front as
+    // the paragraphs are rewritten, last first, so that it stands in the
+    // order the reply reads it; `json_front` is where it starts.
+    std::size_t json_front = 0;
+    std::string sent;
     if (written) {
-        written->json.reserve(sent_bytes);
+        written->json.resize(sent_bytes);
+        json_front = sent_bytes;
         written->spans.resize(found.size());
         changes.written_tops.reserve(found.size());
         for (const Target& target : found)
@@ -983,10 +989,23 @@ HandlerResult find_replace(DocState& state, const FindReplace& command, ChangeSe
         // hold; it is left to the patch.
         if (written && !holds_nodes_below(*target->block)) {
             normalize_block_runs(*target->block);
-            const std::size_t begin = written->json.size();
-            write_sent_block(written->json, *target->block, state, held);
-            written->spans[static_cast<std::size_t>(found.rend() - target) - 1] = {
-                begin, written->json.size()};
+            sent.clear();
+            write_sent_block(sent, *target->block, state, held);
+            const auto n = static_cast<std::size_t>(found.rend() - target) - 1;
+            if (sent.size() > json_front) {
+                // Out of room: as much again is made in front.
+                const std::size_t more = std::max(written->json.size(), sent.size());
+                written->json.insert(0, more, '\0');
+                json_front += more;
+                for (std::size_t later = n + 1; later < found.size(); ++later)
+                    if (auto& [begin, end] = written->spans[later]; end > begin) {
+                        begin += more;
+                        end += more;
+                    }
+            }
+            json_front -= sent.size();
+            std::memcpy(written->json.data() + json_front, sent.data(), sent.size());
+            written->spans[n] = {json_front, json_front + sent.size()};
         }
         if (old_props && paragraph.props != *old_props)
             inverses.push_back(RestoreParagraphProps{.items = {{block, std::move(*old_props)}}});

@@ -231,8 +231,9 @@ TEST(EditHistory, AnEditAfterUndoingALongReplaceAllLeavesNothingToRedo) {
 // got as it was rewritten. Each reply of the replace-all, its undo, redo and
 // undo again must be the one written from the document as the step left it:
 // in table cells, beside a paragraph holding a text box, with list labels,
-// for a paragraph whose runs merge, and where a later member of the step
-// changes a paragraph again.
+// for a paragraph whose runs merge, where escapes make the JSON longer than
+// its room was guessed, and where a later member of the step changes a
+// paragraph again.
 TEST(EditHistory, AReplaceAllSendsWhatItsDocumentHolds) {
     const auto replace_all = [](std::string find, std::string replace) {
         return write::FindReplace{
@@ -243,6 +244,14 @@ TEST(EditHistory, AReplaceAllSendsWhatItsDocumentHolds) {
         for (std::uint64_t id = 1000; id < 10000; ++id)
             document.body.push_back(fx::text_paragraph(id, "filler"));
         document.nextBlockId = 10000;
+        return document;
+    };
+    const auto quoted_body = [] {
+        model::BlockList blocks;
+        for (std::uint64_t id = 1; id <= 9000; ++id)
+            blocks.push_back(fx::text_paragraph(id, std::string(100, '"') + " cat"));
+        model::Document document = fx::document_with(std::move(blocks));
+        document.nextBlockId = 9001;
         return document;
     };
     struct Case {
@@ -266,6 +275,7 @@ TEST(EditHistory, AReplaceAllSendsWhatItsDocumentHolds) {
                                                   fx::run("c"), fx::run("at", fx::bold())}),
                                 fx::text_paragraph(2, "no match")})),
          std::nullopt, replace_all("cat", "dog"), true},
+        {"JSON longer than guessed", quoted_body(), std::nullopt, replace_all("cat", "dog"), true},
         {"a paragraph changed twice",
          long_body(fx::document_with(
              {fx::text_paragraph(1, "cat and cat"), fx::text_paragraph(2, "dog")})),
