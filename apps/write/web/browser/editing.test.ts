@@ -224,9 +224,11 @@ describe('typing before an object wrapped top and bottom', () => {
     // The caret right before the object (the paragraph start or after the first box).
     await page.evaluate((at) => {
       const dom = document.querySelector('.ProseMirror') as unknown as {
-        editor: { commands: { focus(): void; setTextSelection(pos: number): void } };
+        editor: { view: { focus(): void }; commands: { setTextSelection(pos: number): void } };
       };
-      dom.editor.commands.focus();
+      // The view's own focus, at once: the editor's focus command focuses
+      // only a frame later, after the caret below is set.
+      dom.editor.view.focus();
       // The first paragraph is "First": its node ends at 7, the second's text starts at 8.
       dom.editor.commands.setTextSelection(8 + at);
     }, offset);
