@@ -185,23 +185,27 @@ TEST(PageOrigins, SetWholeNewOnesOnlyWithTheUsersYesAndKeptForTheNextRun) {
     {
         PageOrigins origins(folder.path());
         EXPECT_TRUE(origins.list().empty());
-        ASSERT_TRUE(origins.set({"https://api.example.com", "http://localhost:11434"}, consent));
-        // The same list again, or a shorter one, asks nothing.
-        ASSERT_TRUE(origins.set({"HTTPS://api.example.com", "http://localhost:11434"}, consent));
         ASSERT_TRUE(origins.set({"https://api.example.com"}, consent));
-        EXPECT_EQ(asked,
-                  (std::vector<List>{{"https://api.example.com", "http://localhost:11434"}}));
+        // The same list again, or a shorter one, asks nothing.
+        ASSERT_TRUE(origins.set({"HTTPS://api.example.com"}, consent));
+        EXPECT_EQ(asked, (std::vector<List>{{"https://api.example.com"}}));
         // Another provider replaces the first one; only the new origin is asked about.
-        ASSERT_TRUE(origins.set({"https://api.example.com", "https://other.example.org"}, consent));
+        ASSERT_TRUE(origins.set({"http://localhost:11434"}, consent));
+        EXPECT_EQ(asked.back(), List{"http://localhost:11434"});
         ASSERT_TRUE(origins.set({"https://other.example.org"}, consent));
         EXPECT_EQ(asked.back(), List{"https://other.example.org"});
-        // Without the user's yes nothing changes; neither with one origin refused.
+        // More origins than the page ever asks for get no question.
+        const auto storm =
+            origins.set({"https://other.example.org", "https://evil.example.net"}, consent);
+        ASSERT_FALSE(storm);
+        EXPECT_EQ(storm.error(), "the page asks for 2 origins; it may have at most 1");
+        EXPECT_EQ(asked.size(), 3u);
+        // Without the user's yes nothing changes; neither with the origin refused.
         yes = false;
         const auto declined = origins.set({"https://evil.example.net"}, consent);
         ASSERT_FALSE(declined);
         EXPECT_EQ(declined.error(), "connections to https://evil.example.net were not allowed");
-        const auto refused =
-            origins.set({"https://third.example.org", "https://x.org/path"}, consent);
+        const auto refused = origins.set({"https://x.org/path"}, consent);
         ASSERT_FALSE(refused);
         EXPECT_TRUE(refused.error().starts_with("invalid origin https://x.org/path: "));
         // A change while the user is being asked about another is refused at once.

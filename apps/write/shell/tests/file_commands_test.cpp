@@ -1,7 +1,10 @@
 #include "fixtures.hpp"
+#include "gtk/editing_core.hpp"
 #include "lib/impl.hpp"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <fennory/testing/corpus.hpp>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +24,9 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 TEST(OpenFileDialog, CancelFocusOrLoadInPlace) {
-    Harness h;
+    auto core = std::make_unique<fixtures::FakeCore>();
+    const auto& opens = core->opens;
+    Harness h({"fennory-write"}, {}, std::move(core));
     // Cancelled: null, nothing recorded.
     EXPECT_EQ(h.call("open_file_dialog").json, "null");
     ASSERT_EQ(h.host.dialogs_shown().size(), 1u);
@@ -54,6 +59,8 @@ TEST(OpenFileDialog, CancelFocusOrLoadInPlace) {
     h.settle();
     EXPECT_EQ(h.host.windows(), (std::vector<std::string>{"main", "doc-1"}));
     EXPECT_EQ(h.shell->docs().find_entry("doc-1")->current_path(), b);
+    // Opened once, before its window was made, and not again by the window.
+    EXPECT_EQ(opens.load(), 2);
 
     h.host.answer_dialogs({"https://example.org/x.docx"});
     EXPECT_EQ(h.call("open_file_dialog").json, R"("the dialog returned a non-file path")");
@@ -325,26 +332,45 @@ TEST(SaveFileAsUser, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(read_file(target), "new");
 }
 
-TEST(SaveFile, TheNextSaveRemovesWhatSavesCutShortLeftBeside) {
+// Sets a file's times back to before this test's process started.
+void make_old(const std::filesystem::path& path) {
+    const timespec times[2] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0},
+                               {.tv_sec = 1'000'000'000, .tv_nsec = 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(SaveFile, TheNextSaveRemovesOnlyOurTemporariesThatSavesCutShortLeftBeside) {
     Harness h;
     const auto target = h.folder.file("report.docx", "old");
-    // What a save killed while it wrote leaves, and neighbours that stay.
-    const std::vector<std::string> stale = {".report.docx.Ab12Cd", ".report.docx.000000"};
-    const std::vector<std::string> kept = {".report.docx.bak", ".report.docx.Ab12C",
-                                           ".report.docx.Ab12Cde", ".other.docx.Ab12Cd",
-                                           "report.docx.Ab12Cd"};
+    // What a save of an earlier run killed while it wrote leaves.
+    const std::vector<std::string> stale = {".report.docx.~fennory-Ab12Cd",
+                                            ".report.docx.~fennory-000000"};
+    // The user's own files of the old pattern, another program's temporary
+    // (rsync's), near misses of ours, and one of ours written since this
+    // process started: another save under way.
+    const std::vector<std::string> kept_old = {
+        ".report.docx.backup",         ".report.docx.Draft2",
+        ".report.docx.Ab12Cd",         ".report.docx.000000",
+        ".report.docx.~fennory-Ab12C", ".report.docx.~fennory-Ab12Cde",
+        ".other.docx.~fennory-Ab12Cd", "report.docx.~fennory-Ab12Cd"};
+    const std::string being_written = ".report.docx.~fennory-Wr1t3s";
     for (const std::string& name : stale)
-        h.folder.file(name, "partial");
-    for (const std::string& name : kept)
-        h.folder.file(name, "mine");
+        make_old(h.folder.file(name, "partial"));
+    for (const std::string& name : kept_old)
+        make_old(h.folder.file(name, "mine"));
+    h.folder.file(being_written, "partial");
     std::filesystem::create_symlink(h.folder.path() / "report.docx",
-                                    h.folder.path() / ".report.docx.Link12");
+                                    h.folder.path() / ".report.docx.~fennory-Link12");
+    make_old(h.folder.path() / ".report.docx.~fennory-Link12");
     EXPECT_TRUE(save_to(h, target).ok);
     EXPECT_EQ(read_file(target), "new");
-    std::vector<std::string> expected = kept;
-    expected.insert(expected.end(), {".report.docx.Link12", "data", "report.docx"});
+    std::vector<std::string> expected = kept_old;
+    expected.insert(expected.end(),
+                    {being_written, ".report.docx.~fennory-Link12", "data", "report.docx"});
     std::ranges::sort(expected);
     EXPECT_EQ(names_in(h.folder.path()), expected);
+    for (const std::string& name : kept_old)
+        EXPECT_EQ(read_file(h.folder.path() / name), "mine") << name;
 }
 
 // Opens `path` in window `label` as the page does: the dialog, then "openDocx".
@@ -400,6 +426,83 @@ TEST(SaveFile, ASecondWindowIsNotLetOntoAFileAnotherWindowHas) {
     EXPECT_TRUE(h.call("save_file",
                        R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":true})", "doc-1")
                     .ok);
+}
+
+TEST(OpenFile, AFileThatFailedToOpenIsNoFileOfItsWindow) {
+    Harness h({"fennory-write"}, {},
+              std::make_unique<fixtures::FakeCore>(fixtures::FakeCore::Mode::failing));
+    const auto damaged = h.folder.file("damaged.docx", "not a package");
+    open_in(h, damaged, "main");
+    EXPECT_EQ(h.shell->docs().find_entry("main")->current_or_pending_path(), std::nullopt);
+    // Another window may save onto it.
+    ASSERT_EQ(h.shell->create_document_window({}), "doc-1");
+    h.settle();
+    h.host.answer_dialogs({damaged.string()});
+    EXPECT_TRUE(h.call("save_file",
+                       R"({"suggestedName":"x.docx","bytesBase64":"bmV3","saveAs":true})", "doc-1")
+                    .ok);
+    EXPECT_EQ(read_file(damaged), "new");
+}
+
+// As the page opens a file a command hands its window: the bytes go back in
+// the window's own "openDocx". The reply of that open; none when the shell
+// gave the window nothing to open.
+std::optional<std::string> open_as_page(Harness& h, const std::string& command,
+                                        const std::string& args, const std::string& label) {
+    const Answer answer = h.call(command, args, label);
+    EXPECT_TRUE(answer.ok) << answer.json;
+    auto file = json::read_json<OpenedFile>(answer.json);
+    if (!file) return std::nullopt;
+    std::string request = R"({"request":)";
+    json::write_string(request, json::write_json(OpenRequest{.type = "openDocx",
+                                                             .bytesBase64 = file->bytesBase64,
+                                                             .name = file->name}));
+    return text_of_json(h.call("dispatch", request + "}", label).json) + " " + file->name;
+}
+
+TEST(OpenFile, AFileThatDoesNotOpenMakesNoWindowAndGoesBackToTheWindowItCameFrom) {
+    const auto good = testing::corpus_dir() / "pandoc-block_quotes.docx";
+    if (!std::filesystem::exists(good)) GTEST_SKIP() << "no corpus at " << testing::corpus_dir();
+    Harness h({"fennory-write"}, {}, desktop_editing_core());
+    const std::string bytes = read_file(good);
+    const auto a = h.folder.file("a.docx", bytes);
+    const auto b = h.folder.file("b.docx", bytes);
+    const auto damaged = h.folder.file("damaged.docx", bytes.substr(0, bytes.size() / 2));
+    const auto state = [&] {
+        return h.call("dispatch", fixtures::string_arg("request", R"({"type":"documentState"})"))
+            .json;
+    };
+    h.host.answer_dialogs({a.string()});
+    const auto opened = open_as_page(h, "open_file_dialog", "{}", "main");
+    ASSERT_TRUE(opened && opened->starts_with(R"({"ok")")) << opened.value_or("none");
+    const std::string shown = state();
+
+    // By the open dialog, then from the recent list, where the dialog's read put it.
+    h.host.answer_dialogs({damaged.string()});
+    const auto by_dialog = open_as_page(h, "open_file_dialog", "{}", "main");
+    const auto by_recent =
+        open_as_page(h, "recent_open", fixtures::string_arg("path", damaged.string()), "main");
+    for (const auto& failed : {by_dialog, by_recent}) {
+        ASSERT_TRUE(failed) << "the failure went to no window";
+        EXPECT_TRUE(failed->starts_with(R"({"err")")) << *failed;
+        EXPECT_TRUE(failed->ends_with(" damaged.docx")) << *failed;
+    }
+    h.settle();
+    EXPECT_EQ(h.host.windows(), std::vector<std::string>{"main"});
+    EXPECT_EQ(state(), shown);
+    EXPECT_EQ(h.shell->docs().find_entry("main")->current_path(), a);
+    EXPECT_EQ(h.shell->docs().find_entry("main")->path_state().pending, std::nullopt);
+
+    // A file that opens still gets a window of its own, which shows it.
+    h.host.answer_dialogs({b.string()});
+    EXPECT_EQ(open_as_page(h, "open_file_dialog", "{}", "main"), std::nullopt);
+    h.settle();
+    EXPECT_EQ(h.host.windows(), (std::vector<std::string>{"main", "doc-1"}));
+    EXPECT_EQ(h.host.title("doc-1"), "b.docx - Fennory Write");
+    const auto entry = h.shell->docs().find_entry("doc-1");
+    EXPECT_EQ(entry->current_path(), b);
+    EXPECT_EQ(entry->path_state().pending, std::nullopt);
+    EXPECT_EQ(state(), shown);
 }
 
 TEST(SaveFile, AFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo) {
@@ -485,6 +588,15 @@ TEST(AfterDispatch, TheRequestTypeDecidesTheWindowsFile) {
     entry.after_dispatch(R"({"type":"newDocument"})", R"({"ok":{}})");
     EXPECT_EQ(entry.path_state().current, std::nullopt);
     EXPECT_FALSE(entry.path_state().has_content);
+    // A failed open leaves the window's file as it was, and the next open
+    // that reads no file of its own (a remote one) is bound to none.
+    entry.set_current_path("/d/a.docx");
+    entry.set_pending_path("/d/damaged.docx");
+    entry.after_dispatch(R"({"type":"openDocx","bytesBase64":"UEs="})",
+                         R"({"err":{"code":"invalid_file","message":"no"}})");
+    EXPECT_EQ(entry.current_or_pending_path(), std::filesystem::path("/d/a.docx"));
+    entry.after_dispatch(R"({"type":"openDocx","bytesBase64":"UEs="})", R"({"ok":{}})");
+    EXPECT_EQ(entry.current_or_pending_path(), std::nullopt);
 }
 
 TEST(AfterDispatch, TheArrayFormCountsLikeTheObjectForm) {

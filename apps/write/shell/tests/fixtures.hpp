@@ -99,12 +99,14 @@ private:
 struct Harness {
     explicit Harness(std::vector<std::string> args = {"fennory-write"}, HeadlessPage page = {},
                      std::unique_ptr<EditingCore> core = std::make_unique<FakeCore>(),
-                     std::optional<std::filesystem::path> data = std::nullopt)
+                     std::optional<std::filesystem::path> data = std::nullopt,
+                     std::chrono::milliseconds question_pause = ShellOptions{}.question_pause)
         : host(page) {
         ShellOptions options{.args = std::move(args),
                              .working_directory = folder.path(),
                              .data_directory = data.value_or(folder.path() / "data"),
-                             .core = std::move(core)};
+                             .core = std::move(core),
+                             .question_pause = question_pause};
         shell = std::make_unique<Shell>(host, std::move(options));
         host.attach(*shell);
         EXPECT_TRUE(host.create_window(Shell::window_spec("main")));

@@ -1,4 +1,5 @@
 #include "fixtures.hpp"
+#include "gtk/editing_core.hpp"
 
 #include <chrono>
 #include <thread>
@@ -127,7 +128,7 @@ TEST(TakeLaunchDocuments, OpensTheTakenFileInTheCoreWhenAskedAndAnswersTheOpensR
         EXPECT_FALSE(h.call("take_launch_documents", R"({"open":true,"dispatch":1})", "doc-5").ok);
     }
     // An open the core refuses is the take's reply to read, not its failure;
-    // the file stays unbound, as after the page's own open.
+    // the file stays unbound, not even pending, as after the page's own open.
     fixtures::Harness h({"fennory-write"}, HeadlessPage{},
                         std::make_unique<fixtures::FakeCore>(fixtures::FakeCore::Mode::failing));
     const auto a = h.folder.file("A.docx", "AAA");
@@ -140,7 +141,19 @@ TEST(TakeLaunchDocuments, OpensTheTakenFileInTheCoreWhenAskedAndAnswersTheOpensR
     ASSERT_TRUE(result && result->opened) << taken.json;
     EXPECT_EQ(*result->opened, R"({"err":{"code":"invalid_command","message":"no"}})");
     EXPECT_EQ(entry->current_path(), std::nullopt);
-    EXPECT_EQ(entry->path_state().pending, a);
+    EXPECT_EQ(entry->path_state().pending, std::nullopt);
+}
+
+TEST(TakeLaunchDocuments, ADamagedStartFileLeavesTheOneWindowItWasGiven) {
+    fixtures::Folder files;
+    const auto damaged = files.file("damaged.docx", "PK\x03\x04 cut short");
+    fixtures::Harness h({"fennory-write", damaged.string()}, HeadlessPage{},
+                        desktop_editing_core());
+    h.settle();
+    EXPECT_EQ(h.host.windows(), std::vector<std::string>{"main"});
+    const auto entry = h.shell->docs().find_entry("main");
+    EXPECT_EQ(entry->current_or_pending_path(), std::nullopt);
+    EXPECT_EQ(h.host.title("main"), "Fennory Write");
 }
 
 TEST(TakeLaunchDocuments, AnOpenTooSlowForTheTakeAnswersThePagesOwnOpenOfTheFile) {

@@ -2,6 +2,7 @@
 #include "lib/impl.hpp"
 
 #include <arpa/inet.h>
+#include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -230,7 +231,7 @@ public:
                 const int client = ::accept(listener_.fd(), nullptr, nullptr);
                 if (client < 0) return;
                 char buffer[4096];
-                (void)::recv(client, buffer, sizeof buffer, 0);
+                if (::recv(client, buffer, sizeof buffer, 0) > 0) ++requests_;
                 constexpr std::string_view reply =
                     "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
                 (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -243,17 +244,38 @@ public:
         ::shutdown(listener_.fd(), SHUT_RDWR);
     }
     const std::string& url() const { return url_; }
+    int requests() const { return requests_; }
 
 private:
+    std::atomic<int> requests_ = 0;
     SilentServer listener_;
     std::string url_;
     std::jthread thread_;
 };
 
+// Stores the connection list as the page does, without a question.
+void store_connections(const Harness& h, const std::vector<std::string>& urls,
+                       bool allow_http = true) {
+    std::string list = R"({"version":1,"recent":[],"connections":[)";
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        list += std::string(i ? "," : "") + R"({"id":"c)" + std::to_string(i) +
+                R"(","kind":"webdav","name":"Work","baseUrl":")" + urls[i] +
+                R"(","auth":{"kind":"basic","username":"u","password":""},"rootPath":"/",)" +
+                R"("allowHttp":)" + (allow_http ? "true" : "false") +
+                R"(,"rememberPassword":true})";
+    std::filesystem::create_directories(h.shell->data_directory());
+    std::ofstream(h.shell->data_directory() / "connections.json") << list << "]}";
+}
+
+std::string target_json(const std::string& url, std::string_view auth = R"({"kind":"none"})") {
+    return R"({"baseUrl":")" + url + R"(","auth":)" + std::string(auth) + R"(,"allowHttp":true})";
+}
+
 TEST(ConnectorCommands, HungServersDelayNoLocalSaveAndQuittingEndsThem) {
     const SilentServer server;
     const AnsweringServer healthy;
     Harness h;
+    store_connections(h, {server.url(), healthy.url()});
     struct Pending {
         std::mutex mutex;
         std::vector<Answer> answers;
@@ -300,8 +322,192 @@ TEST(ConnectorCommands, HungServersDelayNoLocalSaveAndQuittingEndsThem) {
     }
 }
 
-TEST(PageOriginsCommand, TheUserLetsInEveryNewOriginAndNoScriptCanAnswer) {
+TEST(ConnectorCommands, SpellingsOfOneHungServerShareOneShareOfTheWorkers) {
+    const SilentServer server;
+    const AnsweringServer healthy;
     Harness h;
+    const std::string port = ":" + std::to_string(server.port());
+    // Each one hangs; those with a trailing dot are not resolved here.
+    const std::vector<std::string> spellings = {
+        "http://127.0.0.1",  "http://localhost",  "http://LOCALHOST",
+        "http://127.1",      "http://127.0.1",    "http://2130706433",
+        "http://0x7f.0.0.1", "http://0x7f000001", "http://127.000.000.001"};
+    std::vector<std::string> urls;
+    for (const std::string& spelling : spellings)
+        urls.push_back(spelling + port + "/dav");
+    urls.push_back(healthy.url());
+    store_connections(h, urls);
+    const auto invoke = [&](const std::string& url, std::function<void(Answer)> respond) {
+        h.shell->invoke({.command = "connector_list",
+                         .args = R"({"target":)" + target_json(url) + R"(,"path":"/"})",
+                         .label = "main",
+                         .own_page = true,
+                         .respond = std::move(respond)});
+    };
+    // Each spelling as many times as a share has workers.
+    for (int i = 0; i < 4; ++i)
+        for (std::size_t s = 0; s < spellings.size(); ++s)
+            invoke(urls[s], [](Answer) {});
+    std::promise<Answer> answered;
+    invoke(healthy.url(), [&](Answer answer) { answered.set_value(std::move(answer)); });
+    auto answer = answered.get_future();
+    // The hung requests end only at their time limit, minutes away.
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the healthy server's request waited behind the hung one's";
+    EXPECT_EQ(answer.get().json,
+              R"({"kind":"notFound","message":"PROPFIND failed: HTTP 404","status":404})");
+    h.host.finish_pages();
+    h.shell.reset();
+}
+
+TEST(ConnectorCommands, OnlyServersTheUserAgreedToAreReached) {
+    const AnsweringServer chosen;
+    const AnsweringServer other;
+    const auto with_pause = [](std::chrono::milliseconds pause) {
+        return std::make_unique<Harness>(std::vector<std::string>{"fennory-write"}, HeadlessPage{},
+                                         std::make_unique<fixtures::FakeCore>(), std::nullopt,
+                                         pause);
+    };
+    auto h = with_pause(std::chrono::milliseconds(0));
+    store_connections(*h, {chosen.url()});
+    const std::string not_found =
+        R"({"kind":"notFound","message":"PROPFIND failed: HTTP 404","status":404})";
+    // A stored connection's server is reached without a question.
+    EXPECT_EQ(
+        h->call("connector_list", R"({"target":)" + target_json(chosen.url()) + R"(,"path":"/"})")
+            .json,
+        not_found);
+    EXPECT_EQ(chosen.requests(), 1);
+    // A script's own server is reached by no command, with a key or the
+    // text in the path, the body or the credentials; only the dialog's
+    // test (a listing or a status) asks the user, and nobody answered.
+    const std::string refused = R"({"kind":"invalid","message":"connections to )" +
+                                std::string(app::server_of_address(other.url()).value()) +
+                                R"( were not allowed: only the servers of your connections )"
+                                R"(are reached","status":null})";
+    const std::string made_up =
+        target_json(other.url(), R"({"kind":"basic","username":"sk-key","password":"pw"})");
+    struct Case {
+        const char* command;
+        std::string rest;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"connector_list", R"("path":"/sk-key"})", true},
+        {"connector_stat", R"("path":"/sk-key"})", true},
+        {"connector_read", R"("path":"/sk-key"})", false},
+        {"connector_write", R"("path":"/a.docx","bytesBase64":"c2sta2V5"})", false},
+        {"connector_mkdir", R"("path":"/sk-key"})", false},
+        {"connector_delete", R"("path":"/sk-key"})", false},
+        {"connector_rename", R"("from":"/a","to":"/sk-key"})", false},
+    };
+    std::size_t questions = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(h->call(c.command, R"({"target":)" + made_up + "," + c.rest).json, refused);
+        if (c.asks) ++questions;
+        EXPECT_EQ(h->host.confirmations_shown().size(), questions);
+    }
+    EXPECT_EQ(other.requests(), 0);
+    const auto shown = h->host.confirmations_shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].owner, "main");
+    EXPECT_NE(shown[0].text.find(*app::server_of_address(other.url())), std::string::npos);
+    // Plain http only where the stored connection allows it.
+    store_connections(*h, {chosen.url()}, false);
+    EXPECT_FALSE(h->call("connector_read",
+                         R"({"target":)" + target_json(chosen.url()) + R"(,"path":"/a.docx"})")
+                     .ok);
+    EXPECT_EQ(chosen.requests(), 1);
+    // The user's yes to a new server in the dialog's test lets it in.
+    h->host.answer_confirmations({true});
+    EXPECT_EQ(
+        h->call("connector_list", R"({"target":)" + target_json(other.url()) + R"(,"path":"/"})")
+            .json,
+        not_found);
+    EXPECT_EQ(h->call("connector_mkdir",
+                      R"({"target":)" + target_json(other.url()) + R"(,"path":"/new"})")
+                  .ok,
+              false);
+    EXPECT_EQ(other.requests(), 2);
+    EXPECT_EQ(h->host.confirmations_shown().size(), questions + 1);
+}
+
+TEST(ConnectorCommands, ASavedListThatAddsOrRepointsAServerAsksTheUser) {
+    const AnsweringServer chosen;
+    const AnsweringServer other;
+    const AnsweringServer third;
+    Harness h({"fennory-write"}, HeadlessPage{}, std::make_unique<fixtures::FakeCore>(),
+              std::nullopt, std::chrono::milliseconds(0));
+    store_connections(h, {chosen.url()});
+    const auto stored = [&] { return h.call("connector_store_load").json; };
+    const auto list_with = [](const std::string& name, const std::vector<std::string>& urls) {
+        std::string list = R"({"version":1,"recent":[],"connections":[)";
+        for (std::size_t i = 0; i < urls.size(); ++i)
+            list += std::string(i ? "," : "") + R"({"id":"c)" + std::to_string(i) +
+                    R"(","name":")" + name + R"(","baseUrl":")" + urls[i] +
+                    R"(","allowHttp":true})";
+        return fixtures::string_arg("json", list + "]}");
+    };
+    // Renamed, on the same server: no question.
+    EXPECT_EQ(h.call("connector_store_save", list_with("Home", {chosen.url()})).json, "null");
+    EXPECT_NE(stored().find("Home"), std::string::npos);
+    EXPECT_TRUE(h.host.confirmations_shown().empty());
+    // Pointed, under its name, at a script's server: asked, declined, kept as it was.
+    const std::string before = stored();
+    const Answer repointed = h.call("connector_store_save", list_with("Home", {other.url()}));
+    EXPECT_FALSE(repointed.ok);
+    EXPECT_TRUE(repointed.json.starts_with(R"({"kind":"invalid","message":"connections to )"))
+        << repointed.json;
+    EXPECT_EQ(h.host.confirmations_shown().size(), 1u);
+    EXPECT_EQ(stored(), before);
+    // Two new servers at once are no save of the dialog's: no question.
+    EXPECT_FALSE(
+        h.call("connector_store_save", list_with("Home", {chosen.url(), other.url(), third.url()}))
+            .ok);
+    EXPECT_EQ(h.host.confirmations_shown().size(), 1u);
+    // A new connection the user lets in is stored and reached.
+    h.host.answer_confirmations({true});
+    EXPECT_EQ(h.call("connector_store_save", list_with("Home", {chosen.url(), other.url()})).json,
+              "null");
+    EXPECT_EQ(h.host.confirmations_shown().size(), 2u);
+    EXPECT_FALSE(
+        h.call("connector_stat", R"({"target":)" + target_json(other.url()) + R"(,"path":"/"})")
+            .ok);
+    EXPECT_EQ(other.requests(), 1);
+    EXPECT_EQ(third.requests(), 0);
+    EXPECT_EQ(h.call("connector_store_save", fixtures::string_arg("json", "null")).json, "null");
+}
+
+TEST(PageOriginsCommand, ADeclinedQuestionIsNotRaisedAgainAtOnceAndNoneForTooManyOrigins) {
+    Harness h;
+    EXPECT_FALSE(h.call("csp_allow_origins", R"({"origins":["https://evil.example.net"]})").ok);
+    // Raised again the instant it was declined: refused without a question,
+    // whatever would answer it.
+    h.host.answer_confirmations({true});
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(h.call("csp_allow_origins", R"({"origins":["https://evil.example.net"]})").ok);
+    EXPECT_FALSE(
+        h.call("connector_list",
+               R"({"target":)" + target_json("https://evil.example.net") + R"(,"path":"/"})")
+            .ok);
+    EXPECT_EQ(h.host.confirmations_shown().size(), 1u);
+    EXPECT_TRUE(h.shell->page_origins().list().empty());
+    // Five hundred origins in one request: no question at all.
+    std::string many = R"({"origins":[)";
+    for (int i = 0; i < 500; ++i)
+        many += std::string(i ? "," : "") + "\"https://h" + std::to_string(i) + ".example.net\"";
+    Harness fresh;
+    fresh.host.answer_confirmations({true});
+    EXPECT_EQ(text_of(fresh.call("csp_allow_origins", many + "]}")),
+              "the page asks for 500 origins; it may have at most 1");
+    EXPECT_TRUE(fresh.host.confirmations_shown().empty());
+    EXPECT_TRUE(fresh.shell->page_origins().list().empty());
+}
+
+TEST(PageOriginsCommand, TheUserLetsInEveryNewOriginAndNoScriptCanAnswer) {
+    Harness h({"fennory-write"}, HeadlessPage{}, std::make_unique<fixtures::FakeCore>(),
+              std::nullopt, std::chrono::milliseconds(0));
     using List = std::vector<std::string>;
     // Nobody answered: what a script asks for stays out.
     EXPECT_EQ(text_of(h.call("csp_allow_origins", R"({"origins":["https://evil.example.net"]})")),

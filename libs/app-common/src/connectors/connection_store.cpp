@@ -1,4 +1,5 @@
 #include "fennory/app/connectors/connector_commands.hpp"
+#include "fennory/app/connectors/webdav_paths.hpp"
 #include "fennory/app/sessions/session_files.hpp"
 
 #include <algorithm>
@@ -74,6 +75,32 @@ std::string strip_secrets(const json::Value& value) {
     std::string out;
     write_stripped(out, value);
     return out;
+}
+
+std::vector<std::string> connection_servers(std::string_view list_json) {
+    std::vector<std::string> servers;
+    auto parsed = json::parse_buffered(list_json);
+    if (!parsed || parsed->root().kind() != json::Kind::object) return servers;
+    const auto member = [](const json::Value& object, std::string_view key) -> const json::Value* {
+        for (const json::Member& m : object.members())
+            if (m.key == key) return &m.value;
+        return nullptr;
+    };
+    const json::Value* list = member(parsed->root(), "connections");
+    if (!list || list->kind() != json::Kind::array) return servers;
+    for (const json::Value& connection : list->items()) {
+        if (connection.kind() != json::Kind::object) continue;
+        const json::Value* base = member(connection, "baseUrl");
+        const json::Value* http = member(connection, "allowHttp");
+        if (!base || base->kind() != json::Kind::string) continue;
+        const bool allow_http = http && http->kind() == json::Kind::boolean && http->as_bool();
+        auto address = normalize_base_url(base->as_string(), allow_http);
+        if (!address) continue;
+        auto server = server_of_address(*address);
+        if (server && std::ranges::find(servers, *server) == servers.end())
+            servers.push_back(std::move(*server));
+    }
+    return servers;
 }
 
 std::expected<std::optional<std::string>, ConnectorError>

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <fennory/text.hpp>
 #include <mutex>
+#include <new>
 
 namespace fennory::app {
 namespace {
@@ -34,38 +35,95 @@ struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 
-// What one transfer collects.
+// The headers of one reply are at most this long in all.
+constexpr std::size_t max_header_size = std::size_t{256} << 10;
+
+// What one transfer collects, and why it stopped early. The callbacks run
+// inside libcurl's C code, so no exception may leave them.
 struct Transfer {
     HttpReply* reply;
-    bool keep_body;
+    std::optional<std::size_t> body_limit;
+    std::size_t header_size = 0;
+    std::optional<HttpFailure> stopped;
 };
 
+std::string size_text(std::size_t bytes) {
+    if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= (std::size_t{1} << 10) && bytes % (std::size_t{1} << 10) == 0)
+        return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Returning anything but the size given ends the transfer.
+constexpr std::size_t stop_transfer = 0;
+
+std::size_t too_large(Transfer& transfer) {
+    transfer.stopped =
+        HttpFailure{.kind = HttpFailure::Kind::too_large,
+                    .message = "the reply is larger than " + size_text(*transfer.body_limit) +
+                               ", the most taken for this request"};
+    return stop_transfer;
+}
+
+std::size_t out_of_memory(Transfer& transfer) {
+    transfer.stopped = HttpFailure{.kind = HttpFailure::Kind::transport,
+                                   .message = "out of memory while the reply arrived"};
+    return stop_transfer;
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
-    if (transfer->keep_body) transfer->reply->body.append(data, size * count);
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (!transfer.body_limit) return bytes;
+    std::string& body = transfer.reply->body;
+    if (bytes > *transfer.body_limit - body.size()) return too_large(transfer);
+    try {
+        body.append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        return out_of_memory(transfer);
+    }
+    return bytes;
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
-    std::string_view line(data, size * count);
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    std::string_view line(data, bytes);
     while (line.ends_with('\n') || line.ends_with('\r'))
         line.remove_suffix(1);
     // A new status line (after 100 Continue, or a redirect) starts over.
     if (line.starts_with("HTTP/")) {
-        transfer->reply->headers.clear();
-        return size * count;
+        transfer.reply->headers.clear();
+        transfer.header_size = 0;
+        return bytes;
+    }
+    transfer.header_size += bytes;
+    if (transfer.header_size > max_header_size) {
+        transfer.stopped = HttpFailure{.kind = HttpFailure::Kind::too_large,
+                                       .message = "the reply's headers are larger than " +
+                                                  size_text(max_header_size)};
+        return stop_transfer;
     }
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) return size * count;
+    if (colon == std::string_view::npos || colon == 0) return bytes;
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
         value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
         value.remove_suffix(1);
-    transfer->reply->headers.push_back(
-        HttpHeader{std::string(line.substr(0, colon)), std::string(value)});
-    return size * count;
+    const std::string_view name = line.substr(0, colon);
+    // A length beyond the limit is refused before its body comes.
+    if (transfer.body_limit && text::equals_ignoring_ascii_case(name, "content-length")) {
+        const auto length = text::read_decimal_integer<std::uint64_t>(value);
+        if (length && *length > *transfer.body_limit) return too_large(transfer);
+    }
+    try {
+        transfer.reply->headers.push_back(HttpHeader{std::string(name), std::string(value)});
+    } catch (const std::bad_alloc&) {
+        return out_of_memory(transfer);
+    }
+    return bytes;
 }
 
 struct Origin {
@@ -148,9 +206,13 @@ HttpClient::build(const HttpSettings& settings, const std::atomic<bool>& cancell
     return std::shared_ptr<HttpClient>(new HttpClient(std::move(shared)));
 }
 
-std::expected<HttpReply, std::string> HttpClient::exchange(const HttpRequest& request) {
+std::expected<HttpReply, HttpFailure> HttpClient::exchange(const HttpRequest& request) {
+    const auto failure = [](std::string message) {
+        return std::unexpected(
+            HttpFailure{.kind = HttpFailure::Kind::transport, .message = std::move(message)});
+    };
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) return std::unexpected("the HTTP client could not be set up");
+    if (!easy) return failure("the HTTP client could not be set up");
     std::unique_ptr<curl_slist, ListDeleter> headers;
     const auto add_header = [&](const std::string& line) {
         curl_slist* const grown = curl_slist_append(headers.get(), line.c_str());
@@ -160,16 +222,17 @@ std::expected<HttpReply, std::string> HttpClient::exchange(const HttpRequest& re
         return true;
     };
     for (const HttpHeader& header : request.headers) {
-        if (!add_header(header.name + ": " + header.value)) return std::unexpected("out of memory");
+        if (!add_header(header.name + ": " + header.value)) return failure("out of memory");
     }
     if (request.authorization && !add_header("Authorization: " + *request.authorization))
-        return std::unexpected("out of memory");
+        return failure("out of memory");
 
     CURL* const handle = easy.get();
     const HttpSettings& settings = shared_->settings;
     char detail[CURL_ERROR_SIZE] = {};
     HttpReply reply;
-    Transfer transfer{&reply, request.keep_body};
+    Transfer transfer{
+        .reply = &reply, .body_limit = request.body_limit, .header_size = 0, .stopped = {}};
     curl_easy_setopt(handle, CURLOPT_SHARE, shared_->share);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -199,13 +262,14 @@ std::expected<HttpReply, std::string> HttpClient::exchange(const HttpRequest& re
     for (;;) {
         reply = HttpReply{};
         reply.url = requested.back();
+        transfer.header_size = 0;
         detail[0] = '\0';
-        if (shared_->cancelled->load()) return std::unexpected(std::string(cancelled_message));
+        if (shared_->cancelled->load()) return failure(std::string(cancelled_message));
         curl_easy_setopt(handle, CURLOPT_URL, reply.url.c_str());
         const CURLcode code = curl_easy_perform(handle);
-        if (code == CURLE_ABORTED_BY_CALLBACK)
-            return std::unexpected(std::string(cancelled_message));
-        if (code != CURLE_OK) return std::unexpected(describe(code, detail));
+        if (transfer.stopped) return std::unexpected(std::move(*transfer.stopped));
+        if (code == CURLE_ABORTED_BY_CALLBACK) return failure(std::string(cancelled_message));
+        if (code != CURLE_OK) return failure(describe(code, detail));
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         reply.status = static_cast<std::uint16_t>(status);
@@ -217,6 +281,12 @@ std::expected<HttpReply, std::string> HttpClient::exchange(const HttpRequest& re
             return reply;
         requested.emplace_back(next);
     }
+}
+
+std::optional<std::string> server_of_address(std::string_view address) {
+    const auto origin = origin_of(address);
+    if (!origin) return std::nullopt;
+    return origin->scheme + "://" + origin->host + ":" + origin->port;
 }
 
 bool same_origin(std::string_view a, std::string_view b) {

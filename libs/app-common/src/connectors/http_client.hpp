@@ -31,7 +31,9 @@ struct HttpRequest {
     // Sent as one header that no diagnostic shows.
     std::optional<std::string> authorization;
     std::optional<std::string> body;
-    bool keep_body = false; // whether the reply's body is wanted
+    // The reply's body is wanted, up to this many bytes; a longer one fails
+    // while it arrives.
+    std::optional<std::size_t> body_limit;
 };
 
 struct HttpReply {
@@ -43,6 +45,16 @@ struct HttpReply {
 
 inline constexpr std::string_view cancelled_message =
     "the request was cancelled: the program is closing";
+
+struct HttpFailure {
+    enum class Kind : std::uint8_t {
+        transport, // no whole reply: the connection, the server, our memory
+        too_large, // the reply's body passed the request's body_limit
+    };
+    Kind kind = Kind::transport;
+    std::string message;
+    const std::string& text() const { return message; }
+};
 
 // At most this many addresses in one exchange: four redirects.
 inline constexpr std::size_t max_requested_addresses = 5;
@@ -59,8 +71,8 @@ public:
     ~HttpClient();
 
     // One exchange, redirects followed by the policy above; a reply of any
-    // status, or the transport failure's description with its causes.
-    [[nodiscard]] std::expected<HttpReply, std::string> exchange(const HttpRequest& request);
+    // status, or the failure with its causes.
+    [[nodiscard]] std::expected<HttpReply, HttpFailure> exchange(const HttpRequest& request);
 
 private:
     struct Shared;

@@ -37,7 +37,10 @@ std::expected<WebDavClient, ConnectorError> shared_http_client(ConnectorState& s
             ConnectorError{.kind = ConnectorErrorKind::invalid,
                            .status = {},
                            .message = "the token holds characters that cannot be sent"});
-    return WebDavClient{.base = std::move(*base), .auth = target.auth, .http = std::move(http)};
+    return WebDavClient{.base = std::move(*base),
+                        .auth = target.auth,
+                        .http = std::move(http),
+                        .settings = state.http_settings};
 }
 
 HttpRequest build_request(const WebDavClient& client, std::string method, std::string address) {
@@ -58,7 +61,12 @@ HttpRequest build_request(const WebDavClient& client, std::string method, std::s
 std::expected<HttpReply, ConnectorError>
 send_request(const WebDavClient& client, const HttpRequest& request, std::string_view method) {
     auto reply = client.http->exchange(request);
-    if (!reply) return std::unexpected(transport_error(std::move(reply.error())));
+    if (!reply && reply.error().kind == HttpFailure::Kind::too_large)
+        return std::unexpected(ConnectorError{.kind = ConnectorErrorKind::invalid,
+                                              .status = {},
+                                              .message = std::string(method) + ": " +
+                                                         std::move(reply.error().message)});
+    if (!reply) return std::unexpected(transport_error(std::move(reply.error().message)));
     if (!same_origin(reply->url, client.base.address))
         return std::unexpected(ConnectorError{.kind = ConnectorErrorKind::insecure,
                                               .status = {},

@@ -21,6 +21,7 @@ struct WebDavClient {
     WebDavBase base;
     ConnectorAuth auth;
     std::shared_ptr<HttpClient> http;
+    HttpSettings settings;
 };
 
 // Builds the shared client on first use (a failure leaves the slot empty

@@ -19,7 +19,7 @@ propfind(const WebDavClient& client, std::string address, std::string_view depth
     request.headers = {{"Depth", std::string(depth)},
                        {"Content-Type", "application/xml; charset=utf-8"}};
     request.body = std::string(propfind_body);
-    request.keep_body = true;
+    request.body_limit = client.settings.max_listing_size;
     auto reply = send_request(client, request, "PROPFIND");
     if (!reply) return std::unexpected(std::move(reply.error()));
     return parse_multistatus(text::utf8_lossy(reply->body));
@@ -78,7 +78,7 @@ connector_read(ConnectorState& state, const ConnectorTarget& target, std::string
     auto address = resource_url(client->base, path, false);
     if (!address) return std::unexpected(std::move(address.error()));
     HttpRequest request = build_request(*client, "GET", std::move(*address));
-    request.keep_body = true;
+    request.body_limit = client->settings.max_document_size;
     auto reply = send_request(*client, request, "GET");
     if (!reply) return std::unexpected(std::move(reply.error()));
     const auto& body = reply->body;

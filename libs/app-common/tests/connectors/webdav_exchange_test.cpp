@@ -170,6 +170,90 @@ TEST_F(Exchange, RepliesWithOddHeadersOrBodies) {
     EXPECT_FALSE(cut.error().status);
 }
 
+// A reply of `body`, its length announced or not (then the connection's end
+// ends it), or sent in chunks.
+enum class Framing { length, none, chunked };
+std::string framed_reply(int status, const std::string& body, Framing framing) {
+    switch (framing) {
+    case Framing::length:
+        return http_reply(status, {}, body);
+    case Framing::none:
+        return "HTTP/1.1 " + std::to_string(status) + " OK\r\nConnection: close\r\n\r\n" + body;
+    case Framing::chunked: {
+        std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                            " OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        for (std::size_t at = 0; at < body.size(); at += 100) {
+            const std::string chunk = body.substr(at, 100);
+            char size[16];
+            std::snprintf(size, sizeof size, "%zx", chunk.size());
+            reply += std::string(size) + "\r\n" + chunk + "\r\n";
+        }
+        return reply + "0\r\n\r\n";
+    }
+    }
+    return {};
+}
+
+TEST_F(Exchange, RepliesPastTheirKindsLimitAreRefusedWhileTheyArrive) {
+    state.http_settings.max_listing_size = 2000;
+    state.http_settings.max_document_size = 3000;
+    // A listing padded with white space to the size wanted.
+    const auto listing = [](std::size_t size) {
+        std::string text = one_file;
+        text.append(size - text.size(), ' ');
+        return text;
+    };
+    struct Case {
+        const char* name;
+        Framing framing;
+    };
+    for (const Case c : {Case{"length", Framing::length}, Case{"no length", Framing::none},
+                         Case{"chunked", Framing::chunked}}) {
+        SCOPED_TRACE(c.name);
+        FakeHttpServer server([&](const RecordedRequest& request, int) {
+            const bool under = request.target.starts_with("/dav/under");
+            if (request.method == "GET")
+                return framed_reply(200, std::string(under ? 3000 : 3001, 'd'), c.framing);
+            return framed_reply(207, listing(under ? 2000 : 2001), c.framing);
+        });
+        const auto target = target_of(server);
+        EXPECT_EQ(connector_list(state, target, "/under").value().size(), 1u);
+        EXPECT_EQ(connector_stat(state, target, "/under").value().etag, "\"7\"");
+        const ConnectorError listing_over{
+            .kind = ConnectorErrorKind::invalid,
+            .status = {},
+            .message = "PROPFIND: the reply is larger than 2000 bytes, the most taken for this "
+                       "request"};
+        EXPECT_EQ(connector_list(state, target, "/over").error(), listing_over);
+        EXPECT_EQ(connector_stat(state, target, "/over").error(), listing_over);
+        EXPECT_EQ(
+            core::base64_decode(connector_read(state, target, "/under.docx")->bytesBase64)->size(),
+            3000u);
+        EXPECT_EQ(connector_read(state, target, "/over.docx").error(),
+                  (ConnectorError{.kind = ConnectorErrorKind::invalid,
+                                  .status = {},
+                                  .message = "GET: the reply is larger than 3000 bytes, the most "
+                                             "taken for this request"}));
+    }
+    // A length past the limit is refused from its header, before any body.
+    FakeHttpServer promise([](const RecordedRequest&, int) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\nPK");
+    });
+    EXPECT_EQ(connector_read(state, target_of(promise), "/huge.docx").error().kind,
+              ConnectorErrorKind::invalid);
+    // Headers without end are cut off too.
+    FakeHttpServer headers([](const RecordedRequest&, int) {
+        std::string reply = "HTTP/1.1 200 OK\r\n";
+        for (int i = 0; i < 5000; ++i)
+            reply += "X-Filler-" + std::to_string(i) + ": " + std::string(100, 'h') + "\r\n";
+        return reply + "Content-Length: 0\r\n\r\n";
+    });
+    EXPECT_EQ(connector_read(state, target_of(headers), "/a.docx").error(),
+              (ConnectorError{.kind = ConnectorErrorKind::invalid,
+                              .status = {},
+                              .message = "GET: the reply's headers are larger than 256 KiB"}));
+}
+
 TEST_F(Exchange, NoServerAndNoSafeRouteGiveTheirErrors) {
     const int port = fixtures::free_loopback_port();
     const ConnectorTarget nobody{.baseUrl = "http://127.0.0.1:" + std::to_string(port),

@@ -126,6 +126,11 @@ std::expected<void, std::string> PageOrigins::set(const std::vector<std::string>
     std::unique_lock change(change_mutex_, std::try_to_lock);
     if (!change.owns_lock())
         return std::unexpected(std::string("another change of the page's connections is waiting"));
+    // The page asks for its AI provider's origin alone; a longer list is no
+    // request of the page's and gets no question.
+    if (origins.size() > max_page_origins)
+        return std::unexpected("the page asks for " + std::to_string(origins.size()) +
+                               " origins; it may have at most " + std::to_string(max_page_origins));
     std::vector<std::string> wanted;
     for (const std::string& origin : origins) {
         auto checked = check_page_origin(origin);

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fennory/core.hpp>
 #include <fennory/text.hpp>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,31 +114,39 @@ namespace {
     return std::unexpected(io_error(ELOOP));
 }
 
-// "." + the name + "." before the six characters mkstemp fills in, with the
-// name cut short where the whole would pass the folder's limit on a name's
-// length.
+// Our temporaries carry a mark no other program's do, so that what a save
+// cut short can be told from a user's ".A.docx.backup" or from rsync's
+// ".A.docx.Xy12Ab" while it writes.
+constexpr std::string_view temporary_mark = ".~fennory-";
+
+// "." + the name + the mark before the six characters mkstemp fills in,
+// with the name cut short where the whole would pass the folder's limit on
+// a name's length.
 std::string temporary_prefix(const fs::path& folder, const std::string& name) {
-    constexpr std::size_t added = 8;
+    constexpr std::size_t added = 1 + temporary_mark.size() + 6;
     const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const std::size_t most =
         limit > static_cast<long>(added) ? static_cast<std::size_t>(limit) : std::size_t{255};
-    return "." + name.substr(0, most - added) + ".";
+    return "." + name.substr(0, most - added) + std::string(temporary_mark);
 }
 
-// The temporary files this process is writing; a save of the same document
-// from another window must not take them for left-overs.
-struct LiveTemporaries {
-    std::mutex mutex;
-    std::set<std::string> paths;
-};
-LiveTemporaries& live_temporaries() {
-    static LiveTemporaries live;
-    return live;
+// When this process started, near enough: a temporary last written before
+// it is no save under way, of another window of ours or of another program
+// still writing it.
+const timespec process_start = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool before_process_start(const timespec& time) {
+    return time.tv_sec < process_start.tv_sec ||
+           (time.tv_sec == process_start.tv_sec && time.tv_nsec < process_start.tv_nsec);
 }
 
 // Removes what saves that were cut short (the program killed, the machine
-// off) left beside the document: files of our own pattern, ours, that no
-// save of this process is writing.
+// off) left beside the document: files of our own pattern and mark, ours,
+// last written before this process started.
 void remove_stale_temporaries(const fs::path& folder, const std::string& prefix) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
@@ -152,12 +160,9 @@ void remove_stale_temporaries(const fs::path& folder, const std::string& prefix)
             continue;
         struct stat st {};
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+            st.st_uid != ::geteuid() || !before_process_start(st.st_mtim))
             continue;
-        LiveTemporaries& live = live_temporaries();
-        std::lock_guard lock(live.mutex);
-        if (!live.paths.contains((folder / entry->d_name).native()))
-            ::unlinkat(fd, entry->d_name, 0);
+        ::unlinkat(fd, entry->d_name, 0);
     }
     ::closedir(dir);
 }
@@ -184,18 +189,8 @@ std::expected<void, CommandError> write_file_atomically(const fs::path& path,
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string prefix = temporary_prefix(folder, target.filename().native());
     std::string temp = (folder / (prefix + "XXXXXX")).native();
-    LiveTemporaries& live = live_temporaries();
-    int fd = -1;
-    {
-        std::lock_guard lock(live.mutex);
-        fd = ::mkstemp(temp.data());
-        if (fd < 0) return std::unexpected(io_error(errno));
-        live.paths.insert(temp);
-    }
-    const auto done = [&] {
-        std::lock_guard lock(live.mutex);
-        live.paths.erase(temp);
-    };
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return std::unexpected(io_error(errno));
     // Keep the permissions of a file that is replaced; new files get the usual 0666 & ~umask.
     if (replacing) {
         ::fchmod(fd, old.st_mode & 07777);
@@ -209,16 +204,13 @@ std::expected<void, CommandError> write_file_atomically(const fs::path& path,
     if (::close(fd) != 0 || !written) {
         const int error = written ? errno : write_error;
         ::unlink(temp.c_str());
-        done();
         return std::unexpected(io_error(error));
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
-        done();
         return std::unexpected(io_error(error));
     }
-    done();
     // The rename is durable once the folder's entry is on disk.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
         ::fsync(dir);
@@ -332,7 +324,8 @@ Shell::Impl::recent_open(const std::string& label, const std::shared_ptr<Documen
 }
 
 std::expected<LaunchResult, CommandError>
-Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntry>& entry) {
+Shell::Impl::take_launch_documents(bool open, bool in_core,
+                                   const std::shared_ptr<DocumentEntry>& entry) {
     DocumentEntry::Drained drained = entry->drain_launch_queue(open);
     std::optional<ReadAhead> ahead;
     {
@@ -340,18 +333,40 @@ Shell::Impl::take_launch_documents(bool open, const std::shared_ptr<DocumentEntr
         ahead.swap(read_ahead);
     }
     if (ahead && (!drained.to_open || ahead->path != *drained.to_open)) ahead.reset();
+    std::optional<OpenedAhead> opened;
+    if (drained.to_open) {
+        std::lock_guard lock(opened_ahead_mutex);
+        const std::string token = app::path_token(*drained.to_open);
+        auto at = std::ranges::find_if(opened_ahead, [&](const OpenedAhead& open) {
+            return open.entry.lock() == entry && open.file.file.path == token;
+        });
+        if (at != opened_ahead.end()) {
+            opened = std::move(*at);
+            opened_ahead.erase(at);
+        }
+    }
     for (const fs::path& path : drained.not_opened)
         (void)remember_opened_file(path);
     LaunchResult result;
     if (drained.to_open) {
-        std::expected<FileForPage, CommandError> read =
-            ahead ? ahead->file.get() : read_opened_file(*drained.to_open);
+        std::expected<FileForPage, CommandError> read = opened ? std::move(opened->file)
+                                                        : ahead
+                                                            ? ahead->file.get()
+                                                            : read_opened_file(*drained.to_open);
         if (!read) return std::unexpected(read.error());
         // What was read ahead was remembered as it was read; the file opened
         // still comes first among the recent ones.
-        if (!ahead || !drained.not_opened.empty()) (void)remember_opened_file(*drained.to_open);
-        entry->set_pending_path(*drained.to_open, read->stamp);
+        if (!(ahead || opened) || !drained.not_opened.empty())
+            (void)remember_opened_file(*drained.to_open);
+        // A file opened ahead is the window's already; a page that opens it
+        // itself binds it again.
+        if (opened && in_core) {
+            result.opened = std::move(opened->reply);
+        } else {
+            entry->set_pending_path(*drained.to_open, read->stamp);
+        }
         result.file = std::move(read->file);
+        if (in_core && !result.opened) result.opened = open_in_core(entry, *result.file);
     }
     for (const fs::path& path : drained.not_opened)
         result.notOpened.push_back(app::file_name_text(path));

@@ -65,6 +65,25 @@ private:
     std::vector<std::thread> finished_; // joined by the next spawn or the destructor
 };
 
+// The questions that let a page reach a server, which no script can
+// answer. One is shown at a time, and a window whose question was declined
+// asks none for a while: a script could otherwise raise it again the
+// instant it is declined, and the user could not type or save in between.
+class QuestionGate {
+public:
+    QuestionGate(Host& host, std::chrono::milliseconds pause) : host_(host), pause_(pause) {}
+    // The user's answer; false without a question while another one is
+    // showing or the window's last one was declined a moment ago.
+    bool ask(const ConfirmDialog& dialog);
+
+private:
+    Host& host_;
+    const std::chrono::milliseconds pause_;
+    std::mutex asking_;
+    std::mutex mutex_;
+    std::map<std::string, std::chrono::steady_clock::time_point> declined_;
+};
+
 // The application commands, in the router's table order: the synchronous
 // ones first, up to menu_texts; csp_allow_origins may wait for the user.
 enum class Command {
@@ -199,9 +218,11 @@ struct FileForPage {
 };
 
 struct Shell::Impl {
-    explicit Impl(Shell& shell) : shell(shell) {}
+    explicit Impl(Shell& shell)
+        : shell(shell), questions(shell.host_, shell.options_.question_pause) {}
 
     Shell& shell;
+    QuestionGate questions;
     // Local work (dialogs, files, the secret store) never waits behind a
     // server that is slow to answer: the remote-folder commands have a pool
     // of their own, and their requests end at their time limits or when
@@ -217,7 +238,16 @@ struct Shell::Impl {
     std::string run_in_session(DocumentEntry& entry, const std::string& request);
     Answer run_sync(Command command, const Args& args, const Call& call);
     Answer run_async(Command command, const Args& args, const Call& call);
-    Answer run_connector(Command command, const Args& args);
+    Answer run_connector(Command command, const Args& args, const std::string& label);
+    // The remote-folder servers the user let in during this run, besides
+    // those of the stored connections.
+    std::mutex agreed_mutex;
+    std::vector<std::string> agreed_servers;
+    // Whether the user agreed to every one of `servers`: stored, let in
+    // before, or let in now by a question in window `label` when `may_ask`.
+    [[nodiscard]] std::expected<void, app::ConnectorError>
+    agree_to_servers(const std::vector<std::string>& servers, const std::string& label,
+                     bool may_ask);
     Answer plugin(const Call& call, const ArgTree& tree);
 
     // File commands.
@@ -235,8 +265,9 @@ struct Shell::Impl {
     [[nodiscard]] std::expected<std::optional<OpenedFile>, CommandError>
     recent_open(const std::string& label, const std::shared_ptr<DocumentEntry>& entry,
                 const std::string& path);
+    // `in_core`: the file taken is opened in the core too, its reply in the result.
     [[nodiscard]] std::expected<LaunchResult, CommandError>
-    take_launch_documents(bool open, const std::shared_ptr<DocumentEntry>& entry);
+    take_launch_documents(bool open, bool in_core, const std::shared_ptr<DocumentEntry>& entry);
     // The file the program was started with is read, and remembered among
     // the recent files, while the web view starts: the page asks for it only
     // once its scripts run, and writing the recent list waits for the disk.
@@ -263,9 +294,19 @@ struct Shell::Impl {
     };
     std::mutex early_open_mutex;
     std::vector<EarlyOpen> early_opens;
+    // A command's file opened in the core before the window made for it,
+    // whose page's take is answered with the open instead of opening it again.
+    struct OpenedAhead {
+        std::weak_ptr<DocumentEntry> entry;
+        FileForPage file;
+        std::string reply;
+    };
+    std::mutex opened_ahead_mutex;
+    std::vector<OpenedAhead> opened_ahead;
     [[nodiscard]] std::expected<std::vector<app::RecentEntry>, app::SessionError>
     remember_opened_file(const fs::path& path);
-    // True when the calling window is to load the file itself (workers only).
+    // True when the calling window is to load the file itself, or to report
+    // that it does not open (workers only).
     bool open_for_command(const std::string& label, const fs::path& path);
 
     // Windows.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <fennory/text.hpp>
+#include <new>
 #include <utility>
 
 namespace fennory::shell {
@@ -74,19 +75,50 @@ std::string json_of_optional(const std::optional<T>& value) {
     return value ? json::write_json(*value) : std::string("null");
 }
 
-// The server a remote-folder command goes to, as the origin of its target's
-// address; a target that does not read goes to "", and fails in its turn.
+// The server a remote-folder command goes to, for its share of the
+// network workers: the host as it is connected to, and the port. Spellings
+// of one server (capitals, a trailing dot, IPv4 numbers written otherwise,
+// this computer under any of its names, http and https) share one share,
+// so that one hung server cannot take every worker. A target that does not
+// read goes to "", and fails in its turn.
 std::string server_of(const ArgTree& tree) {
     const json::Value* target = tree.find("target");
     if (!target || target->kind() != json::Kind::object) return {};
-    for (const auto& [key, value] : target->members())
-        if (key == "baseUrl" && value.kind() == json::Kind::string) {
-            std::string origin(app::url_origin(text::trim_white_space(value.as_string())));
-            for (char& c : origin)
-                c = text::fold_ascii(c);
-            return origin;
-        }
+    for (const auto& [key, value] : target->members()) {
+        if (key != "baseUrl" || value.kind() != json::Kind::string) continue;
+        const auto server = app::server_of_address(text::trim_white_space(value.as_string()));
+        if (!server) return {};
+        const std::string_view authority =
+            std::string_view(*server).substr(server->find("://") + 3);
+        const std::size_t colon = authority.rfind(':');
+        std::string host(authority.substr(0, colon));
+        while (host.ends_with('.'))
+            host.pop_back();
+        if (app::is_loopback_address("http://" + host)) host = "this computer";
+        return host + std::string(authority.substr(colon));
+    }
     return {};
+}
+
+constexpr std::string_view out_of_memory = "out of memory";
+
+// More servers than the connection dialog adds at once are refused without
+// a question.
+constexpr std::size_t max_servers_added = 1;
+
+ConfirmDialog server_question(std::string owner, const std::string& server) {
+    const bool plain = server.starts_with("http://");
+    return {.owner = std::move(owner),
+            .title = "Let Fennory Write connect to a remote folder server?",
+            .text = "The page asks to send documents, names and passwords to:\n    " + server +
+                    (plain ? "\n(plain http: not encrypted)" : "") +
+                    "\n\nAllow this only if you have just tested or saved a connection to this "
+                    "server in the connection dialog yourself.",
+            .accept = "_Allow"};
+}
+
+bool is_connector(Command command) {
+    return std::to_underlying(command) >= std::to_underlying(Command::connector_list);
 }
 
 } // namespace
@@ -197,6 +229,16 @@ void Shell::Impl::route(Call call) {
         try {
             const Args args(tree, command_name(command));
             answer = run_async(command, args, call);
+        } catch (const std::bad_alloc&) {
+            // Too little memory for a whole file or reply; the program goes on.
+            answer =
+                is_connector(command)
+                    ? Answer{false,
+                             app::connector_error_to_json({.kind = app::ConnectorErrorKind::invalid,
+                                                           .status = {},
+                                                           .message = std::string(out_of_memory)})}
+                    : reject(
+                          CommandError{CommandError::Message{std::string(out_of_memory)}}.text());
         } catch (const std::exception& failure) {
             answer = reject(CommandError{CommandError::Dialog{failure.what()}}.text());
         }
@@ -361,7 +403,7 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
         auto origins = args.required<std::vector<std::string>>("origins");
         if (!origins) return reject(origins.error());
         auto set = shell.page_origins_.set(*origins, [&](const std::vector<std::string>& added) {
-            return shell.host_.confirm(consent_question(call.label, added));
+            return questions.ask(consent_question(call.label, added));
         });
         return set ? ok_null() : reject(set.error());
     }
@@ -402,10 +444,8 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
         auto in_core = args.optional<bool>("dispatch");
         if (!in_core) return reject(in_core.error());
         auto entry = docs.get_or_insert_entry(call.label);
-        auto taken = take_launch_documents(*open, entry);
+        auto taken = take_launch_documents(*open, in_core->value_or(false), entry);
         if (!taken) return reject(taken.error().text());
-        if (taken->file && in_core->value_or(false))
-            taken->opened = open_in_core(entry, *taken->file);
         return ok_json(json_of(*taken));
     }
     case Command::window_new: {
@@ -479,11 +519,43 @@ Answer Shell::Impl::run_async(Command command, const Args& args, const Call& cal
         return ok_json(exported->has_value() ? json_string(**exported) : std::string("null"));
     }
     default:
-        return run_connector(command, args);
+        return run_connector(command, args, call.label);
     }
 }
 
-Answer Shell::Impl::run_connector(Command command, const Args& args) {
+std::expected<void, app::ConnectorError>
+Shell::Impl::agree_to_servers(const std::vector<std::string>& servers, const std::string& label,
+                              bool may_ask) {
+    std::vector<std::string> known;
+    if (auto stored = app::connector_store_load(shell.connectors_); stored && *stored)
+        known = app::connection_servers(**stored);
+    std::vector<std::string> added;
+    {
+        std::lock_guard lock(agreed_mutex);
+        known.insert(known.end(), agreed_servers.begin(), agreed_servers.end());
+        for (const std::string& server : servers)
+            if (std::ranges::find(known, server) == known.end() &&
+                std::ranges::find(added, server) == added.end())
+                added.push_back(server);
+    }
+    if (added.empty()) return {};
+    std::string names;
+    for (const std::string& server : added)
+        names += (names.empty() ? "" : ", ") + server;
+    // The connection dialog adds one server at a time.
+    if (!may_ask || added.size() > max_servers_added ||
+        !questions.ask(server_question(label, added.front())))
+        return std::unexpected(app::ConnectorError{
+            .kind = app::ConnectorErrorKind::invalid,
+            .status = {},
+            .message = "connections to " + names +
+                       " were not allowed: only the servers of your connections are reached"});
+    std::lock_guard lock(agreed_mutex);
+    agreed_servers.push_back(added.front());
+    return {};
+}
+
+Answer Shell::Impl::run_connector(Command command, const Args& args, const std::string& label) {
     app::ConnectorState& state = shell.connectors_;
     auto failed = [](const app::ConnectorError& error) {
         return Answer{false, app::connector_error_to_json(error)};
@@ -503,6 +575,10 @@ Answer Shell::Impl::run_connector(Command command, const Args& args) {
     case Command::connector_store_save: {
         auto text = args.required<std::string>("json");
         if (!text) return reject(text.error());
+        // A server new to the list, or a stored connection pointed at
+        // another one, is the user's to let in.
+        if (auto agreed = agree_to_servers(app::connection_servers(*text), label, true); !agreed)
+            return failed(agreed.error());
         return done(app::connector_store_save(state, *text));
     }
     case Command::connector_secret_get: {
@@ -528,6 +604,21 @@ Answer Shell::Impl::run_connector(Command command, const Args& args) {
     // The remote-folder commands: a target first, then a path or two.
     auto target = args.required<app::ConnectorTarget>("target");
     if (!target) return reject(target.error());
+    // Nothing is sent to a server the user did not agree to; a new one is
+    // asked about only as the connection dialog tests it.
+    {
+        auto base = app::webdav_base(*target);
+        if (!base) return failed(base.error());
+        auto server = app::server_of_address(base->address);
+        if (!server)
+            return failed({.kind = app::ConnectorErrorKind::invalid,
+                           .status = {},
+                           .message = "invalid server URL " + base->origin});
+        const bool may_ask =
+            command == Command::connector_list || command == Command::connector_stat;
+        if (auto agreed = agree_to_servers({*server}, label, may_ask); !agreed)
+            return failed(agreed.error());
+    }
     if (command == Command::connector_rename) {
         auto from = args.required<std::string>("from");
         if (!from) return reject(from.error());

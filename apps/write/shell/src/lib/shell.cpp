@@ -83,6 +83,23 @@ void ServerPool::run(const std::string& server, std::function<void()> task) {
     idle_.notify_all();
 }
 
+bool QuestionGate::ask(const ConfirmDialog& dialog) {
+    std::unique_lock asking(asking_, std::try_to_lock);
+    if (!asking.owns_lock()) return false;
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(mutex_);
+        if (auto at = declined_.find(dialog.owner); at != declined_.end()) {
+            if (now - at->second < pause_) return false;
+            declined_.erase(at);
+        }
+    }
+    if (host_.confirm(dialog)) return true;
+    std::lock_guard lock(mutex_);
+    declined_[dialog.owner] = std::chrono::steady_clock::now();
+    return false;
+}
+
 Shell::Shell(Host& host, ShellOptions options)
     : host_(host), options_(std::move(options)),
       docs_([core = options_.core.get()] { return core->new_session(); }),
@@ -166,12 +183,14 @@ void Shell::second_instance(const std::vector<std::string>& args,
 }
 
 std::expected<std::string, HostError>
-Shell::create_document_window(const std::vector<fs::path>& paths) {
+Shell::create_document_window(const std::vector<fs::path>& paths,
+                              std::shared_ptr<DocumentEntry> entry) {
     std::optional<WindowGeometry> anchor;
     if (auto recent = docs_.most_recent_label(); recent && host_.has_window(*recent))
         anchor = host_.geometry(*recent);
     const std::string label =
         docs_.next_window_label([this](std::string_view l) { return host_.has_window(l); });
+    if (entry) docs_.insert_entry(label, std::move(entry));
     docs_.get_or_insert_entry(label)->enqueue(paths);
     WindowSpec spec = window_spec(label);
     if (anchor && anchor->scale > 0) {
@@ -271,18 +290,44 @@ void Shell::Impl::open_in_window(const std::string& label, const std::vector<fs:
 }
 
 bool Shell::Impl::open_for_command(const std::string& label, const fs::path& path) {
-    return shell.on_main([&] {
+    enum class Route { elsewhere, here, new_window };
+    const Route route = shell.on_main([&] {
         shell.docs_.ensure_entries(document_windows());
         const auto plan = app::plan_open({path}, shell.docs_.document_window_list(), label);
-        if (plan.empty()) return false;
+        if (plan.empty()) return Route::elsewhere;
         if (const auto* focus = std::get_if<app::FocusWindow>(&plan.front().action)) {
             if (shell.host_.has_window(focus->label)) shell.host_.bring_forward(focus->label);
-            return false;
+            return Route::elsewhere;
         }
-        if (std::holds_alternative<app::OpenInWindow>(plan.front().action)) return true;
-        shell.spawn_window_creation({{path}});
-        return false;
+        if (std::holds_alternative<app::OpenInWindow>(plan.front().action)) return Route::here;
+        return Route::new_window;
     });
+    if (route != Route::new_window) return route == Route::here;
+    // A window is made only for a file that opens: one that cannot be read
+    // or opened goes to the calling window, whose page reports it by name
+    // and keeps its document, where a new window would be left empty.
+    auto read = read_opened_file(path);
+    if (!read) return true;
+    auto entry = shell.docs_.new_entry();
+    entry->set_pending_path(path, read->stamp);
+    std::string reply =
+        run_in_session(*entry, json::write_json(OpenRequest{.type = "openDocx",
+                                                            .bytesBase64 = read->file.bytesBase64,
+                                                            .name = read->file.name}));
+    if (!reply.starts_with(R"({"ok")")) return true;
+    (void)remember_opened_file(path);
+    {
+        std::lock_guard lock(opened_ahead_mutex);
+        std::erase_if(opened_ahead, [](const OpenedAhead& open) { return open.entry.expired(); });
+        opened_ahead.push_back(
+            OpenedAhead{.entry = entry, .file = std::move(*read), .reply = std::move(reply)});
+    }
+    shell.on_main([&] {
+        if (auto made = shell.create_document_window({path}, entry); !made)
+            std::fprintf(stderr, "fennory-write: could not open a window: %s\n",
+                         made.error().text().c_str());
+    });
+    return false;
 }
 
 void Shell::Impl::ask_next_or_exit(std::optional<std::string> label) {

@@ -79,11 +79,22 @@ std::optional<std::string> request_kind(std::string_view request) {
 } // namespace
 
 void DocumentEntry::after_dispatch(std::string_view request, std::string_view reply) {
-    if (!reply.starts_with(R"({"ok")")) return;
+    const bool ok = reply.starts_with(R"({"ok")");
+    // Only a failed open is of interest among the failures, and it is rare.
+    if (!ok && !request.contains("openDocx")) return;
     const auto type = request_kind(request);
     if (!type) return;
     std::lock_guard lock(path_mutex_);
     const std::string& t = *type;
+    // A file that did not open is no file of this window's: it keeps the
+    // document it had, and a later open (a remote one too) binds nothing.
+    if (!ok) {
+        if (t == "openDocx") {
+            paths_.pending.reset();
+            paths_.pending_stamp.reset();
+        }
+        return;
+    }
     // A document made from a template belongs to no file yet: saving it must
     // ask for one rather than overwrite the file shown before.
     if (t == "load" || t == "restoreRecovery" || t == "newFromTemplate" || t == "newDocument") {
@@ -152,18 +163,32 @@ DocumentEntry::Drained DocumentEntry::drain_launch_queue(bool open) {
     return out;
 }
 
-std::shared_ptr<DocumentEntry> Docs::insert_locked(const std::string& label) {
+std::shared_ptr<DocumentEntry> Docs::insert_locked(const std::string& label,
+                                                   std::shared_ptr<DocumentEntry> made) {
     if (app::is_document_label(label) &&
         std::find(focus_.begin(), focus_.end(), label) == focus_.end())
         focus_.insert(focus_.begin(), label);
     auto& entry = documents_[label];
-    if (!entry) entry = std::make_shared<DocumentEntry>(new_session_());
+    if (made) {
+        entry = std::move(made);
+    } else if (!entry) {
+        entry = std::make_shared<DocumentEntry>(new_session_());
+    }
     return entry;
 }
 
 std::shared_ptr<DocumentEntry> Docs::get_or_insert_entry(const std::string& label) {
     std::lock_guard lock(mutex_);
     return insert_locked(label);
+}
+
+std::shared_ptr<DocumentEntry> Docs::new_entry() const {
+    return std::make_shared<DocumentEntry>(new_session_());
+}
+
+void Docs::insert_entry(const std::string& label, std::shared_ptr<DocumentEntry> entry) {
+    std::lock_guard lock(mutex_);
+    insert_locked(label, std::move(entry));
 }
 
 std::shared_ptr<DocumentEntry> Docs::find_entry(const std::string& label) {

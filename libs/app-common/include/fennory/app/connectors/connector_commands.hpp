@@ -35,6 +35,13 @@ struct HttpSettings {
     std::chrono::milliseconds connect_timeout{15'000};
     // From the start of a request until its reply's body has arrived.
     std::chrono::milliseconds total_timeout{120'000};
+    // The most of a reply's body that is taken in, so that no server can
+    // make the program, and every window's unsaved work with it, run out of
+    // memory. A folder listing of many thousand entries stays well under
+    // its limit; a document is no larger than the package reader opens
+    // (its content limit).
+    std::size_t max_listing_size = std::size_t{32} << 20;
+    std::size_t max_document_size = std::size_t{2} << 30;
 };
 
 inline constexpr std::string_view user_agent = "Fennory/3.14159.0";
@@ -87,6 +94,16 @@ connector_rename(ConnectorState& state, const ConnectorTarget& target, std::stri
 // The value as "connections.json" stores it: compact, every object's
 // members in name order, no "password" or "token" member at any depth.
 [[nodiscard]] std::string strip_secrets(const json::Value& value);
+
+// The server an address names: "scheme://host:port", the host as it is
+// connected to (lower case, IPv4 numbers in their usual form) and the port
+// always written; none when the address does not parse.
+[[nodiscard]] std::optional<std::string> server_of_address(std::string_view address);
+
+// The servers of a stored connection list (the text of "connections.json"):
+// each connection's, one of plain http:// only where that connection
+// allows plain HTTP.
+[[nodiscard]] std::vector<std::string> connection_servers(std::string_view list_json);
 
 // "connector_store_load": the stored text unchanged, or none.
 [[nodiscard]] std::expected<std::optional<std::string>, ConnectorError>

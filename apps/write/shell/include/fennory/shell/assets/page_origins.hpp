@@ -26,6 +26,9 @@ namespace fennory::shell {
 
 struct ConfirmDialog;
 
+// The most origins the page ever asks for at once.
+inline constexpr std::size_t max_page_origins = 1;
+
 // The origin in lower case, or the message that refuses it.
 [[nodiscard]] std::expected<std::string, std::string> check_page_origin(std::string_view text);
 

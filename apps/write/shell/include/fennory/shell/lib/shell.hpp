@@ -17,6 +17,7 @@
 #include "fennory/shell/windows/docs.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <fennory/app.hpp>
 #include <filesystem>
 #include <functional>
@@ -67,6 +68,9 @@ struct ShellOptions {
     int smoke_open_limit_ms = 60000;
     int smoke_close_limit_ms = 30000;
     int smoke_pause_ms = 1000;
+    // After the user declines a question of the page's (a server to let
+    // in), that window asks none for this long.
+    std::chrono::milliseconds question_pause{30'000};
 };
 
 class Shell {
@@ -88,8 +92,10 @@ public:
     void second_instance(const std::vector<std::string>& args, const fs::path& working_directory);
 
     // Windows (main thread unless noted).
+    // `entry`: the window's own, made before it for a document already opened.
     [[nodiscard]] std::expected<std::string, HostError>
-    create_document_window(const std::vector<fs::path>& paths);
+    create_document_window(const std::vector<fs::path>& paths,
+                           std::shared_ptr<DocumentEntry> entry = nullptr);
     void spawn_window_creation(std::vector<std::vector<fs::path>> lists); // any thread
     std::vector<app::OpenStep> open_paths(std::vector<fs::path> paths,
                                           const std::optional<std::string>& preferred);

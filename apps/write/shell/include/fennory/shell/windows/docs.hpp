@@ -105,6 +105,9 @@ public:
         : new_session_(std::move(new_session)) {}
 
     std::shared_ptr<DocumentEntry> get_or_insert_entry(const std::string& label);
+    // An entry made before its window, holding the document opened for it.
+    std::shared_ptr<DocumentEntry> new_entry() const;
+    void insert_entry(const std::string& label, std::shared_ptr<DocumentEntry> entry);
     std::shared_ptr<DocumentEntry> find_entry(const std::string& label);
     void mark_focused(const std::string& label);
     std::optional<std::string> most_recent_label();
@@ -133,7 +136,8 @@ public:
     std::string next_window_label(const std::function<bool(std::string_view)>& window_exists);
 
 private:
-    std::shared_ptr<DocumentEntry> insert_locked(const std::string& label);
+    std::shared_ptr<DocumentEntry> insert_locked(const std::string& label,
+                                                 std::shared_ptr<DocumentEntry> made = nullptr);
 
     std::mutex mutex_;
     std::function<std::unique_ptr<EditingSession>()> new_session_;
