@@ -100,6 +100,29 @@ PackageError::Unopened unopened(std::span<const std::uint8_t> bytes) {
     return {Reason::not_a_package};
 }
 
+// Why an entry the archive lists cannot be read, as the user knows it: its
+// content is encrypted, or its bytes are broken. None for a failure of this
+// machine (memory), whose own text says more.
+std::optional<PackageError::Unopened> unread_entry(int zip_error_code) {
+    using Reason = PackageError::Unopened::Reason;
+    switch (zip_error_code) {
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_ENCRNOTSUPP:
+        return PackageError::Unopened{Reason::password_protected};
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_READ:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_COMPRESSED_DATA:
+        return PackageError::Unopened{Reason::damaged};
+    default:
+        return std::nullopt;
+    }
+}
+
 std::string size_text(std::uint64_t bytes) {
     if (bytes != 0 && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     return std::to_string(bytes) + " bytes";
@@ -135,7 +158,11 @@ public:
     std::expected<std::vector<std::uint8_t>, PackageError> read(zip_t* archive,
                                                                 const EntryInfo& entry) {
         Entry file(zip_fopen_index(archive, entry.index, 0));
-        if (!file) return zip_failure(zip_strerror(archive));
+        if (!file) {
+            if (auto why = unread_entry(zip_error_code_zip(zip_get_error(archive))))
+                return std::unexpected(PackageError{*why});
+            return zip_failure(zip_strerror(archive));
+        }
         std::vector<std::uint8_t> data;
         data.reserve(static_cast<std::size_t>(entry.declared));
         constexpr std::size_t chunk = 64 * 1024;
@@ -156,7 +183,11 @@ public:
                 got = zip_fread(file.get(), probe.data(), probe.size());
                 if (got > 0) data.insert(data.end(), probe.begin(), probe.begin() + got);
             }
-            if (got < 0) return io_failure(zip_file_strerror(file.get()));
+            if (got < 0) {
+                if (auto why = unread_entry(zip_error_code_zip(zip_file_get_error(file.get()))))
+                    return std::unexpected(PackageError{*why});
+                return io_failure(zip_file_strerror(file.get()));
+            }
             if (got == 0) break;
             if (data.size() > limits_.max_entry_size) return entry_too_large(entry.name);
             if (data.size() > limits_.max_total_size - inflated_) return total_too_large();

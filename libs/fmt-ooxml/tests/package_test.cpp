@@ -124,16 +124,36 @@ TEST(ReadPackage, Errors) {
     EXPECT_EQ(read_package({}).error().text(), "package has no [Content_Types].xml");
 }
 
-TEST(ReadPackage, DamagedEntryIsAnIoError) {
-    auto zip = make_zip({{"[Content_Types].xml", std::string(content_types_xml)}}, false);
-    // Flip one byte of the stored content: the checksum no longer matches.
-    const auto at =
-        std::search(zip.begin(), zip.end(), content_types_xml.begin(), content_types_xml.end());
-    ASSERT_NE(at, zip.end());
-    *(at + 3) ^= 0x20;
-    const auto failed = read_package(zip);
-    ASSERT_FALSE(failed.has_value());
-    EXPECT_TRUE(failed.error().text().starts_with("i/o error: ")) << failed.error().text();
+// An entry the archive lists but cannot give says what the user has, as
+// bytes that open as no archive do.
+TEST(ReadPackage, DamagedAndEncryptedEntriesSayWhatTheUserHas) {
+    const std::string types(content_types_xml);
+    // One byte of the entry's stored or deflated content flipped.
+    const auto flipped = [&](bool deflate) {
+        auto zip = make_zip({{"[Content_Types].xml", types}}, deflate);
+        // The entry's data follows its local header, name and extra field.
+        const std::size_t data_at = 30 + (zip[26] | zip[27] << 8) + (zip[28] | zip[29] << 8);
+        zip[data_at + 3] ^= 0x20;
+        return zip;
+    };
+    const struct {
+        std::string_view name;
+        std::vector<std::uint8_t> zip;
+        std::string_view error;
+    } cases[] = {
+        {"a stored entry whose checksum fails", flipped(false),
+         "the file is damaged or incomplete"},
+        {"a deflated entry that does not inflate", flipped(true),
+         "the file is damaged or incomplete"},
+        {"an entry encrypted with a password",
+         make_zip({{"[Content_Types].xml", types}}, true, "secret"),
+         "the document is protected with a password"},
+    };
+    for (const auto& c : cases) {
+        const auto failed = read_package(c.zip);
+        ASSERT_FALSE(failed.has_value()) << c.name;
+        EXPECT_EQ(failed.error().text(), c.error) << c.name;
+    }
 }
 
 // Sets the uncompressed size that the local and central headers declare.

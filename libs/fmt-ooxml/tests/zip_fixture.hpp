@@ -26,9 +26,11 @@ inline std::vector<std::uint8_t> close_archive(zip_t* archive, zip_source_t* buf
 }
 
 // Builds a zip archive in memory with the given entries, in order, stored
-// or deflated as asked; names are written as given.
+// or deflated as asked, and encrypted when given a password; names are
+// written as given.
 inline std::vector<std::uint8_t>
-make_zip(const std::vector<std::pair<std::string, std::string>>& entries, bool deflate = true) {
+make_zip(const std::vector<std::pair<std::string, std::string>>& entries, bool deflate = true,
+         const char* password = nullptr) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -41,6 +43,10 @@ make_zip(const std::vector<std::pair<std::string, std::string>>& entries, bool d
         if (index < 0) throw std::runtime_error("cannot add test entry " + name);
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                  deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        if (password != nullptr &&
+            zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                                    password) != 0)
+            throw std::runtime_error("cannot encrypt test entry " + name);
     }
     return close_archive(archive, buffer, error);
 }

@@ -156,6 +156,12 @@ bool is_silently_ignored(std::string_view name) {
     return std::ranges::find(names, name) != std::end(names);
 }
 
+// A reader takes twips of a magnitude up to 2147483647 only; the lowest
+// 32-bit value, which may come from JSON, is written as the lowest it takes.
+std::int32_t readable_twips(std::int32_t twips) {
+    return std::max(twips, -std::numeric_limits<std::int32_t>::max());
+}
+
 } // namespace
 
 std::optional<model::Indent> read_indentation(const XmlElement& element, std::string_view ctx,
@@ -267,12 +273,16 @@ void write_indentation(ooxml::XmlWriter& writer, const model::Indent& indent) {
     if (model::indent_is_empty(indent)) return;
     std::optional<NumberText> left, right, hanging, first_line;
     std::vector<ooxml::XmlAttributePair> attributes;
-    if (indent.left) attributes.emplace_back("w:left", left.emplace(*indent.left).view());
-    if (indent.right) attributes.emplace_back("w:right", right.emplace(*indent.right).view());
+    if (indent.left)
+        attributes.emplace_back("w:left", left.emplace(readable_twips(*indent.left)).view());
+    if (indent.right)
+        attributes.emplace_back("w:right", right.emplace(readable_twips(*indent.right)).view());
     if (indent.hanging) {
-        attributes.emplace_back("w:hanging", hanging.emplace(*indent.hanging).view());
+        attributes.emplace_back("w:hanging",
+                                hanging.emplace(readable_twips(*indent.hanging)).view());
     } else if (indent.firstLine) {
-        attributes.emplace_back("w:firstLine", first_line.emplace(*indent.firstLine).view());
+        attributes.emplace_back("w:firstLine",
+                                first_line.emplace(readable_twips(*indent.firstLine)).view());
     }
     ooxml::xml_write_empty(writer, "w:ind", attributes);
 }
@@ -282,32 +292,33 @@ namespace {
 void write_spacing(ooxml::XmlWriter& writer, const model::Spacing& spacing) {
     std::optional<NumberText> before, after, line;
     std::vector<ooxml::XmlAttributePair> attributes;
-    if (spacing.before) attributes.emplace_back("w:before", before.emplace(*spacing.before).view());
-    if (spacing.after) attributes.emplace_back("w:after", after.emplace(*spacing.after).view());
+    if (spacing.before)
+        attributes.emplace_back("w:before", before.emplace(readable_twips(*spacing.before)).view());
+    if (spacing.after)
+        attributes.emplace_back("w:after", after.emplace(readable_twips(*spacing.after)).view());
     if (spacing.line) {
         struct Visitor {
             std::optional<NumberText>& line;
             std::vector<ooxml::XmlAttributePair>& attributes;
             void operator()(const model::LineMultiple& multiple) const {
-                // Saturating, and NaN as 0: the factor may come from JSON.
+                // Saturating to the twips a reader takes, and NaN as 0: the
+                // factor may come from JSON.
                 const double twips = std::round(multiple.factor * 240.0);
-                std::int64_t value = 0;
-                if (twips >= 9.2e18) {
-                    value = std::numeric_limits<std::int64_t>::max();
-                } else if (twips <= -9.2e18) {
-                    value = std::numeric_limits<std::int64_t>::min();
-                } else if (!std::isnan(twips)) {
-                    value = static_cast<std::int64_t>(twips);
-                }
+                constexpr double most = std::numeric_limits<std::int32_t>::max();
+                const std::int32_t value =
+                    std::isnan(twips) ? 0
+                                      : static_cast<std::int32_t>(std::clamp(twips, -most, most));
                 attributes.emplace_back("w:line", line.emplace(value).view());
                 attributes.emplace_back("w:lineRule", "auto");
             }
             void operator()(const model::LineExact& exact) const {
-                attributes.emplace_back("w:line", line.emplace(exact.height).view());
+                attributes.emplace_back("w:line",
+                                        line.emplace(readable_twips(exact.height)).view());
                 attributes.emplace_back("w:lineRule", "exact");
             }
             void operator()(const model::LineAtLeast& at_least) const {
-                attributes.emplace_back("w:line", line.emplace(at_least.height).view());
+                attributes.emplace_back("w:line",
+                                        line.emplace(readable_twips(at_least.height)).view());
                 attributes.emplace_back("w:lineRule", "atLeast");
             }
         };

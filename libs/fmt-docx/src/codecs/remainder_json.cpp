@@ -2,9 +2,57 @@
 
 #include "codecs/theme.hpp"
 
+#include <algorithm>
 #include <fennory/core/media_json.hpp>
+#include <fennory/docx/import_warning.hpp>
+#include <fennory/text/ascii.hpp>
+#include <set>
 
 namespace fennory::docx {
+namespace {
+
+// Whether a package can hold the name beside the entries a save makes
+// itself: a part name, not the content types' entry nor a relationships
+// part, and nothing the content types' XML would drop or change.
+bool holdable_part_name(std::string_view name, std::set<ooxml::PartName>& taken) {
+    if (std::ranges::any_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return false;
+    auto part = ooxml::part_name_from_str(name);
+    if (!part || text::equals_ignoring_ascii_case(name, "/[Content_Types].xml") ||
+        !std::holds_alternative<ooxml::NotRelationshipsPart>(ooxml::rels_source_part(*part)))
+        return false;
+    return taken.insert(std::move(*part)).second;
+}
+
+// A snapshot's kept parts come from outside: each is checked as a read of a
+// package would have it, so that the document still saves. A part a package
+// cannot hold is left out and named among what the save drops, with the
+// relationships that lead to it.
+void keep_holdable_parts(DocxRemainder& remainder) {
+    std::set<ooxml::PartName> kept;
+    ImportWarnings dropped;
+    std::erase_if(remainder.kept_parts, [&](KeptPart& part) {
+        part.content_type = core::plain_content_type(part.content_type);
+        if (holdable_part_name(part.name, kept)) return false;
+        add_import_warning(dropped, codes::package_part_dropped,
+                           {{"part", part.name}, {"type", part.content_type}});
+        return true;
+    });
+    const auto leads_nowhere = [&](const KeptRelationship& relationship) {
+        if (relationship.external || relationship.target == "/word/document.xml") return false;
+        const auto target = ooxml::part_name_from_str(relationship.target);
+        return !target || !kept.contains(*target);
+    };
+    for (auto* list : {&remainder.theme_relationships, &remainder.kept_main_relationships,
+                       &remainder.kept_package_relationships})
+        std::erase_if(*list, leads_nowhere);
+    for (KeptPart& part : remainder.kept_parts)
+        std::erase_if(part.relationships, leads_nowhere);
+    for (ImportWarning& warning : finish_import_warnings(std::move(dropped)))
+        remainder.dropped_content.push_back(std::move(warning.text));
+}
+
+} // namespace
 
 // The separator ids as an array of the two.
 struct IdPair {
@@ -64,6 +112,7 @@ void write_remainder_json(const DocxRemainder& remainder, std::string& out) {
 std::expected<DocxRemainder, std::string> read_remainder_json(const json::Value& value) {
     auto remainder = json::read_value<DocxRemainder>(value);
     if (!remainder) return std::unexpected(remainder.error().text());
+    keep_holdable_parts(*remainder);
     if (remainder->theme_xml) {
         auto theme = read_theme_part(*remainder->theme_xml, "/word/theme/theme1.xml");
         if (!theme) return std::unexpected(theme.error().text());

@@ -151,12 +151,13 @@ RunProperties read_run_properties(const XmlElement& element, std::string_view ct
             read_fonts(*child, props);
         } else if (name == "color") {
             props.color = read_color_attrs(*child, run_color_attrs);
-        } else if (name == "sz") {
+        } else if (name == "sz" || name == "szCs") {
             const auto value = ooxml::xml_val_attribute(*child);
             const auto half_points = value ? ooxml::parse_decimal_u32(*value) : std::nullopt;
-            props.size.reset();
+            auto& size = name == "sz" ? props.size : props.complexScriptSize;
+            size.reset();
             if (half_points)
-                props.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                size = static_cast<std::uint32_t>(std::min<std::uint64_t>(
                     std::uint64_t{*half_points} * 50, std::numeric_limits<std::uint32_t>::max()));
         } else if (name == "kern") {
             const auto value = ooxml::xml_val_attribute(*child);
@@ -184,9 +185,9 @@ RunProperties read_run_properties(const XmlElement& element, std::string_view ct
         } else if (name == "cs") {
             if (read_on_off_val(*child))
                 add_import_warning(warnings, codes::run_complex_script, {{"ctx", ctx}});
-        } else if (name == "bCs" || name == "iCs" || name == "szCs" || name == "lang" ||
-                   name == "noProof" || name == "webHidden" || name == "snapToGrid" ||
-                   name == "specVanish" || name == "oMath" || name == "rPrChange") {
+        } else if (name == "bCs" || name == "iCs" || name == "lang" || name == "noProof" ||
+                   name == "webHidden" || name == "snapToGrid" || name == "specVanish" ||
+                   name == "oMath" || name == "rPrChange") {
             // Kept nowhere, and no loss a user would notice.
         } else {
             add_import_warning(warnings, codes::run_property_dropped,
@@ -194,6 +195,8 @@ RunProperties read_run_properties(const XmlElement& element, std::string_view ct
         }
     }
     props.highlight = highlight_read ? highlight : shading_highlight;
+    // The two sizes set alike are one size, as a size chosen for a run writes them.
+    if (props.complexScriptSize == props.size) props.complexScriptSize.reset();
     return props;
 }
 
@@ -244,11 +247,14 @@ void write_run_property_children(ooxml::XmlWriter& writer, const RunProperties& 
     write_number(writer, "w:w", props.scale);
     write_number(writer, "w:kern", props.kerning);
     write_number(writer, "w:position", props.position);
-    if (props.size) {
-        const auto half_points = (std::uint64_t{*props.size} + 25) / 50;
-        write_number(writer, "w:sz", std::optional{half_points});
-        write_number(writer, "w:szCs", std::optional{half_points});
-    }
+    const auto half_points = [](std::optional<std::uint32_t> size) {
+        return size ? std::optional{(std::uint64_t{*size} + 25) / 50} : std::nullopt;
+    };
+    write_number(writer, "w:sz", half_points(props.size));
+    // A size set alone sets both, as a size chosen for a run does.
+    write_number(
+        writer, "w:szCs",
+        half_points(props.complexScriptSize.has_value() ? props.complexScriptSize : props.size));
     if (props.highlight) {
         std::string_view name = "none";
         if (!std::holds_alternative<model::AutoColor>(*props.highlight))

@@ -100,10 +100,8 @@ bool is_style_attribute_child(std::string_view name) {
     return std::ranges::find(names, name) != std::end(names);
 }
 
-void read_style(const XmlElement& element, std::string_view part, ImportWarnings& warnings,
-                model::StyleSheet& sheet) {
-    const auto id = ooxml::xml_attribute(element, "styleId");
-    if (!id) return;
+void read_style(const XmlElement& element, std::string_view id, std::string_view part,
+                ImportWarnings& warnings, model::StyleSheet& sheet) {
     const std::string_view type = ooxml::xml_attribute(element, "type").value_or("paragraph");
     StyleKind kind = StyleKind::paragraph;
     if (type == "table") {
@@ -117,12 +115,12 @@ void read_style(const XmlElement& element, std::string_view part, ImportWarnings
         kind = StyleKind::numbering;
     } else {
         add_import_warning(warnings, codes::styles_kind_dropped,
-                           {{"part", part}, {"kind", type}, {"id", *id}});
+                           {{"part", part}, {"kind", type}, {"id", id}});
         return;
     }
-    const std::string ctx = std::string(part) + " (style " + std::string(*id) + ")";
-    Style style = model::new_style(std::string(*id),
-                                   child_val(element, "name").value_or(std::string(*id)), kind);
+    const std::string ctx = std::string(part) + " (style " + std::string(id) + ")";
+    Style style = model::new_style(std::string(id),
+                                   child_val(element, "name").value_or(std::string(id)), kind);
     style.basedOn = child_val(element, "basedOn");
     style.next = child_val(element, "next");
     style.link = child_val(element, "link");
@@ -236,6 +234,9 @@ std::expected<model::StyleSheet, DocxError> read_styles_part(std::span<const std
     auto root = ooxml::parse_xml_part(bytes, part);
     if (!root) return std::unexpected(docx_error_from_package(std::move(root.error())));
     model::StyleSheet sheet;
+    // Read once every style with an id is in, so that a name taken as an id
+    // never displaces a style that has it.
+    std::vector<const XmlElement*> without_id;
     for (const ooxml::XmlNode& node : root->children) {
         const XmlElement* child = node.element();
         if (child == nullptr) continue;
@@ -262,11 +263,23 @@ std::expected<model::StyleSheet, DocxError> read_styles_part(std::span<const std
             latent.exceptions = collect_latent_exceptions(*child);
             sheet.latent = std::move(latent);
         } else if (name == "style") {
-            read_style(*child, part, warnings, sheet);
+            if (const auto id = ooxml::xml_attribute(*child, "styleId"))
+                read_style(*child, *id, part, warnings, sheet);
+            else
+                without_id.push_back(child);
         } else {
             add_import_warning(warnings, codes::styles_element_dropped,
                                {{"part", part}, {"name", ooxml::xml_qualified_name(*child)}});
         }
+    }
+    // Word and LibreOffice find such a style by its name, as w:pStyle names it.
+    for (const XmlElement* element : without_id) {
+        const auto name = child_val(*element, "name");
+        if (name && !name->empty() && model::find_style(sheet, *name) == nullptr)
+            read_style(*element, *name, part, warnings, sheet);
+        else
+            add_import_warning(warnings, codes::styles_without_id,
+                               {{"part", part}, {"name", name.value_or("")}});
     }
     return sheet;
 }

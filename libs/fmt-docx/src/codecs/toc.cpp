@@ -17,12 +17,25 @@ bool first_word_is_toc(std::string_view instruction) {
     return text::equals_ignoring_ascii_case(trimmed.substr(0, end), "TOC");
 }
 
-void add_text(TocScan& scan, std::string_view piece) {
-    const bool in_instruction = std::ranges::any_of(
+bool in_instruction(const TocScan& scan) {
+    return std::ranges::any_of(
         scan.fields, [](const TocScan::OpenField& field) { return field.in_instruction; });
-    if (in_instruction) return;
+}
+
+void add_beside(std::vector<TocBeside>& beside, TocBeside kind) {
+    if (std::ranges::find(beside, kind) == beside.end()) beside.push_back(kind);
+}
+
+// Content met outside the field's result, which the block does not hold.
+void note_beside(TocScan& scan, TocBeside kind) {
+    if (scan.gather_text && (!scan.started || scan.ended) && !in_instruction(scan))
+        add_beside(scan.beside, kind);
+}
+
+void add_text(TocScan& scan, std::string_view piece) {
+    if (in_instruction(scan)) return;
     if (scan.ended) {
-        scan.text_after_end = scan.text_after_end || !text::trim_white_space(piece).empty();
+        if (!text::trim_white_space(piece).empty()) note_beside(scan, TocBeside::text);
         return;
     }
     (scan.started ? scan.result_text : scan.before_text).append(piece);
@@ -71,6 +84,14 @@ void scan_run(TocScan& scan, const XmlElement& run) {
         } else if (name == "instrText") {
             if (!scan.fields.empty() && scan.fields.back().in_instruction)
                 scan.fields.back().instruction += ooxml::xml_text(*child);
+        } else if (name == "sym") {
+            note_beside(scan, TocBeside::symbol);
+        } else if (name == "footnoteReference" || name == "endnoteReference") {
+            note_beside(scan, TocBeside::note);
+        } else if (name == "commentReference") {
+            note_beside(scan, TocBeside::comment);
+        } else if (name == "drawing" || name == "pict" || name == "object") {
+            note_beside(scan, TocBeside::picture);
         }
     }
 }
@@ -148,6 +169,10 @@ void collect_toc_instruction(TocScan& scan, const XmlElement& element) {
         const std::string_view name = child->name;
         if (name == "r") {
             scan_run(scan, *child);
+        } else if (name == "bookmarkStart") {
+            note_beside(scan, TocBeside::bookmark);
+        } else if (name == "commentRangeStart") {
+            note_beside(scan, TocBeside::comment);
         } else if (name == "ins" || name == "dir" || name == "bdo" || name == "smartTag" ||
                    name == "hyperlink" || name == "customXml" || name == "fldSimple") {
             stack.emplace_back(child, 0);
@@ -173,19 +198,24 @@ std::optional<TocRead> read_toc(std::span<const XmlElement* const> paragraphs, b
             if (!part.empty()) title_parts.emplace_back(part);
             continue;
         }
-        if (!was_started && collect_title) {
-            const auto part = text::trim_white_space(scan.before_text);
-            if (!part.empty()) title_parts.emplace_back(part);
+        if (const auto part = text::trim_white_space(scan.before_text);
+            !was_started && !part.empty()) {
+            // Without a content control, nothing before the field is a title.
+            if (collect_title) {
+                title_parts.emplace_back(part);
+            } else {
+                add_beside(scan.beside, TocBeside::text);
+            }
         }
         if (auto entry = entry_of(scan.result_text)) read.entries.push_back(std::move(*entry));
         if (scan.ended) {
             read.consumed = i + 1;
-            read.text_after_end = scan.text_after_end;
             read.page_break_after_end = scan.page_break_after_end;
             break;
         }
     }
     if (!scan.started) return std::nullopt;
+    read.beside = std::move(scan.beside);
     if (!scan.ended) {
         if (!collect_title) return std::nullopt;
         read.consumed = paragraphs.size();

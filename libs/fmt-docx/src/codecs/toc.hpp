@@ -19,6 +19,10 @@
 
 namespace fennory::docx {
 
+// What can stand beside the field in its paragraphs, which the block does
+// not hold.
+enum class TocBeside : std::uint8_t { text, comment, note, bookmark, symbol, picture };
+
 // The scan of one table of contents across its paragraphs.
 struct TocScan {
     struct OpenField {
@@ -32,9 +36,9 @@ struct TocScan {
     std::optional<std::string> instruction;
     bool started = false;
     bool ended = false;
-    // Text follows the field's end in its last paragraph: the block does
-    // not hold it.
-    bool text_after_end = false;
+    // Met outside the field's result: text after its end, and marks, note
+    // references, symbols and pictures before its start too. Each kind once.
+    std::vector<TocBeside> beside;
     // A page break follows the field's end in its last paragraph: the text
     // after the table starts a page.
     bool page_break_after_end = false;
@@ -55,7 +59,7 @@ struct TocRead {
     model::TocSwitches switches;
     // Paragraphs covered, from the first: at least one.
     std::size_t consumed = 0;
-    bool text_after_end = false;
+    std::vector<TocBeside> beside;
     bool page_break_after_end = false;
 };
 

@@ -16,18 +16,43 @@ std::size_t digits(std::string_view text, std::size_t at, std::size_t count) {
     return count;
 }
 
-// "-MM-DDThh:mm" follows; gives the end of the time, or 0.
+// The two digits at `at` as a number no larger than `most`, or -1.
+int two_digits(std::string_view text, std::size_t at, int most) {
+    if (!digits(text, at, 2)) return -1;
+    const int value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return value <= most ? value : -1;
+}
+
+// "YYYY-MM" at the start: the month 1 to 12, or -1.
+int year_and_month(std::string_view text) {
+    if (!digits(text, 0, 4) || text.size() < 7 || text[4] != '-') return -1;
+    const int month = two_digits(text, 5, 12);
+    return month >= 1 ? month : -1;
+}
+
+// "YYYY-MM-DD" at the start with a day its month has.
+bool calendar_date(std::string_view text) {
+    const int month = year_and_month(text);
+    if (month < 0 || text.size() < 10 || text[7] != '-') return false;
+    const int year = two_digits(text, 0, 99) * 100 + two_digits(text, 2, 99);
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int day = two_digits(text, 8, days[month - 1] + (month == 2 && leap ? 1 : 0));
+    return day >= 1;
+}
+
+// "YYYY-MM-DDThh:mm" at the start, each field in its range; gives the end
+// of the time, or 0.
 std::size_t date_and_minutes(std::string_view text) {
-    if (!digits(text, 0, 4) || text.size() < 16 || text[4] != '-' || !digits(text, 5, 2) ||
-        text[7] != '-' || !digits(text, 8, 2) || text[10] != 'T' || !digits(text, 11, 2) ||
-        text[13] != ':' || !digits(text, 14, 2))
+    if (!calendar_date(text) || text.size() < 16 || text[10] != 'T' ||
+        two_digits(text, 11, 23) < 0 || text[13] != ':' || two_digits(text, 14, 59) < 0)
         return 0;
     return 16;
 }
 
 // ":ss" with an optional fraction at `at`; gives the end, or 0.
 std::size_t seconds(std::string_view text, std::size_t at) {
-    if (at + 3 > text.size() || text[at] != ':' || !digits(text, at + 1, 2)) return 0;
+    if (at + 3 > text.size() || text[at] != ':' || two_digits(text, at + 1, 59) < 0) return 0;
     at += 3;
     if (at < text.size() && text[at] == '.') {
         const std::size_t start = ++at;
@@ -41,8 +66,8 @@ std::size_t seconds(std::string_view text, std::size_t at) {
 bool zone(std::string_view rest, bool optional) {
     if (rest.empty()) return optional;
     if (rest == "Z") return true;
-    return rest.size() == 6 && (rest[0] == '+' || rest[0] == '-') && digits(rest, 1, 2) &&
-           rest[3] == ':' && digits(rest, 4, 2);
+    return rest.size() == 6 && (rest[0] == '+' || rest[0] == '-') && two_digits(rest, 1, 14) >= 0 &&
+           rest[3] == ':' && two_digits(rest, 4, 59) >= 0;
 }
 
 } // namespace
@@ -55,10 +80,8 @@ bool is_date_time_text(std::string_view text) {
 
 bool is_w3cdtf_text(std::string_view text) {
     if (text.size() == 4) return digits(text, 0, 4) != 0;
-    if (text.size() == 7) return digits(text, 0, 4) && text[4] == '-' && digits(text, 5, 2);
-    if (text.size() == 10)
-        return digits(text, 0, 4) && text[4] == '-' && digits(text, 5, 2) && text[7] == '-' &&
-               digits(text, 8, 2);
+    if (text.size() == 7) return year_and_month(text) >= 0;
+    if (text.size() == 10) return calendar_date(text);
     if (date_and_minutes(text) == 0) return false;
     std::size_t end = 16;
     if (end < text.size() && text[end] == ':') end = seconds(text, 16);

@@ -294,11 +294,21 @@ void refresh_tables_of_contents(model::Document& document, std::vector<TocSource
     }
 }
 
+DocxError not_a_word_document() {
+    return DocxError{DocxError::Package{{ooxml::PackageError::Unopened{
+        .reason = ooxml::PackageError::Unopened::Reason::not_a_package}}}};
+}
+
 } // namespace
 
 std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes) {
     auto opened = ooxml::read_package(bytes);
-    if (!opened) return std::unexpected(DocxError{DocxError::Package{std::move(opened.error())}});
+    if (!opened) {
+        // A zip without content types is some other kind of archive.
+        if (std::holds_alternative<ooxml::PackageError::MissingContentTypes>(opened.error().kind))
+            return std::unexpected(not_a_word_document());
+        return std::unexpected(DocxError{DocxError::Package{std::move(opened.error())}});
+    }
     const ooxml::Package& package = *opened;
     ImportWarnings warnings;
 
@@ -344,8 +354,12 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     auto root = parse_main_part(*opened, *main_part);
     if (!root) return std::unexpected(std::move(root.error()));
     const auto* body = first_child(*root, "body");
-    if (body == nullptr)
+    if (body == nullptr) {
+        // A main part that is no w:document is another program's (a
+        // workbook, a presentation).
+        if (root->name != "document") return std::unexpected(not_a_word_document());
         return std::unexpected(DocxError{DocxError::Malformed{main_part->name.str(), "no w:body"}});
+    }
 
     model::Document document = model::document_new(std::move(styles), default_page_setup());
     document.properties = std::move(level.properties);

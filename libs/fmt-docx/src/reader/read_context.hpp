@@ -124,6 +124,12 @@ void read_run_content(ReadContext& context, const ooxml::XmlElement& run,
                       std::vector<model::Inline>& out);
 void flush_run_text(std::string& text, const model::RunProperties& props,
                     std::vector<model::Inline>& out);
+// Moves a custom note mark out of a run's text into its reference, which is
+// the last of `out`: the text after the reference in the reference's own
+// run, or, when that run holds none, the first word of the next run, as
+// other word processors read it. `run_start` is the size `out` had when the
+// run began.
+void take_custom_mark(std::string& text, std::size_t run_start, std::vector<model::Inline>& out);
 void read_simple_field(ReadContext& context, const ooxml::XmlElement& field,
                        std::vector<model::Inline>& out);
 // Settles the complex fields still open when a paragraph ends.

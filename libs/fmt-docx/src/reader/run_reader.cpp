@@ -3,13 +3,18 @@
 // Complex fields are assembled across the runs of one paragraph on the
 // context's stack of open fields. A field the model knows becomes one field
 // inline with its cached result; any other is flattened to its result,
-// which stays as ordinary runs. Fields never span paragraphs.
+// which stays as ordinary runs. A field inside another's instruction is part
+// of that instruction, so it is neither kept nor shown. Fields never span
+// paragraphs.
 
 #include "codecs/run_properties.hpp"
 #include "reader/read_context.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <fennory/text/utf8.hpp>
+#include <fennory/text/white_space.hpp>
+#include <span>
 
 namespace fennory::docx {
 
@@ -53,12 +58,30 @@ std::optional<char32_t> parse_symbol_char(std::string_view text) {
     return static_cast<char32_t>(value);
 }
 
+void warn_dropped_switch(ReadContext& context, std::string_view instruction,
+                         const model::FieldKind& kind) {
+    const auto dropped = model::dropped_format_switch(instruction, kind);
+    if (!dropped) return;
+    const std::string_view trimmed = text::trim_white_space(instruction);
+    add_import_warning(
+        context.warnings(), codes::field_switch_dropped,
+        {{"field", trimmed.substr(0, trimmed.find_first_of(" \t"))}, {"switch", *dropped}});
+}
+
 void finish_field(OpenField& field, std::vector<model::Inline>& out) {
     if (!field.kind) return;
     out.emplace_back(model::Field{.kind = std::move(*field.kind),
                                   .cached = std::move(field.result),
                                   .props = field.props.value_or(model::RunProperties{}),
                                   .locked = field.locked});
+}
+
+// The kind of a field kept live, warned when a switch of its instruction is
+// not kept with it.
+std::optional<model::FieldKind> kept_kind(ReadContext& context, std::string_view instruction) {
+    auto kind = model::parse_field_instruction(instruction);
+    if (kind) warn_dropped_switch(context, instruction, *kind);
+    return kind;
 }
 
 void link_runs_from(std::vector<model::Inline>& out, std::size_t start,
@@ -77,13 +100,15 @@ void read_field_char(ReadContext& context, const ooxml::XmlElement& element,
         auto& field = context.open_fields.emplace_back();
         field.locked = lock && ooxml::parse_on_off(*lock).value_or(false);
     } else if (type == "separate") {
-        const bool outer_result = recognised_result(context) != nullptr;
         flush_run_text(text, props, out);
         if (context.open_fields.empty() || context.open_fields.back().in_result) return;
         auto& field = context.open_fields.back();
+        const bool enclosed = std::ranges::any_of(
+            std::span(context.open_fields).first(context.open_fields.size() - 1),
+            [](const OpenField& outer) { return !outer.in_result || outer.kind; });
         field.in_result = true;
-        if (outer_result) return;
-        field.kind = model::parse_field_instruction(field.instruction);
+        if (enclosed) return;
+        field.kind = kept_kind(context, field.instruction);
         if (field.kind) return;
         if (auto link = model::parse_hyperlink_instruction(field.instruction)) {
             field.hyperlink = std::move(link);
@@ -95,12 +120,12 @@ void read_field_char(ReadContext& context, const ooxml::XmlElement& element,
         if (context.open_fields.empty()) return;
         OpenField field = std::move(context.open_fields.back());
         context.open_fields.pop_back();
-        const bool outer_result = recognised_result(context) != nullptr;
-        if (!field.in_result && !outer_result) {
-            field.kind = model::parse_field_instruction(field.instruction);
+        const bool enclosed = in_instruction(context) || recognised_result(context) != nullptr;
+        if (!field.in_result && !enclosed) {
+            field.kind = kept_kind(context, field.instruction);
             if (!field.kind) add_import_warning(context.warnings(), codes::field_flattened);
         }
-        if (field.kind && !outer_result) {
+        if (field.kind && !enclosed) {
             flush_run_text(text, props, out);
             finish_field(field, out);
         } else if (field.hyperlink) {
@@ -133,6 +158,26 @@ void flush_run_text(std::string& text, const model::RunProperties& props,
     run.props = props;
     run.text = std::move(text);
     text.clear();
+}
+
+void take_custom_mark(std::string& text, std::size_t run_start, std::vector<model::Inline>& out) {
+    if (text.empty() || out.empty()) return;
+    auto* reference = std::get_if<model::NoteRef>(&out.back());
+    if (reference == nullptr || !reference->customMark || !reference->mark.empty()) return;
+    std::size_t size = text.size();
+    if (out.size() == run_start) {
+        const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* const end = begin + text.size();
+        size = 0;
+        while (size < text.size()) {
+            char32_t c = 0;
+            const std::size_t length = text::decode_utf8(begin + size, end, c);
+            if (length == 0 || text::is_white_space(c)) break;
+            size += length;
+        }
+    }
+    reference->mark = text.substr(0, size);
+    text.erase(0, size);
 }
 
 void read_run_content(ReadContext& context, const ooxml::XmlElement& run,
@@ -236,6 +281,7 @@ void read_simple_field(ReadContext& context, const ooxml::XmlElement& element,
     auto kind = instruction ? model::parse_field_instruction(*instruction) : std::nullopt;
     const bool inside_complex = in_instruction(context) || recognised_result(context) != nullptr;
     if (kind && !inside_complex) {
+        warn_dropped_switch(context, *instruction, *kind);
         model::RunProperties props;
         if (const auto* run = first_child(element, "r"))
             if (const auto* properties = first_child(*run, "rPr"))

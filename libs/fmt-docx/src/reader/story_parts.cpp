@@ -131,7 +131,11 @@ void rewrite_note_refs(model::BlockList& blocks, Rewrite&& rewrite) {
         if (auto* paragraph = std::get_if<model::Paragraph>(&block))
             std::erase_if(paragraph->inlines, [&](model::Inline& item) {
                 auto* ref = std::get_if<model::NoteRef>(&item);
-                return ref != nullptr && !rewrite(*ref);
+                if (ref == nullptr || rewrite(*ref)) return false;
+                if (!ref->customMark || ref->mark.empty()) return true;
+                // The mark's text stays, as text of its own.
+                item = model::Run{.props = std::move(ref->props), .text = std::move(ref->mark)};
+                return false;
             });
         return true;
     });

@@ -128,8 +128,12 @@ std::size_t append_toc(ReadContext& context, std::span<const ooxml::XmlElement* 
                        bool in_control, model::BlockList& out) {
     auto read = read_toc(paragraphs, in_control);
     if (!read) return 0;
-    if (read->text_after_end)
-        add_import_warning(context.warnings(), codes::paragraph_content_dropped, {{"name", "w:t"}});
+    static constexpr std::string_view beside_names[] = {
+        "text",       "a comment", "a footnote or endnote reference",
+        "a bookmark", "a symbol",  "a picture or object"};
+    for (const TocBeside kind : read->beside)
+        add_import_warning(context.warnings(), codes::toc_content_dropped,
+                           {{"what", beside_names[static_cast<std::size_t>(kind)]}});
     model::Toc toc;
     toc.id = context.take_id();
     toc.fromLevel = read->fromLevel;
@@ -375,6 +379,7 @@ void read_run(ReadContext& context, const ooxml::XmlElement& run, std::vector<mo
     const std::size_t start = out.size();
     std::string text;
     read_run_content(context, run, props, text, out);
+    take_custom_mark(text, start, out);
     flush_run_text(text, props, out);
     if (style)
         for (std::size_t i = start; i < out.size(); ++i)

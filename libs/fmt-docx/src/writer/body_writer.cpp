@@ -23,21 +23,6 @@ WriteResult write_block(PartWriter& writer, const model::Block& block) {
     return {};
 }
 
-// The bytes of a custom note mark at the start of the text that follows its
-// reference: the characters up to the first white space.
-std::size_t custom_mark_size(std::string_view text) {
-    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = begin + text.size();
-    std::size_t at = 0;
-    while (at < text.size()) {
-        char32_t c = 0;
-        const std::size_t length = text::decode_utf8(begin + at, end, c);
-        if (length == 0 || text::is_white_space(c)) break;
-        at += length;
-    }
-    return at;
-}
-
 // Inlines written inside an open link without closing it.
 bool is_mark(const model::Inline& item) {
     return std::holds_alternative<model::CommentStart>(item) ||
@@ -148,15 +133,19 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
             {{"w:id", std::to_string(bookmark->second.id)}, {"w:name", bookmark->second.name}});
     }
     const model::Hyperlink* open = nullptr;
-    // Bytes of the next run written already as a custom note mark.
-    std::size_t taken = 0;
     const auto& inlines = paragraph.inlines;
+    const auto linked = [&](std::size_t index) {
+        const auto* run =
+            index < inlines.size() ? std::get_if<model::Run>(&inlines[index]) : nullptr;
+        return run != nullptr && run->link && **run->link == *open;
+    };
     for (std::size_t index = 0; index < inlines.size(); ++index) {
         const model::Inline& item = inlines[index];
         const auto* run = std::get_if<model::Run>(&item);
         if (open != nullptr) {
-            const bool stays =
-                (run != nullptr && run->link && *run->link == *open) || is_mark(item);
+            // A note reference between two runs of a link stays in it.
+            const bool stays = linked(index) || is_mark(item) ||
+                               (std::holds_alternative<model::NoteRef>(item) && linked(index + 1));
             if (!stays) {
                 close_hyperlink_group(writer, *open);
                 open = nullptr;
@@ -171,7 +160,7 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
             [&](const auto& value) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, model::Run>) {
-                    write_run(writer, value, std::exchange(taken, 0));
+                    write_run(writer, value);
                 } else if constexpr (std::is_same_v<T, model::Box<model::InlineImage>>) {
                     written = write_picture_run(writer, *value);
                 } else if constexpr (std::is_same_v<T, model::Box<model::Drawing>>) {
@@ -189,12 +178,7 @@ WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragrap
                 } else if constexpr (std::is_same_v<T, model::Field>) {
                     write_field(writer, value);
                 } else if constexpr (std::is_same_v<T, model::NoteRef>) {
-                    // A linked mark stays in its link, apart.
-                    const auto* mark = value.customMark && index + 1 < inlines.size()
-                                           ? std::get_if<model::Run>(&inlines[index + 1])
-                                           : nullptr;
-                    taken = mark != nullptr && !mark->link ? custom_mark_size(mark->text) : 0;
-                    write_note_reference(writer, value, taken > 0 ? mark : nullptr, taken);
+                    write_note_reference(writer, value);
                 } else if constexpr (std::is_same_v<T, model::CommentStart>) {
                     write_comment_range_marks(writer, value.id, true);
                 } else if constexpr (std::is_same_v<T, model::CommentEnd>) {
@@ -231,12 +215,12 @@ std::optional<std::string_view> run_style_id(const model::Document& document,
     return std::nullopt;
 }
 
-void write_run(PartWriter& writer, const model::Run& run, std::size_t skip) {
-    if (run.text.size() <= skip) return;
+void write_run(PartWriter& writer, const model::Run& run) {
+    if (run.text.empty()) return;
     ooxml::xml_write_start(writer.xml, "w:r");
     write_run_properties(writer.xml, run.props, writer.theme->colors,
                          run_style_id(*writer.document, run.style));
-    write_run_text(writer, std::string_view(run.text).substr(skip));
+    write_run_text(writer, run.text);
     ooxml::xml_write_end(writer.xml, "w:r");
 }
 

@@ -116,25 +116,18 @@ void write_field(PartWriter& writer, const model::Field& field) {
     ooxml::xml_write_end(writer.xml, "w:fldSimple");
 }
 
-void write_note_reference(PartWriter& writer, const model::NoteRef& reference,
-                          const model::Run* mark, std::size_t mark_size) {
+void write_note_reference(PartWriter& writer, const model::NoteRef& reference) {
     const model::Note* note = model::find_note(*writer.document, reference.id);
     const auto mapped = writer.shared->note_ids.find(reference.id);
     if (note == nullptr || note->kind != reference.kind ||
         mapped == writer.shared->note_ids.end()) {
         // The mark stays as text of its own.
-        if (mark != nullptr)
-            write_run(writer, model::Run{.props = mark->props,
-                                         .text = mark->text.substr(0, mark_size),
-                                         .style = mark->style});
+        if (reference.customMark)
+            write_run(writer, model::Run{.props = reference.props, .text = reference.mark});
         return;
     }
     ooxml::xml_write_start(writer.xml, "w:r");
-    if (mark != nullptr)
-        write_run_properties(writer.xml, mark->props, writer.theme->colors,
-                             run_style_id(*writer.document, mark->style));
-    else
-        write_note_reference_properties(writer, reference.kind, reference.props);
+    write_note_reference_properties(writer, reference.kind, reference.props);
     const std::string_view name =
         reference.kind == model::NoteKind::foot ? "w:footnoteReference" : "w:endnoteReference";
     const std::string id = std::to_string(mapped->second);
@@ -142,7 +135,7 @@ void write_note_reference(PartWriter& writer, const model::NoteRef& reference,
         ooxml::xml_write_empty(writer.xml, name, {{"w:customMarkFollows", "1"}, {"w:id", id}});
     else
         ooxml::xml_write_empty(writer.xml, name, {{"w:id", id}});
-    if (mark != nullptr) write_run_text(writer, std::string_view(mark->text).substr(0, mark_size));
+    if (reference.customMark) write_run_text(writer, reference.mark);
     ooxml::xml_write_end(writer.xml, "w:r");
 }
 

@@ -39,9 +39,7 @@ write_document_body(PartWriter& writer, const std::vector<std::vector<HeaderFoot
 [[nodiscard]] WriteResult write_paragraph(PartWriter& writer, const model::Paragraph& paragraph,
                                           std::optional<std::string_view> section = std::nullopt);
 
-// The run without the first `skip` bytes of its text (written already as a
-// custom note mark).
-void write_run(PartWriter& writer, const model::Run& run, std::size_t skip = 0);
+void write_run(PartWriter& writer, const model::Run& run);
 void write_run_text(PartWriter& writer, std::string_view text);
 // The character style a run is written with: a character style's own id, a
 // linked style's character partner, nothing for any other.
@@ -62,12 +60,9 @@ LinkRelationship hyperlink_relationship(PartWriter& writer, const model::Hyperli
 void open_hyperlink_group(PartWriter& writer, const model::Hyperlink& link);
 void close_hyperlink_group(PartWriter& writer, const model::Hyperlink& link);
 void write_field(PartWriter& writer, const model::Field& field);
-// A custom mark is the text after the reference in its own run, as other
-// word processors read it (apart, they number the note): `mark` is the run
-// whose first `mark_size` bytes are the mark, written with that run's
-// properties in place of the reference's.
-void write_note_reference(PartWriter& writer, const model::NoteRef& reference,
-                          const model::Run* mark = nullptr, std::size_t mark_size = 0);
+// A custom mark is written after the reference in its own run, as other
+// word processors read it (apart, they number the note).
+void write_note_reference(PartWriter& writer, const model::NoteRef& reference);
 void write_note_reference_mark(PartWriter& writer, model::NoteKind kind);
 void write_comment_range_marks(PartWriter& writer, std::uint32_t comment, bool start);
 void write_annotation_reference(PartWriter& writer);

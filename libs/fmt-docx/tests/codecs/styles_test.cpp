@@ -59,6 +59,7 @@ TEST(StylesPartRead, StylesFlagsAndWarnings) {
                   "/word/styles.xml (style H1Char): table formatting of a non-table style dropped",
                   "/word/styles.xml: duplicate style id Normal dropped",
                   "/word/styles.xml: w:other dropped",
+                  "/word/styles.xml: style \"\" without an id dropped",
               }));
     EXPECT_EQ(sheet.defaults.run.size, 1100u);
     EXPECT_EQ(sheet.defaults.paragraph.spacing, (model::Spacing{.after = 160}));
@@ -84,6 +85,52 @@ TEST(StylesPartRead, StylesFlagsAndWarnings) {
     EXPECT_TRUE(character.custom);
     EXPECT_EQ(character.priority, 99u);
     EXPECT_EQ(character.table, std::nullopt);
+}
+
+TEST(StylesPartRead, AStyleWithoutAnIdIsReadUnderItsNameWhereNoStyleHasIt) {
+    const struct {
+        const char* name;
+        std::string children;
+        std::vector<std::string> ids;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"its name becomes its id",
+         R"(<w:style w:type="paragraph"><w:name w:val="Footer Tiny"/><w:pPr><w:spacing w:after="0"/></w:pPr></w:style>)"
+         R"(<w:style w:type="paragraph" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)",
+         {"Normal", "Footer Tiny"},
+         {}},
+        {"a later style holding that id keeps it",
+         R"(<w:style w:type="paragraph"><w:name w:val="Body"/></w:style>)"
+         R"(<w:style w:type="paragraph" w:styleId="Body"><w:name w:val="Body Text"/></w:style>)",
+         {"Body"},
+         {"/word/styles.xml: style \"Body\" without an id dropped"}},
+        {"the second of two with one name",
+         R"(<w:style w:type="character"><w:name w:val="Mark"/></w:style>)"
+         R"(<w:style w:type="paragraph"><w:name w:val="Mark"/></w:style>)",
+         {"Mark"},
+         {"/word/styles.xml: style \"Mark\" without an id dropped"}},
+        {"one without a name",
+         R"(<w:style w:type="paragraph"><w:name w:val=""/></w:style>)",
+         {},
+         {"/word/styles.xml: style \"\" without an id dropped"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportWarnings warnings;
+        const auto sheet = read(c.children, warnings);
+        std::vector<std::string> ids;
+        for (const Style& style : sheet.styles)
+            ids.push_back(style.id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(warning_texts(warnings), c.warnings);
+    }
+    ImportWarnings warnings;
+    const auto sheet = read(
+        R"(<w:style w:type="paragraph"><w:name w:val="Tiny"/><w:pPr><w:spacing w:after="0"/></w:pPr></w:style>)",
+        warnings);
+    ASSERT_EQ(sheet.styles.size(), 1u);
+    EXPECT_EQ(sheet.styles[0].name, "Tiny");
+    EXPECT_EQ(sheet.styles[0].paragraph.spacing, (model::Spacing{.after = 0}));
 }
 
 TEST(StylesPartRead, TableStylesAndConditionalFormats) {

@@ -5,6 +5,7 @@
 
 #include "reader/docx_fixture.hpp"
 
+#include <fennory/docx/writer.hpp>
 #include <gtest/gtest.h>
 
 namespace fennory::docx {
@@ -110,10 +111,11 @@ TEST(ReaderKeepsContent, NoteReferenceKeepsItsCustomMark) {
                 notes)
             .read();
     const auto& paragraph = fixtures::paragraph_at(read.document.body, 0);
-    EXPECT_EQ(fixtures::inline_text(paragraph), "^*^");
+    EXPECT_EQ(fixtures::inline_text(paragraph), "^^") << "the mark is the reference's own";
     const auto references = fixtures::inlines_of<model::NoteRef>(paragraph);
     ASSERT_EQ(references.size(), 2u);
     EXPECT_TRUE(references[0]->customMark);
+    EXPECT_EQ(references[0]->mark, "*");
     EXPECT_FALSE(references[1]->customMark);
 }
 
@@ -180,6 +182,15 @@ TEST(ReaderKeepsContent, SectionBreakInsideATableOfContentsEndsItsSectionAfterTh
     ASSERT_TRUE(first.headers.first);
     EXPECT_EQ(paragraph_texts(*first.headers.first), std::vector<std::string>{"first page"});
     EXPECT_EQ(fixtures::find_warning(read.warnings, "docx.package.partDropped"), nullptr);
+}
+
+TEST(ReaderKeepsContent, ACustomMarkOfAMissingNoteStaysAsText) {
+    const auto read = fixtures::read_body(
+        para(run("a") +
+             R"(<w:r><w:footnoteReference w:customMarkFollows="1" w:id="7"/><w:t>*</w:t></w:r>)" +
+             run("b")));
+    EXPECT_EQ(fixtures::inline_text(fixtures::paragraph_at(read.document.body, 0)), "a*b");
+    EXPECT_NE(fixtures::find_warning(read.warnings, "docx.notes.orphanReferences"), nullptr);
 }
 
 TEST(ReaderKeepsContent, PageBreakAfterATableOfContentsStillStartsAPage) {

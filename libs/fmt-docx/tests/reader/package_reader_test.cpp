@@ -3,6 +3,7 @@
 
 #include "reader/docx_fixture.hpp"
 
+#include <cstring>
 #include <fennory/docx/writer.hpp>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,40 @@ TEST(PackageReaderFailsOnlyOnPackageFaults, MissingMainPartAndBody) {
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().kind,
               DocxError::Kind(DocxError::Malformed{"/word/document.xml", "no w:body"}));
+}
+
+// What is no Word document says so, in the words the user reads.
+TEST(PackageReaderFailsOnlyOnPackageFaults, OtherFilesAreNoWordDocument) {
+    const auto package_bytes = [](std::string_view main_name, std::string_view main_xml) {
+        ooxml::Package package;
+        ooxml::put_part_str(package, fixtures::part_name(main_name), "application/xml",
+                            {main_xml.begin(), main_xml.end()});
+        ooxml::add_relationship(ooxml::package_relationships_mut(package),
+                                std::string(fixtures::rel_base) + "officeDocument",
+                                std::string(main_name.substr(1)), false);
+        return ooxml::write_package(package).value();
+    };
+    // A zip of other files: the content types' entry renamed, its length
+    // kept, so the archive stays whole.
+    auto other_zip = package_bytes("/content.xml", "<office:document-content/>");
+    for (std::size_t at = 0; at + 19 <= other_zip.size(); ++at)
+        if (std::string_view(reinterpret_cast<const char*>(&other_zip[at]), 19) ==
+            "[Content_Types].xml")
+            std::memcpy(&other_zip[at], "META-INF/manife.xml", 19);
+    const struct {
+        std::string_view name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"an empty file", {}},
+        {"a zip without content types", other_zip},
+        {"a workbook",
+         package_bytes("/xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/"
+                                           "spreadsheetml/2006/main\"><sheets/></workbook>")},
+        {"a presentation",
+         package_bytes("/ppt/presentation.xml", "<p:presentation xmlns:p=\"p\"/>")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_text(c.bytes), "the file is not a Word document") << c.name;
 }
 
 TEST(PackageReaderFailsOnlyOnPackageFaults, DamagedAndHostileInputGivesAnErrorNotACrash) {

@@ -116,6 +116,31 @@ const Case field_cases[] = {
           R"(<w:fldChar w:fldCharType="end"/><w:fldChar w:fldCharType="end"/></w:r>)"),
      {"#"},
      {}},
+    {"a field in a flattened field's instruction belongs to that instruction",
+     para(
+         R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>IF </w:instrText></w:r>)"
+         R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText>)"
+         R"(<w:fldChar w:fldCharType="separate"/><w:t>1</w:t><w:fldChar w:fldCharType="end"/></w:r>)"
+         R"(<w:r><w:instrText> = 1 "A" "B"</w:instrText><w:fldChar w:fldCharType="separate"/>)"
+         R"(<w:t>A</w:t><w:fldChar w:fldCharType="end"/></w:r>)"),
+     {"A"},
+     {"docx.field.flattened"}},
+    {"a computed field keeps its result, not the field its formula names",
+     para(R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>= </w:instrText>)"
+          R"(<w:fldChar w:fldCharType="begin"/><w:instrText>NUMPAGES</w:instrText>)"
+          R"(<w:fldChar w:fldCharType="separate"/><w:t>1</w:t><w:fldChar w:fldCharType="end"/>)"
+          R"(<w:instrText> + 41</w:instrText><w:fldChar w:fldCharType="separate"/><w:t>42</w:t>)"
+          R"(<w:fldChar w:fldCharType="end"/></w:r>)"),
+     {"42"},
+     {"docx.field.flattened"}},
+    {"a field without a separator in an instruction is part of it too",
+     para(
+         R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>IF </w:instrText>)"
+         R"(<w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType="end"/>)"
+         R"(<w:instrText> = 1 "A" "B"</w:instrText><w:fldChar w:fldCharType="separate"/>)"
+         R"(<w:t>B</w:t><w:fldChar w:fldCharType="end"/></w:r>)"),
+     {"B"},
+     {"docx.field.flattened"}},
     {"breaks inside an instruction or a recognised result are not kept",
      para(
          R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText><w:br w:type="page"/>)"

@@ -1,7 +1,7 @@
 // A save keeps what the model does not hold but nothing it holds refers to
 // (the document's own theme with its pictures, a glossary, custom XML,
 // custom properties), and keeps through a reopen what the reader now reads:
-// people, custom note marks, rows' empty grid columns and the sections a
+// people, custom note marks with their own text, rows' empty grid columns and the sections a
 // table of contents holds.
 
 #include "reader/docx_fixture.hpp"
@@ -178,12 +178,100 @@ TEST(SaveKeepsTheSourcesParts, FlattenedFieldsAndTextAfterATableOfContentsAreNam
          {std::string(codes::field_flattened.text)}},
         {"text after a table of contents' field end",
          toc_field + run("tail") + "</w:p>",
-         {"paragraph content w:t dropped"}},
+         {"text beside the table of contents dropped"}},
+        {"text before its begin",
+         "<w:p>" + run("head") + toc_field.substr(5) + "</w:p>",
+         {"text beside the table of contents dropped"}},
+        {"a comment after its end",
+         toc_field + R"(<w:commentRangeStart w:id="0"/><w:commentRangeEnd w:id="0"/>)"
+                     R"(<w:r><w:commentReference w:id="0"/></w:r></w:p>)",
+         {"a comment beside the table of contents dropped"}},
+        {"a footnote reference after its end",
+         toc_field + R"(<w:r><w:footnoteReference w:id="1"/></w:r></w:p>)",
+         {"a footnote or endnote reference beside the table of contents dropped"}},
+        {"a bookmark after its end",
+         toc_field + R"(<w:bookmarkStart w:id="3" w:name="here"/><w:bookmarkEnd w:id="3"/></w:p>)",
+         {"a bookmark beside the table of contents dropped"}},
+        {"a symbol after its end",
+         toc_field + R"(<w:r><w:sym w:font="Wingdings" w:char="F0E8"/></w:r></w:p>)",
+         {"a symbol beside the table of contents dropped"}},
+        {"a picture after its end",
+         toc_field + picture_run("rId99") + "</w:p>",
+         {"a picture or object beside the table of contents dropped"}},
+        {"only a table of contents, its entry linked and bookmarked inside its result",
+         R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"
+         R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:bookmarkStart w:id="4" w:name="in"/>)"
+         R"(<w:r><w:t>Intro</w:t></w:r><w:bookmarkEnd w:id="4"/><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)",
+         {}},
         {"only a table of contents", toc_field + "</w:p>", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fixtures::PackageBuilder(c.body).read().remainder.dropped_content, c.dropped);
+    }
+}
+
+TEST(SaveKeepsTheSourcesParts, FieldSwitchesTheModelDoesNotKeepAreNamed) {
+    const std::string_view kinds[] = {
+        "PAGE",
+        "NUMPAGES",
+        "SECTIONPAGES",
+        "FILENAME",
+        "AUTHOR",
+        "TITLE",
+        "SUBJECT",
+        "KEYWORDS",
+        "COMMENTS",
+        "LASTSAVEDBY",
+        "DATE",
+        "TIME \\@ \"HH:mm\"",
+        "SAVEDATE",
+        "REF b \\h",
+        "PAGEREF b",
+        "NOTEREF b",
+        "DOCPROPERTY Company",
+        "STYLEREF \"Heading 1\"",
+        "SEQ Figure",
+    };
+    const struct {
+        std::string_view switches;
+        // What the save's question names, or empty when the field keeps it.
+        std::string_view named;
+    } switches[] = {
+        {R"(\* roman)", R"(\* roman)"}, {R"(\* Upper \* MERGEFORMAT)", R"(\* Upper)"},
+        {R"(\# "0.00")", R"(\# 0.00)"}, {R"(\# "#,##0 €")", R"(\# #,##0 €)"},
+        {R"(\* MERGEFORMAT)", ""},      {R"(\* Arabic \* charformat)", ""},
+    };
+    for (const std::string_view kind : kinds) {
+        for (const auto& each : switches) {
+            const std::string instruction = std::string(kind) + " " + std::string(each.switches);
+            SCOPED_TRACE(instruction);
+            std::string escaped;
+            for (const char c : instruction)
+                escaped += c == '"' ? std::string("&quot;") : std::string(1, c);
+            const std::string complex =
+                R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve"> )" +
+                instruction +
+                R"( </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+                R"(<w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+            const std::string simple =
+                R"(<w:fldSimple w:instr=")" + escaped + R"(">)" + run("1") + "</w:fldSimple>";
+            const bool seq_keeps = kind.starts_with("SEQ") && each.switches == R"(\* roman)";
+            std::vector<std::string> named;
+            if (!each.named.empty() && !seq_keeps) {
+                const std::string keyword(kind.substr(0, kind.find(' ')));
+                named.push_back("field " + keyword + ": its switch " + std::string(each.named) +
+                                " dropped");
+            }
+            for (const std::string& body : {complex, simple}) {
+                const auto read = fixtures::PackageBuilder(para(body)).read();
+                EXPECT_EQ(read.remainder.dropped_content, named);
+                ASSERT_EQ(read.document.body.size(), 1u);
+                const auto& paragraph = std::get<model::Paragraph>(read.document.body[0]);
+                ASSERT_EQ(paragraph.inlines.size(), 1u);
+                EXPECT_TRUE(std::holds_alternative<model::Field>(paragraph.inlines[0]));
+            }
+        }
     }
 }
 
@@ -261,10 +349,9 @@ TEST(SaveKeepsWhatTheReaderReads, PeopleCustomMarksGridColumnsAndTocSectionsSurv
     EXPECT_EQ(rows[1].props.gridBefore, 1);
     const std::string document_xml(
         fixtures::save(read.document, read.remainder).part("/word/document.xml"));
-    EXPECT_NE(
-        document_xml.find(
-            R"(<w:r><w:footnoteReference w:customMarkFollows="1" w:id="1"/><w:t>*</w:t></w:r>)"),
-        std::string::npos)
+    EXPECT_NE(document_xml.find(
+                  R"(<w:footnoteReference w:customMarkFollows="1" w:id="1"/><w:t>*</w:t></w:r>)"),
+              std::string::npos)
         << "the mark in the reference's own run, or other word processors number the note";
     std::vector<bool> custom;
     for (const auto& block : again->document.body)
@@ -293,6 +380,93 @@ TEST(SaveKeepsWhatTheReaderReads, ACustomMarkRunningOnIntoTextIsWrittenApartFrom
         document_xml.find(R"(<w:footnoteReference w:customMarkFollows="1" w:id="1"/>)"
                           R"(<w:t>†</w:t></w:r><w:r><w:t xml:space="preserve"> y</w:t></w:r>)"),
         std::string::npos)
+        << document_xml;
+}
+
+TEST(SaveKeepsWhatTheReaderReads, ACustomMarkIsItsOwnTextWhateverFollowsIt) {
+    const std::string notes = fixtures::xml_part(
+        "w:footnotes", R"(<w:footnote w:id="1">)" + para(run("note")) + "</w:footnote>");
+    const auto reference = [](std::string_view mark) {
+        return R"(<w:r><w:footnoteReference w:customMarkFollows="1" w:id="1"/><w:t xml:space="preserve">)" +
+               std::string(mark) + "</w:t></w:r>";
+    };
+    const std::string link_start = R"(<w:hyperlink w:anchor="there">)";
+    const struct {
+        const char* name;
+        std::string content;
+        std::string mark;
+        // The text of the paragraph's runs around the reference.
+        std::string text;
+        bool linked = false;
+    } cases[] = {
+        {"before punctuation", run("ONE") + reference("*") + run(", TWO"), "*", "ONE, TWO"},
+        {"before a word", run("ONE") + reference("*") + run("TWO THREE"), "*", "ONETWO THREE"},
+        {"two words", run("ONE") + reference("see below") + run(" TWO"), "see below", "ONE TWO"},
+        {"in a link",
+         link_start + run("ONE") + reference("*") + run("TWO") + "</w:hyperlink>" +
+             R"(<w:bookmarkStart w:id="9" w:name="there"/><w:bookmarkEnd w:id="9"/>)",
+         "*", "ONETWO", true},
+        {"alone in its run, the next run's first word",
+         R"(<w:r><w:footnoteReference w:customMarkFollows="1" w:id="1"/></w:r>)" + run("† y"), "†",
+         " y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read =
+            fixtures::PackageBuilder(para(c.content) + "<w:sectPr/>")
+                .add_related(
+                    "rIdNotes", "footnotes", "/word/footnotes.xml",
+                    "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml",
+                    notes)
+                .read();
+        const auto check = [&](const model::Document& document) {
+            const auto& paragraph = fixtures::paragraph_at(document.body, 0);
+            const auto references = fixtures::inlines_of<model::NoteRef>(paragraph);
+            ASSERT_EQ(references.size(), 1u);
+            EXPECT_EQ(references[0]->mark, c.mark);
+            std::string text;
+            for (const auto* each : fixtures::inlines_of<model::Run>(paragraph))
+                text += each->text;
+            EXPECT_EQ(text, c.text);
+        };
+        check(read.document);
+        const std::string document_xml(
+            fixtures::save(read.document, read.remainder).part("/word/document.xml"));
+        const std::string element = R"(<w:footnoteReference w:customMarkFollows="1" w:id="1"/>)";
+        const std::size_t at = document_xml.find(element);
+        ASSERT_NE(at, std::string::npos) << document_xml;
+        const std::size_t from = at + element.size();
+        const std::string rest = document_xml.substr(from, document_xml.find("</w:r>", at) - from);
+        EXPECT_TRUE(rest.starts_with("<w:t") && rest.ends_with(">" + c.mark + "</w:t>") &&
+                    rest.find("<w:t", 1) == std::string::npos)
+            << "the mark alone in the reference's run: " << document_xml;
+        if (c.linked) {
+            EXPECT_LT(document_xml.find("<w:hyperlink"), at) << document_xml;
+            EXPECT_GT(document_xml.find("</w:hyperlink>"), at)
+                << "the reference stays in its link: " << document_xml;
+        }
+        const auto bytes = write_docx(read.document, read.remainder);
+        ASSERT_TRUE(bytes);
+        const auto again = read_docx(*bytes);
+        ASSERT_TRUE(again);
+        check(again->document);
+        EXPECT_EQ(write_docx(again->document, again->remainder), bytes);
+    }
+
+    // Text typed right after the mark stays text of its own.
+    const auto read =
+        fixtures::PackageBuilder(para(reference("*")) + "<w:sectPr/>")
+            .add_related(
+                "rIdNotes", "footnotes", "/word/footnotes.xml",
+                "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml",
+                notes)
+            .read();
+    model::Document typed = read.document;
+    std::get<model::Paragraph>(typed.body[0]).inlines.emplace_back(model::Run{.text = "typed"});
+    const std::string document_xml(
+        fixtures::save(typed, read.remainder).part("/word/document.xml"));
+    EXPECT_NE(document_xml.find(R"(w:id="1"/><w:t>*</w:t></w:r><w:r><w:t>typed</w:t></w:r>)"),
+              std::string::npos)
         << document_xml;
 }
 

@@ -178,6 +178,22 @@ TEST(StoryPartsWriteComments, DateTextsAreCheckedBeforeTypedAttributes) {
         {"2024-05-01T10:00:00 Z", false, false},
         {"", false, false},
         {"May 1", false, false},
+        // Each field within its range, as the part's readers take it.
+        {"2024-13-01T10:00:00Z", false, false},
+        {"2024-13", false, false},
+        {"2024-00-10", false, false},
+        {"2024-04-31", false, false},
+        {"2023-02-29", false, false},
+        {"2024-02-29T23:59:59Z", true, true},
+        {"2000-02-29", false, true},
+        {"1900-02-29", false, false},
+        {"2024-05-00", false, false},
+        {"2024-05-01T24:00:00Z", false, false},
+        {"2024-05-01T10:60:00Z", false, false},
+        {"2024-05-01T10:00:60Z", false, false},
+        {"2024-05-01T10:00:00+15:00", false, false},
+        {"2024-05-01T10:00:00-14:00", true, true},
+        {"2024-12-31T10:00:00+02:60", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_date_time_text(c.text), c.date_time) << c.text;

@@ -3,6 +3,7 @@
 #include "fennory/text.hpp"
 #include "fields/instruction_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <utility>
@@ -53,17 +54,18 @@ std::optional<std::string_view> switch_argument(std::string_view remainder, char
     return std::nullopt;
 }
 
+// The argument of the switch at the start of `text`.
+std::string switch_value(std::string_view text) {
+    text = skip_white_space(text.substr(2));
+    if (!text.empty() && text.front() == '"') return read_quoted(text.substr(1)).value;
+    std::size_t length = 0;
+    return std::string(text.substr(0, find_white_space(text, 0, length)));
+}
+
 std::optional<std::string> date_picture(std::string_view tail) {
     const std::size_t at = tail.find("\\@");
     if (at == std::string_view::npos) return std::nullopt;
-    const std::string_view text = skip_white_space(tail.substr(at + 2));
-    std::string picture;
-    if (!text.empty() && text.front() == '"') {
-        picture = read_quoted(text.substr(1)).value;
-    } else {
-        std::size_t length = 0;
-        picture = std::string(text.substr(0, find_white_space(text, 0, length)));
-    }
+    std::string picture = switch_value(tail.substr(at));
     if (picture.empty()) return std::nullopt;
     return picture;
 }
@@ -198,6 +200,29 @@ std::optional<FieldKind> parse_field_instruction(std::string_view instruction) {
     seq.hidden = has_switch(rest, 'h');
     seq.headingReset = unsigned_value<std::uint8_t>(switch_argument(rest, 's'));
     return seq;
+}
+
+std::optional<std::string> dropped_format_switch(std::string_view instruction,
+                                                 const FieldKind& kind) {
+    for (std::size_t at = instruction.find('\\'); at != std::string_view::npos;
+         at = instruction.find('\\', at + 1)) {
+        if (at + 1 == instruction.size()) break;
+        const char letter = instruction[at + 1];
+        if (letter != '*' && letter != '#') continue;
+        const std::string value = switch_value(instruction.substr(at));
+        // Formatting an update applies, and the number form a result has
+        // anyway, change nothing of what a save writes.
+        constexpr std::string_view unchanged[] = {"MERGEFORMAT", "CHARFORMAT", "ARABIC"};
+        const bool kept =
+            letter == '*' &&
+            (std::ranges::any_of(unchanged,
+                                 [&](std::string_view word) {
+                                     return fennory::text::equals_ignoring_ascii_case(value, word);
+                                 }) ||
+             (std::holds_alternative<field::Seq>(kind) && seq_format(value)));
+        if (!kept) return std::string(instruction.substr(at, 2)) + " " + value;
+    }
+    return std::nullopt;
 }
 
 std::string compose_field_instruction(const FieldKind& kind) {

@@ -99,9 +99,12 @@ TEST(RunPropertiesJson, EveryMemberOptionalInBothForms) {
          "null,null,null,null,true]",
          R"({"rtl":true})"},
         {"[null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,"
-         "null,null,null,null,null,1]",
-         "trailing characters at line 1 column 112",
-         "invalid length 23, expected 22 elements in sequence"},
+         "null,null,null,null,null,1400]",
+         R"({"complexScriptSize":1400})"},
+        {"[null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null,"
+         "null,null,null,null,null,null,1]",
+         "trailing characters at line 1 column 117",
+         "invalid length 24, expected 23 elements in sequence"},
         {"true", "invalid type: boolean `true`, expected struct RunProperties at line 1 column 4"},
     };
     check_json_cases<RunProperties>(cases);
@@ -131,6 +134,7 @@ TEST(RunPropertiesJson, GoldenFullRecord) {
         .imprint = false,
         .hidden = true,
         .rtl = false,
+        .complexScriptSize = 1400,
     };
     EXPECT_EQ(
         json::write_json(props),
@@ -140,7 +144,7 @@ TEST(RunPropertiesJson, GoldenFullRecord) {
         R"("verticalAlign":"superscript","smallCaps":true,"allCaps":false,)"
         R"("doubleStrike":true,"charSpacing":-20,"scale":150,"kerning":24,"position":-6,)"
         R"("outline":true,"shadow":false,"emboss":true,"imprint":false,"hidden":true,)"
-        R"("rtl":false})");
+        R"("rtl":false,"complexScriptSize":1400})");
 }
 
 TEST(ParagraphPartsJson, IndentSpacingListReferenceAndTabs) {

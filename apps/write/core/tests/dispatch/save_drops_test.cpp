@@ -2,6 +2,7 @@
 // delete, until a save has been written.
 
 #include "fennory/write/dispatch/handle_request.hpp"
+#include "support/fixtures.hpp"
 
 #include <fennory/core.hpp>
 #include <fennory/json.hpp>
@@ -13,36 +14,25 @@
 namespace fennory::dispatch {
 namespace {
 
-std::string docx_base64(std::string_view body) {
-    const std::string document =
-        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" +
-        std::string(body) + "</w:body></w:document>";
-    ooxml::Package package;
-    ooxml::put_part_str(
-        package, ooxml::part_name_from_str("/word/document.xml").value(),
-        "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
-        std::vector<std::uint8_t>(document.begin(), document.end()));
-    ooxml::add_relationship(
-        ooxml::package_relationships_mut(package),
-        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
-        "word/document.xml", false);
-    return core::base64_encode(ooxml::write_package(package).value());
-}
-
 struct Saved {
     bool ok = false;
     bool has_drops = false;
     std::vector<std::string> drops;
+    std::string bytes_base64;
+    std::string error;
 };
 
 Saved save(EditSession& session) {
     const std::string reply = handle_request(session, R"({"type":"saveDocx"})");
     auto parsed = json::parse_buffered(reply);
     Saved saved;
-    if (!parsed || parsed->root().members().empty() || parsed->root().members()[0].key != "ok")
+    if (!parsed || parsed->root().members().empty() || parsed->root().members()[0].key != "ok") {
+        saved.error = reply;
         return saved;
+    }
     saved.ok = true;
     for (const json::Member& member : parsed->root().members()[0].value.members()) {
+        if (member.key == "bytesBase64") saved.bytes_base64 = member.value.as_string();
         if (member.key != "drops") continue;
         saved.has_drops = true;
         for (const json::Value& item : member.value.items())
@@ -54,7 +44,7 @@ Saved save(EditSession& session) {
 void open(EditSession& session, std::string_view body) {
     const std::string reply =
         handle_request(session, R"({"type":"openDocx","name":"a.docx","bytesBase64":")" +
-                                    docx_base64(body) + R"("})");
+                                    write::fixtures::docx_base64(body) + R"("})");
     ASSERT_TRUE(reply.starts_with(R"({"ok":)")) << reply;
 }
 
@@ -87,6 +77,112 @@ TEST(SaveNamesWhatItDrops, NothingForADocumentThatLostNothing) {
     const Saved plain = save(opened);
     ASSERT_TRUE(plain.ok);
     EXPECT_FALSE(plain.has_drops);
+}
+
+// Restores the window's own snapshot with `docx` in place of what its
+// source file kept.
+void restore_with_kept(EditSession& session, std::string_view docx) {
+    const std::string reply = handle_request(session, R"({"type":"recoverySnapshot"})");
+    auto parsed = json::parse_buffered(reply);
+    ASSERT_TRUE(parsed) << reply;
+    std::string text(parsed->root().members()[0].value.members()[1].value.as_string());
+    const std::size_t kept = text.rfind(R"(,"docx":)");
+    ASSERT_NE(kept, std::string::npos) << text;
+    text.resize(kept);
+    text.append(R"(,"docx":)").append(docx).append("}");
+    std::string request = R"({"type":"restoreRecovery","json":)";
+    json::write_string(request, text);
+    const std::string restored = handle_request(session, request + "}");
+    ASSERT_TRUE(restored.starts_with(R"({"ok":)")) << restored;
+}
+
+TEST(SaveNamesWhatItDrops, KeptPartsOfARecoveryThatNoPackageHolds) {
+    // A custom part the source kept, led to from the main part.
+    const std::string kept_part = R"({"name":"/custom/a.xml","contentType":"application/xml",)"
+                                  R"("bytes":"PGEvPg=="})";
+    const auto dropped = [](std::string name) {
+        return "part " + name + " (application/xml) dropped";
+    };
+    const struct {
+        std::string_view name; // as JSON text
+        std::string drop;
+    } cases[] = {
+        {"/[Content_Types].xml", dropped("/[Content_Types].xml")},
+        {"/[content_types].xml", dropped("/[content_types].xml")},
+        {"/_rels/.rels", dropped("/_rels/.rels")},
+        {"/word/_rels/document.xml.rels", dropped("/word/_rels/document.xml.rels")},
+        {"", dropped("")},
+        {"/", dropped("/")},
+        {"../x", dropped("../x")},
+        {"/a/../../x", dropped("/a/../../x")},
+        {"/a\\u0000b.xml", dropped(std::string("/a\0b.xml", 8))},
+        {"/a\\tb.xml", dropped("/a\tb.xml")},
+        {"/custom/A.XML", dropped("/custom/A.XML")}, // a second /custom/a.xml
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditSession session;
+        open(session, "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
+        const std::string bad = R"({"name":")" + std::string(c.name) +
+                                R"(","contentType":"application/xml","bytes":"PGEvPg=="})";
+        const std::string docx =
+            R"({"keptParts":[)" + kept_part + "," + bad +
+            R"(],"keptMainRelationships":[{"id":"rId1","type":"http://example.com/custom",)"
+            R"("target":"/custom/a.xml"},{"id":"rId2","type":"http://example.com/other","target":")" +
+            std::string(c.name) + R"("}]})";
+        restore_with_kept(session, docx);
+        const Saved saved = save(session);
+        ASSERT_TRUE(saved.ok) << saved.error;
+        EXPECT_EQ(saved.drops, std::vector<std::string>{c.drop});
+        const auto bytes = core::base64_decode(saved.bytes_base64);
+        ASSERT_TRUE(bytes);
+        const auto package = ooxml::read_package(*bytes);
+        ASSERT_TRUE(package) << package.error().text();
+        const ooxml::Part* custom =
+            ooxml::find_part(*package, *ooxml::part_name_from_str("/custom/a.xml"));
+        ASSERT_NE(custom, nullptr) << "what a package holds is kept";
+        EXPECT_EQ(std::string(custom->data.begin(), custom->data.end()), "<a/>");
+        EditSession reopened;
+        const std::string reply =
+            handle_request(reopened, R"({"type":"openDocx","name":"b.docx","bytesBase64":")" +
+                                         saved.bytes_base64 + R"("})");
+        EXPECT_TRUE(reply.starts_with(R"({"ok":)")) << reply.substr(0, 200);
+    }
+}
+
+TEST(SaveNamesWhatItDrops, NothingForMediaOfATypeNoPackageDeclares) {
+    // Loaded or restored, such media takes the type a read would give it,
+    // and the document saves.
+    const struct {
+        std::string_view type;
+        std::string_view mended;
+    } cases[] = {
+        {"png", "application/octet-stream"},
+        {"image/png; x=1", "image/png"},
+        {"image/", "application/octet-stream"},
+        {"image/p\\u0000ng", "application/octet-stream"},
+        {"image/png", "image/png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string document =
+            R"({"body":[{"kind":"paragraph","value":{"id":1,"inlines":[{"kind":"image",)"
+            R"("value":{"media":1,"width":10,"height":10}}]}}],"media":[{"id":1,"contentType":")" +
+            std::string(c.type) + R"(","data":"AAAA"}]})";
+        EditSession loaded;
+        ASSERT_EQ(
+            handle_request(loaded, R"({"type":"load","document":)" + document + "}").substr(0, 6),
+            R"({"ok":)");
+        EditSession restored;
+        std::string request = R"({"type":"restoreRecovery","json":)";
+        json::write_string(request, document);
+        ASSERT_EQ(handle_request(restored, request + "}").substr(0, 6), R"({"ok":)");
+        for (EditSession* session : {&loaded, &restored}) {
+            EXPECT_EQ(core::media_get(session->state.document.media, 1)->contentType, c.mended);
+            const Saved saved = save(*session);
+            EXPECT_TRUE(saved.ok) << saved.error;
+        }
+    }
 }
 
 } // namespace

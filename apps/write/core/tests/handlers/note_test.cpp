@@ -185,5 +185,48 @@ TEST(Notes, ReplaceContentAndConvertKinds) {
     EXPECT_EQ(again->inverse, WriteCommand(Compound{}));
 }
 
+// Text typed and a paragraph split in one step leave runs in a note or a
+// header as normal as in the body, where the patch normalises them: an undo
+// then finds the runs it left behind.
+TEST(Notes, ACompoundLeavesTheirRunsNormalised) {
+    const struct {
+        std::string_view name;
+        std::uint64_t block; // "The note" in an endnote, "Header text", "Intro" in the body
+        bool endnote;
+    } cases[] = {
+        {"an endnote", 40, true},
+        {"a footnote", 40, false},
+        {"a header", 50, false},
+        {"the body", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Document document = rich_document();
+        if (c.endnote) {
+            document.notes[0].kind = NoteKind::end;
+            for (model::Block& block : document.body)
+                if (auto* paragraph = std::get_if<Paragraph>(&block))
+                    for (Inline& item : paragraph->inlines)
+                        if (auto* ref = std::get_if<model::NoteRef>(&item))
+                            ref->kind = NoteKind::end;
+        }
+        DocState state = load(std::move(document));
+        Compound typed_and_split;
+        typed_and_split.commands.push_back(InsertText{.block = c.block, .offset = 3, .text = "X"});
+        typed_and_split.commands.push_back(
+            SplitParagraph{.block = c.block, .offset = 2, .newId = -1});
+        ASSERT_TRUE(expect_undoable(state, typed_and_split));
+        for (const auto& story : model::stories(state.document)) {
+            model::BlockCursor<const model::Block> cursor(story, model::TextBoxes::enter);
+            while (const model::Block* block = cursor.next())
+                if (const auto* paragraph = std::get_if<Paragraph>(block)) {
+                    std::vector<Inline> normal = paragraph->inlines;
+                    model::normalize_runs(normal);
+                    EXPECT_EQ(normal, paragraph->inlines) << "block " << paragraph->id;
+                }
+        }
+    }
+}
+
 } // namespace
 } // namespace fennory::write

@@ -108,6 +108,10 @@ inline constexpr ImportWarningCode link_dangling_relationship{
     "docx.link.danglingRelationship", "hyperlink with a dangling relationship dropped"};
 inline constexpr ImportWarningCode link_on_field_or_picture{
     "docx.link.onFieldOrPicture", "hyperlinks on fields and pictures dropped"};
+inline constexpr ImportWarningCode toc_content_dropped{
+    "docx.toc.contentDropped", "{what} beside the table of contents dropped"};
+inline constexpr ImportWarningCode field_switch_dropped{
+    "docx.field.switchDropped", "field {field}: its switch {switch} dropped"};
 inline constexpr ImportWarningCode field_flattened{
     "docx.field.flattened",
     "fields other than PAGE, NUMPAGES, DATE, TIME, FILENAME, AUTHOR, TITLE, REF, PAGEREF, NOTEREF "
@@ -174,6 +178,8 @@ inline constexpr ImportWarningCode styles_kind_dropped{"docx.styles.kindDropped"
                                                        "{part}: {kind} style {id} dropped"};
 inline constexpr ImportWarningCode styles_duplicate_id{"docx.styles.duplicateId",
                                                        "{part}: duplicate style id {id} dropped"};
+inline constexpr ImportWarningCode styles_without_id{
+    "docx.styles.withoutId", "{part}: style \"{name}\" without an id dropped"};
 inline constexpr ImportWarningCode styles_child_dropped{"docx.styles.childDropped",
                                                         "{ctx}: {name} dropped"};
 inline constexpr ImportWarningCode styles_p_style_in_style{

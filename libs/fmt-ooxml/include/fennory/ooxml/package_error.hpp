@@ -42,10 +42,11 @@ struct PackageError {
         std::string error;
         bool operator==(const Io&) const = default;
     };
-    // Bytes the zip library cannot open, by what they most likely are, as
-    // the user knows them: an encrypted document (a compound file holding
-    // the encrypted package), a zip archive cut short or broken, anything
-    // else.
+    // Bytes the zip library cannot open, or an entry of theirs it cannot
+    // read, by what they most likely are, as the user knows them: an
+    // encrypted document (a compound file holding the encrypted package, or
+    // an archive whose entries want a password), a zip archive cut short or
+    // broken, anything else.
     struct Unopened {
         enum class Reason : std::uint8_t { password_protected, damaged, not_a_package };
         Reason reason = Reason::not_a_package;

@@ -121,6 +121,51 @@ TEST(FieldCommands, ChangingAFieldInACommentSendsTheComments) {
     }
 }
 
+// The page's copy of the comments follows the undo and the redo as it
+// follows the first apply.
+TEST(FieldCommands, TheUndoAndRedoOfLockingAFieldInACommentSendTheComments) {
+    struct Case {
+        std::string_view name;
+        model::Comment comment;
+    };
+    const Case cases[] = {
+        {"in the comment's text",
+         model::Comment{.id = 1, .author = "A", .content = {paragraph(80, {page_field("old")})}}},
+        {"in a text box of the comment",
+         model::Comment{
+             .id = 1,
+             .author = "A",
+             .content = {paragraph(80, {text_box(81, {paragraph(82, {page_field("old")})})})}}},
+        {"in a reply",
+         model::Comment{
+             .id = 2, .author = "B", .content = {paragraph(90, {page_field("old")})}, .parent = 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Document document = document_with(
+            {paragraph(4, {model::CommentStart{.id = 1}, model::CommentStart{.id = 2}, run("c"),
+                           model::CommentEnd{.id = 2}, model::CommentEnd{.id = 1}})});
+        if (c.comment.parent)
+            document.comments.push_back(
+                model::Comment{.id = 1, .author = "A", .content = {paragraph(70, {run("first")})}});
+        document.comments.push_back(c.comment);
+        DocState state = load(std::move(document));
+        auto applied = apply_command(state, LockFields{.blocks = std::nullopt, .locked = true});
+        ASSERT_TRUE(applied);
+        ASSERT_TRUE(applied->patch.comments);
+        const std::vector<model::Comment> locked = state.document.comments;
+        auto undone = apply_command(state, applied->inverse);
+        ASSERT_TRUE(undone);
+        ASSERT_TRUE(undone->patch.comments) << "undo";
+        EXPECT_EQ(*undone->patch.comments, state.document.comments);
+        EXPECT_NE(state.document.comments, locked);
+        auto redone = apply_command(state, undone->inverse);
+        ASSERT_TRUE(redone);
+        ASSERT_TRUE(redone->patch.comments) << "redo";
+        EXPECT_EQ(*redone->patch.comments, locked);
+    }
+}
+
 TEST(UpdateFields, RefusalsChangeNothing) {
     struct Case {
         std::string_view name;

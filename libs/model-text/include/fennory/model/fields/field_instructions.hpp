@@ -21,4 +21,9 @@ std::optional<FieldKind> parse_field_instruction(std::string_view instruction);
 
 std::string compose_field_instruction(const FieldKind& kind);
 
+// The first format (\*) or number picture (\#) switch of a read instruction
+// that its kind does not keep, as "\* roman", so that a reader can name it.
+std::optional<std::string> dropped_format_switch(std::string_view instruction,
+                                                 const FieldKind& kind);
+
 } // namespace fennory::model

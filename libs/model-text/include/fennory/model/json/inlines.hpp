@@ -87,7 +87,8 @@ constexpr auto json_record(json::tag<NoteRef>) {
         "NoteRef", member<&NoteRef::id>("id"), member<&NoteRef::kind>("kind"),
         member<&NoteRef::props>("props", json::Presence::defaulted, json::Write::unless_default),
         member<&NoteRef::customMark>("customMark", json::Presence::defaulted,
-                                     json::Write::unless_default));
+                                     json::Write::unless_default),
+        member<&NoteRef::mark>("mark", json::Presence::defaulted, json::Write::unless_default));
 }
 
 constexpr auto json_record(json::tag<CommentStart>) {

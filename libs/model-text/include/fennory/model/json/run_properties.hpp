@@ -34,7 +34,8 @@ constexpr auto json_record(json::tag<RunProperties>) {
         member<&R::kerning>("kerning", d), member<&R::position>("position", d),
         member<&R::outline>("outline", d), member<&R::shadow>("shadow", d),
         member<&R::emboss>("emboss", d), member<&R::imprint>("imprint", d),
-        member<&R::hidden>("hidden", d), member<&R::rtl>("rtl", d));
+        member<&R::hidden>("hidden", d), member<&R::rtl>("rtl", d),
+        member<&R::complexScriptSize>("complexScriptSize", d));
 }
 
 } // namespace fennory::model

@@ -172,9 +172,12 @@ struct NoteRef {
     std::uint32_t id = 0;
     NoteKind kind = NoteKind::foot;
     RunProperties props{};
-    // The mark is the text that follows, not the note's number, and the
-    // note takes no number.
+    // The reference shows `mark`, not the note's number, and the note
+    // takes no number.
     bool customMark = false;
+    // Kept apart from the text that follows, so that text of the same
+    // formatting after it, typed or read, never joins it.
+    std::string mark{};
 
     bool operator==(const NoteRef&) const = default;
 };

@@ -62,6 +62,9 @@ struct RunProperties {
     Flag imprint{};
     Flag hidden{};
     Flag rtl{};
+    // Hundredths of a point: the size of complex-script text (Arabic,
+    // Hebrew) and of a right-to-left run, which a file sets apart.
+    std::optional<std::uint32_t> complexScriptSize{};
 
     bool operator==(const RunProperties&) const = default;
 };
