@@ -1,4 +1,5 @@
 #include "docx_documents.hpp"
+#include "list_document.hpp"
 #include "sentence_document.hpp"
 
 #include <benchmark/benchmark.h>
@@ -145,6 +146,99 @@ void BM_DeleteBlocksRequest(benchmark::State& bench) {
     run_pair(bench, session, delete_blocks_request(static_cast<std::uint64_t>(empty)), split);
 }
 BENCHMARK(BM_DeleteBlocksRequest)->Apply(structural_rows);
+
+constexpr std::string_view undo_request = R"({"type":"undo"})";
+
+// Times `timed` in a session and undoes it untimed, each round.
+void run_undone(benchmark::State& bench, dispatch::EditSession& session, const std::string& timed) {
+    for (auto _ : bench) {
+        std::string reply = dispatch::handle_request(session, timed);
+        benchmark::DoNotOptimize(reply);
+        bench.PauseTiming();
+        if (!reply.starts_with(R"({"ok")") ||
+            !dispatch::handle_request(session, undo_request).starts_with(R"({"ok")"))
+            std::abort();
+        bench.ResumeTiming();
+    }
+}
+
+// Enter at the end of a list item, as the page sends it: the new item
+// numbers every item after it on. Arguments: the number of items, and the
+// item (0 for the last).
+// A session on one list of range(0) items, and the item range(1) names (0 for the last).
+std::uint64_t open_list(benchmark::State& bench, dispatch::EditSession& session) {
+    dispatch::replace_state(session,
+                            bench::numbered_document(static_cast<std::size_t>(bench.range(0)), 1));
+    return static_cast<std::uint64_t>(bench.range(1) != 0 ? bench.range(1) : bench.range(0));
+}
+
+void BM_ListEnterRequest(benchmark::State& bench) {
+    dispatch::EditSession session;
+    const auto item = open_list(bench, session);
+    run_undone(bench, session, split_request(item, paragraph_length(session, item), -1));
+}
+BENCHMARK(BM_ListEnterRequest)
+    ->Args({2000, 11})
+    ->Args({20000, 11})
+    ->Args({2000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// Backspace at the start of the item after that one: it joins the item
+// before, and every item after it counts one less.
+void BM_ListBackspaceRequest(benchmark::State& bench) {
+    dispatch::EditSession session;
+    const auto item = open_list(bench, session);
+    run_undone(bench, session, join_request(item));
+}
+BENCHMARK(BM_ListBackspaceRequest)
+    ->Args({2000, 12})
+    ->Args({20000, 12})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// Enter at the end of the clause halfway down a contract of 20,000
+// paragraphs whose every fiftieth is a numbered clause.
+void BM_ClauseEnterRequest(benchmark::State& bench) {
+    dispatch::EditSession session;
+    dispatch::replace_state(session, bench::numbered_document(20000, 50));
+    run_undone(bench, session, split_request(10000, paragraph_length(session, 10000), -1));
+}
+BENCHMARK(BM_ClauseEnterRequest)->Unit(benchmark::kMicrosecond);
+
+// Enter at the end of a cell halfway down a table of 500 rows and four
+// columns. The page sends the whole table again, the cell holding a new
+// paragraph; the finer command is the split of the cell's paragraph.
+struct TableCellEnter {
+    dispatch::EditSession session;
+    std::uint64_t paragraph = 0;
+    std::string whole_table;
+};
+
+TableCellEnter table_cell_enter() {
+    TableCellEnter enter;
+    dispatch::replace_state(enter.session, bench::table_document(500, 4));
+    const model::Block& table = enter.session.state.document.body[1];
+    enter.paragraph =
+        model::block_id(std::get<model::Table>(table).rows[250].cells[0].blocks.front());
+    std::string blocks;
+    json::write(blocks, table);
+    const std::size_t text = blocks.find(R"("Row 250 column 0")");
+    const std::size_t end = blocks.find("]}}", text) + 3;
+    blocks.insert(end, R"(,{"kind":"paragraph","value":{"id":-1,"inlines":[]}})");
+    enter.whole_table =
+        R"({"type":"apply","command":{"type":"replaceBlocks","ids":[2],"blocks":[)" + blocks +
+        "]}}";
+    return enter;
+}
+
+void BM_TableCellEnterRequest(benchmark::State& bench) {
+    TableCellEnter enter = table_cell_enter();
+    run_undone(bench, enter.session,
+               bench.range(0) != 0 ? enter.whole_table : split_request(enter.paragraph, 16, -1));
+}
+// 1: the whole table replaced; 0: the cell's paragraph split.
+BENCHMARK(BM_TableCellEnterRequest)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Times one request by hand, for the rows whose rounds each set up a session
 // afresh: with the benchmark's timers paused around the set-up instead, a

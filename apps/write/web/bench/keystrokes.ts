@@ -1,6 +1,9 @@
 // Typing timed in the page: each keystroke from the moment the browser took
 // it (the event's time stamp, so that a busy main thread counts) to its
-// command reaching the fake bridge and to the reply being applied.
+// command reaching the fake bridge and to the reply being applied. Against
+// the real core (no fake bridge) only the second is known.
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { errors, type Locator, type Page } from 'playwright-core';
 
 export function summary(values: number[]): string {
@@ -53,7 +56,7 @@ export async function timeKeystrokes(
     const w = window as unknown as {
       __keys: number[];
       __applied: number[];
-      __fakeBridge: { calls: unknown[] };
+      __fakeBridge?: { calls: unknown[] };
       __fennoryWrite: { subscribe(l: () => void): void; getState(): { revision: number } };
     };
     w.__keys = [];
@@ -67,7 +70,7 @@ export async function timeKeystrokes(
       revision = now;
       queueMicrotask(() => w.__applied.push(performance.now()));
     });
-    return w.__fakeBridge.calls.length;
+    return w.__fakeBridge?.calls.length ?? 0;
   });
   for (let i = 0; i < warmup + count; i++) {
     const pressed = Date.now();
@@ -87,10 +90,15 @@ export async function timeKeystrokes(
       const w = window as unknown as {
         __keys: number[];
         __applied: number[];
-        __fakeBridge: { calls: { command: string; args: { request?: string } }[]; times: number[] };
+        __fakeBridge?: {
+          calls: { command: string; args: { request?: string } }[];
+          times: number[];
+        };
       };
-      const sent = w.__fakeBridge.calls
-        .map((c, i) => ({ c, t: w.__fakeBridge.times[i]! }))
+      const bridge = w.__fakeBridge;
+      if (!bridge) return { toBridge: [], toApplied: w.__keys.map((k, i) => w.__applied[i]! - k) };
+      const sent = bridge.calls
+        .map((c, i) => ({ c, t: bridge.times[i]! }))
         .slice(earlier)
         .filter(({ c }) => c.command === 'dispatch' && sends.test(String(c.args.request)))
         .map(({ t }) => t);
@@ -102,4 +110,44 @@ export async function timeKeystrokes(
     { source: sends.source, earlier },
   );
   return { toBridge: toBridge.slice(warmup), toApplied: toApplied.slice(warmup) };
+}
+
+/** Starts a performance trace of `page` when a folder is given to keep it in; the function that ends and keeps it. */
+export async function traced(
+  page: Page,
+  folder: string | undefined,
+  name: string,
+): Promise<() => Promise<void>> {
+  if (!folder) return async () => {};
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Tracing.start', {
+    transferMode: 'ReturnAsStream',
+    traceConfig: {
+      includedCategories: [
+        'devtools.timeline',
+        'disabled-by-default-devtools.timeline',
+        'disabled-by-default-v8.cpu_profiler',
+        'v8.execute',
+        'blink.user_timing',
+      ],
+    },
+  });
+  // Starting the trace holds the page's main thread for half a second or
+  // more: that task is the tracer's, not the typing's.
+  await page.waitForTimeout(1000);
+  return async () => {
+    const done = new Promise<string>((ok) =>
+      cdp.once('Tracing.tracingComplete', (e) => ok(e.stream ?? '')),
+    );
+    await cdp.send('Tracing.end');
+    const stream = await done;
+    let text = '';
+    for (;;) {
+      const chunk = await cdp.send('IO.read', { handle: stream });
+      text += chunk.base64Encoded ? Buffer.from(chunk.data, 'base64').toString() : chunk.data;
+      if (chunk.eof) break;
+    }
+    await cdp.send('IO.close', { handle: stream });
+    writeFileSync(join(folder, `${name.replace(/[^\w]+/g, '-')}.json`), text);
+  };
 }

@@ -5,7 +5,7 @@
 // sideways drag near a border resizes too, while a vertical swipe scrolls.
 // Table Layout's Select commands select the cells of the cell, its rows, its
 // columns or the table, in a plain table, one with merged cells and one
-// whose rows skip grid columns.
+// whose rows skip grid columns, by the grid columns the cells are drawn in.
 import type { CDPSession, Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData } from '../src/write/model/types';
@@ -166,16 +166,28 @@ describe('Select in Table Layout', () => {
         table: ['m00', 'm02', 'm10', 'm11', 'm20', 'm21', 'm22'],
       },
     ],
+    // s1's and sB's columns reach sA, which reaches back to s0's column and
+    // so to w's. No two cells' rectangle, which a selection of cells is,
+    // holds both w and sA: the editor shows all but w, and a command widens
+    // over it.
     [
       's1',
       {
         cell: ['s1'],
         row: ['s0', 's1', 'sT'],
-        column: ['s0', 's1', 'sT', 'w', 's1b', 'sA'],
-        table: [],
+        column: ['s0', 's1', 'sT', 's1b', 'sB', 'sA'],
+        table: ['s0', 's1', 'sT', 's1b', 'sB', 'sA'],
       },
     ],
-    ['sB', { cell: ['sB'], row: ['w', 's1b', 'sB'], column: ['sB'], table: [] }],
+    [
+      'sB',
+      {
+        cell: ['sB'],
+        row: ['w', 's1b', 'sB'],
+        column: ['s0', 's1', 'sT', 's1b', 'sB', 'sA'],
+        table: ['s0', 's1', 'sT', 's1b', 'sB', 'sA'],
+      },
+    ],
   ];
 
   it('selects the cells of the cell, row, column or table', async () => {
@@ -185,9 +197,6 @@ describe('Select in Table Layout', () => {
     page.on('pageerror', (e) => errors.push(e.message));
     for (const [from, expected] of cases)
       for (const [what, names] of Object.entries(expected)) {
-        // A whole table whose first and last rows both end short cannot be one
-        // rectangle of two cells, which is what a selection of cells is.
-        if (names.length === 0) continue;
         await page.locator('td p', { hasText: new RegExp(`^${from}$`) }).click();
         await page.getByRole('tab', { name: 'Table Layout' }).click();
         await page.getByRole('button', { name: 'Select', exact: true }).click();
@@ -211,7 +220,7 @@ describe('Select in Table Layout', () => {
     await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 5 });
     await page.mouse.up();
     // The grid place after sT holds no cell and is no part of the selection;
-    // an operation widens the rectangle over w to the first column.
+    // w stands in the grid columns before s1b, outside it.
     await expect.poll(() => selectedCells(page)).toEqual(['s1', 'sT', 's1b', 'sB']);
     expect(
       await page.evaluate(() => {
@@ -231,12 +240,12 @@ describe('Select in Table Layout', () => {
         commands: [
           {
             type: 'setCellProps',
-            cells: [302, 304, 306, 309, 311, 313],
+            cells: [304, 306, 311, 313],
             patch: { verticalAlign: 'center' },
           },
           {
             type: 'setParagraphProps',
-            blocks: [303, 305, 307, 310, 312, 314],
+            blocks: [305, 307, 312, 314],
             patch: { alignment: 'center' },
           },
         ],

@@ -378,6 +378,29 @@ describe('editor transactions to editing commands', () => {
     expect(edit(simple, change)?.command).toEqual(expected);
   });
 
+  it('chooses the size of right-to-left text whole: its complex-script size goes', () => {
+    const arabic = { rtl: true, size: 1100, complexScriptSize: 1400 };
+    const doc: DocumentData = {
+      body: [
+        {
+          kind: 'paragraph',
+          value: { id: 8, inlines: [{ kind: 'run', value: { text: 'عربي', props: arabic } }] },
+        },
+      ],
+    };
+    const result = edit(doc, (e) => {
+      select(e, at(e, 8, 0), at(e, 8, 4));
+      setTextStyle(e.view, { size: 2000 });
+    });
+    expect(result?.command).toEqual({
+      type: 'compound',
+      commands: [
+        { type: 'deleteText', block: 8, from: 0, to: 4 },
+        { type: 'insertText', block: 8, offset: 0, text: 'عربي', props: { rtl: true, size: 2000 } },
+      ],
+    });
+  });
+
   it('sends pasted list paragraphs without numbering and asks for the list afterwards', () => {
     const result = edit(simple, (e) => {
       const s = e.schema;

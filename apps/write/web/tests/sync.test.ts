@@ -9,6 +9,16 @@ import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
 import { numbering, para } from './fixtures/documents';
 import { connected, paragraphBlock } from './syncHarness';
 
+/** The list label of each text block, in document order. */
+function shownLabels(editor: Editor): unknown[] {
+  const out: unknown[] = [];
+  editor.state.doc.descendants((n) => {
+    if (n.isTextblock) out.push(n.attrs.listLabel);
+    return !n.isTextblock;
+  });
+  return out;
+}
+
 describe('reply checks', () => {
   const ok = (body: JsonObject) => ({ ok: body });
   const envelope = { revision: 1, patch: {}, canUndo: false, canRedo: false, dirty: false };
@@ -259,6 +269,31 @@ describe('the controller and the editor', () => {
     expect(cursor(editor)).toEqual({ id: 12, offset: 5 });
   });
 
+  it('names a file that did not open in a message that stays, and keeps the document', async () => {
+    const setup = await connected(doc3);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    controller.openFailedText = (name, reason) => `“${name}” could not be opened: ${reason}`;
+    backend.script.push(() => ({ err: { code: 'invalid_file', message: 'not a package' } }));
+    vi.useFakeTimers();
+    try {
+      expect(await controller.openDocx('UEs=', 'damaged.docx')).toBe(false);
+      vi.advanceTimersByTime(60_000);
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(controller.getState().toasts).toEqual([
+      {
+        id: expect.any(Number),
+        message: '“damaged.docx” could not be opened: invalid_file: not a package',
+        sticky: true,
+      },
+    ]);
+    expect(editor.state.doc.child(1).textContent).toBe('Twelve');
+    controller.dismissToast(controller.getState().toasts[0]!.id);
+    expect(controller.getState().toasts).toEqual([]);
+  });
+
   it('rebuilds only the replaced block of a remote step and keeps the selection in its paragraph', async () => {
     const setup = await connected(doc3);
     editor = setup.editor;
@@ -430,14 +465,7 @@ describe('the controller and the editor', () => {
       replaced: [para(2, 'two', { numbering: { numId: 6, level: 0 } }, { listLabel: '7.' })],
     });
     await controller.undo();
-    const labels = () => {
-      const out: unknown[] = [];
-      editor!.state.doc.descendants((n) => {
-        if (n.isTextblock) out.push(n.attrs.listLabel);
-        return !n.isTextblock;
-      });
-      return out;
-    };
+    const labels = () => shownLabels(editor!);
     expect(labels()).toEqual(['1.', '7.', null]);
     // The whole list is rebuilt; paragraph 1, which the reply does not name, keeps its label.
     backend.patch({
@@ -447,6 +475,112 @@ describe('the controller and the editor', () => {
     expect(editor.state.doc.child(0).type.name).toBe('orderedList');
     expect(labels()).toEqual(['1.', '2.', null]);
     expect(editor.state.doc.child(0).textContent).toBe('onetwo!');
+  });
+
+  // Numbered through their style, as python-docx writes lists: 120 paragraphs, over two display groups.
+  const item = (i: number, label: string, text = `Item ${i}`) =>
+    para(100 + i, text, { style: 'ListNumber' }, { listLabel: label });
+  const items = Array.from({ length: 120 }, (_, i) => i + 1);
+  const relabelForms: [string, (moved: number[]) => Record<string, unknown>][] = [
+    ['whole paragraphs', (moved) => ({ replaced: moved.map((i) => item(i, `${i + 1}.`)) })],
+    ['labels named by id', (moved) => ({ labels: moved.map((i) => [100 + i, `${i + 1}.`]) })],
+  ];
+  it.each(relabelForms)(
+    'relabels a long list sent as %s in one step that maps nothing, keeping each paragraph where it is drawn',
+    async (_form, relabel) => {
+      const setup = await connected({ body: items.map((i) => item(i, `${i}.`)), numbering });
+      editor = setup.editor;
+      const { backend, controller } = setup;
+      const shown = () => shownLabels(editor!);
+      const elements = () => [...editor!.view.dom.querySelectorAll('p')];
+      const before = elements();
+      const steps: number[] = [];
+      editor.on('transaction', ({ transaction }) => steps.push(transaction.steps.length));
+      // Every item after the fifth moves on by one, as after Enter at item 5.
+      backend.patch(relabel(items.slice(5)));
+      await controller.undo();
+      expect(shown()).toEqual(items.map((i) => `${i <= 5 ? i : i + 1}.`));
+      expect(steps).toEqual([1]);
+      expect(elements()).toEqual(before);
+      expect(elements().map((el) => el.dataset.label)).toEqual(shown());
+      // Back again, from a reply that names each item once more.
+      backend.patch({ replaced: items.map((i) => item(i, `${i}.`)) });
+      await controller.undo();
+      expect(shown()).toEqual(items.map((i) => `${i}.`));
+      expect(elements()).toEqual(before);
+    },
+  );
+
+  it('names labels by id beside the blocks it replaces, in table cells, and to none', async () => {
+    const table = (label: string): Block =>
+      ({
+        kind: 'table',
+        value: {
+          id: 20,
+          rows: [
+            {
+              id: 21,
+              cells: [{ id: 22, blocks: [para(23, 'In a cell', {}, { listLabel: label })] }],
+            },
+          ],
+        },
+      }) as unknown as Block;
+    const setup = await connected({
+      body: [item(1, '1.'), item(2, '2.'), item(3, '3.'), table('4.')],
+      numbering,
+    });
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    // Item 2 changed its text as well and comes whole; the others are named, one of them to lose its label.
+    backend.patch({
+      replaced: [item(2, '3.', 'Item two')],
+      labels: [
+        [103, '4.'],
+        [23, '5.'],
+        [101, null],
+      ],
+    });
+    await controller.undo();
+    expect(shownLabels(editor)).toEqual([null, '3.', '4.', '5.']);
+    expect(editor.state.doc.textContent).toContain('Item two');
+    expect(controller.getState().toasts).toEqual([]);
+  });
+
+  it('patches only the cells of a replaced table whose blocks changed', async () => {
+    const tableOf = (second: string): Block =>
+      ({
+        kind: 'table',
+        value: {
+          id: 20,
+          rows: [0, 1].map((r) => ({
+            id: 21 + r * 5,
+            cells: [0, 1].map((c) => ({
+              id: 22 + r * 5 + c * 2,
+              blocks: [para(23 + r * 5 + c * 2, r === 0 && c === 1 ? second : `r${r}c${c}`)],
+            })),
+          })),
+        },
+      }) as unknown as Block;
+    const setup = await connected({
+      body: [para(1, 'Before'), tableOf('r0c1'), para(2, 'After')],
+      numbering,
+    });
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    const cells = () => {
+      const out: PMNode[] = [];
+      editor!.state.doc.descendants((n) => {
+        if (n.type.name === 'tableCell') out.push(n);
+        return n.type.name !== 'tableCell';
+      });
+      return out;
+    };
+    const before = cells();
+    backend.patch({ replaced: [tableOf('changed')] });
+    await controller.undo();
+    const after = cells();
+    expect(after.map((n) => n.textContent)).toEqual(['r0c0', 'changed', 'r1c0', 'r1c1']);
+    expect(after.filter((n, i) => n === before[i]).length).toBe(3);
   });
 
   it('gives a freshly made list its real id everywhere once the reply names one paragraph', async () => {

@@ -8,6 +8,9 @@ import { schemaExtensions } from '../src/write/schema/extensions';
 import { documentNode } from '../src/write/convert/toEditor';
 import { tableRender } from '../src/write/table/tableRender';
 import type { DocumentData } from '../src/write/model/types';
+import { tableContext } from '../src/write/schema/tableContext';
+import { selectInTable, type SelectWhat } from '../src/write/table/actions';
+import { cellShading } from '../src/write/table/operations';
 
 let nextId = 100;
 const cell = (text: string) => ({
@@ -94,5 +97,79 @@ describe('rows that skip grid columns before their cells', () => {
     editor.view.dispatch(editor.state.tr.insertText('X', inText));
     expect(cellCounts(editor)).toEqual([3, 3, 1]);
     expect(editor.view.dom.querySelector('tr')!.textContent).toBe('01TXEXT');
+  });
+});
+
+// Names stand for cells: a name's cell holds it as its text, and its id is
+// looked up from the text, so the cases below read as the grid is drawn.
+const named = (name: string, extra: object = {}) => ({ ...cell(name), ...extra });
+const namedTable = (id: number, rows: object[]) => ({ kind: 'table', value: { id, rows } });
+const grids = {
+  body: [
+    // Three grid columns: b and c skip the first, d spans two rows, j's row
+    // leaves the last column empty after its cells.
+    namedTable(500, [
+      { id: 501, props: { gridBefore: 1 }, cells: [named('b'), named('c')] },
+      {
+        id: 502,
+        cells: [named('d', { vMerge: 'restart' }), named('e'), named('f')],
+      },
+      {
+        id: 503,
+        cells: [named('', { vMerge: 'continue' }), named('g'), named('h')],
+      },
+      { id: 504, props: { gridAfter: 1 }, cells: [named('i'), named('j')] },
+    ]),
+    // No cell stands in the top-left or bottom-left corner: only r reaches
+    // the first column, in the middle row.
+    namedTable(600, [
+      { id: 601, props: { gridBefore: 1 }, cells: [named('p'), named('q')] },
+      { id: 602, cells: [named('r', { gridSpan: 2 }), named('s')] },
+      { id: 603, props: { gridBefore: 1 }, cells: [named('t', { gridSpan: 2 })] },
+    ]),
+  ],
+} as unknown as DocumentData;
+
+describe('selections in rows that skip grid columns', () => {
+  const cases: [string, SelectWhat, string[]][] = [
+    ['d', 'column', ['d', 'i']],
+    ['b', 'column', ['b', 'e', 'g', 'j']],
+    ['c', 'column', ['c', 'f', 'h']],
+    ['j', 'column', ['b', 'e', 'g', 'j']],
+    ['b', 'row', ['b', 'c']],
+    ['g', 'row', ['d', 'e', 'f', 'g', 'h']],
+    ['e', 'cell', ['e']],
+    ['b', 'table', ['b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j']],
+    // p's and s's columns reach r and t, which reach the other columns.
+    ['p', 'column', ['p', 'q', 'r', 's', 't']],
+    ['s', 'column', ['p', 'q', 'r', 's', 't']],
+    ['q', 'table', ['p', 'q', 'r', 's', 't']],
+    ['t', 'row', ['t']],
+  ];
+  // No two cells' rectangle holds r there, which the editor's cell
+  // selections are; the commands still take it.
+  const notShown = new Set(['r']);
+
+  it.each(cases)('from %s, Select %s takes the cells drawn there', (from, what, names) => {
+    const editor = editorWith(grids);
+    const byId = new Map<number, string>();
+    let at = -1;
+    editor.state.doc.descendants((node, pos) => {
+      if (node.type.name !== 'tableCell') return true;
+      byId.set(node.attrs.id as number, node.textContent);
+      if (node.textContent === from) at = pos + 2;
+      return false;
+    });
+    editor.commands.setTextSelection(at);
+    expect(selectInTable(editor.view, what)).toBe(true);
+    const ctx = tableContext(editor.state)!;
+    // The cells the editor shows selected are the ones a command is sent for.
+    const shown: string[] = [];
+    editor.state.selection.ranges.forEach((r) => shown.push(r.$from.parent.textContent));
+    expect((cellShading(ctx, null) as { cells: number[] }).cells.map((id) => byId.get(id))).toEqual(
+      names,
+    );
+    const shownNames = names.filter((n) => !notShown.has(n));
+    expect(shown.sort()).toEqual([...shownNames].sort());
   });
 });

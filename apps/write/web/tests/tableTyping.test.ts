@@ -96,7 +96,42 @@ describe('an edit inside one table cell', () => {
     [
       'splitting a paragraph in a cell',
       (e) => e.state.tr.split(at(e, 108, 2)),
-      { type: 'replaceBlocks', ids: [100], blocks: [expect.objectContaining({ kind: 'table' })] },
+      { type: 'splitParagraph', block: 108, offset: 2, newId: expect.any(Number) },
+    ],
+    [
+      'Enter at the end of a paragraph in a cell',
+      (e) => e.state.tr.split(at(e, 108, 4)),
+      { type: 'splitParagraph', block: 108, offset: 4, newId: expect.any(Number) },
+    ],
+    [
+      "Backspace at the start of a cell's second paragraph",
+      (e) => e.state.tr.join(at(e, 90, 0) - 1),
+      { type: 'joinWithPrevious', block: 90 },
+    ],
+    [
+      "deleting a cell's second paragraph with its note reference",
+      (e) => e.state.tr.delete(at(e, 90, 0) - 1, at(e, 90, 0) + 5),
+      {
+        type: 'compound',
+        commands: [
+          { type: 'deleteBlocks', ids: [90] },
+          { type: 'deleteFootnote', id: 7 },
+        ],
+      },
+    ],
+    [
+      'pasting a paragraph into a cell',
+      (e) =>
+        e.state.tr.insert(
+          at(e, 108, 4) + 1,
+          e.schema.nodes.paragraph!.create({ id: -5 }, e.schema.text('More')),
+        ),
+      {
+        type: 'insertBlocks',
+        after: 108,
+        parent: 107,
+        blocks: [{ kind: 'paragraph', value: expect.objectContaining({ id: -5 }) }],
+      },
     ],
     [
       'shading a cell while typing in it',

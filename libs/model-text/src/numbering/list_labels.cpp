@@ -146,27 +146,36 @@ std::optional<std::string> format_list_label(ListCounters& counters, const Numbe
     if (def == nullptr || numId == 0) return std::nullopt;
     const std::uint8_t index = std::min(level, max_list_level);
     if (index >= def->levels.size()) return std::nullopt;
-    const Level& current = def->levels[index];
+    const bool first = counters.seen.insert(seen_key(numId, index)).second;
+    return label_list_level(counters.counters[list_counter_key(*def)], *def, index, first);
+}
 
-    ListCounters::LevelCounters& list = counters.counters[list_counter_key(*def)];
+std::string label_list_level(ListCounters::LevelCounters& list, const NumberingDef& def,
+                             std::uint8_t level, bool first) {
+    const std::uint8_t index = std::min(level, max_list_level);
+    const Level& current = def.levels[index];
     for (std::size_t deeper = index + 1u; deeper <= max_list_level; ++deeper) {
-        const bool kept = deeper < def->levels.size() && def->levels[deeper].restart &&
-                          *def->levels[deeper].restart <= index;
+        const bool kept = deeper < def.levels.size() && def.levels[deeper].restart &&
+                          *def.levels[deeper].restart <= index;
         if (!kept) list[deeper].reset();
     }
 
-    const bool first = counters.seen.insert(seen_key(numId, index)).second;
-    const auto start_override = std::ranges::find(def->overrides, index, &LevelOverride::level);
     std::optional<std::uint32_t>& counter = list[index];
-    if (start_override != def->overrides.end() && start_override->start && first)
-        counter = *start_override->start;
+    if (first && starts_at_first_label(def, index))
+        counter = *std::ranges::find(def.overrides, index, &LevelOverride::level)->start;
     else if (counter)
         counter = *counter == std::numeric_limits<std::uint32_t>::max() ? *counter : *counter + 1;
     else
         counter = current.start;
 
     if (current.kind == NumberFormat::bullet) return current.text;
-    return expand_label_pattern(*def, list, current);
+    return expand_label_pattern(def, list, current);
+}
+
+bool starts_at_first_label(const NumberingDef& def, std::uint8_t level) {
+    const auto start_override =
+        std::ranges::find(def.overrides, std::min(level, max_list_level), &LevelOverride::level);
+    return start_override != def.overrides.end() && start_override->start;
 }
 
 ListPlaces::ListPlaces(const Document& document)
@@ -194,22 +203,28 @@ std::optional<ListPlace> ListPlaces::of(const Paragraph& paragraph) {
     return ListPlace{.list = list_counter_key(*def), .numId = ref->numId, .level = ref->level};
 }
 
-std::vector<std::pair<ListLabel, ListPlace>> compute_placed_list_labels(const Document& document) {
-    std::vector<std::pair<ListLabel, ListPlace>> labels;
+std::vector<PlacedListLabel> compute_placed_list_labels(const Document& document) {
+    std::vector<PlacedListLabel> labels;
     ListCounters counters;
     ListPlaces places(document);
-    for (const Paragraph& paragraph : body_paragraphs(document))
-        if (const auto place = places.of(paragraph))
-            if (auto label =
-                    format_list_label(counters, document.numbering, place->numId, place->level))
-                labels.emplace_back(ListLabel{paragraph.id, std::move(*label)}, *place);
+    for (const Paragraph& paragraph : body_paragraphs(document)) {
+        const auto place = places.of(paragraph);
+        if (!place) continue;
+        const NumberingDef& def = *find_numbering_instance(document.numbering, place->numId);
+        ListCounters::LevelCounters& list = counters.counters[place->list];
+        const std::uint8_t index = std::min(place->level, max_list_level);
+        const bool first = counters.seen.insert(seen_key(place->numId, index)).second;
+        std::string label = label_list_level(list, def, index, first);
+        labels.push_back(
+            {.label = {paragraph.id, std::move(label)}, .place = *place, .counters = list});
+    }
     return labels;
 }
 
 std::vector<ListLabel> compute_list_labels(const Document& document) {
     std::vector<ListLabel> labels;
-    for (auto& [label, place] : compute_placed_list_labels(document))
-        labels.push_back(std::move(label));
+    for (PlacedListLabel& placed : compute_placed_list_labels(document))
+        labels.push_back(std::move(placed.label));
     return labels;
 }
 

@@ -26,21 +26,30 @@ struct RowRange {
     bool found = false;
     // Some cell sticks out over an edge of the columns.
     bool ragged = false;
+    // The cells hold every one of the columns: none of them is skipped.
+    bool covers = false;
 };
 
 RowRange row_range(const TableRow& row, std::size_t left, std::size_t right) {
     RowRange range;
-    std::size_t start = 0;
+    std::size_t start = row.props.gridBefore;
+    std::size_t first_start = 0;
+    std::size_t last_end = 0;
     for (std::size_t index = 0; index < row.cells.size(); ++index) {
         const std::size_t end = start + cell_grid_span(row.cells[index]);
         if (start <= right && end > left) {
             if (start < left || end > right + 1) range.ragged = true;
-            if (!range.found) range.first = index;
+            if (!range.found) {
+                range.first = index;
+                first_start = start;
+            }
             range.last = index;
+            last_end = end;
             range.found = true;
         }
         start = end;
     }
+    range.covers = range.found && first_start <= left && last_end > right;
     return range;
 }
 
@@ -67,8 +76,7 @@ std::expected<void, ModelError> table_merge_cells(Table& table, const GridRange&
     for (std::size_t r = top; r <= bottom; ++r) {
         const RowRange found = row_range(table.rows[r], left, right);
         if (found.ragged) return refuse(ModelError::MergeNotRectangular{});
-        if (!found.found || row_width(table.rows[r]) <= right)
-            return refuse(ModelError::RowDoesNotCover{r});
+        if (!found.covers) return refuse(ModelError::RowDoesNotCover{r});
         ranges.push_back(found);
     }
     const auto cuts_merge = [&](const TableRow& row, const RowRange& found) {
@@ -188,17 +196,25 @@ std::expected<void, ModelError> table_split_cell(Table& table, const CellSplit& 
     const auto clamp_span = [](std::size_t value) {
         return static_cast<std::uint16_t>(std::clamp<std::size_t>(value, 1, max_span));
     };
+    // The columns a row skips between two old edges, counted on the new ones.
+    const auto skipped = [&](std::size_t from, std::size_t to) {
+        return static_cast<std::uint16_t>(
+            std::min(position(edges[to]) - position(edges[from]), max_span));
+    };
 
     // The rest may still be refused, so it works on a copy.
     Table work = table;
     std::uint64_t ids = counter;
     for (TableRow& each : work.rows) {
-        std::size_t old_start = 0;
+        const std::size_t before = each.props.gridBefore;
+        std::size_t old_start = before;
         for (TableCell& cell : each.cells) {
             const std::size_t old_end = old_start + cell_grid_span(cell);
             cell.gridSpan = clamp_span(position(edges[old_end]) - position(edges[old_start]));
             old_start = old_end;
         }
+        each.props.gridBefore = skipped(0, before);
+        each.props.gridAfter = skipped(old_start, old_start + each.props.gridAfter);
     }
     if (complete) {
         std::vector<std::int32_t> widths;
@@ -267,7 +283,7 @@ std::expected<void, ModelError> table_split_cell(Table& table, const CellSplit& 
         std::vector<TableRow> added;
         for (std::size_t n = 1; n < rows; ++n) {
             TableRow copy;
-            std::size_t cell_start = 0;
+            std::size_t cell_start = first.props.gridBefore;
             for (const TableCell& cell : first.cells) {
                 const std::size_t cell_end = cell_start + cell_grid_span(cell);
                 TableCell fresh = empty_cell(cell.props, ids);
@@ -279,9 +295,11 @@ std::expected<void, ModelError> table_split_cell(Table& table, const CellSplit& 
             copy.id = ids++;
             copy.props.height = first.props.height;
             copy.props.cantSplit = first.props.cantSplit;
+            copy.props.gridBefore = first.props.gridBefore;
+            copy.props.gridAfter = first.props.gridAfter;
             added.push_back(std::move(copy));
         }
-        std::size_t cell_start = 0;
+        std::size_t cell_start = first.props.gridBefore;
         for (TableCell& cell : first.cells) {
             const std::size_t cell_end = cell_start + cell_grid_span(cell);
             if (beside(cell_start, cell_end) && !cell.vMerge) cell.vMerge = VerticalMerge::restart;

@@ -11,15 +11,9 @@ std::uint16_t cell_grid_span(const TableCell& cell) {
     return std::max<std::uint16_t>(cell.gridSpan, 1);
 }
 
-std::size_t row_width(const TableRow& row) {
-    std::size_t width = 0;
-    for (const TableCell& cell : row.cells)
-        width += cell_grid_span(cell);
-    return width;
-}
-
 std::optional<CoveringCell> covering_cell(const TableRow& row, std::size_t column) {
-    std::size_t start = 0;
+    std::size_t start = row.props.gridBefore;
+    if (column < start) return std::nullopt;
     for (std::size_t index = 0; index < row.cells.size(); ++index) {
         const std::size_t end = start + cell_grid_span(row.cells[index]);
         if (end > column) return CoveringCell{index, start, end};
@@ -29,7 +23,10 @@ std::optional<CoveringCell> covering_cell(const TableRow& row, std::size_t colum
 }
 
 std::size_t row_grid_columns(const TableRow& row) {
-    return std::size_t{row.props.gridBefore} + row_width(row) + row.props.gridAfter;
+    std::size_t width = std::size_t{row.props.gridBefore} + row.props.gridAfter;
+    for (const TableCell& cell : row.cells)
+        width += cell_grid_span(cell);
+    return width;
 }
 
 std::size_t table_grid_columns(const Table& table) {
@@ -42,7 +39,7 @@ std::size_t table_grid_columns(const Table& table) {
 std::optional<std::size_t> grid_column_of_cell(const Table& table, std::size_t row,
                                                std::size_t cell) {
     if (row >= table.rows.size() || cell >= table.rows[row].cells.size()) return std::nullopt;
-    std::size_t start = 0;
+    std::size_t start = table.rows[row].props.gridBefore;
     for (std::size_t index = 0; index < cell; ++index)
         start += cell_grid_span(table.rows[row].cells[index]);
     return start;
@@ -101,7 +98,7 @@ namespace {
 // so that a row costs one pass.
 class AlignedCells {
 public:
-    explicit AlignedCells(TableRow& row) : row_(row) {}
+    explicit AlignedCells(TableRow& row) : row_(row), start_(row.props.gridBefore) {}
 
     TableCell* find(std::size_t start, std::size_t end) {
         while (index_ < row_.cells.size() && start_ + cell_grid_span(row_.cells[index_]) <= start) {
@@ -116,7 +113,7 @@ public:
 private:
     TableRow& row_;
     std::size_t index_ = 0;
-    std::size_t start_ = 0;
+    std::size_t start_;
 };
 
 } // namespace
@@ -125,7 +122,7 @@ void normalize_vertical_merges(Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         std::optional<AlignedCells> above;
         if (r > 0) above.emplace(table.rows[r - 1]);
-        std::size_t start = 0;
+        std::size_t start = table.rows[r].props.gridBefore;
         for (TableCell& cell : table.rows[r].cells) {
             const std::size_t end = start + cell_grid_span(cell);
             if (cell.vMerge == VerticalMerge::continue_) {
@@ -138,7 +135,7 @@ void normalize_vertical_merges(Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         std::optional<AlignedCells> below;
         if (r + 1 < table.rows.size()) below.emplace(table.rows[r + 1]);
-        std::size_t start = 0;
+        std::size_t start = table.rows[r].props.gridBefore;
         for (TableCell& cell : table.rows[r].cells) {
             const std::size_t end = start + cell_grid_span(cell);
             if (cell.vMerge == VerticalMerge::restart) {

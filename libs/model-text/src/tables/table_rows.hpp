@@ -10,16 +10,14 @@
 
 namespace fennory::model {
 
-// Sum of the counted spans of the row's cells.
-std::size_t row_width(const TableRow& row);
-
 struct CoveringCell {
     std::size_t index = 0;
     std::size_t start = 0;
     std::size_t end = 0;
 };
 
-// The first cell whose end lies beyond the column.
+// The cell whose grid columns hold the column; none in the columns the row
+// skips.
 std::optional<CoveringCell> covering_cell(const TableRow& row, std::size_t column);
 
 // A cell with the properties, no mark, span 1 and one empty paragraph; the

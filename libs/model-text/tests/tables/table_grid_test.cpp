@@ -69,6 +69,32 @@ TEST(TableGrid, FollowsMergesUpAndDown) {
     EXPECT_EQ(merge_origin(loose, 1, 0), (CellPosition{1, 0}));
 }
 
+// Three grid columns; the second row skips column 0 and the third skips
+// column 2, so their cells stand one column right of and at their index.
+TEST(TableGrid, RowsThatSkipColumnsPlaceTheirCellsAfterTheSkippedOnes) {
+    Table t = table(1, {row(2, {spanned(3, 1), spanned(4, 1, restart), spanned(5, 1)}),
+                        row(6, {spanned(7, 1, cont), spanned(8, 1)}),
+                        row(9, {spanned(10, 1), spanned(11, 1, cont)})});
+    t.rows[1].props.gridBefore = 1;
+    t.rows[2].props.gridAfter = 1;
+    EXPECT_EQ(grid_column_of_cell(t, 1, 0), 1u);
+    EXPECT_EQ(cell_at_grid_column(t, 1, 0), std::nullopt) << "a skipped column holds no cell";
+    EXPECT_EQ(cell_at_grid_column(t, 1, 1), 0u);
+    EXPECT_EQ(cell_at_grid_column(t, 1, 2), 1u);
+    EXPECT_EQ(cell_at_grid_column(t, 2, 2), std::nullopt);
+    EXPECT_EQ(merge_extent(t, 0, 1), 3u);
+    EXPECT_EQ(merge_origin(t, 2, 1), (CellPosition{0, 1}));
+    normalize_vertical_merges(t);
+    EXPECT_EQ(marks(t), (std::vector<std::string>{"-r-", "c-", "-c"}));
+
+    // The first cell of the skipping row stands under the second above, not
+    // under the first.
+    t.rows[0].cells[0].vMerge = restart;
+    t.rows[0].cells[1].vMerge.reset();
+    normalize_vertical_merges(t);
+    EXPECT_EQ(marks(t), (std::vector<std::string>{"---", "r-", "-c"}));
+}
+
 TEST(TableGrid, NormalizesVerticalMerges) {
     struct Case {
         const char* name;

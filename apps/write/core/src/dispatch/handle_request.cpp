@@ -28,7 +28,9 @@ Response from_step(std::expected<PatchEnvelope, EngineError> step) {
 }
 
 DocumentReply document_reply(const EditSession& session) {
-    return {.themeFonts = theme_fonts(session.state), .envelope = session.envelope()};
+    return {.themeFonts = theme_fonts(session.state),
+            .themeColors = theme_colors(session.state),
+            .envelope = session.envelope()};
 }
 
 DocumentStateReply state_reply(const EditSession& session) {
@@ -60,6 +62,7 @@ Response opened(EditSession& session, std::string_view base64, std::string name,
     install(session, std::move(read->state));
     return OpenedReply{.warnings = std::move(read->warnings),
                        .themeFonts = theme_fonts(session.state),
+                       .themeColors = theme_colors(session.state),
                        .envelope = session.envelope()};
 }
 

@@ -3,9 +3,12 @@
 #include "engine/patch_assembly.hpp"
 #include "primitives/block_tree.hpp"
 
+#include <fennory/text/utf8.hpp>
 #include <fennory/write/documents.hpp>
 #include <optional>
 #include <span>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace fennory::dispatch {
@@ -60,9 +63,10 @@ struct Handles {
 
 namespace fennory::write {
 
-// The document-wide parts; the blocks the patch names are written ahead of
-// them from the document. Null marks a part the step left alone where the
-// page expects the key; the rarer parts are left out instead.
+// The document-wide parts; the blocks and labels the patch names are
+// written ahead of them from the document. Null marks a part the step left
+// alone where the page expects the key; the rarer parts are left out
+// instead.
 constexpr auto json_record(json::tag<Patch>) {
     using json::member;
     constexpr auto d = json::Presence::defaulted;
@@ -117,17 +121,31 @@ constexpr auto json_record(json::tag<ThemeFonts>) {
                            member<&F::majorComplexScript>("majorComplexScript", d),
                            member<&F::minorComplexScript>("minorComplexScript", d));
 }
+// In the order of the theme's slots, which theme_colors fills by.
+constexpr auto json_record(json::tag<ThemeColors>) {
+    using json::member;
+    using C = ThemeColors;
+    return json::record<C>("ThemeColors", member<&C::dark1>("dark1"), member<&C::light1>("light1"),
+                           member<&C::dark2>("dark2"), member<&C::light2>("light2"),
+                           member<&C::accent1>("accent1"), member<&C::accent2>("accent2"),
+                           member<&C::accent3>("accent3"), member<&C::accent4>("accent4"),
+                           member<&C::accent5>("accent5"), member<&C::accent6>("accent6"),
+                           member<&C::hyperlink>("hyperlink"),
+                           member<&C::followedHyperlink>("followedHyperlink"));
+}
 constexpr auto json_record(json::tag<DocumentReply>) {
     using json::member;
-    return json::record<DocumentReply>(
-        "DocumentReply",
-        member<&DocumentReply::themeFonts>("themeFonts", json::Presence::defaulted));
+    constexpr auto d = json::Presence::defaulted;
+    return json::record<DocumentReply>("DocumentReply",
+                                       member<&DocumentReply::themeFonts>("themeFonts", d),
+                                       member<&DocumentReply::themeColors>("themeColors", d));
 }
 constexpr auto json_record(json::tag<OpenedReply>) {
     using json::member;
-    return json::record<OpenedReply>(
-        "OpenedReply", member<&OpenedReply::warnings>("warnings"),
-        member<&OpenedReply::themeFonts>("themeFonts", json::Presence::defaulted));
+    constexpr auto d = json::Presence::defaulted;
+    return json::record<OpenedReply>("OpenedReply", member<&OpenedReply::warnings>("warnings"),
+                                     member<&OpenedReply::themeFonts>("themeFonts", d),
+                                     member<&OpenedReply::themeColors>("themeColors", d));
 }
 
 std::optional<ThemeFonts> theme_fonts(const write::DocState& state) {
@@ -146,6 +164,22 @@ std::optional<ThemeFonts> theme_fonts(const write::DocState& state) {
                      .majorComplexScript = slot(S::majorComplexScript),
                      .minorComplexScript = slot(S::minorComplexScript)};
     return fonts;
+}
+std::optional<ThemeColors> theme_colors(const write::DocState& state) {
+    if (!state.remainder || !state.remainder->theme) return std::nullopt;
+    const core::ColorScheme& scheme = state.remainder->theme->colors;
+    static_assert(std::tuple_size_v<decltype(json::record_table<ThemeColors>.members)> ==
+                  core::theme_color_slot_count);
+    ThemeColors colors;
+    std::apply(
+        [&](const auto&... members) {
+            std::size_t slot = 0;
+            ((colors.*(std::remove_cvref_t<decltype(members)>::pointer) =
+                  core::rgb_hex(scheme.colors[slot++])),
+             ...);
+        },
+        json::record_table<ThemeColors>.members);
+    return colors;
 }
 constexpr auto json_record(json::tag<SavedReply>) {
     using json::member;
@@ -257,6 +291,25 @@ public:
         write::write_sent_block(out, block, state_, held_);
     }
 
+    // [id, label or null] for each paragraph still in the document. A label
+    // that went may have gone with its paragraph in a later step of a group.
+    void write_labels(std::string& out, const std::vector<std::uint64_t>& ids) {
+        json::ArrayWriter array(out);
+        for (const std::uint64_t id : ids) {
+            const auto label = state_.list_labels.find(id);
+            const bool labelled = label != state_.list_labels.end();
+            if (!labelled && !write::find_paragraph(state_, id)) continue;
+            json::ArrayWriter pair(array.item());
+            json::write_unsigned(pair.item(), id);
+            if (labelled)
+                json::write_string(pair.item(), label->second);
+            else
+                pair.item().append("null");
+            pair.close();
+        }
+        array.close();
+    }
+
     void write_document(std::string& out) {
         write::lend_list_labels(state_, held_);
         model::write_document_json(state_.document, out);
@@ -297,6 +350,10 @@ void write_patch(std::string& out, const write::Patch& patch, SentBlocks& blocks
         item.close();
     }
     inserted.close();
+    if (!patch.labels.empty()) {
+        out.append(R"(,"labels":)");
+        blocks.write_labels(out, patch.labels);
+    }
     // The record always writes "deleted": its "{" becomes the separator.
     const std::size_t rest = out.size();
     json::write(out, patch);
@@ -342,7 +399,8 @@ void write_reply(std::string& out, const R& reply, SentBlocks& blocks) {
 
 std::size_t patch_reply_estimate(const write::Patch& patch, SentBlocks& blocks) {
     // Blocks written already take their own bytes and a separator.
-    std::size_t bytes = 256 + patch.written.json.size() + patch.written.spans.size();
+    std::size_t bytes =
+        256 + patch.written.json.size() + patch.written.spans.size() + 24 * patch.labels.size();
     const SentBlocks::Found& found = blocks.find(patch);
     for (const model::Block* block : found.replaced)
         if (block) bytes += write::sent_block_bytes(*block);
@@ -362,8 +420,14 @@ void write_response(std::string& out, const Response& response, write::DocState&
     if (response) {
         std::string& ok = top.key("ok");
         std::visit([&](const auto& reply) { write_reply(ok, reply, blocks); }, *response);
-    } else {
+    } else if (text::is_valid_utf8(response.error().message)) [[likely]] {
         json::write(top.key("err"), response.error());
+    } else {
+        // A message may quote a file's bytes (a tag name in an XML error);
+        // the page reads UTF-8 only.
+        json::write(top.key("err"),
+                    ReplyError{.code = response.error().code,
+                               .message = text::utf8_lossy(response.error().message)});
     }
     top.close();
 }

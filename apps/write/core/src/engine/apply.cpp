@@ -212,6 +212,8 @@ bool restore_keeps_marks(const model::Paragraph& paragraph, const RestoreInlines
 struct TextRestores {
     std::vector<std::pair<model::Paragraph*, RestoreInlines*>> members;
     bool marks_kept = true;
+    // The page's copy of the comments then needs them sent.
+    bool in_comments = false;
 };
 
 std::optional<TextRestores> text_restores(DocState& state, WriteCommand& command) {
@@ -232,7 +234,11 @@ std::optional<TextRestores> text_restores(DocState& state, WriteCommand& command
         });
         if (!plain) return std::nullopt;
         auto paragraph = check_text_range(state, restore->block, restore->from, restore->to);
-        if (!paragraph || in_header_footer_story(state, restore->block)) return std::nullopt;
+        const auto place = find_top_place(state, restore->block);
+        const StoryFamily family =
+            place ? story_family(state.document, place->ordinal) : StoryFamily::body;
+        if (!paragraph || family == StoryFamily::header_footer) return std::nullopt;
+        found.in_comments = found.in_comments || family == StoryFamily::comment;
         found.marks_kept = found.marks_kept && !holds_drawing(**paragraph) &&
                            restore_keeps_marks(**paragraph, *restore);
         found.members.emplace_back(*paragraph, restore);
@@ -312,6 +318,7 @@ std::expected<Applied, EngineError> apply_consuming(DocState& state, WriteComman
         undo.commands.push_back(replace_checked_range(*paragraph, restore->from, restore->to,
                                                       std::move(restore->inlines), false, changes));
     std::ranges::reverse(undo.commands);
+    changes.comments = restores->in_comments;
     WriteCommand inverse = std::move(undo);
     if (may_move_anchors(command) && !(state.anchors_repaired && restores->marks_kept))
         repair_anchors(state, command, changes, inverse);

@@ -39,6 +39,9 @@ struct ChangeSet {
     // Blocks the page must receive again; a drawing, or a block in its text
     // box, stands for the paragraph holding the drawing. Duplicates allowed.
     std::vector<std::uint64_t> changed{};
+    // Body paragraphs whose list label came, went or changed, each once;
+    // those not otherwise changed are sent by id with their label.
+    std::vector<std::uint64_t> relabelled{};
     // Containers whose block list changed; drives the trailing paragraph.
     std::vector<ContainerRef> containers{};
     // Temporary ids of the page and the real ids they were given.

@@ -1,6 +1,7 @@
 #include "fennory/write/patch.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace fennory::write {
 namespace {
@@ -34,6 +35,19 @@ void merge_patches(Patch& acc, Patch later) {
         if (std::ranges::none_of(acc.inserted, inserted_as(id)) &&
             std::ranges::find(acc.replaced, id) == acc.replaced.end())
             acc.replaced.push_back(id);
+    // A paragraph relabelled by any step is named once, unless it ends up
+    // sent whole or gone: the reply writes the label it shows at the end.
+    if (!acc.labels.empty() || !later.labels.empty()) {
+        std::unordered_set<std::uint64_t> named(acc.replaced.begin(), acc.replaced.end());
+        named.insert(acc.deleted.begin(), acc.deleted.end());
+        for (const InsertedBlock& entry : acc.inserted)
+            named.insert(entry.block);
+        std::vector<std::uint64_t> labels = std::move(acc.labels);
+        labels.insert(labels.end(), later.labels.begin(), later.labels.end());
+        acc.labels.clear();
+        for (const std::uint64_t id : labels)
+            if (named.insert(id).second) acc.labels.push_back(id);
+    }
     acc.idMap.insert(acc.idMap.end(), later.idMap.begin(), later.idMap.end());
     take_part(acc.styles, later.styles);
     take_part(acc.numbering, later.numbering);

@@ -72,6 +72,27 @@ constexpr std::size_t blocks_tried = 4;
     if (changes.separators) patch.separators = document.separators;
 }
 
+// The paragraphs whose label alone changed: the relabelled ones the patch
+// does not send whole, itself or inside a block it sends. Only a table can
+// hold a labelled paragraph, so their paths are looked up only when one is
+// sent.
+void add_labels(Patch& patch, DocState& state, const std::vector<std::uint64_t>& relabelled,
+                bool sends_tables) {
+    if (relabelled.empty()) return;
+    std::unordered_set<std::uint64_t> sent(patch.replaced.begin(), patch.replaced.end());
+    for (const InsertedBlock& entry : patch.inserted)
+        sent.insert(entry.block);
+    std::vector<std::uint64_t> path;
+    patch.labels.reserve(relabelled.size());
+    for (const std::uint64_t id : relabelled) {
+        if (sent.contains(id)) continue;
+        if (sends_tables && body_block_path(state, id, path) &&
+            std::ranges::any_of(path, [&](std::uint64_t outer) { return sent.contains(outer); }))
+            continue;
+        patch.labels.push_back(id);
+    }
+}
+
 } // namespace
 
 std::optional<TopPlace> BodyLookup::place(std::uint64_t id) {
@@ -249,6 +270,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
     std::vector<std::pair<std::size_t, std::size_t>> sent_spans;
     if (written) sent_spans.reserve(candidates.size());
     bool any_written = false;
+    bool sends_tables = false;
     for (const Candidate& candidate : candidates) {
         if (std::ranges::any_of(candidate.path,
                                 [&](std::uint64_t id) { return enclosers.contains(id); }))
@@ -267,6 +289,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         if (!block) continue;
         normalize_block_runs(*block);
         patch.replaced.push_back(candidate.id);
+        sends_tables = sends_tables || std::holds_alternative<model::Table>(*block);
         if (written) sent_spans.emplace_back();
         // A top-level block holding no other node is indexed by its place.
         if (!candidate.path.empty())
@@ -277,6 +300,8 @@ Patch build_patch(DocState& state, ChangeSet changes) {
 
     for (const auto& [position, id] : new_blocks) {
         normalize_block_runs(document.body[position]);
+        sends_tables =
+            sends_tables || std::holds_alternative<model::Table>(document.body[position]);
         patch.inserted.push_back({
             .after = position > 0 ? std::optional(model::block_id(document.body[position - 1]))
                                   : std::nullopt,
@@ -286,6 +311,7 @@ Patch build_patch(DocState& state, ChangeSet changes) {
         reindexed.push_back(id);
     }
     reindex_body(state, reindexed);
+    add_labels(patch, state, changes.relabelled, sends_tables);
 
     patch.idMap = std::move(changes.id_map);
     add_changed_parts(patch, changes, document);

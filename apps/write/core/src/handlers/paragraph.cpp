@@ -93,6 +93,10 @@ HandlerResult split_or_join_story_paragraph(DocState& state, std::uint64_t block
                          .inlines = std::move(tail),
                          .listLabel = std::nullopt};
         second.props.style = std::move(next_style);
+        // Neither half is sent by itself, so neither is normalised with the
+        // patch: their runs are kept as normal as the body's, as a join's are.
+        normalize_paragraph(paragraph);
+        normalize_paragraph(second);
         blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(second));
     } else {
         if (k == 0) return refused(first_of_container(block));

@@ -1,5 +1,6 @@
 #include "handlers/restore.hpp"
 
+#include "primitives/block_tree.hpp"
 #include "primitives/ids.hpp"
 #include "primitives/inline_range.hpp"
 #include "primitives/text_primitives.hpp"
@@ -269,6 +270,14 @@ HandlerResult restore_inlines(DocState& state, const RestoreInlines& command, Ch
     if (inverse && !ids.empty())
         for (const std::uint64_t id : ids)
             model::reserve_block_id(state.document, id);
+    // The undo and redo of a change the core made in a comment (a field
+    // locked) reach the page's copy of the comments only through the patch.
+    // The index answers for one block; an undo may restore thousands.
+    if (inverse && !changes.comments) {
+        const auto place = find_top_place(state, command.block);
+        changes.comments =
+            place && story_family(state.document, place->ordinal) == StoryFamily::comment;
+    }
     return inverse;
 }
 

@@ -25,6 +25,26 @@ std::optional<std::uint64_t> first_repeated_id(const model::Document& document) 
     return std::nullopt;
 }
 
+// Media whose content type a save could not write into the package is given
+// the type a read of a package would give it, so the document stays
+// saveable; the bytes and ids stay as they are.
+void mend_media_content_types(core::MediaStore& media) {
+    const std::vector<core::MediaId> ids = core::sorted_media_ids(media);
+    if (std::ranges::all_of(ids, [&](core::MediaId id) {
+            return core::is_plain_content_type(core::media_get(media, id)->contentType);
+        }))
+        return;
+    std::vector<core::MediaEntry> entries;
+    entries.reserve(ids.size());
+    for (const core::MediaId id : ids) {
+        const core::MediaContent& content = *core::media_get(media, id);
+        entries.push_back({.id = id,
+                           .contentType = core::plain_content_type(content.contentType),
+                           .data = content.data});
+    }
+    media = core::media_store_from_entries(std::move(entries));
+}
+
 } // namespace
 
 DocState new_doc_state() {
@@ -43,6 +63,7 @@ std::expected<DocState, EngineError> load_doc_state(model::Document document) {
     if (const auto id = first_repeated_id(document))
         return std::unexpected(EngineError{
             EngineError::InvalidDocument{"node id " + std::to_string(*id) + " is used twice"}});
+    mend_media_content_types(document.media);
     model::finish_document(document);
     DocState state = new_doc_state();
     state.document = std::move(document);

@@ -2,6 +2,7 @@
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
+#include <fennory/text.hpp>
 #include <fennory/write/documents.hpp>
 #include <gtest/gtest.h>
 #include <string>
@@ -134,6 +135,31 @@ TEST(DispatchReplies, FailedRequestsChangeNothing) {
     }
 }
 
+// An error may quote a file's bytes; the reply the page reads is UTF-8 all
+// the same, what was no UTF-8 given as U+FFFD.
+TEST(DispatchReplies, RepliesAreUtf8WhereTheFileIsNot) {
+    const struct {
+        std::string_view name;
+        std::string body;
+    } cases[] = {
+        {"a stray byte in a tag name", "<w:p><w:\xC0x>"},
+        {"a tag name cut short inside a character", "<w:" + std::string(61, 'a') + "\xE2\x82\xAC>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string request = R"({"type":"openDocx","name":"a.docx","bytesBase64":")" +
+                                    fx::docx_base64(c.body) + R"("})";
+        EditSession session;
+        const std::string reply = handle_request(session, request);
+        EXPECT_TRUE(text::is_valid_utf8(reply)) << reply;
+        const std::string message = outcome(session, request);
+        EXPECT_TRUE(message.starts_with(
+            "invalid_file: cannot read .docx: xml error in /word/document.xml: "))
+            << message;
+        EXPECT_NE(message.find("\xEF\xBF\xBD"), std::string::npos) << message;
+    }
+}
+
 TEST(DispatchReplies, RecoveryRestoresAnEqualDocumentThatIsDirty) {
     EditSession session = session_with(fx::rich_document());
     ASSERT_EQ(outcome(session, type_text(1, 5, " more")), "ok");
@@ -251,8 +277,8 @@ TEST(DispatchReplies, FindFlattensTheHitsParagraphByParagraph) {
               "invalid_command: invalid command: nothing to find");
 }
 
-// "id:label" of every block a patch reply sends, replaced and inserted;
-// "-" for no label.
+// "id:label" of every block a patch reply sends, replaced and inserted,
+// then "id=label" of every paragraph it names by id; "-" for no label.
 std::vector<std::string> sent_labels(const std::string& reply) {
     auto parsed = json::parse_buffered(reply);
     if (!parsed) return {"unreadable reply: " + reply};
@@ -273,11 +299,17 @@ std::vector<std::string> sent_labels(const std::string& reply) {
         add(block);
     for (const json::Value& entry : at(patch, "inserted").items())
         add(at(entry, "block"));
+    for (const json::Value& pair : at(patch, "labels").items())
+        labels.push_back(
+            std::to_string(pair.items()[0].as_unsigned()) + "=" +
+            std::string(pair.items()[1].is_null() ? "-" : pair.items()[1].as_string()));
     return labels;
 }
 
 // A patch names its blocks; the reply writes them from the document with the
-// labels of their lists, which the document's own paragraphs do not keep.
+// labels of their lists, which the document's own paragraphs do not keep. A
+// paragraph whose label alone changed is named with it, at the step, its
+// undo and its redo.
 TEST(DispatchReplies, PatchesSendTheDocumentsBlocksWithTheirListLabels) {
     EditSession session = session_with(
         fx::document_with({fx::text_paragraph(1, "one"), fx::text_paragraph(2, "two")}));
@@ -299,9 +331,13 @@ TEST(DispatchReplies, PatchesSendTheDocumentsBlocksWithTheirListLabels) {
         sent_labels(handle_request(
             session,
             R"({"type":"apply","command":{"type":"splitParagraph","block":1,"offset":3,"newId":-1}})")),
-        (std::vector<std::string>{"1:1.", "2:3.", "3:2."}));
+        (std::vector<std::string>{"1:1.", "3:2.", "2=3."}));
     EXPECT_EQ(sent_labels(handle_request(session, R"({"type":"undo"})")),
-              (std::vector<std::string>{"2:2.", "1:1."}));
+              (std::vector<std::string>{"1:1.", "2=2."}));
+    EXPECT_EQ(sent_labels(handle_request(session, R"({"type":"redo"})")),
+              (std::vector<std::string>{"1:1.", "3:2.", "2=3."}));
+    EXPECT_EQ(sent_labels(handle_request(session, R"({"type":"undo"})")),
+              (std::vector<std::string>{"1:1.", "2=2."}));
     for (const model::Block& block : session.state.document.body)
         EXPECT_EQ(std::get<model::Paragraph>(block).listLabel, std::nullopt);
 }

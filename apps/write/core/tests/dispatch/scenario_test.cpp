@@ -186,14 +186,33 @@ TEST(DispatchScenario, RepliesThatShowTheDocumentNameItsThemeFonts) {
     EditSession session;
     const std::string opened =
         handle_request(session, open_request(base64_of(read_file(path)), "a.docx"));
-    EXPECT_NE(opened.find(R"(}],)" + fonts + R"(,"envelope":)"), std::string::npos)
+    EXPECT_NE(opened.find(R"(}],)" + fonts + R"(,"themeColors":)"), std::string::npos)
         << opened.substr(opened.find("\"warnings\""), 200);
-    EXPECT_NE(handle_request(session, R"({"type":"getDocument"})").find(fonts + R"(,"envelope":)"),
-              std::string::npos);
+    EXPECT_NE(
+        handle_request(session, R"({"type":"getDocument"})").find(fonts + R"(,"themeColors":)"),
+        std::string::npos);
     // A document that is not read from a file has the built-in theme.
     EditSession fresh;
-    EXPECT_EQ(handle_request(fresh, R"({"type":"newDocument"})").find("themeFonts"),
-              std::string::npos);
+    const std::string made = handle_request(fresh, R"({"type":"newDocument"})");
+    EXPECT_EQ(made.find("themeFonts"), std::string::npos);
+    EXPECT_EQ(made.find("themeColors"), std::string::npos);
+}
+
+TEST(DispatchScenario, RepliesThatShowTheDocumentNameItsThemeColors) {
+    const auto path = testing::corpus_dir() / "pandoc-anchor_header_after_anchor.docx";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << testing::corpus_dir();
+    // A newer theme than the built-in one: its headings' accent is 156082.
+    const std::string colors =
+        R"("themeColors":{"dark1":"000000","light1":"FFFFFF","dark2":"0E2841","light2":"E8E8E8",)"
+        R"("accent1":"156082","accent2":"E97132","accent3":"196B24","accent4":"0F9ED5",)"
+        R"("accent5":"A02B93","accent6":"4EA72E","hyperlink":"467886","followedHyperlink":"96607D"},)"
+        R"("envelope":)";
+    EditSession session;
+    const std::string opened =
+        handle_request(session, open_request(base64_of(read_file(path)), "a.docx"));
+    EXPECT_NE(opened.find(colors), std::string::npos)
+        << opened.substr(opened.find("\"themeFonts\""), 400);
+    EXPECT_NE(handle_request(session, R"({"type":"getDocument"})").find(colors), std::string::npos);
 }
 
 } // namespace

@@ -18,6 +18,13 @@ Patch deleting(std::uint64_t id) {
     patch.deleted.push_back(id);
     return patch;
 }
+Patch relabelling(std::vector<std::uint64_t> ids) {
+    return Patch{.labels = std::move(ids)};
+}
+Patch with_labels(Patch patch, std::vector<std::uint64_t> ids) {
+    patch.labels = std::move(ids);
+    return patch;
+}
 
 TEST(MergingPatches, FoldsStepsIntoOnePatch) {
     struct Case {
@@ -38,6 +45,19 @@ TEST(MergingPatches, FoldsStepsIntoOnePatch) {
         {"changed twice", {replacing({4, 5}), replacing({5, 4, 6})}, replacing({4, 5, 6})},
         {"an earlier part stays", {styled, Patch{}}, styled},
         {"a later part wins", {styled, restyled}, restyled},
+        {"relabelled twice", {relabelling({4, 5}), relabelling({5, 6})}, relabelling({4, 5, 6})},
+        {"relabelled then changed",
+         {relabelling({4, 5}), replacing({5})},
+         with_labels(replacing({5}), {4})},
+        {"changed then relabelled",
+         {replacing({5}), relabelling({4, 5})},
+         with_labels(replacing({5}), {4})},
+        {"relabelled then deleted",
+         {relabelling({4, 5}), deleting(4)},
+         with_labels(deleting(4), {5})},
+        {"relabelled then inserted again",
+         {relabelling({4, 9}), inserting(9)},
+         with_labels(inserting(9), {4})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "support/fixtures.hpp"
 
+#include <fennory/core.hpp>
+#include <fennory/ooxml.hpp>
 #include <gtest/gtest.h>
 
 namespace fennory::write::fixtures {
@@ -11,6 +13,22 @@ DocState load(model::Document document) {
         return new_doc_state();
     }
     return std::move(*state);
+}
+
+std::string docx_base64(std::string_view body_xml) {
+    const std::string document =
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" +
+        std::string(body_xml) + "</w:body></w:document>";
+    ooxml::Package package;
+    ooxml::put_part_str(
+        package, ooxml::part_name_from_str("/word/document.xml").value(),
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+        std::vector<std::uint8_t>(document.begin(), document.end()));
+    ooxml::add_relationship(
+        ooxml::package_relationships_mut(package),
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+        "word/document.xml", false);
+    return core::base64_encode(ooxml::write_package(package).value());
 }
 
 model::Document long_document(std::size_t paragraphs) {

@@ -74,6 +74,9 @@ inline model::Document document_with(model::BlockList body) {
 // The document loaded as an editing state; the test fails on a refusal.
 DocState load(model::Document document);
 
+// The base64 of a package whose main part's w:body holds `body_xml`.
+std::string docx_base64(std::string_view body_xml);
+
 // A body of `paragraphs` paragraphs of a sentence each, ids 1 to n.
 model::Document long_document(std::size_t paragraphs);
 

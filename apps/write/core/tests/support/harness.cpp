@@ -1,7 +1,9 @@
 #include "support/harness.hpp"
 
+#include "engine/list_labels.hpp"
 #include "support/fixtures.hpp"
 
+#include <algorithm>
 #include <fennory/core.hpp>
 #include <fennory/json.hpp>
 #include <fennory/model/anchors/anchor_repair.hpp>
@@ -43,7 +45,8 @@ std::string first_difference(const model::Document& a, const model::Document& b)
 }
 
 // Each block a patch names is in the document, which the reply writes it
-// from.
+// from; a paragraph it relabels is named once, and not beside itself sent
+// whole.
 void expect_patch_shows(const DocState& state, const Patch& patch) {
     const auto check = [&](std::uint64_t id) {
         if (!model::find_block(state.document, id))
@@ -53,6 +56,13 @@ void expect_patch_shows(const DocState& state, const Patch& patch) {
         check(id);
     for (const auto& entry : patch.inserted)
         check(entry.block);
+    std::vector<std::uint64_t> named = sent_ids(patch);
+    for (const std::uint64_t id : patch.labels)
+        if (!model::find_paragraph(state.document, id))
+            ADD_FAILURE() << "the patch relabels paragraph " << id << ", which the document lacks";
+    std::ranges::sort(named);
+    if (const auto twice = std::ranges::adjacent_find(named); twice != named.end())
+        ADD_FAILURE() << "the patch names block " << *twice << " twice";
 }
 
 // The step left nothing for a repair of the marks or a relabelling of the
@@ -63,6 +73,12 @@ void expect_settled(const DocState& state) {
     for (auto& entry : model::compute_list_labels(state.document))
         labels.insert_or_assign(entry.blockId, std::move(entry.label));
     EXPECT_EQ(state.list_labels, labels) << "the cached list labels";
+    // The lists are kept as a fresh count gives them, with the counters
+    // after each member that the next step counts on from.
+    DocState counted = state;
+    label_lists(counted);
+    EXPECT_EQ(state.list_members, counted.list_members) << "the members of the lists";
+    EXPECT_EQ(state.list_of, counted.list_of) << "the list of each member";
     model::Document repaired = state.document;
     const auto repair = model::repair_anchors(repaired);
     EXPECT_TRUE(repair.comments.paragraphs.empty() && !repair.comments.previousComments &&
@@ -225,6 +241,7 @@ std::vector<std::uint64_t> sent_ids(const Patch& patch) {
     ids.insert(ids.end(), patch.replaced.begin(), patch.replaced.end());
     for (const auto& entry : patch.inserted)
         ids.push_back(entry.block);
+    ids.insert(ids.end(), patch.labels.begin(), patch.labels.end());
     return ids;
 }
 

@@ -67,7 +67,8 @@ using CommandSource = std::function<std::function<WriteCommand(DocState&)>(std::
 // (expect_steps_undoable), the state moving on to each result.
 void expect_random_sequences_undo(const CommandSource& commands);
 
-// The ids of the blocks a patch sends, in order: replaced, then inserted.
+// The ids of the blocks a patch names, in order: replaced, inserted, then
+// relabelled.
 std::vector<std::uint64_t> sent_ids(const Patch& patch);
 
 } // namespace fennory::write::fixtures

@@ -146,6 +146,8 @@ try {
     await dialog.getByTestId('conn-field-username').fill(USER);
     await dialog.getByTestId('conn-field-password').fill(PASSWORD);
     await dialog.getByText('Remember the password').click();
+    // The server is new: the shell asks the user before the test reaches it.
+    await fetch(new URL('./__answer_questions', url), { method: 'POST', body: 'yes' });
     await dialog.getByTestId('conn-test').click();
     await until(
       () => dialog.getByTestId('conn-dialog-status').textContent(),

@@ -176,6 +176,16 @@ void serve(int fd, HeadlessHost& host, const std::string& token) {
             (out += out.size() > 1 ? "," : "") += json::write_json(events[i]);
         return respond(fd, 200, "application/json", out + "]");
     }
+    // The answers the next native questions get ("yes" or "no" a line),
+    // as a user's, for tests to give.
+    if (path == "/__answer_questions" && request.method == "POST") {
+        std::vector<bool> answers;
+        std::istringstream lines(request.body);
+        for (std::string line; std::getline(lines, line);)
+            answers.push_back(line == "yes");
+        host.answer_confirmations(std::move(answers));
+        return respond(fd, 200, "application/json", "null");
+    }
     // The window's title as the shell last set it, for tests to read.
     if (path == "/__title") {
         const std::optional<std::string> title = host.title(label);

@@ -46,11 +46,13 @@ struct UndoGroups {
     bool operator==(const UndoGroups&) const = default;
 };
 
-// A labelled paragraph of a list: its numbering instance and level.
+// A labelled paragraph of a list: its numbering instance and level, and its
+// list's counters just after its label, from which a step counts on.
 struct ListMember {
     std::uint64_t paragraph = 0;
     std::uint32_t numId = 0;
     std::uint8_t level = 0;
+    model::ListCounters::LevelCounters counters{};
 
     bool operator==(const ListMember&) const = default;
 };

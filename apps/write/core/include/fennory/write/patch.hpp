@@ -1,13 +1,13 @@
 #pragma once
 
 // What the page receives after each step so that it redraws only what
-// changed: blocks to replace, new top-level blocks with their place, blocks
-// to delete, the real ids given for its temporary ones, and every
-// document-wide part that changed, whole. Blocks are named by id: the reply
-// writes each as the document holds it then, with its list labels, so that
-// a step over thousands of paragraphs copies none of them. Members are in
-// the order the reply writes them. An empty patch means nothing needs
-// redrawing.
+// changed: blocks to replace, new top-level blocks with their place, the
+// paragraphs whose list label alone changed, blocks to delete, the real ids
+// given for its temporary ones, and every document-wide part that changed,
+// whole. Blocks are named by id: the reply writes each as the document
+// holds it then, with its list labels, so that a step over thousands of
+// paragraphs copies none of them. Members are in the order the reply writes
+// them. An empty patch means nothing needs redrawing.
 
 #include <cstdint>
 #include <fennory/model.hpp>
@@ -44,6 +44,15 @@ struct WrittenBlocks {
 struct Patch {
     std::vector<std::uint64_t> replaced{};
     std::vector<InsertedBlock> inserted{};
+    // Paragraphs of the body (table cells included) whose list label came,
+    // went or changed and which are not sent whole, each named once. The
+    // reply writes "labels", left out when there are none, as an array of
+    // [paragraph id, label] pairs, the label the one the paragraph shows
+    // then, or null for none: Enter near the top of a long list sends
+    // these few bytes for each following item, not the item. A paragraph
+    // in `replaced` or `inserted` carries its label there and is not named
+    // here; one inside a table sent whole carries it there too.
+    std::vector<std::uint64_t> labels{};
     std::vector<std::uint64_t> deleted{};
     std::vector<std::pair<std::int64_t, std::uint64_t>> idMap{};
     std::optional<model::StyleSheet> styles{};

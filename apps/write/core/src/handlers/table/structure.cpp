@@ -67,7 +67,7 @@ model::TableCell new_cell_like(const model::CellProperties& props, std::uint64_t
 // Grid column where each cell of the row starts.
 std::vector<std::size_t> cell_starts(const model::TableRow& row) {
     std::vector<std::size_t> starts;
-    std::size_t column = 0;
+    std::size_t column = row.props.gridBefore;
     for (const auto& cell : row.cells) {
         starts.push_back(column);
         column += model::cell_grid_span(cell);
@@ -84,14 +84,14 @@ struct RowPlace {
 };
 
 // None when the row is narrower than the column.
-std::optional<RowPlace> place_of_column(const model::TableRow& row, std::size_t column) {
-    std::size_t end = row.props.gridBefore;
-    if (column < end) return RowPlace{.kind = RowPlace::skipped_before};
-    for (std::size_t k = 0; k < row.cells.size(); ++k) {
-        end += model::cell_grid_span(row.cells[k]);
-        if (column < end) return RowPlace{.kind = RowPlace::in_cell, .cell = k};
-    }
-    if (column < end + row.props.gridAfter) return RowPlace{.kind = RowPlace::skipped_after};
+std::optional<RowPlace> place_of_column(const model::Table& table, std::size_t row,
+                                        std::size_t column) {
+    if (column < table.rows[row].props.gridBefore)
+        return RowPlace{.kind = RowPlace::skipped_before};
+    if (const auto cell = model::cell_at_grid_column(table, row, column))
+        return RowPlace{.kind = RowPlace::in_cell, .cell = *cell};
+    if (column < model::row_grid_columns(table.rows[row]))
+        return RowPlace{.kind = RowPlace::skipped_after};
     return std::nullopt;
 }
 
@@ -301,20 +301,11 @@ HandlerResult insert_table_col(DocState& state, const InsertTableCol& command, C
             step.widen = RowPlace{.kind = RowPlace::skipped_before};
         else if (after > 0 && at > end - after && at <= end)
             step.widen = RowPlace{.kind = RowPlace::skipped_after};
-        else {
-            std::size_t start = before;
-            for (std::size_t k = 0; k < row.cells.size(); ++k) {
-                const std::size_t span = model::cell_grid_span(row.cells[k]);
-                if (start == at) {
-                    step.insert_at = k;
-                    break;
-                }
-                if (start < at && at < start + span) {
-                    step.widen = RowPlace{.kind = RowPlace::in_cell, .cell = k};
-                    break;
-                }
-                start += span;
-            }
+        else if (const auto k = model::cell_at_grid_column(table, r, at)) {
+            if (model::grid_column_of_cell(table, r, *k) == at)
+                step.insert_at = *k;
+            else
+                step.widen = RowPlace{.kind = RowPlace::in_cell, .cell = *k};
         }
         if (!step.widen) {
             auto cell_id = assign_node_id(ids, state.document, changes, (*requested)[r]);
@@ -358,8 +349,9 @@ HandlerResult delete_table_col(DocState& state, const DeleteTableCol& command, C
     if (command.at >= columns) return refused(column_out_of_range(command.at));
     if (columns == 1) return refused(invalid_command("cannot delete the only column of a table"));
     model::Table before = table;
-    for (model::TableRow& row : table.rows) {
-        const auto place = place_of_column(row, command.at);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        model::TableRow& row = table.rows[r];
+        const auto place = place_of_column(table, r, command.at);
         if (!place) continue;
         if (place->kind != RowPlace::in_cell || model::cell_grid_span(row.cells[place->cell]) > 1) {
             resize_place(row, *place, -1);

@@ -1,8 +1,14 @@
+#include "fennory/write/documents.hpp"
 #include "fennory/write/engine.hpp"
 #include "support/fixtures.hpp"
 #include "support/harness.hpp"
 
+#include <algorithm>
+#include <fennory/testing/corpus.hpp>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace fennory::write {
 namespace {
@@ -248,16 +254,20 @@ model::Document skipping_document() {
     return document;
 }
 
-// Each row's skipped columns, then its cells' texts and spans.
+// Each row's skipped columns, then its cells' texts (every paragraph's), spans and vertical
+// marks ("r" restart, "c" continue), then the columns it skips after.
 std::vector<std::string> row_layouts(const model::Table& table) {
     std::vector<std::string> result;
     for (const auto& r : table.rows) {
         std::string layout = std::to_string(r.props.gridBefore) + "|";
         for (const auto& c : r.cells) {
             std::string text;
-            model::append_paragraph_text(std::get<model::Paragraph>(c.blocks.front()), text);
-            layout += (text.empty() ? std::string("_") : text) +
-                      std::to_string(model::cell_grid_span(c)) + " ";
+            for (const auto& block : c.blocks)
+                model::append_paragraph_text(std::get<model::Paragraph>(block), text);
+            layout +=
+                (text.empty() ? std::string("_") : text) + std::to_string(model::cell_grid_span(c));
+            if (c.vMerge) layout += *c.vMerge == model::VerticalMerge::restart ? "r" : "c";
+            layout += " ";
         }
         result.push_back(layout + "|" + std::to_string(r.props.gridAfter));
     }
@@ -301,6 +311,224 @@ TEST(TableCommands, ColumnsOfRowsThatSkipGridColumnsKeepEveryRowAsWideAsTheGrid)
         EXPECT_EQ(row_layouts(result), c.rows);
         for (const auto& r : result.rows)
             EXPECT_EQ(model::row_grid_columns(r), result.props.colWidths.size());
+    }
+}
+
+// Table 10 over three grid columns: row 11 with cells 12 "A", 14 "B", 16
+// "C"; row 18 skipping column 0, with cells 19 "D" and 21 "E".
+model::Document second_row_skipping_document() {
+    model::Table grid =
+        table(10, {row(11, {spanning(12, 1, "A"), spanning(14, 1, "B"), spanning(16, 1, "C")}),
+                   row(18, {spanning(19, 1, "D"), spanning(21, 1, "E")})});
+    grid.rows[1].props.gridBefore = 1;
+    model::Document document = document_with({grid});
+    document.nextBlockId = 100;
+    return document;
+}
+
+// Table 10 over four grid columns with merges beside the columns its rows
+// skip, an empty paragraph 40 and table 50 after it:
+//   row 11: cells 12 "A", 14 "B" (restarting a merge), 16 "C" spanning two
+//   row 18: skips column 0, cells 19 (continuing B's merge), 21 "E", skips column 3
+//   row 23: cells 24 "F" spanning two, 26 "G", skips column 3
+//   table 50, row 51: cell 52 "H" spanning two, skips two columns
+model::Document merged_skipping_document() {
+    model::Table grid =
+        table(10, {row(11, {spanning(12, 1, "A"), spanning(14, 1, "B"), spanning(16, 2, "C")}),
+                   row(18, {cell(19, {paragraph(20)}), spanning(21, 1, "E")}),
+                   row(23, {spanning(24, 2, "F"), spanning(26, 1, "G")})});
+    grid.rows[0].cells[1].vMerge = model::VerticalMerge::restart;
+    grid.rows[1].cells[0].vMerge = model::VerticalMerge::continue_;
+    grid.rows[1].props.gridBefore = 1;
+    grid.rows[1].props.gridAfter = 1;
+    grid.rows[2].props.gridAfter = 1;
+    grid.props.colWidths = {1000, 2000, 3000, 4000};
+    model::Table next = table(50, {row(51, {spanning(52, 2, "H")})});
+    next.rows[0].props.gridAfter = 2;
+    model::Document document = document_with({grid, paragraph(40), next});
+    document.nextBlockId = 100;
+    return document;
+}
+
+TEST(TableCommands, EveryCommandKeepsTheGridAndItsMergesInRowsThatSkipColumns) {
+    struct Case {
+        std::string_view name;
+        model::Document (*document)();
+        WriteCommand command;
+        std::vector<std::string> rows;
+    };
+    const auto three = second_row_skipping_document;
+    const auto four = merged_skipping_document;
+    const Case cases[] = {
+        {"merging a column merges the cells drawn in it",
+         three,
+         MergeCells{.table = 10, .top = 0, .left = 1, .bottom = 1, .right = 1},
+         {"0|A1 BD1r C1 |0", "1|_1c E1 |0"}},
+        {"merging across the rows' last columns",
+         three,
+         MergeCells{.table = 10, .top = 0, .left = 1, .bottom = 1, .right = 2},
+         {"0|A1 BCDE2r |0", "1|_2c |0"}},
+        {"splitting a cell of the skipping row keeps its skip",
+         three,
+         SplitCell{.table = 10, .row = 1, .col = 1, .rows = 1, .cols = 2},
+         {"0|A1 B2 C1 |0", "1|D1 _1 E1 |0"}},
+        {"splitting a cell of the full row widens the skipping row's cell",
+         three,
+         SplitCell{.table = 10, .row = 0, .col = 1, .rows = 1, .cols = 2},
+         {"0|A1 B1 _1 C1 |0", "1|D2 E1 |0"}},
+        {"splitting into rows gives the new row the skip",
+         three,
+         SplitCell{.table = 10, .row = 1, .col = 2, .rows = 2, .cols = 1},
+         {"0|A1 B1 C1 |0", "1|D1r E1 |0", "1|_1c _1 |0"}},
+        {"a row inserted inside the merge carries it",
+         four,
+         InsertTableRow{.table = 10, .at = 1},
+         {"0|A1 B1r C2 |0", "0|_1 _1c _2 |0", "1|_1c E1 |1", "0|F2 G1 |1"}},
+        {"a row inserted after the skipping row skips its columns",
+         four,
+         InsertTableRow{.table = 10, .at = 2},
+         {"0|A1 B1r C2 |0", "1|_1c E1 |1", "1|_1 _1 |1", "0|F2 G1 |1"}},
+        {"deleting the row below keeps the merge",
+         four,
+         DeleteTableRow{.table = 10, .at = 2},
+         {"0|A1 B1r C2 |0", "1|_1c E1 |1"}},
+        {"deleting the merge's first row ends it",
+         four,
+         DeleteTableRow{.table = 10, .at = 0},
+         {"1|_1 E1 |1", "0|F2 G1 |1"}},
+        {"a first column widens the skip",
+         four,
+         InsertTableCol{.table = 10, .at = 0},
+         {"0|_1 A1 B1r C2 |0", "2|_1c E1 |1", "0|_1 F2 G1 |1"}},
+        {"a column where the skipping row's cells start",
+         four,
+         InsertTableCol{.table = 10, .at = 1},
+         {"0|A1 _1 B1r C2 |0", "1|_1 _1c E1 |1", "0|F3 G1 |1"}},
+        {"a last column widens the skips after",
+         four,
+         InsertTableCol{.table = 10, .at = 4},
+         {"0|A1 B1r C2 _1 |0", "1|_1c E1 |2", "0|F2 G1 |2"}},
+        {"deleting the skipped first column",
+         four,
+         DeleteTableCol{.table = 10, .at = 0},
+         {"0|B1r C2 |0", "0|_1c E1 |1", "0|F1 G1 |1"}},
+        {"deleting the merged column",
+         four,
+         DeleteTableCol{.table = 10, .at = 1},
+         {"0|A1 C2 |0", "1|E1 |1", "0|F1 G1 |1"}},
+        {"deleting the column skipped after",
+         four,
+         DeleteTableCol{.table = 10, .at = 3},
+         {"0|A1 B1r C1 |0", "1|_1c E1 |0", "0|F2 G1 |0"}},
+        {"merging down a column of the skipping rows",
+         four,
+         MergeCells{.table = 10, .top = 1, .left = 2, .bottom = 2, .right = 2},
+         {"0|A1 B1r C2 |0", "1|_1c EG1r |1", "0|F2 _1c |1"}},
+        {"merging beside the skip",
+         four,
+         MergeCells{.table = 10, .top = 2, .left = 0, .bottom = 2, .right = 2},
+         {"0|A1 B1r C2 |0", "1|_1c E1 |1", "0|FG3 |1"}},
+        {"splitting a cell of the skipping row into columns",
+         four,
+         SplitCell{.table = 10, .row = 1, .col = 2, .rows = 1, .cols = 2},
+         {"0|A1 B1r C3 |0", "1|_1c E1 _1 |1", "0|F2 G2 |1"}},
+        {"splitting a cell of the skipping row into rows",
+         four,
+         SplitCell{.table = 10, .row = 1, .col = 2, .rows = 2, .cols = 1},
+         {"0|A1 B1r C2 |0", "1|_1c E1 |1", "1|_1c _1 |1", "0|F2 G1 |1"}},
+        {"splitting the merge from its lower cell",
+         four,
+         SplitCell{.table = 10, .row = 1, .col = 1, .rows = 1, .cols = 2},
+         {"0|A1 B1r _1r C2 |0", "1|_1c _1c E1 |1", "0|F3 G1 |1"}},
+        {"splitting the merge into its rows",
+         four,
+         SplitCell{.table = 10, .row = 0, .col = 1, .rows = 2, .cols = 1},
+         {"0|A1 B1 C2 |0", "1|_1 E1 |1", "0|F2 G1 |1"}},
+        {"splitting the table below the merge keeps it",
+         four,
+         SplitTable{.table = 10, .at = 2},
+         {"0|A1 B1r C2 |0", "1|_1c E1 |1"}},
+        {"splitting the table through the merge ends it",
+         four,
+         SplitTable{.table = 10, .at = 1},
+         {"0|A1 B1 C2 |0"}},
+        {"joining the next table",
+         four,
+         MergeTables{.paragraph = 40},
+         {"0|A1 B1r C2 |0", "1|_1c E1 |1", "0|F2 G1 |1", "0|H2 |2"}},
+        {"row properties keep the skips",
+         four,
+         SetRowProps{.table = 10, .rows = {1}, .header = true},
+         {"0|A1 B1r C2 |0", "1|_1c E1 |1", "0|F2 G1 |1"}},
+        {"fitting the columns counts the skipped ones",
+         four,
+         AutoFitTable{.table = 10, .mode = AutoFitMode::fixed, .colWidths = {500, 500, 500, 500}},
+         {"0|A1 B1r C2 |0", "1|_1c E1 |1", "0|F2 G1 |1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_json_round_trip(c.command);
+        DocState state = load(c.document());
+        const auto applied = expect_undoable(state, c.command);
+        ASSERT_TRUE(applied);
+        expect_json_round_trip(applied->inverse);
+        const model::Table& result = table_at(state, 0);
+        EXPECT_EQ(row_layouts(result), c.rows);
+        const std::size_t grid = model::table_grid_columns(result);
+        for (const auto& r : result.rows)
+            EXPECT_EQ(model::row_grid_columns(r), grid);
+        if (!result.props.colWidths.empty()) {
+            EXPECT_EQ(result.props.colWidths.size(), grid);
+        }
+        model::Table settled = result;
+        model::normalize_vertical_merges(settled);
+        EXPECT_EQ(settled, result) << "marks left for a repair";
+    }
+    // A column that a row skips holds no cell of it.
+    DocState state = load(three());
+    expect_refused(state, MergeCells{.table = 10, .top = 0, .left = 0, .bottom = 1, .right = 0},
+                   "invalid command: table: row 1 does not cover the columns");
+    expect_refused(state, MergeCells{.table = 10, .top = 0, .left = 0, .bottom = 1, .right = 1},
+                   "invalid command: table: row 1 does not cover the columns");
+    expect_refused(state, SplitCell{.table = 10, .row = 1, .col = 0, .rows = 1, .cols = 2},
+                   "invalid command: table: no cell at that position");
+}
+
+// The table of bits in this document: its rows skip the narrow first grid
+// column, and the bit numbered "8" stands in grid column 1 of rows 1 to 11.
+TEST(TableCommands, MergingTheEightColumnOfTheBitTableMergesThoseCells) {
+    const auto path = testing::corpus_dir() / "pandoc-table_gridbefore.docx";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << testing::corpus_dir();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    auto opened = open_docx(bytes, path.filename().string());
+    ASSERT_TRUE(opened) << opened.error().text();
+    DocState& state = opened->state;
+    const auto found = std::ranges::find_if(state.document.body, [](const model::Block& block) {
+        return std::holds_alternative<model::Table>(block);
+    });
+    ASSERT_NE(found, state.document.body.end());
+    const std::uint64_t id = model::block_id(*found);
+    const auto text = [&](std::size_t r, std::size_t c) {
+        const auto& cell =
+            std::get<model::Table>(*model::find_block(state.document, id)).rows[r].cells[c];
+        std::string out;
+        model::append_paragraph_text(std::get<model::Paragraph>(cell.blocks.front()), out);
+        return out;
+    };
+    ASSERT_EQ(text(1, 0), "8");
+    ASSERT_EQ(text(1, 1), "7");
+    ASSERT_TRUE(expect_undoable(
+        state, MergeCells{.table = id, .top = 1, .left = 1, .bottom = 11, .right = 1}));
+    const auto& merged = std::get<model::Table>(*model::find_block(state.document, id));
+    EXPECT_EQ(text(1, 0), "8");
+    EXPECT_EQ(merged.rows[1].cells[0].vMerge, model::VerticalMerge::restart);
+    EXPECT_EQ(text(1, 1), "7") << "the 7 column is left alone";
+    EXPECT_FALSE(merged.rows[1].cells[1].vMerge);
+    for (std::size_t r = 2; r <= 11; ++r) {
+        EXPECT_EQ(merged.rows[r].cells[0].vMerge, model::VerticalMerge::continue_) << "row " << r;
+        EXPECT_FALSE(merged.rows[r].cells[1].vMerge) << "row " << r;
     }
 }
 

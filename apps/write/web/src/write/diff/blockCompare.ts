@@ -3,7 +3,7 @@
 // command stays at the text level. Every differ of a range of blocks uses
 // them, also those that sit below the one of sibling blocks (a text box's).
 import type { WriteCommand } from '../commands';
-import { blockKey, normalize, stableKey } from '../model/canonical';
+import { blockKey, sameRecord } from '../model/canonical';
 import type { Block, Paragraph, Table } from '../model/types';
 
 const TEXT_LEVEL = new Set([
@@ -36,16 +36,13 @@ export function isParagraph(b: Block): b is { kind: 'paragraph'; value: Paragrap
   return b.kind === 'paragraph';
 }
 
-const sameProps = (a: unknown, b: unknown) =>
-  a === b || stableKey(normalize(a ?? null)) === stableKey(normalize(b ?? null));
-
 /** Whether two tables are equal, without keying the cells they share. */
 function sameTable(a: Table, b: Table): boolean {
-  if (a.id !== b.id || a.rows.length !== b.rows.length || !sameProps(a.props, b.props))
+  if (a.id !== b.id || a.rows.length !== b.rows.length || !sameRecord(a.props, b.props))
     return false;
   return a.rows.every((ra, r) => {
     const rb = b.rows[r]!;
-    if (ra.id !== rb.id || ra.cells.length !== rb.cells.length || !sameProps(ra.props, rb.props))
+    if (ra.id !== rb.id || ra.cells.length !== rb.cells.length || !sameRecord(ra.props, rb.props))
       return false;
     return ra.cells.every((ca, c) => {
       const cb = rb.cells[c]!;
@@ -53,7 +50,7 @@ function sameTable(a: Table, b: Table): boolean {
         ca.id === cb.id &&
         Math.max(1, ca.gridSpan ?? 1) === Math.max(1, cb.gridSpan ?? 1) &&
         (ca.vMerge ?? null) === (cb.vMerge ?? null) &&
-        sameProps(ca.props, cb.props) &&
+        sameRecord(ca.props, cb.props) &&
         ca.blocks.length === cb.blocks.length &&
         ca.blocks.every((block, i) => sameBlock(block, cb.blocks[i]!))
       );

@@ -78,17 +78,43 @@ function tableMapper(a: Table, b: Table, options: MapperOptions): MapResult | nu
     }
   }
   if (!changed) return null;
-  const [ca, cb] = changed;
-  const { lead, oldRest, newRest } = trimCommon(ca.blocks, cb.blocks);
-  if (
-    !oldRest.length ||
-    oldRest.length !== newRest.length ||
-    !oldRest.every(isParagraph) ||
-    !newRest.every(isParagraph)
-  )
-    return null;
-  const result = blockRange(oldRest, newRest, lead > 0 ? ca.blocks[lead - 1]! : null, options);
-  return result && !result.followUp && textLevel(result.command, false) ? result : null;
+  return cellChange(changed[0].id, changed[0].blocks, changed[1].blocks, options)?.result ?? null;
+}
+
+export interface RangeChange {
+  /** The command, or null when the blocks are equal after all. */
+  result: MapResult | null;
+  /** The old blocks the command removes or rewrites. */
+  removed: Block[];
+}
+
+const CELL_BLOCKS = new Set(['deleteBlocks', 'insertBlocks', 'replaceBlocks']);
+
+/**
+ * A change of one table cell's blocks as a command addressed to the cell's
+ * own paragraphs, as the native side takes them anywhere: text, a split or
+ * a join, paragraphs deleted, inserted into the cell or put in place of
+ * others (Enter, Backspace, Delete and paste in a cell). Undefined when
+ * blocks other than paragraphs change or a follow-up is needed: the table
+ * is then replaced whole.
+ */
+export function cellChange(
+  cell: number,
+  olds: Block[],
+  news: Block[],
+  options: MapperOptions,
+): RangeChange | undefined {
+  const { lead, oldRest, newRest } = trimCommon(olds, news);
+  if (!oldRest.length && !newRest.length) return { result: null, removed: [] };
+  if (!oldRest.every(isParagraph) || !newRest.every(isParagraph)) return undefined;
+  const result = blockRange(oldRest, newRest, lead > 0 ? olds[lead - 1]! : null, options);
+  if (!result || result.followUp) return undefined;
+  const { command } = result;
+  if (!textLevel(command, true) && !CELL_BLOCKS.has(command.type)) return undefined;
+  return {
+    result: command.type === 'insertBlocks' ? { command: { ...command, parent: cell } } : result,
+    removed: oldRest,
+  };
 }
 
 function propsWithoutStyle(p: Paragraph): string {

@@ -5,11 +5,11 @@ import { blockKey } from '../model/canonical';
 import type { Block, Note } from '../model/types';
 import { documentBlocks, leafNodes, nodeBlocks, noteOf, notesArea } from '../convert/toModel';
 import { GROUP } from '../schema/extensions';
-import { blockRange } from './blocks';
+import { blockRange, type RangeChange } from './blocks';
 import { isParagraph, textLevel, trimCommon } from './blockCompare';
 import type { MapperOptions, MapResult } from './options';
 import { copyOf, dropProvisional } from './prepare';
-import { cellEdit, type RangeChange } from './tableCell';
+import { cellEdit } from './tableCell';
 
 function noteRefs(blocks: Block[], out: Set<number>): Set<number> {
   for (const b of blocks) {

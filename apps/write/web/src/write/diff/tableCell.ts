@@ -3,11 +3,9 @@
 // only in the blocks of the cells whose nodes changed, so only such a cell is
 // converted: a keystroke in a long table costs what it costs in a paragraph.
 import type { Node as PMNode } from '@tiptap/pm/model';
-import type { Block } from '../model/types';
 import { cellBlocks } from '../convert/toModel';
-import { blockRange } from './blocks';
-import { isParagraph, textLevel, trimCommon } from './blockCompare';
-import type { MapperOptions, MapResult } from './options';
+import { cellChange, type RangeChange } from './blocks';
+import type { MapperOptions } from './options';
 
 /**
  * Whether a cell spans rows beyond what its `continues` records: the model
@@ -54,33 +52,13 @@ function changedCell(a: PMNode, b: PMNode): [PMNode, PMNode] | null {
   return changed;
 }
 
-export interface RangeChange {
-  /** The command, or null when the cell's blocks are equal after all. */
-  result: MapResult | null;
-  /** The old blocks the command removes or rewrites. */
-  removed: Block[];
-}
-
 /**
  * The table mapper's result for a change between two table nodes that lies in
  * one cell, or undefined when the tables must be compared as model blocks
- * (structure changed, several cells changed, or no text-level command fits).
+ * (structure changed, several cells changed, or no command for the cell fits).
  */
 export function cellEdit(a: PMNode, b: PMNode, options: MapperOptions): RangeChange | undefined {
   const cells = changedCell(a, b);
   if (!cells) return undefined;
-  const olds = cellBlocks(cells[0]);
-  const news = cellBlocks(cells[1]);
-  const { lead, oldRest, newRest } = trimCommon(olds, news);
-  if (!oldRest.length && !newRest.length) return { result: null, removed: [] };
-  if (
-    !oldRest.length ||
-    oldRest.length !== newRest.length ||
-    !oldRest.every(isParagraph) ||
-    !newRest.every(isParagraph)
-  )
-    return undefined;
-  const result = blockRange(oldRest, newRest, lead > 0 ? olds[lead - 1]! : null, options);
-  if (!result || result.followUp || !textLevel(result.command, false)) return undefined;
-  return { result, removed: oldRest };
+  return cellChange(cells[1].attrs.id, cellBlocks(cells[0]), cellBlocks(cells[1]), options);
 }

@@ -262,7 +262,7 @@ export const notesGuard = new Plugin({
   },
 });
 
-/** A text block drawn as the editor draws it, whose element a new id alone leaves in place. */
+/** A text block drawn as the editor draws it, whose element a new id or list label alone leaves in place. */
 function textBlockView(node: PMNode): NodeView {
   // As the editor's own drawing does: the attributes are named so that none
   // of their values can be taken for markup.
@@ -278,8 +278,12 @@ function textBlockView(node: PMNode): NodeView {
     dom,
     ...(contentDOM ? { contentDOM } : {}),
     update(next) {
-      if (!next.hasMarkup(shown.type, { ...shown.attrs, id: next.attrs.id }, shown.marks))
-        return false;
+      const { id, listLabel } = next.attrs;
+      if (!next.hasMarkup(shown.type, { ...shown.attrs, id, listLabel }, shown.marks)) return false;
+      if (listLabel !== shown.attrs.listLabel) {
+        if (listLabel == null) dom.removeAttribute('data-label');
+        else dom.setAttribute('data-label', String(listLabel));
+      }
       shown = next;
       return true;
     },
@@ -290,7 +294,8 @@ function textBlockView(node: PMNode): NodeView {
  * The id is drawn nowhere, so a paragraph whose id alone changes keeps its
  * element: the real id a reply gives a new paragraph made the editor draw
  * it anew and put the caret back into it, which lays the whole document out
- * again, after every Enter.
+ * again, after every Enter. A new list label changes the one attribute that
+ * draws it: Enter near the top of a long list relabels every item below.
  */
 function idKeeper(): Plugin {
   return new Plugin({

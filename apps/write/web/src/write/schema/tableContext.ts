@@ -134,6 +134,65 @@ export function cellOffsetsIn(map: TableMap, rect: Rect): number[] {
   return out;
 }
 
+// The framework lays a row's cells from the grid's first column, but a row
+// that skips columns before its cells draws them further right, and the
+// core's column commands count grid columns: every map, the framework's own
+// cell selections' too, puts those cells in the columns they are drawn in.
+// Looked up once per table node, as the framework's own maps are: null for
+// a table none of whose rows skip columns.
+const frameworkMap = TableMap.get;
+const shiftedMaps = new WeakMap<PMNode, TableMap | null>();
+TableMap.get = function (table: PMNode): TableMap {
+  let map = shiftedMaps.get(table);
+  if (map === undefined) {
+    let skips = false;
+    table.forEach((row) => (skips ||= gridBefore(row.attrs.props) > 0));
+    shiftedMaps.set(table, (map = skips ? gridColumnsMap(table) : null));
+  }
+  return map ?? frameworkMap.call(TableMap, table);
+};
+
+/** The grid of a table some of whose rows skip columns before their cells. */
+function gridColumnsMap(table: PMNode): TableMap {
+  const height = table.childCount;
+  const places: number[][] = Array.from({ length: height }, () => []);
+  let problems: TableMap['problems'] = null;
+  for (let r = 0, pos = 0; r < height; r++) {
+    const row = table.child(r);
+    pos++;
+    let col = gridBefore(row.attrs.props);
+    row.forEach((cell) => {
+      while (places[r]![col]) col++;
+      const colspan = Math.max(1, Number(cell.attrs.colspan) || 1);
+      const rowspan = Math.max(1, Number(cell.attrs.rowspan) || 1);
+      for (let h = 0; h < rowspan; h++) {
+        if (r + h >= height) {
+          (problems ??= []).push({ type: 'overlong_rowspan', pos, n: rowspan - h });
+          break;
+        }
+        const line = places[r + h]!;
+        for (let w = 0; w < colspan; w++)
+          if (line[col + w])
+            (problems ??= []).push({ type: 'collision', row: r, pos, n: colspan - w });
+          else line[col + w] = pos;
+      }
+      col += colspan;
+      pos += cell.nodeSize;
+    });
+    pos++;
+  }
+  const width = Math.max(0, ...places.map((line) => line.length));
+  const map: number[] = [];
+  for (const line of places) for (let c = 0; c < width; c++) map.push(line[c] ?? 0);
+  return new TableMap(width, height, map, problems);
+}
+
+// A grid place without a cell is no cell to move to.
+const nextCell = TableMap.prototype.nextCell;
+TableMap.prototype.nextCell = function (this: TableMap, pos, axis, dir) {
+  return nextCell.call(this, pos, axis, dir) || null;
+};
+
 // Rows are kept as short as the document has them, so a grid place may hold
 // no cell: its offset is 0, the first row's own place, never a cell's. The
 // framework's cell selections take their cells from cellsInRect, which would
@@ -146,10 +205,12 @@ TableMap.prototype.cellsInRect = function (this: TableMap, rect: Rect): number[]
 
 /**
  * Two cells whose rectangle holds every cell inside `rect`, as the
- * framework's cell selection is the rectangle of two cells: where short rows
- * leave a corner of the cells' bounds empty, two cells that together touch
- * all four sides of the bounds, and when no two do, the two whose rectangle
- * holds the most of the cells. Null when the rectangle holds no cell.
+ * framework's cell selection is the rectangle of two cells and holds each
+ * cell that starts in it: where short rows leave a corner of the cells'
+ * bounds empty, two cells that together touch all four sides of the bounds,
+ * and when no two do, the two whose rectangle holds the most of the cells
+ * (an operation widens it over the rest). Null when the rectangle holds no
+ * cell.
  */
 export function spanningCells(map: TableMap, rect: Rect): [number, number] | null {
   const offsets = new Set(cellOffsetsIn(map, rect));
@@ -172,6 +233,8 @@ export function spanningCells(map: TableMap, rect: Rect): [number, number] | nul
       (r.right === bounds.right ? 8 : 0);
     if (!bySides.has(sides)) bySides.set(sides, [offset, r]);
   }
+  for (const [a, [first]] of bySides)
+    for (const [b, [second]] of bySides) if ((a | b) === 15) return [first, second];
   const held = (a: Rect, b: Rect) => {
     const top = Math.min(a.top, b.top);
     const left = Math.min(a.left, b.left);
@@ -179,11 +242,9 @@ export function spanningCells(map: TableMap, rect: Rect): [number, number] | nul
     const right = Math.max(a.right, b.right);
     let count = 0;
     for (const [, r] of rects)
-      if (r.top >= top && r.left >= left && r.bottom <= bottom && r.right <= right) count++;
+      if (r.top >= top && r.top < bottom && r.left >= left && r.left < right) count++;
     return count;
   };
-  for (const [a, [first]] of bySides)
-    for (const [b, [second]] of bySides) if ((a | b) === 15) return [first, second];
   let best: [number, number] = [rects[0]![0], rects[0]![0]];
   let most = 0;
   for (const [first, ra] of bySides.values())

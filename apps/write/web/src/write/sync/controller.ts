@@ -21,9 +21,20 @@ import { reconcile, type Patch } from './reconcile';
 import { restoreSelection, saveSelection } from './selection';
 import { WriteApi, WriteApiError, type Backend, type Envelope, type Reply } from './writeApi';
 
+/** An error as a toast shows it: a reply error's code and message, else its text. */
+function errorText(error: unknown): string {
+  return error instanceof WriteApiError
+    ? `${error.code}: ${error.message}`
+    : error instanceof Error
+      ? error.message
+      : String(error);
+}
+
 export interface Toast {
   id: number;
   message: string;
+  /** Stays until the user dismisses it. */
+  sticky?: boolean;
 }
 
 export interface SyncState {
@@ -172,6 +183,8 @@ export class SyncController {
   settings: JsonObject = {};
   /** The typefaces of the document's theme by slot, as the core read them from its file. */
   themeFonts: JsonObject = {};
+  /** The colours of the document's theme by slot, likewise. */
+  themeColors: JsonObject = {};
   separators: JsonObject = {};
   people: JsonObject[] = [];
   user: { name: string; initials: string } | null = null;
@@ -179,6 +192,8 @@ export class SyncController {
   beforeSave: (() => WriteCommand | null) | null = null;
   /** The style set new documents get (the user's stored default), or none for the built-in one. */
   defaultStyleSet: (() => JsonObject | null) | null = null;
+  /** The words for a file that did not open, in the page's language. */
+  openFailedText: (name: string, reason: string) => string = (name, reason) => `${name}: ${reason}`;
   /** Extra members of the save request ({pages} in the page layout view). */
   saveStats: (() => JsonObject) | null = null;
   /** The properties as the save in progress will leave them, while beforeSave runs. */
@@ -230,20 +245,18 @@ export class SyncController {
     for (const listener of [...this.listeners]) listener();
   }
 
-  pushError(error: unknown): void {
+  pushError(error: unknown, sticky = false): void {
     this.toastSeq += 1;
-    const message =
-      error instanceof WriteApiError
-        ? `${error.code}: ${error.message}`
-        : error instanceof Error
-          ? error.message
-          : String(error);
+    const message = errorText(error);
     const id = this.toastSeq;
-    this.set({ toasts: [...this.state.toasts, { id, message }] });
-    this.toastTimers.set(
-      id,
-      setTimeout(() => this.dismissToast(id), TOAST_MS),
-    );
+    this.set({
+      toasts: [...this.state.toasts, sticky ? { id, message, sticky } : { id, message }],
+    });
+    if (!sticky)
+      this.toastTimers.set(
+        id,
+        setTimeout(() => this.dismissToast(id), TOAST_MS),
+      );
   }
 
   dismissToast(id: number): void {
@@ -496,6 +509,7 @@ export class SyncController {
 
   private install(reply: Reply, name: string | null, keepSelection = false): void {
     this.themeFonts = isObj(reply.themeFonts) ? reply.themeFonts : {};
+    this.themeColors = isObj(reply.themeColors) ? reply.themeColors : {};
     this.setDocument(
       reply.doc as unknown as DocumentData,
       reply.envelope as unknown as Envelope,
@@ -524,6 +538,7 @@ export class SyncController {
     request: () => Promise<Reply>,
     name: string | null,
     after: (reply: Reply) => Partial<SyncState>,
+    opening: string | null = null,
   ): Promise<boolean> {
     await this.idle();
     this.set({ loading: true });
@@ -535,7 +550,9 @@ export class SyncController {
       this.set(after(reply));
       return true;
     } catch (error) {
-      this.pushError(error);
+      // A file that did not open is named, and the message waits for the user.
+      if (opening === null) this.pushError(error);
+      else this.pushError(this.openFailedText(opening, errorText(error)), true);
       return false;
     } finally {
       this.loadedAt = performance.now();
@@ -573,6 +590,7 @@ export class SyncController {
       () => this.api.openDocx(bytesBase64, name),
       name,
       (reply) => ({ warnings: reply.warnings as JsonObject[], info: null }),
+      name,
     );
   }
 

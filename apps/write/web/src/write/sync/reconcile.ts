@@ -2,7 +2,14 @@
 import type { Node as PMNode, Schema } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
 import type { Transaction } from '@tiptap/pm/state';
-import { blockKey, canonicalNote, normalize, stableKey } from '../model/canonical';
+import {
+  blockKey,
+  canonicalNote,
+  normalize,
+  sameRecord,
+  stableKey,
+  surelySame,
+} from '../model/canonical';
 import {
   isObj,
   type Block,
@@ -11,6 +18,7 @@ import {
   type NumberingTable,
   type Paragraph,
   type Section,
+  type TableCell,
 } from '../model/types';
 import {
   blockAt,
@@ -32,6 +40,7 @@ import {
   sortNotes,
 } from '../convert/toEditor';
 import { GROUP, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
+import { LabelStep, type Relabel } from './labelStep';
 import { restoreSelection, saveSelection } from './selection';
 
 export interface ReconcileHost {
@@ -51,6 +60,8 @@ export interface InsertedEntry {
 export interface Patch {
   replaced?: Block[];
   inserted?: InsertedEntry[];
+  /** Paragraphs whose list label alone changed, by id, with the label they now show (null: none). */
+  labels?: [number, string | null][];
   deleted?: number[];
   notes?: Note[];
   sections?: Section[];
@@ -66,6 +77,9 @@ function withListId(b: Block & { kind: 'paragraph' }, numId: number): Block {
 type Outcome = 'equal' | 'lists' | 'differ';
 
 function compare(e: Block, p: Block): Outcome {
+  // Most replaced blocks of a reply are shown as they are: a relabelled
+  // list's paragraphs, the table around an edited cell.
+  if (surelySame(e, p)) return 'equal';
   const key = blockKey(p);
   if (blockKey(e) === key) return 'equal';
   const provisional = listId(e);
@@ -84,33 +98,31 @@ function compare(e: Block, p: Block): Outcome {
   return 'differ';
 }
 
-/** Replaces the block with that id, searching table cells; null when absent. */
-function replaceDeep(blocks: Block[], id: number, block: Block): Block[] | null {
-  for (let i = 0; i < blocks.length; i++) {
-    const b = blocks[i]!;
-    if (b.value.id === id) {
-      const out = [...blocks];
-      out[i] = block;
-      return out;
-    }
-    if (b.kind === 'table') {
-      for (let r = 0; r < b.value.rows.length; r++) {
-        const row = b.value.rows[r]!;
-        for (let c = 0; c < row.cells.length; c++) {
-          const inner = replaceDeep(row.cells[c]!.blocks, id, block);
-          if (!inner) continue;
-          const rows = [...b.value.rows];
-          const cells = [...row.cells];
-          cells[c] = { ...row.cells[c]!, blocks: inner };
-          rows[r] = { ...row, cells };
-          const out = [...blocks];
-          out[i] = { kind: 'table', value: { ...b.value, rows } };
-          return out;
-        }
-      }
-    }
-  }
-  return null;
+/**
+ * The list with the blocks of the map's ids replaced, table cells searched,
+ * in one pass: only the lists that hold a replaced block are copied. The
+ * depth is that of the tables, which the model bounds.
+ */
+function replacedDeep(blocks: Block[], by: ReadonlyMap<number, Block>): Block[] {
+  let out: Block[] | null = null;
+  blocks.forEach((b, i) => {
+    const next = by.get(b.value.id) ?? (b.kind === 'table' ? replacedInTable(b, by) : b);
+    if (next !== b) (out ??= [...blocks])[i] = next;
+  });
+  return out ?? blocks;
+}
+
+function replacedInTable(b: Block & { kind: 'table' }, by: ReadonlyMap<number, Block>): Block {
+  let rows: typeof b.value.rows | null = null;
+  b.value.rows.forEach((row, r) => {
+    let cells: typeof row.cells | null = null;
+    row.cells.forEach((cell, c) => {
+      const inner = replacedDeep(cell.blocks, by);
+      if (inner !== cell.blocks) (cells ??= [...row.cells])[c] = { ...cell, blocks: inner };
+    });
+    if (cells) (rows ??= [...b.value.rows])[r] = { ...row, cells };
+  });
+  return rows ? { kind: 'table', value: { ...b.value, rows } } : b;
 }
 
 function drawingIds(p: Paragraph, out: number[]): void {
@@ -294,22 +306,22 @@ function reconcileNotes(
   host.dispatchRemote(tr);
 }
 
-/** Writes the labels of the patch's paragraphs into the editor's text blocks. */
+/** Writes the labels of the patch's paragraphs, and those it names by id, into the editor's text blocks. */
 export function applyLabels(host: ReconcileHost, patch: Patch): void {
   const view = host.view;
   if (!view) return;
   const labels = labelsOf(
     [...(patch.replaced ?? []), ...(patch.inserted ?? []).map((e) => e.block)],
-    new Map(),
+    new Map(patch.labels),
   );
   if (!labels.size) return;
-  const tr = view.state.tr;
+  const changed: Relabel[] = [];
   visitIds(view.state.doc, new Set(labels.keys()), (node, pos) => {
-    const label = labels.get(node.attrs.id);
+    const label = labels.get(node.attrs.id)!;
     if (TEXT_BLOCKS.has(node.type.name) && (node.attrs.listLabel ?? null) !== label)
-      tr.setNodeMarkup(pos, undefined, { ...node.attrs, listLabel: label });
+      changed.push([pos, label]);
   });
-  if (tr.docChanged) host.dispatchRemote(tr);
+  if (changed.length) host.dispatchRemote(view.state.tr.step(new LabelStep(changed)));
 }
 
 function firstBlockId(node: PMNode): number | null {
@@ -394,6 +406,64 @@ function bodyPlace(doc: PMNode, id: number): { before: number | null } | undefin
   };
 }
 
+type TableBlock = Block & { kind: 'table' };
+
+function sameCellShape(a: TableCell, b: TableCell): boolean {
+  return (
+    a.id === b.id &&
+    Math.max(1, a.gridSpan ?? 1) === Math.max(1, b.gridSpan ?? 1) &&
+    (a.vMerge ?? null) === (b.vMerge ?? null) &&
+    sameRecord(a.props, b.props)
+  );
+}
+
+/**
+ * The cells of the patch's table whose blocks differ from the shown one's,
+ * when nothing else of the table differs; null otherwise. A cell covered by
+ * the one above it has no node of its own, so a change there rebuilds the table.
+ */
+function changedCells(shown: TableBlock, patch: TableBlock): TableCell[] | null {
+  const [a, b] = [shown.value, patch.value];
+  if (a.id !== b.id || a.rows.length !== b.rows.length || !sameRecord(a.props, b.props))
+    return null;
+  const out: TableCell[] = [];
+  for (let r = 0; r < a.rows.length; r++) {
+    const [ra, rb] = [a.rows[r]!, b.rows[r]!];
+    if (ra.id !== rb.id || ra.cells.length !== rb.cells.length || !sameRecord(ra.props, rb.props))
+      return null;
+    for (let c = 0; c < ra.cells.length; c++) {
+      const [ca, cb] = [ra.cells[c]!, rb.cells[c]!];
+      if (!sameCellShape(ca, cb)) return null;
+      const equal =
+        ca.blocks.length === cb.blocks.length &&
+        ca.blocks.every(
+          (x, i) => surelySame(x, cb.blocks[i]!) || blockKey(x) === blockKey(cb.blocks[i]!),
+        );
+      if (equal) continue;
+      if (cb.vMerge === 'continue') return null;
+      out.push(cb);
+    }
+  }
+  return out;
+}
+
+/** Puts the blocks of each cell into the editor's cell of that id, the rest of its table left as it is. */
+function patchCells(host: ReconcileHost, schema: Schema, cells: TableCell[]): void {
+  const view = host.view;
+  if (!view) return;
+  const saved = saveSelection(view.state);
+  const tr = view.state.tr;
+  for (const cell of cells) {
+    const at = blockPosById(tr.doc, cell.id);
+    const node = at === null ? null : tr.doc.nodeAt(at);
+    if (at === null || !node) continue;
+    const blocks = withLabels(cell.blocks, shownLabels(node, new Map()));
+    tr.replaceWith(at + 1, at + node.nodeSize - 1, blockNodes(schema, blocks, host.numbering));
+  }
+  restoreSelection(tr, saved);
+  host.dispatchRemote(tr);
+}
+
 function findBlock(doc: PMNode, id: number): Block | null {
   const pos = blockPosById(doc, id);
   return pos === null ? null : blockAt(doc, pos);
@@ -418,11 +488,19 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
   const inserted = patch.inserted ?? [];
   const insertedIds = new Set(inserted.map((e) => e.block.value.id));
 
-  for (const id of patch.deleted ?? []) {
-    if (insertedIds.has(id) || pending.has(id) || !bodyPlace(doc, id)) continue;
-    const at = work().findIndex((b) => b.value.id === id);
-    if (at >= 0) work().splice(at, 1);
-  }
+  const gone = new Set(
+    (patch.deleted ?? []).filter(
+      (id) => !insertedIds.has(id) && !pending.has(id) && bodyPlace(doc, id),
+    ),
+  );
+  if (gone.size) copy = top().filter((b) => !gone.has(b.value.id));
+  // Replacements are gathered and made in one pass at the end.
+  const replacing = new Map<number, Block>();
+  const cellPatches: TableCell[] = [];
+  const replace = (block: Block) => {
+    work();
+    replacing.set(block.value.id, block);
+  };
 
   for (const entry of inserted) {
     const id = entry.block.value.id;
@@ -432,9 +510,7 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
     const outcome = shown ? compare(shown, entry.block) : 'differ';
     if (outcome === 'lists' && shown) noteLists(shown, entry.block);
     if (inPlace) {
-      if (outcome === 'equal') continue;
-      const replaced = replaceDeep(work(), id, entry.block);
-      if (replaced) copy = replaced;
+      if (outcome !== 'equal') replace(entry.block);
       continue;
     }
     const list = work();
@@ -448,18 +524,30 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
     }
   }
 
-  for (const block of patch.replaced ?? []) {
+  const replaced = (patch.replaced ?? []).filter((block) => {
     const ids: number[] = [];
     blockIds(block, ids);
-    if (ids.some((id) => pending.has(id))) continue;
-    const shown = findBlock(doc, block.value.id);
+    return !ids.some((id) => pending.has(id));
+  });
+  // Where each replaced block stands, found in one walk: a reply may name every paragraph of a long list.
+  const places = new Map<number, number>();
+  visitIds(doc, new Set(replaced.map((b) => b.value.id)), (node, pos) => {
+    if (!places.has(node.attrs.id)) places.set(node.attrs.id, pos);
+  });
+  for (const block of replaced) {
+    const at = places.get(block.value.id);
+    const shown = at === undefined ? null : blockAt(doc, at);
     if (!shown) throw new Error('patch replaces unknown block ' + block.value.id);
     const outcome = compare(shown, block);
     if (outcome === 'equal') continue;
     if (outcome === 'lists') noteLists(shown, block);
-    const replaced = replaceDeep(work(), block.value.id, block);
-    if (replaced) copy = replaced;
+    // A table whose cells alone changed gets those cells, not a table built anew.
+    const cells =
+      shown.kind === 'table' && block.kind === 'table' ? changedCells(shown, block) : null;
+    if (cells) cellPatches.push(...cells);
+    else replace(block);
   }
+  if (copy && replacing.size) copy = replacedDeep(copy, replacing);
 
   if (copy && lists.length) {
     const list: Block[] = copy;
@@ -476,6 +564,7 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
   }
 
   if (copy) rerender(host, schema, top(), copy);
+  if (cellPatches.length) patchCells(host, schema, cellPatches);
   if (patch.notes) reconcileNotes(host, schema, patch.notes, pending, kind);
   applyLabels(host, patch);
   if (patch.sections || host.sections.some(multiColumn)) rewrapColumns(host, schema);

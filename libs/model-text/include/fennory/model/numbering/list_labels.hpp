@@ -47,6 +47,17 @@ std::string format_list_number(NumberFormat format, std::uint32_t number);
 std::optional<std::string> format_list_label(ListCounters& counters, const Numbering& numbering,
                                              std::uint32_t numId, std::uint8_t level);
 
+// The same step on one list's counters, for a level the instance defines
+// (levels above 8 act as 8); `first` tells whether the instance's level has
+// had no label before in the pass. Lets a caller that kept the counters
+// after some paragraph count on from there.
+std::string label_list_level(ListCounters::LevelCounters& counters, const NumberingDef& def,
+                             std::uint8_t level, bool first);
+
+// Whether the instance's level starts again at its first label in a pass,
+// which then depends on what came before it.
+bool starts_at_first_label(const NumberingDef& def, std::uint8_t level);
+
 struct ListLabel {
     std::uint64_t blockId = 0;
     std::string label;
@@ -81,10 +92,18 @@ private:
     std::unordered_map<const Style*, std::optional<NumberingRef>> style_lists_;
 };
 
+// A labelled paragraph with where it counts and its list's counters just
+// after its label.
+struct PlacedListLabel {
+    ListLabel label;
+    ListPlace place;
+    ListCounters::LevelCounters counters{};
+};
+
 // The label of every labelled paragraph of the body (table cells included;
 // notes, headers, footers, comments and text boxes are not walked), in
 // document order, with where it counts.
-std::vector<std::pair<ListLabel, ListPlace>> compute_placed_list_labels(const Document& document);
+std::vector<PlacedListLabel> compute_placed_list_labels(const Document& document);
 
 // The same labels alone.
 std::vector<ListLabel> compute_list_labels(const Document& document);

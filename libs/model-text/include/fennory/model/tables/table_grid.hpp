@@ -5,7 +5,8 @@
 // merge is a `restart` cell with `continue` cells of the same start and
 // span directly below it. Rows, cells and columns are zero-based. A row may
 // also skip grid columns before and after its cells (`gridBefore`,
-// `gridAfter`): they count in its width, not in its cells' columns.
+// `gridAfter`): they count in its width, its first cell starts after those
+// it skips before, and no cell covers a skipped column.
 
 #include "fennory/model/records/blocks.hpp"
 

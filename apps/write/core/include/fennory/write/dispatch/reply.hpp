@@ -45,12 +45,33 @@ struct ThemeFonts {
 // Those of the session's document; none without a theme of its own.
 std::optional<ThemeFonts> theme_fonts(const write::DocState& state);
 
+// The colour of each slot of the theme's colour scheme, as six hex digits,
+// learned by the page as the fonts are: a theme colour is drawn in the
+// document's own, not the built-in theme's.
+struct ThemeColors {
+    std::string dark1{};
+    std::string light1{};
+    std::string dark2{};
+    std::string light2{};
+    std::string accent1{};
+    std::string accent2{};
+    std::string accent3{};
+    std::string accent4{};
+    std::string accent5{};
+    std::string accent6{};
+    std::string hyperlink{};
+    std::string followedHyperlink{};
+};
+// Those of the session's document; none without a theme of its own.
+std::optional<ThemeColors> theme_colors(const write::DocState& state);
+
 // The replies that show the whole document write it from the session's
 // state, with its list labels, as "doc".
 struct DocumentReply {
     static constexpr std::string_view type = "document";
     static constexpr bool shows_document = true;
     std::optional<ThemeFonts> themeFonts{};
+    std::optional<ThemeColors> themeColors{};
     PatchEnvelope envelope{};
 };
 struct OpenedReply {
@@ -58,6 +79,7 @@ struct OpenedReply {
     static constexpr bool shows_document = true;
     std::vector<docx::ImportWarning> warnings{};
     std::optional<ThemeFonts> themeFonts{};
+    std::optional<ThemeColors> themeColors{};
     PatchEnvelope envelope{};
 };
 struct SavedReply {

@@ -1,0 +1,106 @@
+// The list labels of many text blocks written in one step. A label is only
+// an attribute, so no position moves: the step maps nothing, and what is
+// mapped through a reply that relabels a long list (the selection,
+// decorations) costs what one step costs, not one step per paragraph.
+import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
+import { Step, StepMap, StepResult, type Mappable } from '@tiptap/pm/transform';
+import { carryModel } from '../convert/toModel';
+
+/** A text block's position and the label it gets (null for none). */
+export type Relabel = readonly [pos: number, label: string | null];
+
+/**
+ * The content of `node` (starting at `start`) with the labels of
+ * `labels[from..to)`, which lie inside it in document order. Only the nodes
+ * on the way to a relabelled block are copied; the depth is the document's,
+ * which the model bounds.
+ */
+function relabelled(
+  node: PMNode,
+  start: number,
+  labels: readonly Relabel[],
+  from: number,
+  to: number,
+): Fragment | null {
+  const children: PMNode[] = [];
+  let at = from;
+  let failed = false;
+  node.forEach((child, offset) => {
+    if (failed) return;
+    const pos = start + offset;
+    const end = pos + child.nodeSize;
+    let next = at;
+    while (next < to && labels[next]![0] < end) next++;
+    if (next === at) {
+      children.push(child);
+      return;
+    }
+    if (child.isTextblock) {
+      if (next !== at + 1 || labels[at]![0] !== pos) {
+        failed = true;
+        return;
+      }
+      const copy = child.type.create(
+        { ...child.attrs, listLabel: labels[at]![1] },
+        child.content,
+        child.marks,
+      );
+      carryModel(child, copy);
+      children.push(copy);
+    } else {
+      const content = relabelled(child, pos + 1, labels, at, next);
+      if (!content) {
+        failed = true;
+        return;
+      }
+      const copy = child.copy(content);
+      carryModel(child, copy);
+      children.push(copy);
+    }
+    at = next;
+  });
+  return failed || at !== to ? null : Fragment.from(children);
+}
+
+export class LabelStep extends Step {
+  /** Text block positions in document order, each with its new label. */
+  readonly labels: readonly Relabel[];
+
+  constructor(labels: readonly Relabel[]) {
+    super();
+    this.labels = labels;
+  }
+
+  apply(doc: PMNode): StepResult {
+    const content = relabelled(doc, 0, this.labels, 0, this.labels.length);
+    return content
+      ? StepResult.ok(doc.copy(content))
+      : StepResult.fail('a list label is set on something that is not a text block');
+  }
+
+  getMap(): StepMap {
+    return StepMap.empty;
+  }
+
+  invert(doc: PMNode): Step {
+    return new LabelStep(
+      this.labels.map(([pos]) => [
+        pos,
+        (doc.nodeAt(pos)?.attrs.listLabel as string | null) ?? null,
+      ]),
+    );
+  }
+
+  map(mapping: Mappable): Step | null {
+    const labels: Relabel[] = [];
+    for (const [pos, label] of this.labels) {
+      const mapped = mapping.mapResult(pos, 1);
+      if (!mapped.deletedAfter) labels.push([mapped.pos, label]);
+    }
+    return labels.length ? new LabelStep(labels) : null;
+  }
+
+  toJSON() {
+    return { stepType: 'fennoryLabels', labels: this.labels };
+  }
+}
