@@ -22,7 +22,7 @@ import { it } from 'vitest';
 import { longDocument } from '../tests/fixtures/documents';
 import { installFakeBridge, type FakeBridgeConfig } from '../browser/fakeBridge';
 import { host, useBrowser } from '../browser/harness';
-import { clickAtEnd, summary, timeKeystrokes, type KeyOptions } from './keystrokes';
+import { clickAtEnd, summary, timeKeystrokes, traced, type KeyOptions } from './keystrokes';
 
 const SIZES = (process.env.FENNORY_BENCH_SIZES ?? '2000,20000,100000').split(',').map(Number);
 const KEYSTROKES = 30;
@@ -116,45 +116,9 @@ async function laidOut(page: Page, size: number): Promise<void> {
   );
 }
 
-/** Starts a performance trace of `page` when one is asked for; the function that ends and keeps it. */
-async function traced(page: Page, name: string): Promise<() => Promise<void>> {
-  if (!TRACE) return async () => {};
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Tracing.start', {
-    transferMode: 'ReturnAsStream',
-    traceConfig: {
-      includedCategories: [
-        'devtools.timeline',
-        'disabled-by-default-devtools.timeline',
-        'disabled-by-default-v8.cpu_profiler',
-        'v8.execute',
-        'blink.user_timing',
-      ],
-    },
-  });
-  // Starting the trace holds the page's main thread for half a second or
-  // more: that task is the tracer's, not the typing's.
-  await page.waitForTimeout(1000);
-  return async () => {
-    const done = new Promise<string>((ok) =>
-      cdp.once('Tracing.tracingComplete', (e) => ok(e.stream ?? '')),
-    );
-    await cdp.send('Tracing.end');
-    const stream = await done;
-    let text = '';
-    for (;;) {
-      const chunk = await cdp.send('IO.read', { handle: stream });
-      text += chunk.base64Encoded ? Buffer.from(chunk.data, 'base64').toString() : chunk.data;
-      if (chunk.eof) break;
-    }
-    await cdp.send('IO.close', { handle: stream });
-    writeFileSync(join(TRACE, `${name.replace(/[^\w]+/g, '-')}.json`), text);
-  };
-}
-
 /** Types at a person's pace from the cursor; the keys and what the main thread did meanwhile. */
 async function typeAtPace(page: Page, keys: KeyOptions = {}, name = 'typing'): Promise<Typed> {
-  const end = await traced(page, name);
+  const end = await traced(page, TRACE, name);
   const since = await page.evaluate(() => {
     const w = window as unknown as { __longTasks: unknown[] };
     w.__longTasks = [];

@@ -109,3 +109,29 @@ describe('several objects', () => {
     expect(await pictures.count()).toBe(0);
   });
 });
+
+describe('a picture the web view cannot show', () => {
+  it('keeps its frame with its name', async () => {
+    const unknown = (name?: string): Inline =>
+      ({
+        kind: 'image',
+        value: { media: 7, width: 100 * EMU, height: 50 * EMU, ...(name ? { name } : {}) },
+      }) as unknown as Inline;
+    const page = await openDocument(
+      chromium,
+      {
+        styles: builtInStyles,
+        numbering: { defs: [] },
+        body: [{ kind: 'paragraph', value: { id: 1, inlines: [unknown('Logo.pdf'), unknown()] } }],
+      },
+      { width: 1200, height: 800 },
+    );
+    const frames = page.locator('.inline-image-wrap .picture-frame');
+    await expect.poll(() => page.locator('.inline-image.missing').count(), patience).toBe(2);
+    const names = await frames.evaluateAll((els) =>
+      els.map((el) => getComputedStyle(el, '::after').content),
+    );
+    expect(names).toEqual(['"Logo.pdf"', '"Picture"']);
+    await page.close();
+  });
+});

@@ -386,10 +386,13 @@ describe('a section of two columns', () => {
     const printed = await page.evaluate(() =>
       [...document.querySelectorAll('#fennory-print-root .fny-print-page')].map((p) =>
         // The print root is not rendered on screen: its geometry is in its styles.
-        [...p.querySelectorAll<HTMLElement>('.fny-write-piece')].map((piece) => ({
-          left: parseFloat(piece.style.left),
-          width: parseFloat(piece.querySelector<HTMLElement>('.fny-write-content')!.style.width),
-        })),
+        // A piece's window spans the page; its content stands at its column.
+        [...p.querySelectorAll<HTMLElement>('.fny-write-piece .fny-write-content')].map(
+          (content) => ({
+            left: parseFloat(content.style.marginLeft),
+            width: parseFloat(content.style.width),
+          }),
+        ),
       ),
     );
     for (const pieces of printed) {
@@ -756,6 +759,36 @@ describe('moving by page', () => {
     const pressed = await caret();
     expect(pressed.sheet).toBe(1);
     expect(pressed.below).toBeLessThan(20);
+    await page.close();
+  });
+});
+
+describe('the view following the caret', () => {
+  /** Whether the caret is in the view, and the sheet it stands on. */
+  const caretShown = (page: Page) =>
+    page.evaluate(() => {
+      const area = document.querySelector<HTMLElement>('.write-scroll')!.getBoundingClientRect();
+      const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+        fennoryLayout: { sheets: SheetInfo[] };
+      };
+      const r = window.getSelection()!.getRangeAt(0).getBoundingClientRect();
+      const y = r.top - editor.closest('.write-page')!.getBoundingClientRect().top;
+      const sheets = editor.fennoryLayout.sheets;
+      let sheet = 0;
+      while (sheet + 1 < sheets.length && sheets[sheet + 1]!.top <= y) sheet++;
+      return { shown: r.top >= area.top && r.bottom <= area.bottom, sheet };
+    });
+
+  it('shows the page Go To goes to', async () => {
+    const page = await openSettled(3000);
+    await page.locator('p', { hasText: 'Paragraph 1 of' }).click();
+    await page.keyboard.press('Control+g');
+    await page.getByTestId('goto-dialog').waitFor();
+    await page.keyboard.type('40');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.getByTestId('goto-dialog').count()).toBe(0);
+    // Giving the focus back to the editor scrolled to the document's start.
+    expect(await caretShown(page)).toEqual({ shown: true, sheet: 39 });
     await page.close();
   });
 });

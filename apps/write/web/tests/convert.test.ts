@@ -96,8 +96,8 @@ describe('document to editor and back', () => {
         value: {
           id: 1,
           inlines: [
-            { kind: 'noteRef', value: { id: 2, kind: 'foot', customMark: true } },
-            { kind: 'run', value: { text: '*' } },
+            { kind: 'noteRef', value: { id: 2, kind: 'foot', customMark: true, mark: '*' } },
+            { kind: 'run', value: { text: ', two' } },
             { kind: 'noteRef', value: { id: 3, kind: 'foot' } },
           ],
         },

@@ -189,6 +189,18 @@ describe('the drawing view', () => {
 const nodeView = (dom: HTMLElement) =>
   (dom as unknown as { pmViewDesc: { spec: { stopEvent(e: Event): boolean } } }).pmViewDesc.spec;
 
+describe('a drawing the page cannot show', () => {
+  it.each<[string, JsonObject, string | null]>([
+    ['a group whose members were all left out', { kind: 'group', children: [] }, 'Group'],
+    ['a kind of its own', { kind: 'chart', name: 'Sales chart' }, 'Sales chart'],
+    ['a shape', {}, null],
+  ])('keeps its frame with its name: %s', async (_name, more, name) => {
+    const { dom } = await selected(shape(more));
+    expect(dom.classList.contains('named-frame')).toBe(name !== null);
+    expect(dom.querySelector('.drawing-box > .drawing-name')?.textContent ?? null).toBe(name);
+  });
+});
+
 describe('a text box that resizes to fit its text', () => {
   const text = (autofit: string) => ({
     kind: 'textBox',

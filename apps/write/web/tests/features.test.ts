@@ -47,8 +47,8 @@ const doc: DocumentData = {
 let editor: Editor | null = null;
 afterEach(() => editor?.destroy());
 
-async function setUp() {
-  const backend = new ScriptedBackend(doc);
+async function setUp(data: DocumentData = doc) {
+  const backend = new ScriptedBackend(data);
   const controller = new SyncController(backend);
   const features = new WriteFeatures(controller);
   editor = new Editor({
@@ -306,6 +306,44 @@ describe('the keymap', () => {
     expect(Object.keys(shortcuts)).toContain('F9');
     expect(Object.keys(shortcuts)).toContain('Mod-Shift-k');
     expect(Object.keys(shortcuts)).toContain('Mod-k');
+  });
+
+  it('says so when the document has no style for the heading key, and changes nothing', async () => {
+    const styles = builtInStyles.styles as { id: string }[];
+    const {
+      editor: e,
+      controller,
+      backend,
+    } = await setUp({
+      ...doc,
+      styles: { ...builtInStyles, styles: styles.filter((s) => s.id !== 'Heading2') },
+    });
+    await controller.idle();
+    const sent = backend.commands.length;
+    const heading = (level: number) => {
+      const event = new KeyboardEvent('keydown', {
+        key: String(level),
+        ctrlKey: true,
+        altKey: true,
+      });
+      return e.view.someProp('handleKeyDown', (f) => f(e.view, event)) ?? false;
+    };
+    cursor(e, 1, 2);
+    expect(heading(2)).toBe(true);
+    expect(blocks(e)[0]).toBe('paragraph:Plain text');
+    expect(controller.getState().toasts.map((t) => t.message)).toEqual([
+      'This document has no “Heading 2” style.',
+    ]);
+    // A paragraph that has the style anyway still turns back to plain text.
+    cursor(e, 2, 2);
+    expect(heading(2)).toBe(true);
+    expect(blocks(e)[1]).toBe('paragraph:Heading');
+    cursor(e, 1, 2);
+    expect(heading(1)).toBe(true);
+    expect(blocks(e)[0]).toBe('h1:Plain text');
+    await controller.idle();
+    expect(backend.commands.slice(sent).map((c) => c.style)).toEqual(['Normal', 'Heading1']);
+    expect(controller.getState().toasts).toHaveLength(1);
   });
 
   it('ends the border painter first and the format painter with a second Escape', async () => {

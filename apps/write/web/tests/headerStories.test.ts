@@ -3,8 +3,9 @@
 // empty paragraphs keep their line.
 import { describe, expect, it } from 'vitest';
 import type { JsonObject } from '../src/write/model/types';
-import { renderStory } from '../src/write/pages/stories';
-import { sharedSchema } from '../src/write/schema/extensions';
+import { fillStory, renderStory } from '../src/write/pages/stories';
+import { drawingHtml } from '../src/write/pictures/drawingHtml';
+import { registerNodeHtml, sharedSchema } from '../src/write/schema/extensions';
 import type { StyleSheet } from '../src/write/styles/resolve';
 
 const para = (id: number, text = ''): JsonObject => ({
@@ -148,5 +149,79 @@ describe('empty paragraphs of a story', () => {
     ]);
     const blocks = [...element.querySelectorAll('p')];
     expect(blocks.map((p) => p.innerHTML)).toEqual(['<br>', '<br>', 'text']);
+  });
+});
+
+describe('drawings in header and footer stories', () => {
+  registerNodeHtml('drawing', drawingHtml);
+  const ctx = { schema: sharedSchema(), styles: null };
+  const drawing = (value: JsonObject): JsonObject => ({
+    kind: 'paragraph',
+    value: { id: 1, inlines: [{ kind: 'drawing', value }] },
+  });
+  const shape = (id: number, extra: JsonObject): JsonObject => ({
+    id,
+    preset: 'rect',
+    width: 952500,
+    height: 476250,
+    ...extra,
+  });
+  const pageField = { kind: 'field', value: { kind: { kind: 'page' }, cached: '1' } };
+  const cover: JsonObject = {
+    id: 20,
+    kind: 'group',
+    name: 'Cover',
+    width: 1905000,
+    height: 952500,
+    children: [
+      { id: 21, kind: 'picture', width: 476250, height: 476250, picture: { media: 3 } },
+      shape(22, { preset: 'ribbon', x: 952500, text: { blocks: [para(23, 'Annual report')] } }),
+      {
+        id: 24,
+        kind: 'group',
+        y: 476250,
+        width: 952500,
+        height: 476250,
+        children: [
+          { id: 25, kind: 'picture', width: 476250, height: 476250, picture: { media: 4 } },
+        ],
+      },
+    ],
+  };
+
+  it('draw a group with its pictures, shapes and nested groups', () => {
+    const { element } = renderStory([drawing(cover)], ctx);
+    const wrap = element.querySelector<HTMLElement>('.drawing-wrap')!;
+    expect(wrap.dataset.kind).toBe('group');
+    const members = [...wrap.querySelectorAll<HTMLElement>('.drawing-member')];
+    expect(members.map((m) => m.dataset.memberId)).toEqual(['21', '22', '24', '25']);
+    expect(members[1]!.style.left).toBe('100px');
+    // The story's own loader gives each picture its address.
+    expect([...wrap.querySelectorAll('img')].map((i) => i.dataset.mediaId)).toEqual(['3', '4']);
+    // A member's text keeps its paragraphs and their formatting.
+    expect(members[1]!.querySelector('.drawing-text > p')?.textContent).toBe('Annual report');
+  });
+
+  it("fill a page-number disc's PAGE field and show WordArt's text", () => {
+    const disc = shape(30, {
+      preset: 'ellipse',
+      text: { blocks: [{ kind: 'paragraph', value: { id: 9, inlines: [pageField] } }] },
+    });
+    const wordArt = shape(31, { text: { blocks: [para(32, 'Confidential')] } });
+    const { element } = renderStory([drawing(disc), drawing(wordArt)], ctx);
+    fillStory(element, '7', 9, ctx);
+    const texts = [...element.querySelectorAll('.drawing-wrap .drawing-text')];
+    expect(texts.map((t) => t.textContent)).toEqual(['7', 'Confidential']);
+  });
+
+  it.each<[string, JsonObject, string]>([
+    ['a group whose members were all left out', { id: 40, kind: 'group', children: [] }, 'Group'],
+    ['a kind the page cannot show', { id: 41, kind: 'chart', name: 'Sales chart' }, 'Sales chart'],
+  ])('frame %s with its name', (_name, value, shown) => {
+    const story = [drawing({ width: 952500, height: 952500, ...value })];
+    const wrap = renderStory(story, ctx).element.querySelector<HTMLElement>('.drawing-wrap')!;
+    expect(wrap.classList.contains('named-frame')).toBe(true);
+    expect(wrap.style.width).toBe('100px');
+    expect(wrap.textContent).toBe(shown);
   });
 });

@@ -90,6 +90,9 @@ describe('the focus of the print panel', () => {
   });
 
   it('moves to the Print button once the preview has enabled it', () => {
+    // While the preview is built the panel says so, not that there is nothing to print.
+    expect(document.querySelector('[role="alert"]')).toBeNull();
+    expect(byTestId('print-button').title).toBe('The document is being prepared for printing…');
     expect(document.activeElement).toBe(byTestId('back'));
     expect(byTestId('print-button')).toHaveProperty('disabled', true);
     act(() => vi.advanceTimersByTime(200));
@@ -109,6 +112,7 @@ describe('the focus of the print panel', () => {
     act(() => publish(null));
     act(() => vi.advanceTimersByTime(200));
     expect(byTestId('print-button')).toHaveProperty('disabled', true);
+    expect(document.querySelector('[role="alert"]')).toBeNull();
     act(() => publish({ ...layout }));
     act(() => vi.advanceTimersByTime(200));
     expect(byTestId('print-button')).toHaveProperty('disabled', false);

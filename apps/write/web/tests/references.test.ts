@@ -272,6 +272,25 @@ describe('note numbers', () => {
     expect([11, 12, 13].map((id) => draft.get(id))).toEqual(['1', '2', '3']);
   });
 
+  it('gives a note with a custom mark no number, so later notes keep theirs', () => {
+    const custom: Inline = {
+      kind: 'noteRef',
+      value: { id: 11, kind: 'foot', customMark: true, mark: '*' },
+    };
+    const e = open({ ...doc(), body: [para(1, [run('a'), custom, ref(12), ref(13)])] });
+    const sections = twoSections({}, {});
+    expect([11, 12, 13].map((id) => numberLabels(e.state.doc, sections).get(id))).toEqual([
+      undefined,
+      '1',
+      '2',
+    ]);
+    expect([11, 12, 13].map((id) => simpleLabels(e.state.doc).get(id))).toEqual([
+      undefined,
+      '1',
+      '2',
+    ]);
+  });
+
   it('numbers nothing without the notes container, and simply for the cross-reference list', () => {
     const e = open({ body: [para(1, [ref(11)])] });
     expect(numberLabels(e.state.doc, []).size).toBe(0);

@@ -2,6 +2,8 @@
 // cursor, the generated CSS (and that documents cannot inject rules into
 // it), galleries, names, style sets and spacing presets.
 import { describe, expect, it } from 'vitest';
+import { colorToCss, setThemeColors } from '../src/app/controls/units';
+import { colourCss } from '../src/write/schema/css';
 import { TextSelection } from '@tiptap/pm/state';
 import type { Translate } from '../src/app/i18n/translator';
 import { translate, localizer } from '../src/app/i18n/translator';
@@ -233,10 +235,10 @@ describe('the generated style sheet', () => {
     );
     expect(styleSheetCss(sheet).split('\n')).toEqual([
       '.tiptap-content { font-family: "Calibri", Carlito; font-size: 11pt }',
-      '.tiptap-content p[data-style="Normal"], .tiptap-content p:not([data-style]):not(.doc-title), .tiptap-content p[data-style]:not([data-style="Normal"], [data-style="Heading1"], [data-style="Heading1Char"], [data-style="Strong"]) { margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); font-family: "Calibri", Carlito; font-size: 11pt; font-weight: 400; font-style: normal }',
-      '.tiptap-content p[data-style="Heading1"], .tiptap-content h1 { text-align: center; margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); margin-left: 20.00px; text-indent: -10.00px; font-family: "Calibri", Carlito; font-size: 11pt; color: #2F5496; font-weight: 700; font-style: normal }',
-      '.tiptap-content span[data-cstyle="Heading1"] { font-size: 16pt }',
-      '.tiptap-content span[data-cstyle="Heading1Char"] { font-size: 16pt }',
+      '.tiptap-content p[data-style="Normal"], .tiptap-content p:not([data-style]):not(.doc-title), .tiptap-content p[data-style]:not([data-style="Normal"], [data-style="Heading1"], [data-style="Heading1Char"], [data-style="Strong"]) { margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); font-family: "Calibri", Carlito; --fny-cs-size: 11pt; font-size: 11pt; font-weight: 400; font-style: normal }',
+      '.tiptap-content p[data-style="Heading1"], .tiptap-content h1 { text-align: center; margin-top: 0pt; margin-bottom: 8pt; line-height: calc(1.079 * var(--fny-line-ratio, 1)); margin-left: 20.00px; text-indent: -10.00px; font-family: "Calibri", Carlito; --fny-cs-size: 11pt; font-size: 11pt; color: #2F5496; font-weight: 700; font-style: normal }',
+      '.tiptap-content span[data-cstyle="Heading1"] { --fny-cs-size: 16pt; font-size: 16pt }',
+      '.tiptap-content span[data-cstyle="Heading1Char"] { --fny-cs-size: 16pt; font-size: 16pt }',
       '.tiptap-content span[data-cstyle="Strong"] { font-weight: 700; text-decoration: underline }',
       '.tiptap-content p[data-style="Heading1"] span[data-cstyle="Strong"], .tiptap-content h1 span[data-cstyle="Strong"] { font-weight: 400 }',
     ]);
@@ -368,6 +370,30 @@ describe('the generated style sheet', () => {
       setThemeFonts({});
     }
     expect(fontName({ kind: 'theme', value: 'majorLatin' })).toBe('Calibri Light');
+  });
+
+  it("draws theme colours in the document's theme, and the built-in theme's without one", () => {
+    const shaded = { kind: 'theme', value: { slot: 'accent1', tint: -0.25 } };
+    const sheet = sheetOf(
+      [
+        { id: 'Normal', kind: 'paragraph', isDefault: true },
+        { id: 'Heading1', kind: 'paragraph', run: { color: shaded } },
+      ],
+      {},
+    );
+    try {
+      // A newer theme's accent, which its headings darken by a quarter
+      // (its file gives 0F4761 beside it).
+      setThemeColors({ accent1: '156082', dark1: 'zz', madeUp: '123456' });
+      expect(styleSheetCss(sheet)).toMatch(/h1 \{[^}]*color: #104862/);
+      expect(colourCss(shaded)).toBe('#104862');
+      expect(colorToCss({ kind: 'theme', value: { slot: 'accent1', tint: 0 } })).toBe('#156082');
+      // A slot the reply gives no colour for, or a malformed one, keeps the built-in colour.
+      expect(colourCss({ kind: 'theme', value: { slot: 'dark1', tint: 0 } })).toBe('#000000');
+    } finally {
+      setThemeColors(null);
+    }
+    expect(colourCss(shaded)).toBe('#2F5597');
   });
 
   it("sets each paragraph style's line ratio from its own font, and each kind of line spacing", () => {

@@ -189,29 +189,29 @@ void serve_request(WebKitURISchemeRequest* request, gpointer host) {
 }
 
 // The page setup of a printout of `paper`: a standard paper of that size
-// where there is one (printers know those by name), else a custom size;
-// turned for landscape, and no margins, as the page's print root lays out
-// whole pages.
+// where there is one (printers know those by name), else a custom size, and
+// no margins, as the page's print root lays out whole pages. A landscape
+// paper is a custom one as wide as the document's, never a standard one
+// turned: the web view prints a turned page setup on blank sheets.
 GtkPageSetup* page_setup_of(const Paper& paper) {
-    const double narrow = std::min(paper.widthMm, paper.heightMm);
-    const double tall = std::max(paper.widthMm, paper.heightMm);
     GtkPaperSize* size = nullptr;
-    GList* known = gtk_paper_size_get_paper_sizes(FALSE);
-    for (GList* at = known; at; at = at->next) {
-        auto* candidate = static_cast<GtkPaperSize*>(at->data);
-        if (!size && std::abs(gtk_paper_size_get_width(candidate, GTK_UNIT_MM) - narrow) < 1 &&
-            std::abs(gtk_paper_size_get_height(candidate, GTK_UNIT_MM) - tall) < 1)
-            size = gtk_paper_size_copy(candidate);
+    if (paper.widthMm <= paper.heightMm) {
+        GList* known = gtk_paper_size_get_paper_sizes(FALSE);
+        for (GList* at = known; at; at = at->next) {
+            auto* candidate = static_cast<GtkPaperSize*>(at->data);
+            if (!size &&
+                std::abs(gtk_paper_size_get_width(candidate, GTK_UNIT_MM) - paper.widthMm) < 1 &&
+                std::abs(gtk_paper_size_get_height(candidate, GTK_UNIT_MM) - paper.heightMm) < 1)
+                size = gtk_paper_size_copy(candidate);
+        }
+        g_list_free_full(known, reinterpret_cast<GDestroyNotify>(gtk_paper_size_free));
     }
-    g_list_free_full(known, reinterpret_cast<GDestroyNotify>(gtk_paper_size_free));
     if (!size)
-        size = gtk_paper_size_new_custom("fennory-document", "Document", narrow, tall, GTK_UNIT_MM);
+        size = gtk_paper_size_new_custom("fennory-document", "Document", paper.widthMm,
+                                         paper.heightMm, GTK_UNIT_MM);
     GtkPageSetup* setup = gtk_page_setup_new();
     gtk_page_setup_set_paper_size(setup, size);
     gtk_paper_size_free(size);
-    gtk_page_setup_set_orientation(setup, paper.widthMm > paper.heightMm
-                                              ? GTK_PAGE_ORIENTATION_LANDSCAPE
-                                              : GTK_PAGE_ORIENTATION_PORTRAIT);
     gtk_page_setup_set_top_margin(setup, 0, GTK_UNIT_MM);
     gtk_page_setup_set_bottom_margin(setup, 0, GTK_UNIT_MM);
     gtk_page_setup_set_left_margin(setup, 0, GTK_UNIT_MM);
@@ -739,6 +739,17 @@ bool GtkHost::confirm(const ConfirmDialog& dialog) {
             GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", dialog.title.c_str());
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s",
                                                  dialog.text.c_str());
+        // A long host name without spaces breaks anywhere rather than
+        // pushing the buttons off the screen.
+        GList* labels = gtk_container_get_children(
+            GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
+        for (GList* item = labels; item != nullptr; item = item->next) {
+            if (!GTK_IS_LABEL(item->data)) continue;
+            gtk_label_set_line_wrap(GTK_LABEL(item->data), TRUE);
+            gtk_label_set_line_wrap_mode(GTK_LABEL(item->data), PANGO_WRAP_WORD_CHAR);
+            gtk_label_set_max_width_chars(GTK_LABEL(item->data), 60);
+        }
+        g_list_free(labels);
         gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
         gtk_dialog_add_button(GTK_DIALOG(box), "_Cancel", GTK_RESPONSE_CANCEL);
         gtk_dialog_add_button(GTK_DIALOG(box), dialog.accept.c_str(), GTK_RESPONSE_ACCEPT);

@@ -4,6 +4,10 @@ layout tests and the layout report, each as such documents are made:
 - rtl-tables.docx: Arabic paragraphs right to left, a table of three
   columns after every fourth one, and a comment (about 180 pages);
 - rtl-text.docx: Arabic paragraphs alone (about 40 pages);
+- rtl-report.docx: an Arabic report as such reports are written: styles
+  right to left with complex-script fonts and sizes, a section per chapter
+  with a table in its header, a table in every chapter, and footnotes
+  (about 120 pages);
 - two-columns-lists.docx: a section of two columns holding bulleted and
   numbered lists between one-column text;
 - lists.docx: bulleted and numbered lists over three pages of one column,
@@ -38,6 +42,7 @@ ENGLISH = (
     "and maintained over the years with notes on costs and schedules for every district"
 ).split()
 COMMENTS_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"
+FOOTNOTES_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"
 
 
 def sentence(words, i, length):
@@ -84,6 +89,61 @@ def rtl_document(out, paragraphs, table_every):
                     cell = table.cell(r, c)
                     cell.text = f"الصف {r + 1} العمود {c + 1}"
                     right_to_left(cell.paragraphs[0])
+    document.save(out)
+
+
+def rtl_report(out, chapters=12, paragraphs=40):
+    document = docx.Document()
+    # Right to left by style, in a complex-script font and size of its own,
+    # as Arabic templates set them; the paragraphs carry no direction.
+    for name, size in (("Normal", 28), ("Heading 1", 40)):
+        style = document.styles[name]
+        ppr = style.element.get_or_add_pPr()
+        ppr.insert(0, parse_xml(f'<w:bidi {nsdecls("w")}/>'))
+        rpr = style.element.get_or_add_rPr()
+        rpr.append(parse_xml(f'<w:rFonts {nsdecls("w")} w:cs="Traditional Arabic"/>'))
+        rpr.append(parse_xml(f'<w:rtl {nsdecls("w")}/>'))
+        rpr.append(parse_xml(f'<w:szCs {nsdecls("w")} w:val="{size}"/>'))
+    notes = []
+    for c in range(1, chapters + 1):
+        section = document.sections[-1] if c == 1 else document.add_section()
+        section.header.is_linked_to_previous = False
+        header = section.header.add_table(1, 2, section.page_width - section.left_margin - section.right_margin)
+        header._tbl.tblPr.append(parse_xml(f'<w:bidiVisual {nsdecls("w")}/>'))
+        header.cell(0, 0).text = "تقرير البنية التحتية"
+        header.cell(0, 1).text = f"الفصل {c}"
+        document.add_heading(f"الفصل {c}", level=1)
+        for i in range(1, paragraphs + 1):
+            paragraph = document.add_paragraph(sentence(ARABIC, c * paragraphs + i, 25 + i % 35))
+            if i % 6 == 0:
+                notes.append(sentence(ARABIC, len(notes), 12))
+                paragraph._p.append(
+                    parse_xml(
+                        f'<w:r {nsdecls("w")}><w:rPr><w:vertAlign w:val="superscript"/></w:rPr>'
+                        f'<w:footnoteReference w:id="{len(notes)}"/></w:r>'
+                    )
+                )
+            if i % 10 == 0:
+                table = document.add_table(4, 3)
+                table.style = document.styles["Table Grid"]
+                table._tbl.tblPr.append(parse_xml(f'<w:bidiVisual {nsdecls("w")}/>'))
+                for r in range(4):
+                    for k in range(3):
+                        table.cell(r, k).text = f"الصف {r + 1} العمود {k + 1}"
+    body = "".join(
+        f'<w:footnote w:id="{n}"><w:p><w:pPr><w:bidi/></w:pPr><w:r><w:rPr>'
+        f'<w:vertAlign w:val="superscript"/></w:rPr><w:footnoteRef/></w:r>'
+        f"<w:r><w:t xml:space=\"preserve\"> {text}</w:t></w:r></w:p></w:footnote>"
+        for n, text in enumerate(notes, 1)
+    )
+    separators = (
+        '<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>'
+        '<w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/>'
+        "</w:r></w:p></w:footnote>"
+    )
+    xml = f'<w:footnotes {nsdecls("w")}>{separators}{body}</w:footnotes>'
+    part = Part(PackURI("/word/footnotes.xml"), FOOTNOTES_TYPE, xml.encode(), document.part.package)
+    document.part.relate_to(part, RT.FOOTNOTES)
     document.save(out)
 
 
@@ -169,6 +229,7 @@ def theme_fonts(out):
 DOCUMENTS = {
     "rtl-tables": lambda out: rtl_document(out, 1450, 4),
     "rtl-text": lambda out: rtl_document(out, 420, 0),
+    "rtl-report": rtl_report,
     "two-columns-lists": two_columns,
     "lists": lists,
     "wide-tables": wide_tables,

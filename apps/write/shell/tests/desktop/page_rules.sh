@@ -78,6 +78,10 @@ until [[ -s $folder/port ]]; do
 done
 origin=http://127.0.0.1:$(cat "$folder/port")
 printf '[{"name":"%s","path":"/probe","blobId":null,"openedAt":1}]' "$origin" >"$data/recent.json"
+# The remote folder the probe lists is a stored connection's: a server of
+# no connection would be asked about first.
+printf '{"version":1,"recent":[],"connections":[{"id":"probe","baseUrl":"%s/dav","allowHttp":true}]}' \
+    "$origin" >"$data/connections.json"
 
 failed=0
 for phase in first:Escape second:alt+a; do

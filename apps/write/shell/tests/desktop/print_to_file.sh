@@ -7,7 +7,10 @@
 # the dialog prints. The PDF must hold N pages (pdfinfo) of the document's
 # own paper (the dialog was set up with it, whatever its default) and start
 # with the document's first words (pdftotext), so the print root and not the
-# window was printed. The screenshots stay in <folder> for people to look at.
+# window was printed. <document> "landscape" or "portrait" is an A4 document
+# of several pages made here, whose every word the PDF must hold (those of
+# real documents include field results that the program brings up to date).
+# The screenshots stay in <folder> for people to look at.
 #   print_to_file.sh <fennory-write> <folder> <document>
 set -euo pipefail
 program=$1
@@ -16,6 +19,25 @@ document=$3
 mkdir -p "$folder"
 source "$(dirname "$0")/own_session.sh"
 own_session "$folder"
+whole=
+if [[ $document == landscape || $document == portrait ]]; then
+    /usr/bin/python3 - "$folder/$document.docx" "$document" <<'PY'
+import sys, docx
+from docx.enum.section import WD_ORIENT
+from docx.shared import Mm
+made = docx.Document()
+section = made.sections[0]
+section.page_width, section.page_height = Mm(210), Mm(297)
+if sys.argv[2] == "landscape":
+    section.orientation = WD_ORIENT.LANDSCAPE
+    section.page_width, section.page_height = Mm(297), Mm(210)
+for i in range(60):
+    made.add_paragraph(f"Paragraph {i} of the {sys.argv[2]} sheets, printed whole.")
+made.save(sys.argv[1])
+PY
+    document=$folder/$document.docx
+    whole=1
+fi
 for tool in xdotool xwininfo import tesseract pdfinfo pdftotext; do
     command -v $tool >/dev/null || { echo "print_to_file.sh: $tool is missing" >&2; exit 1; }
 done
@@ -131,11 +153,12 @@ pages=$(pdfinfo "$pdf" | sed -n "s/^Pages: *//p")
 echo "printed to $pdf: $pages pages"
 [[ $pages == "$count" ]] || { echo "the PDF has $pages pages, the print panel counted $count" >&2; exit 1; }
 pdftotext -f 1 -l 1 "$pdf" "$folder/first-page.txt"
+pdftotext "$pdf" "$folder/printed.txt"
 size=$(pdfinfo "$pdf" | sed -n "s/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 \2/p")
 echo "printed pages of $size pt"
 # Debian's own interpreter: python3-docx is installed for it.
-/usr/bin/python3 - "$document" "$folder/first-page.txt" "$size" <<'PY'
-import sys, docx
+/usr/bin/python3 - "$document" "$folder/first-page.txt" "$size" "$folder/printed.txt" "$whole" <<'PY'
+import collections, sys, docx
 from docx.oxml.ns import qn
 from docx.text.paragraph import Paragraph
 section = docx.Document(sys.argv[1]).sections[0]
@@ -154,4 +177,15 @@ seen = words(open(sys.argv[2], encoding="utf-8").read())
 print("first words:", expected)
 if expected not in seen:
     sys.exit(f'the first printed page does not show "{expected}"; it reads: {seen}')
+if not sys.argv[5]:
+    sys.exit(0)
+# Each word as often as the body has it: headers, footers and list numbers only add.
+document = collections.Counter(
+    w for p in body.iter(qn("w:p")) for w in words(Paragraph(p, None).text).split())
+printed = collections.Counter(words(open(sys.argv[4], encoding="utf-8").read()).split())
+missing = document - printed
+print(f"{sum(document.values())} words in the document, {sum(printed.values())} printed")
+if missing:
+    sys.exit(f"{sum(missing.values())} words of the document are on no printed page: "
+             + " ".join(sorted(missing)[:20]))
 PY

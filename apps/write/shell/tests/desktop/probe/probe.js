@@ -203,6 +203,13 @@
       // A script asks for the server; the user says no.
       const declined = await ask([server]);
       check(declined === 'connections to ' + server + ' were not allowed', 'asked for the server: ' + declined);
+      // Raised again the instant it was declined, or with more origins than
+      // the page ever asks for: refused, and no question comes (nobody here
+      // would answer it).
+      const again = await ask([server]);
+      check(again === 'connections to ' + server + ' were not allowed', 'asked again: ' + again);
+      const many = await ask(Array.from({ length: 500 }, (_, i) => `https://h${i}.example.net`));
+      check(many === 'the page asks for 500 origins; it may have at most 1', 'asked for 500: ' + many);
       sessionStorage.setItem('probe-failures', JSON.stringify(failures));
       location.reload();
       return;

@@ -11,6 +11,7 @@ import {
   colorToCss,
   parseHexColor,
   standardColors,
+  themeColors,
   themeSlots,
   themeTint,
   themeTints,
@@ -26,7 +27,7 @@ export function gridMove(key: string, index: number): number | null {
 }
 
 export function ThemeColorGrid({
-  theme = builtInTheme,
+  theme = themeColors(),
   onPick,
 }: {
   theme?: Record<string, string>;
@@ -117,7 +118,7 @@ export function ColorButton({
   label,
   kind,
   value,
-  theme = builtInTheme,
+  theme = themeColors(),
   disabled,
   testId,
   onSelect,

@@ -101,6 +101,32 @@ export const builtInTheme: Record<string, string> = {
   hyperlink: '0563C1',
   followedHyperlink: '954F72',
 };
+/**
+ * The open document's theme colours by slot (the built-in ones where its
+ * file gave none). A page shows one document, and every drawing of a theme
+ * colour (the document, its style sheet, the colour pickers) reads them here.
+ */
+let documentTheme: Record<string, string> = builtInTheme;
+
+/** Takes the theme colours of a newly shown document (none: the built-in theme). */
+export function setThemeColors(colors: unknown): void {
+  const out: Record<string, string> = { ...builtInTheme };
+  if (colors && typeof colors === 'object')
+    for (const [slot, hex] of Object.entries(colors))
+      if (
+        Object.hasOwn(builtInTheme, slot) &&
+        typeof hex === 'string' &&
+        /^[0-9A-Fa-f]{6}$/.test(hex)
+      )
+        out[slot] = hex.toUpperCase();
+  documentTheme = out;
+}
+
+/** The open document's theme colours by slot. */
+export function themeColors(): Record<string, string> {
+  return documentTheme;
+}
+
 export const themeSlots = [
   'light1',
   'dark1',
@@ -181,7 +207,7 @@ export function parseHexColor(text: string): string | null {
 
 export function colorToCss(
   color: Color | null | undefined,
-  theme: Record<string, string> = builtInTheme,
+  theme: Record<string, string> = documentTheme,
 ): string | null {
   if (!color || color.kind === 'auto') return null;
   if (color.kind === 'rgb') return /^[0-9A-Fa-f]{6}$/.test(color.value) ? '#' + color.value : null;

@@ -109,8 +109,9 @@ export function PrintPanel({
   const count = doc ? doc.pages.length : 0;
   const chosen = parsePageRange(custom ? range : '', count);
   const pages = 'pages' in chosen ? chosen.pages : [];
+  // Before the first preview there are no pages yet, which is no fault of the range.
   const rangeError =
-    'error' in chosen
+    doc && 'error' in chosen
       ? t(chosen.error, 'part' in chosen ? { part: chosen.part } : { count: count })
       : null;
   const buildError = built && 'error' in built ? built.error : null;

@@ -17,6 +17,7 @@ import {
 } from '../model/types';
 import { TWIPS_PER_PX } from '../schema/css';
 import { gridBefore } from '../schema/tableContext';
+import { readsRightToLeft } from './direction';
 
 const copiedToExtra = [
   'smallCaps',
@@ -32,6 +33,7 @@ const copiedToExtra = [
   'imprint',
   'hidden',
   'rtl',
+  'complexScriptSize',
 ];
 
 /** The marks of a run's properties, style and link. */
@@ -142,6 +144,7 @@ function inlineNodes(schema: Schema, inlines: Inline[]): PMNode[] {
               id: inline.value.id,
               kind: inline.value.kind,
               customMark: inline.value.customMark === true,
+              mark: inline.value.mark ?? '',
             },
             null,
             runMarks(schema, inline.value.props),
@@ -166,21 +169,6 @@ function inlineNodes(schema: Schema, inlines: Inline[]): PMNode[] {
 }
 
 const headingStyle = /^Heading([1-6])$/;
-const letter = /\p{L}/u;
-
-/**
- * Whether a paragraph reads right to left: the file's paragraph direction is
- * not kept, but the runs of a right-to-left paragraph's text are marked so,
- * and its first run with a letter tells which way the paragraph reads; a
- * paragraph without letters reads as its mark is marked.
- */
-function readsRightToLeft({ inlines, props }: Paragraph): boolean {
-  for (const inline of inlines)
-    if (inline.kind === 'run' && letter.test(inline.value.text))
-      return inline.value.props?.rtl === true;
-  return props?.runDefaults?.rtl === true;
-}
-
 /** A paragraph as a text block; inside a list it is always a plain paragraph. */
 export function paragraphNode(schema: Schema, paragraph: Paragraph, inList: boolean): PMNode {
   const { style, alignment, indent, spacing, numbering, ...rest } = (paragraph.props ??

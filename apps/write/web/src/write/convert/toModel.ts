@@ -146,6 +146,7 @@ function inlinesOf(node: PMNode): Inline[] {
             kind: a.kind,
             ...(props ? { props } : {}),
             ...(a.customMark === true ? { customMark: true } : {}),
+            ...(typeof a.mark === 'string' && a.mark !== '' ? { mark: a.mark } : {}),
           },
         });
         break;
@@ -417,19 +418,16 @@ export function documentNotes(doc: PMNode): Note[] {
 export function blockAt(doc: PMNode, pos: number): Block | null {
   const node = doc.nodeAt(pos);
   if (!node) return null;
-  if (node.type.name === 'table') return { kind: 'table', value: tableOf(node) };
-  if (node.type.name === 'toc') return { kind: 'toc', value: tocOf(node) };
+  if (node.type.name === 'table' || node.type.name === 'toc') return nodeBlocks(node)[0]!;
   if (!TEXT_BLOCKS.has(node.type.name)) return null;
   const $pos = doc.resolve(pos);
-  const context = enclosingListContext($pos);
-  const parent = $pos.parent;
-  const firstOfItem = parent.type.name === 'listItem' && $pos.index() === 0;
+  const firstOfItem = $pos.parent.type.name === 'listItem' && $pos.index() === 0;
+  const context = firstOfItem ? enclosingListContext($pos) : null;
+  // Without a list's numbering it is the node's own paragraph, converted once.
+  if (!context) return nodeBlocks(node)[0]!;
   return {
     kind: 'paragraph',
-    value: textBlockToParagraph(
-      node,
-      firstOfItem && context ? { numId: context.numId, level: context.level } : undefined,
-    ),
+    value: textBlockToParagraph(node, { numId: context.numId, level: context.level }),
   };
 }
 
@@ -497,6 +495,17 @@ function idsInside(container: PMNode): Set<number> {
   return ids;
 }
 
+/**
+ * Hands what is cached against a node to its copy with other list labels:
+ * a label is not part of the model blocks, and no id moves.
+ */
+export function carryModel(from: PMNode, to: PMNode): void {
+  const blocks = cache.get(from);
+  if (blocks) cache.set(to, blocks);
+  const ids = idCache.get(from);
+  if (ids) idCache.set(to, ids);
+}
+
 /** Whether a node or any node inside it carries that id. */
 export function holdsId(node: PMNode, id: number): boolean {
   if (ID_TYPES.has(node.type.name) && node.attrs.id === id) return true;
@@ -516,8 +525,10 @@ export function visitIds(
   doc.descendants((node, pos) => {
     if (done) return false;
     if (node.type.name === GROUP) {
+      // From the smaller side: a reply may name every paragraph of a long list.
       const inside = idsInside(node);
-      for (const id of wanted) if (inside.has(id)) return true;
+      const [few, many] = inside.size < wanted.size ? [inside, wanted] : [wanted, inside];
+      for (const id of few) if (many.has(id)) return true;
       return false;
     }
     if (ID_TYPES.has(node.type.name) && wanted.has(node.attrs.id) && visit(node, pos)) {

@@ -4,7 +4,7 @@ import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
 import { liftListItem, sinkListItem } from '@tiptap/pm/schema-list';
 import type { EditorState } from '@tiptap/pm/state';
-import type { JsonObject, RunProps } from '../model/types';
+import { isObj, type JsonObject, type RunProps } from '../model/types';
 import { marksToRun, modelOffset } from '../convert/toModel';
 import { TEXT_BLOCKS } from '../schema/extensions';
 
@@ -134,6 +134,11 @@ function styled(marks: readonly Mark[], members: TextStyleMembers, state: Editor
     ...current,
     ...members,
   };
+  // A size chosen is the size of all the text, complex-script text too.
+  if ('size' in members && !('extra' in members) && isObj(attrs.extra)) {
+    const { complexScriptSize, ...rest } = attrs.extra;
+    if (complexScriptSize !== undefined) attrs.extra = Object.keys(rest).length ? rest : null;
+  }
   return state.schema.marks.textStyle!.create(attrs);
 }
 

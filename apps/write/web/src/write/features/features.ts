@@ -10,6 +10,7 @@ import { Fragment, Slice, type Node as PMNode, type ResolvedPos } from '@tiptap/
 import { Plugin, PluginKey, TextSelection } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import { localizer } from '../../app/i18n/translator';
+import { setThemeColors } from '../../app/controls/units';
 import type { JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
 import { reactSelection } from '../editor/reactSelection';
@@ -253,6 +254,7 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
             view.dom.addEventListener('keydown', onKeyCapture, true);
             const stopPainter = painter.subscribe(() => refresh(view));
             setThemeFonts(controller.themeFonts);
+            setThemeColors(controller.themeColors);
             publishStyleSheet(features.styleSheet);
             let styles = controller.styles;
             let numbering = controller.numbering;
@@ -271,6 +273,7 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
                 styles = controller.styles;
                 // A new style sheet may come with a new document and its theme.
                 setThemeFonts(controller.themeFonts);
+                setThemeColors(controller.themeColors);
                 publishStyleSheet(features.styleSheet);
                 remeasure(view);
               }

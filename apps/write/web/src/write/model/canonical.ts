@@ -54,6 +54,11 @@ export function stableKey(value: unknown): string {
   return JSON.stringify(value);
 }
 
+/** Whether two optional records are equal once normalised. */
+export function sameRecord(a: unknown, b: unknown): boolean {
+  return a === b || stableKey(normalize(a ?? null)) === stableKey(normalize(b ?? null));
+}
+
 export function propsKey(props: unknown): string {
   return stableKey(normalize(props ?? {}) ?? {});
 }
@@ -194,6 +199,73 @@ export function canonicalBlock(block: Block): Block {
 
 export function blockKey(block: Block): string {
   return stableKey(canonicalBlock(block));
+}
+
+/** Deeper than any model value; a deeper one is left to the keys. */
+const SAME_DEPTH = 32;
+
+function sameJson(a: unknown, b: unknown, depth: number): boolean {
+  if (a === b) return true;
+  if (a === null || a === undefined) return b === null || b === undefined;
+  if (typeof a !== 'object' || typeof b !== 'object' || b === null || depth === 0) return false;
+  if (Array.isArray(a)) {
+    if (!Array.isArray(b) || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (!sameJson(a[i], b[i], depth - 1)) return false;
+    return true;
+  }
+  if (Array.isArray(b)) return false;
+  const x = a as JsonObject;
+  const y = b as JsonObject;
+  for (const key in x) if (!sameJson(x[key], y[key], depth - 1)) return false;
+  for (const key in y) if (!(key in x) && y[key] !== null && y[key] !== undefined) return false;
+  return true;
+}
+
+function sameCell(a: TableCell, b: TableCell, depth: number): boolean {
+  return (
+    a.id === b.id &&
+    Math.max(1, a.gridSpan ?? 1) === Math.max(1, b.gridSpan ?? 1) &&
+    (a.vMerge ?? null) === (b.vMerge ?? null) &&
+    sameJson(a.props, b.props, SAME_DEPTH) &&
+    a.blocks.length === b.blocks.length &&
+    a.blocks.every((block, i) => sameShown(block, b.blocks[i]!, depth))
+  );
+}
+
+function sameShown(a: Block, b: Block, depth: number): boolean {
+  if (a.kind === 'paragraph' && b.kind === 'paragraph')
+    return (
+      a.value.id === b.value.id &&
+      sameJson(a.value.props, b.value.props, SAME_DEPTH) &&
+      sameJson(a.value.inlines, b.value.inlines, SAME_DEPTH)
+    );
+  if (a.kind !== 'table' || b.kind !== 'table' || depth === 0) return false;
+  const [x, y] = [a.value, b.value];
+  return (
+    x.id === y.id &&
+    sameJson(x.props, y.props, SAME_DEPTH) &&
+    x.rows.length === y.rows.length &&
+    x.rows.every((row, r) => {
+      const other = y.rows[r]!;
+      return (
+        row.id === other.id &&
+        sameJson(row.props, other.props, SAME_DEPTH) &&
+        row.cells.length === other.cells.length &&
+        row.cells.every((cell, c) => sameCell(cell, other.cells[c]!, depth - 1))
+      );
+    })
+  );
+}
+
+/**
+ * Whether two paragraphs or tables are equal member by member, absent and
+ * null alike, leaving out what their keys leave out (list labels): their
+ * keys are then equal too, without building them. False says nothing: a
+ * difference the canonical form forgives (runs not merged, an empty record,
+ * a table of contents) needs the keys.
+ */
+export function surelySame(a: Block, b: Block): boolean {
+  return sameShown(a, b, SAME_DEPTH);
 }
 
 export function canonicalNote(note: Note): JsonObject {

@@ -42,6 +42,8 @@ export type RunProps = {
   imprint?: boolean;
   hidden?: boolean;
   rtl?: boolean;
+  /** The size of complex-script text and of a right-to-left run. */
+  complexScriptSize?: number;
 };
 
 export type Indent = { left?: number; right?: number; firstLine?: number; hanging?: number };
@@ -134,6 +136,7 @@ export const RUN_KEYS = keysOf<RunProps>({
   imprint: true,
   hidden: true,
   rtl: true,
+  complexScriptSize: true,
 });
 
 /** The run flags a character style switches over rather than sets. */

@@ -33,7 +33,10 @@ export type Inline =
   | Tagged<'drawing', JsonObject>
   | Tagged<'break', 'line' | 'page' | 'column'>
   | Tagged<'field', { kind: JsonObject; cached?: string; props?: RunProps; locked?: boolean }>
-  | Tagged<'noteRef', { id: number; kind: string; props?: RunProps; customMark?: boolean }>
+  | Tagged<
+      'noteRef',
+      { id: number; kind: string; props?: RunProps; customMark?: boolean; mark?: string }
+    >
   | Tagged<'commentStart' | 'commentEnd' | 'bookmarkEnd', { id: number }>
   | Tagged<'bookmarkStart', { id: number; name: string }>;
 

@@ -24,6 +24,7 @@ function sameUnit(a: Unit, b: Unit, pa: Flow, pb: Flow): boolean {
     a.section !== b.section ||
     a.region !== b.region ||
     a.table !== b.table ||
+    a.foot !== b.foot ||
     !sameNotes(a.notes, b.notes) ||
     !sameAt(a.at, b.at)
   )

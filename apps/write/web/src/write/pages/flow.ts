@@ -74,6 +74,7 @@ interface UnitExtras {
   row?: number;
   header?: boolean;
   cantSplit?: boolean;
+  foot?: number;
 }
 
 class FlowUnit implements Unit {
@@ -149,6 +150,9 @@ class FlowUnit implements Unit {
   }
   get cantSplit() {
     return this._x?.cantSplit;
+  }
+  get foot() {
+    return this._x?.foot;
   }
 }
 
@@ -600,6 +604,7 @@ export function buildFlow(
       if (i === 0 && collapse !== 0 && !afterGroup) (x ??= {}).collapse = collapse;
       if (item.ink !== undefined) (x ??= {}).ink = top + item.ink;
       if (item.notes && item.notes.length > 0) (x ??= {}).notes = item.notes;
+      if (item.foot) (x ??= {}).foot = item.foot;
       let column = item.columnBreakBefore === true;
       if (i === 0) {
         if (state.pending) (x ??= {}).breakBefore = state.pending;

@@ -6,6 +6,7 @@
 // may nest lists and tables deeply.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
+import { moveAt } from './frames';
 import type {
   BlockMeasure,
   CellLine,
@@ -66,6 +67,57 @@ function spacerShift(el: Element, zoom: number): { top: number; height: number }
   return out;
 }
 
+type Shifted = { top: number; height: number };
+
+/**
+ * The spacers inside a table: each cell's own (one per moved line; the
+ * spacers of one nested row, one per nested cell, move it once), and one
+ * per row, the most any of its cells was moved, which moves the rows below.
+ * Cells of a row split over pages are moved at lines of their own: summing
+ * every cell's spacers took a row's growth as many times as it has cells.
+ */
+function tableSpacers(el: Element, zoom: number) {
+  const cells = new Map<Element, Shifted[]>();
+  const rows = new Map<Element, { td: Element; top: number; height: number }[]>();
+  for (const s of el.querySelectorAll<HTMLElement>('.page-spacer')) {
+    let td = s.closest('td, th');
+    while (td && td.closest('table') !== el) td = td.parentElement?.closest('td, th') ?? null;
+    const tr = td?.parentElement;
+    if (!td || !tr) continue;
+    const r = s.getBoundingClientRect();
+    const margin = parseFloat(getComputedStyle(s).marginTop) || 0;
+    const spacer = { top: r.top / zoom, height: r.height / zoom + margin / zoom };
+    let own = cells.get(td);
+    if (!own) cells.set(td, (own = []));
+    const same = own.find((o) => Math.abs(o.top - spacer.top) < 0.5);
+    if (same) same.height = Math.max(same.height, spacer.height);
+    else own.push(spacer);
+    let row = rows.get(tr);
+    if (!row) rows.set(tr, (row = []));
+    row.push({ td, ...spacer });
+  }
+  const byRow = new Map<Element, Shifted>();
+  for (const [tr, list] of rows) {
+    const sums = new Map<Element, number>();
+    for (const s of list) sums.set(s.td, (sums.get(s.td) ?? 0) + s.height);
+    byRow.set(tr, {
+      top: Math.min(...list.map((s) => s.top)),
+      height: Math.max(...sums.values()),
+    });
+  }
+  const all = [...byRow.values()];
+  return {
+    all,
+    /** The spacers that move the lines of cell `td` of row `tr`. */
+    of(tr: Element, td: Element | null): Shifted[] {
+      const row = byRow.get(tr);
+      const others = row ? all.filter((s) => s !== row) : all;
+      const own = td ? cells.get(td) : undefined;
+      return own ? [...others, ...own] : others;
+    },
+  };
+}
+
 /** Client y less the spacers above it, relative to `origin`. */
 function flatten(y: number, origin: number, spacers: { top: number; height: number }[]) {
   let v = y - origin;
@@ -98,6 +150,7 @@ function measureTextblock(
   const boxes: (Box & { node: Node })[] = [];
   const markers: { bottom: number; kind: 'page' | 'column' }[] = [];
   const refs: { middle: number; id: number }[] = [];
+  let foot = 0;
   range ??= document.createRange();
   const stack: Node[] = [...el.childNodes].reverse();
   while (stack.length > 0) {
@@ -111,7 +164,10 @@ function measureTextblock(
       continue;
     }
     if (!(n instanceof HTMLElement)) continue;
-    if (n.matches(SKIPPED)) continue;
+    if (n.matches(SKIPPED)) {
+      if (n.dataset.foot) foot += Number(n.dataset.foot) || 0;
+      continue;
+    }
     if (n.matches(BOXED) || n.childNodes.length === 0) {
       const r = n.getBoundingClientRect();
       if (n.matches('.page-break, .column-break'))
@@ -189,6 +245,7 @@ function measureTextblock(
     bottom: flatten(bottoms[i]!, origin, spacers),
     ink: flatten(Math.max(l.bottom, bottoms[i]!), origin, spacers),
   }));
+  if (foot > 0) items[0]!.foot = foot;
   for (const ref of refs) {
     const i = lines.findIndex((l, k) => ref.middle <= (bottoms[k] ?? l.bottom));
     const item = items[i < 0 ? items.length - 1 : i]!;
@@ -408,27 +465,54 @@ function measureRow(
   top: number,
   bottom: number,
   origin: number,
-  spacers: { top: number; height: number }[],
+  spacers: ReturnType<typeof tableSpacers>,
   ctx: MeasureContext,
 ): { item: MeasureItem; starts: number[] } {
+  const z = ctx.zoom;
   const cells: CellMeasure[] = [];
   const starts: number[] = [];
   row.forEach((cell, cellOffset) => {
     const cellPos = rowPos + 1 + cellOffset;
     starts.push(cellPos + 1 - pos);
+    const td = ctx.view.nodeDOM(cellPos);
+    const moved = spacers.of(tr, td instanceof Element ? td : null);
     const lines: CellMeasure['lines'] = [];
-    for (const tb of textblocksOf(cell, cellPos)) {
-      const dom = ctx.view.nodeDOM(tb.pos);
-      if (!(dom instanceof HTMLElement)) continue;
-      for (const line of measureTextblock(dom, ctx, origin, spacers).items)
+    cell.descendants((child, offset) => {
+      const at = cellPos + 1 + offset;
+      // A nested row moves whole: its cells' starts take the spacer.
+      if (child.type.name === 'table') {
+        child.forEach((nested, rowOffset) => {
+          const nestedPos = at + 1 + rowOffset;
+          const dom = ctx.view.nodeDOM(nestedPos);
+          if (!(dom instanceof HTMLElement)) return;
+          const r = dom.getBoundingClientRect();
+          const cellStarts: number[] = [];
+          nested.forEach((_, o) => cellStarts.push(nestedPos + 2 + o - pos));
+          lines.push({
+            top: flatten(r.top / z, origin, moved),
+            bottom: flatten(r.bottom / z, origin, moved),
+            at: { kind: 'cells', cells: cellStarts },
+          });
+        });
+        return false;
+      }
+      if (!child.isTextblock) return true;
+      const dom = ctx.view.nodeDOM(at);
+      if (!(dom instanceof HTMLElement)) return false;
+      measureTextblock(dom, ctx, origin, moved).items.forEach((line, i) =>
         lines.push({
           top: line.top,
           bottom: line.bottom,
-          ...(line.at
-            ? { at: { kind: 'inline', pos: (line.at as { pos: number }).pos - pos } }
-            : {}),
-        });
-    }
+          // A paragraph's first line moves from the paragraph's start, not the row's.
+          at: {
+            kind: 'inline',
+            pos:
+              (i === 0 ? at + 1 : ((line.at as { pos: number } | undefined)?.pos ?? at + 1)) - pos,
+          },
+        }),
+      );
+      return false;
+    });
     cells.push({ bottom: lines.at(-1)?.bottom ?? top, lines });
   });
   const item: MeasureItem = { kind: 'row', top, bottom, cells };
@@ -474,8 +558,7 @@ function movedRow(
   // Nothing after the pass reads a row's lines but its own place, which
   // stayed: the kept item serves as it is.
   if (dy === 0 && dp === 0) return { item, starts: cached.starts };
-  const at = (a: CellLine['at']) =>
-    a && a.kind === 'inline' ? { at: { kind: 'inline' as const, pos: a.pos + dp } } : {};
+  const at = (a: CellLine['at']) => (a ? { at: moveAt(a, dp) } : {});
   const moved: MeasureItem = {
     kind: 'row',
     top: item.top + dy,
@@ -491,6 +574,18 @@ function movedRow(
   return { item: moved, starts: cached.starts.map((s) => s + dp) };
 }
 
+/** Row `b` joined to the row `a` above it, into a new item: `a` may be a kept measure. */
+function joinRows(a: MeasureItem, b: MeasureItem): MeasureItem {
+  const out: MeasureItem = {
+    ...a,
+    bottom: b.bottom,
+    cells: [...(a.cells ?? []), ...(b.cells ?? [])],
+  };
+  if (b.cantSplit) out.cantSplit = true;
+  if (b.notes) out.notes = [...(a.notes ?? []), ...b.notes];
+  return out;
+}
+
 function tableMeasure(
   node: PMNode,
   pos: number,
@@ -500,13 +595,15 @@ function tableMeasure(
 ): BlockMeasure {
   const z = ctx.zoom;
   const origin = fragmentBounds(el, ctx.stacked === true).top / z;
-  const spacers = spacerShift(el, z);
+  const moved = tableSpacers(el, z);
+  const spacers = moved.all;
   // Stacked rows depend on the rows before them: measured afresh each time.
   const cache = ctx.stacked ? undefined : rows;
   const items: MeasureItem[] = [];
   let headerRows = 0;
   let headerHeight = 0;
   let leading = true;
+  let boundTo = -1;
   node.forEach((row, rowOffset, index) => {
     const rowPos = pos + 1 + rowOffset;
     const tr = ctx.view.nodeDOM(rowPos);
@@ -519,7 +616,7 @@ function tableMeasure(
     if (hit && Math.abs(hit.item.bottom - hit.item.top - (bottom - top)) >= 0.01) hit = undefined;
     let fresh: { item: MeasureItem; starts: number[] } | undefined;
     if (!hit) {
-      fresh = measureRow(row, rowPos, tr, pos, top, bottom, origin, spacers, ctx);
+      fresh = measureRow(row, rowPos, tr, pos, top, bottom, origin, moved, ctx);
       if (cache) {
         hit = { tr, rel: rowPos - pos, ...fresh };
         cache.keep(row, hit);
@@ -530,13 +627,19 @@ function tableMeasure(
       ? movedRow(hit, top - hit.item.top, rowPos - pos - hit.rel)
       : fresh!;
     if (index > 0) item.at = { kind: 'cells', cells: starts };
+    // Rows that a merged cell spans are one unit: its lines run through them.
+    const bound = index <= boundTo && items.length > 0;
+    row.forEach((cell) => {
+      boundTo = Math.max(boundTo, index + (Number(cell.attrs.rowspan) || 1) - 1);
+    });
     const header = item.header === true;
     if (leading && header) {
-      headerRows++;
+      if (!bound) headerRows++;
       headerHeight += bottom - top;
     } else leading = false;
     if (ctx.stacked && items.length > 0) restack([item], items.at(-1)!.bottom);
-    items.push(item);
+    if (bound) items[items.length - 1] = joinRows(items.at(-1)!, item);
+    else items.push(item);
   });
   cache?.done(el);
   if (items.length === 0) return atomMeasure(el, z, spacers);

@@ -34,6 +34,8 @@ export interface NoteReference {
   pos: number;
   /** Index of the section in force at the reference. */
   section: number;
+  /** Shows a mark of its own, and its note takes no number. */
+  custom: boolean;
 }
 
 /** The references in the body (not the notes), in document order, with their sections. */
@@ -55,6 +57,7 @@ export function noteReferences(doc: PMNode, sections: readonly Section[]): NoteR
         kind: node.attrs.kind === 'end' ? 'end' : 'foot',
         pos,
         section,
+        custom: node.attrs.customMark === true,
       });
       return false;
     }
@@ -91,7 +94,7 @@ export function numberLabels(
     end: { n: 0, section: -1, page: null, started: false },
   };
   for (const ref of noteReferences(doc, sections)) {
-    if (labels.has(ref.id)) continue;
+    if (labels.has(ref.id) || ref.custom) continue;
     const numbering = noteNumbering(sections[ref.section], ref.kind);
     const page = numbering.restart === 'eachPage' && pageOf ? (pageOf(ref.pos) ?? null) : null;
     const c = counters[ref.kind];
@@ -115,7 +118,7 @@ export function simpleLabels(doc: PMNode): Map<number, string> {
   const labels = new Map<number, string>();
   const n: Record<NoteKind, number> = { foot: 0, end: 0 };
   for (const ref of noteReferences(doc, [])) {
-    if (labels.has(ref.id)) continue;
+    if (labels.has(ref.id) || ref.custom) continue;
     n[ref.kind] += 1;
     labels.set(ref.id, formatPageNumber(n[ref.kind], DEFAULT_FORMAT[ref.kind]));
   }

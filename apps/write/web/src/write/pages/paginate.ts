@@ -616,6 +616,8 @@ export function* paginateSteps(
     }
     let tallest = 0;
     for (let guard = 0; i <= region.last && guard < REGION_PAGES; guard++) {
+      // Objects set at the body's foot take their room from the foot of the
+      // column their paragraphs start in, whatever height the columns share.
       const fill = (height: number) => {
         const cols: { start: number; end: number }[] = [];
         let j = i;
@@ -623,14 +625,16 @@ export function* paginateSteps(
           if (c > 0 && units[j]!.breakBefore) break;
           const start = j;
           const base = units[j]!.top;
+          let foot = units[j]!.foot ?? 0;
           j++;
-          while (
-            j <= region.last &&
-            !units[j]!.columnBreakBefore &&
-            !units[j]!.breakBefore &&
-            units[j]!.bottom - base <= height + FIT_TOLERANCE
-          )
-            j++;
+          for (; j <= region.last; j++) {
+            const u = units[j]!;
+            const f = foot + (u.foot ?? 0);
+            const room = f > 0 ? Math.min(height, avail - f) : height;
+            if (u.columnBreakBefore || u.breakBefore || u.bottom - base > room + FIT_TOLERANCE)
+              break;
+            foot = f;
+          }
           if (j <= region.last && !units[j]!.columnBreakBefore && !units[j]!.breakBefore) {
             const b = keepPoint(j, start);
             if (b > start && b < j) j = b;

@@ -125,6 +125,9 @@ const n2 = (v: number) => (Math.round(v * 100) / 100).toFixed(2);
 const REMOVED =
   '.page-spacer, .page-colbreak, .page-hf-probe, .ProseMirror-widget:not(.fny-grid-before)';
 
+const KEPT_SPACERS =
+  '.page-colbreak, .page-hf-probe, .ProseMirror-widget:not(.fny-grid-before):not(.page-spacer)';
+
 /** A copy of a block's element without widgets, editing attributes or paged-note styling. */
 export function cleanCopy(el: Element, keepSpacers = false): HTMLElement {
   return cleanElement(el.cloneNode(true) as HTMLElement, keepSpacers);
@@ -132,8 +135,7 @@ export function cleanCopy(el: Element, keepSpacers = false): HTMLElement {
 
 /** Cleans a copied element in place, as `cleanCopy` does. */
 export function cleanElement(copy: HTMLElement, keepSpacers = false): HTMLElement {
-  for (const w of copy.querySelectorAll(keepSpacers ? '.page-colbreak, .page-hf-probe' : REMOVED))
-    w.remove();
+  for (const w of copy.querySelectorAll(keepSpacers ? KEPT_SPACERS : REMOVED)) w.remove();
   for (const e of [copy, ...copy.querySelectorAll<HTMLElement>('*')]) {
     e.removeAttribute('contenteditable');
     e.removeAttribute('data-clipped');
@@ -171,6 +173,31 @@ export function labelNotes(copy: HTMLElement, label?: string): HTMLElement {
   return copy;
 }
 
+/**
+ * Objects set at the body's foot in columns, where the sheets show them (px
+ * from the surface's top left): they stand apart from their paragraphs'
+ * lines, out of every window of those, and print as pieces of their own.
+ */
+function footObjects(editor: HTMLElement) {
+  const surface = editor.closest('.write-page');
+  const objects = editor.querySelectorAll<HTMLElement>('.floating[data-foot]');
+  if (!surface || objects.length === 0) return [];
+  const z = editor.getBoundingClientRect().width / editor.offsetWidth || 1;
+  const s = surface.getBoundingClientRect();
+  return [...objects].map((el) => {
+    const r = el.getBoundingClientRect();
+    const copy = cleanCopy(el);
+    for (const p of ['position', 'left', 'top']) copy.style.removeProperty(p);
+    return {
+      html: copy.outerHTML,
+      x: (r.left - s.left) / z,
+      top: (r.top - s.top) / z,
+      width: r.width / z,
+      height: r.height / z,
+    };
+  });
+}
+
 interface Piece {
   html: string;
   x: number;
@@ -180,13 +207,18 @@ interface Piece {
   off: number;
 }
 
-/** A piece lays its content out as wide as itself: a column's blocks wrap in the column. */
-function pieceHtml(p: Piece, contentClass: string): string {
+/**
+ * A piece lays its content out as wide as its column, so that a column's
+ * blocks wrap in the column, in a window across the whole page: what runs
+ * into the margins (a table wider than the text, or moved left of it) is
+ * drawn there as on the sheet, not cut at the text's edges.
+ */
+function pieceHtml(p: Piece, pageWidth: number, contentClass: string): string {
   return (
-    `<div class="fny-write-piece" style="left:${n2(p.x)}px;top:${n2(p.y)}px;` +
-    `width:${n2(Math.max(0, p.width))}px;height:${n2(Math.max(0, p.height))}px">` +
+    `<div class="fny-write-piece" style="left:0px;top:${n2(p.y)}px;` +
+    `width:${n2(pageWidth)}px;height:${n2(Math.max(0, p.height))}px">` +
     `<div class="${contentClass} fny-write-content" style="width:${n2(p.width)}px;` +
-    `margin-top:${n2(-p.off)}px">${p.html}</div></div>`
+    `margin-left:${n2(p.x)}px;margin-top:${n2(-p.off)}px">${p.html}</div></div>`
   );
 }
 
@@ -204,8 +236,12 @@ function hfHtml(sheet: Sheet, rich: SheetStories | null): string {
   );
 }
 
+// The layer is an application frame, as the editor's is: the rules that lay
+// the document out on screen (cell paragraphs without space, tables, lists,
+// line heights) apply to the pieces alike, or printed rows are taller than
+// the windows made for them on screen and a table's last rows are cut off.
 export const PRINT_CSS = `
-.fny-write-layer { position: absolute; inset: 0; }
+.fny-write-layer { position: absolute; inset: 0; display: block; }
 .fny-write-piece { position: absolute; overflow: hidden; }
 /* Table gridlines are the editor's guides, never ink: the preview frame is a screen. */
 .fny-write-content { position: relative; display: flow-root; --write-gridline: transparent; }
@@ -215,6 +251,7 @@ export const PRINT_CSS = `
   white-space: pre-wrap; tab-size: 8; }
 .fny-write-hf-rich { font: 11pt/1.08 Calibri, Carlito, sans-serif; }
 .fny-write-content .page-spacer, .fny-write-content .page-colbreak { display: none; }
+.fny-write-content .fny-print-spaced .page-spacer { display: block; }
 .fny-write-content .fny-group { content-visibility: visible; contain: none; }
 .fny-write-content [data-section-label]::after { display: none; }
 .fny-write-content .comment-range { background: none; }
@@ -257,6 +294,12 @@ export function buildPrintDocument(
   const { flow, result, positions } = layout;
   const contentClass = [...editor.classList].filter((c) => c !== 'ProseMirror-focused').join(' ');
   const copies = new Map<number, string>();
+  const feet = footObjects(editor);
+  // A block holding a row split over pages prints with its spacers, laid
+  // out as on screen: its rows' windows are places on the screen's sheets.
+  const spaced = new Set<number>();
+  for (const p of result.pages)
+    for (const w of p.rowWindows) spaced.add(flow.units[w.unit]?.block ?? -1);
   const endnotes = new Map<number, Element>();
   for (const n of notesIn.querySelectorAll('.note[data-note-kind="end"]'))
     endnotes.set(Number((n as HTMLElement).dataset.noteId), n);
@@ -275,7 +318,10 @@ export function buildPrintDocument(
     }
     const pos = positions[flow.blocks[block]?.top ?? -1];
     const el = pos === undefined ? null : elementAt(pos);
-    const copy = el ? cleanCopy(el) : null;
+    const copy = el ? cleanCopy(el, spaced.has(block)) : null;
+    if (copy && feet.length > 0)
+      for (const o of copy.querySelectorAll('.floating[data-foot]')) o.remove();
+    if (copy && spaced.has(block)) copy.classList.add('fny-print-spaced');
     // The notes block prints its endnotes; footnotes print in their pages' notes areas.
     if (copy?.matches('.notes-area')) {
       for (const n of copy.querySelectorAll('.note[data-note-kind="foot"]')) n.remove();
@@ -301,18 +347,36 @@ export function buildPrintDocument(
         if (html === null || !block) continue;
         let bottom = f.bottom;
         for (let u = f.from; u < f.to; u++) bottom = Math.max(bottom, flow.units[u]?.ink ?? 0);
-        const window = page.rowWindows.find((w) => w.unit >= f.from && w.unit < f.to);
-        const y = window ? window.top - sheet.top : f.y;
-        const height = window ? window.bottom - window.top : bottom - f.top;
+        let y = f.y;
+        let height = bottom - f.top;
+        let off = f.top - block.y;
+        if (spaced.has(f.block)) {
+          const window = page.rowWindows.find((w) => w.unit >= f.from && w.unit < f.to);
+          const last = f.to - 1;
+          const unit = flow.units[last]!;
+          const top = window?.unit === f.from ? window.top : f.y + sheet.top;
+          const end =
+            window?.unit === last
+              ? window.bottom
+              : result.vtop[last]! + (unit.ink ?? unit.bottom) - unit.top;
+          const first = flow.tables.find((t) => t.block === f.block)?.first ?? f.from;
+          const blockTop = result.vtop[first]! - (flow.units[first]!.top - block.y);
+          y = top - sheet.top;
+          height = end - top;
+          off = top - blockTop;
+        }
         pieces.push({
           html,
           x: sheet.geo.left + column.x,
           y,
           width: column.width || contentWidth,
           height: page.clips.length > 0 ? Math.min(height, sheet.notesTop - sheet.top - y) : height,
-          off: f.top - block.y + (window ? window.top - sheet.top - f.y : 0),
+          off,
         });
       }
+    for (const o of feet)
+      if (o.top >= sheet.top && o.top < sheet.top + sheet.height)
+        pieces.push({ ...o, y: o.top - sheet.top, off: 0 });
     if (sheet.repeat) {
       const table = elementAt(sheet.repeat.pos);
       if (table) {
@@ -364,8 +428,8 @@ export function buildPrintDocument(
     return (
       marker +
       hfHtml(sheet, stories?.(i) ?? null) +
-      `<div class="write-paged fny-write-layer">${pieces
-        .map((p) => pieceHtml(p, contentClass))
+      `<div class="write-paged fny-write-layer fny-app">${pieces
+        .map((p) => pieceHtml(p, sheet.geo.width, contentClass))
         .join('')}${seps}</div>`
     );
   });

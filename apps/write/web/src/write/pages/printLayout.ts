@@ -153,8 +153,10 @@ export function relayoutForPrint(
   const geometry = printGeometry(sections, page, options, scale);
   const geoOf = (s: number) => geometry[Math.min(s, geometry.length - 1)]!;
   const host = document.createElement('div');
-  host.className = 'write-paged';
-  host.style.cssText = 'position:absolute;left:-100000px;top:0;visibility:hidden';
+  // Measured in an application frame, as the printed layer lays the pieces out.
+  host.className = 'write-paged fny-app';
+  host.style.cssText =
+    'position:absolute;left:-100000px;top:0;visibility:hidden;display:block;height:auto';
   const contentClass =
     [...view.dom.classList].filter((c) => c !== 'ProseMirror-focused').join(' ') +
     ' fny-write-content';

@@ -47,6 +47,8 @@ export interface MeasureItem {
   header?: boolean;
   cantSplit?: boolean;
   cells?: CellMeasure[];
+  /** Room, px, that objects anchored in this line's paragraph take at the foot of its column. */
+  foot?: number;
 }
 
 export interface MeasurePara {
@@ -116,6 +118,7 @@ export interface Unit {
   readonly cantSplit?: boolean;
   readonly cells?: CellMeasure[];
   readonly region?: number;
+  readonly foot?: number;
 }
 
 export interface FlowPara {

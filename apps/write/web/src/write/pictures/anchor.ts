@@ -29,6 +29,11 @@ export interface PlacementBox {
   /** The sheet holding the paragraph, for page- and margin-relative vertical placement. */
   sheet?: { paraTop: number; height: number; bodyTop: number; bodyBottom: number };
   lineTop?: number;
+  /**
+   * For a paragraph in a section of several columns: its first box's place
+   * in the columns' container and the width of its column, px.
+   */
+  columns?: { top: number; left: number; width: number };
   /** How far down the paragraph the objects wrapped top and bottom before this one reach, px. */
   blocksAbove?: number;
 }
@@ -36,6 +41,8 @@ export interface PlacementBox {
 export interface Placement {
   mode: PlacementMode;
   css: Record<string, string>;
+  /** The room, px, the object takes at the foot of its column, which the text then leaves it. */
+  foot?: number;
 }
 
 /** Stacking values written by the application start here; documents from elsewhere use small ones. */
@@ -148,6 +155,24 @@ export function blockTop(anchor: JsonObject, box: PlacementBox): number {
   return (box.sheet ? y : Math.max(0, y)) + pxOf(d.top);
 }
 
+/**
+ * In columns, an object set at the foot of the body takes its room from the
+ * foot of the column its paragraph starts in, as print does: in the text it
+ * would stand after its paragraph, the text that follows pushed to the next
+ * column. Null for other objects, which keep their place in the text.
+ */
+function columnFoot(anchor: JsonObject, box: PlacementBox, y: number): number | null {
+  const p = place(anchor.v);
+  const sheet = box.sheet;
+  if (!box.columns || !sheet || p.kind !== 'align' || p.value !== 'bottom') return null;
+  const ref = relativeTo(anchor.v);
+  if (ref === 'paragraph' || ref === 'line' || ref === 'topMargin' || ref === 'insideMargin')
+    return null;
+  const d = isObj(anchor.distance) ? anchor.distance : {};
+  const room = sheet.bodyBottom - (y + sheet.paraTop) + pxOf(d.top);
+  return Math.max(0, Math.min(room, sheet.bodyBottom - sheet.bodyTop));
+}
+
 /** The placement of an anchored object of the box's size in its paragraph. */
 export function anchorLayout(anchor: JsonObject, box: PlacementBox): Placement {
   const wrap = typeof anchor.wrap === 'string' ? anchor.wrap : 'square';
@@ -171,6 +196,23 @@ export function anchorLayout(anchor: JsonObject, box: PlacementBox): Placement {
   const leftEdge =
     h.at !== null ? cssPx(h.at - box.indentLeft) : `calc(${h.css} - ${cssPx(box.indentLeft)})`;
   const vertical_ = { 'margin-top': cssPx(top), 'margin-bottom': cssPx(bottom) };
+  const foot = columnFoot(anchor, box, y);
+  if (foot !== null && box.columns) {
+    // Placed from the columns' container: placed from its paragraph, a box
+    // reaching past the column's end would be split into the next column.
+    const c = box.columns;
+    const at = h.at ?? (h.align === 'right' ? c.width - box.width : (c.width - box.width) / 2);
+    return {
+      mode: 'both',
+      css: {
+        position: 'absolute',
+        left: cssPx(c.left + at - box.indentLeft),
+        top: cssPx(c.top + y),
+        'z-index': String(3 + z),
+      },
+      foot,
+    };
+  }
   if (wrap === 'topAndBottom') {
     // In flow such an object starts below the ones before it, while its
     // offset counts from the paragraph's top.
@@ -251,10 +293,13 @@ export function applyPlacement(el: HTMLElement, placement: Placement | null, wra
   for (const p of PLACEMENT_PROPERTIES) el.style.removeProperty(p);
   if (!placement) {
     delete el.dataset.wrap;
+    delete el.dataset.foot;
     return;
   }
   el.classList.add('floating', placement.mode);
   el.dataset.wrap = wrap;
+  if (placement.foot !== undefined) el.dataset.foot = String(r2(placement.foot));
+  else delete el.dataset.foot;
   for (const [k, v] of Object.entries(placement.css)) el.style.setProperty(k, v);
 }
 

@@ -4,11 +4,12 @@
 import { contributeDialogs, showing } from '../features/dialogHosts';
 import { contributePane, paneWhile } from '../features/panes';
 import { contributeGroup, contributeTab } from '../features/ribbonLayout';
-import { registerNodeView } from '../schema/extensions';
+import { registerNodeHtml, registerNodeView } from '../schema/extensions';
 import { arrangeEntries } from './arrangeControls';
 import { selectedObjectAttrs } from './drawingFormat';
 import { pictureFormatTab } from './pictureTab';
 import { shapeFormatTab } from './shapeFormatTab';
+import { drawingHtml } from './drawingHtml';
 import { DrawingView } from './drawingView';
 import { PictureView } from './pictureView';
 import { SelectionPane } from './SelectionPane';
@@ -26,6 +27,7 @@ export function contributePictures(): void {
       ({ node, view, getPos }) =>
         new DrawingView(node, view, getPos, innerEditor, page, resolveMedia),
   );
+  registerNodeHtml('drawing', drawingHtml);
   contributeTab(pictureFormatTab, selectedObjectAttrs);
   contributeTab(shapeFormatTab);
   contributeGroup('layout', (ctx) => ({

@@ -65,6 +65,10 @@ export interface MembersContext {
   /** The id of the member being worked on, if any. */
   selected: string | null;
   resolveMedia?: (id: number) => Promise<string>;
+  /** Outside an editor the story that holds the drawing loads its pictures by their media id. */
+  storyLoads?: boolean;
+  /** Draws a member's text where it has no editor; without it the text is shown plainly. */
+  drawText?: (area: HTMLElement, blocks: Block[]) => void;
   /** The members' text editors; without them a member shows its text plainly. */
   editors?: MemberEditors;
 }
@@ -148,6 +152,7 @@ function pictureMember(el: HTMLElement, v: JsonObject, ctx: MembersContext): voi
   if (typeof media !== 'number') return;
   const known = resolved.get(media);
   if (known) img.src = known;
+  else if (ctx.storyLoads) img.dataset.mediaId = String(media);
   else if (!ctx.resolveMedia) img.classList.add('missing');
   else
     ctx.resolveMedia(media).then(
@@ -182,7 +187,8 @@ function shapeMember(el: HTMLElement, v: JsonObject, ctx: MembersContext, seen: 
   if (blocks && ctx.editors && !seen.has(id)) {
     seen.add(id);
     ctx.editors.show(id, area, blocks, ctx.selected === id);
-  } else area.textContent = blocks ? plainText(blocks) : '';
+  } else if (blocks && ctx.drawText) ctx.drawText(area, blocks);
+  else area.textContent = blocks ? plainText(blocks) : '';
 }
 
 /**

@@ -21,6 +21,7 @@ import type { PageGeometry } from '../pages/numbers';
 import { anchorLayout, applyPlacement, moveAnchor, wrapOf } from './anchor';
 import { adjustFocus, adjustValues, drawingKey, lastOutlines } from './adjustFocus';
 import { withDrawingSide } from './drawingFormat';
+import { showFrameName } from './drawingHtml';
 import {
   adjustForPoint,
   adjustHandles,
@@ -168,6 +169,7 @@ export class DrawingView implements NodeView {
     this.dom.title = typeof v.alt === 'string' ? v.alt : '';
     this.dom.classList.toggle('linked', isObj(v.link));
     styleTextArea(this.area, v);
+    showFrameName(this.dom, this.box, v);
     this.drawBox();
     const blocks = drawingBlocks(v);
     if (blocks && !ChainSlot.follows(v)) this.showText(blocks);

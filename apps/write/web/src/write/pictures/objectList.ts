@@ -30,7 +30,7 @@ function kindOf(node: PMNode): ObjectKind {
   return kind === 'textBox' || kind === 'group' || kind === 'canvas' ? kind : 'shape';
 }
 
-const DEFAULT_NAMES: Record<ObjectKind, string> = {
+export const DEFAULT_NAMES: Record<ObjectKind, string> = {
   picture: 'Picture',
   textBox: 'Text Box',
   group: 'Group',

@@ -2,6 +2,7 @@
 // full image, positioned by the picture's crop, eight size handles and, in a
 // crop session, eight crop handles. Every interaction shows its result live
 // and writes the picture's attributes once, on release.
+import { DEFAULT_NAMES } from './objectList';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { NodeSelection } from '@tiptap/pm/state';
 import type { EditorView, NodeView } from '@tiptap/pm/view';
@@ -139,6 +140,9 @@ export class PictureView implements NodeView {
     const alt = a.decorative === true ? '' : typeof a.alt === 'string' ? a.alt : '';
     this.img.alt = alt;
     this.img.dataset.mediaId = String(a.mediaId ?? '');
+    // Shown in the frame when the web view cannot show the picture's format.
+    this.frame.dataset.name =
+      typeof a.name === 'string' && a.name.trim() ? a.name : DEFAULT_NAMES.picture;
     this.img.title = typeof a.alt === 'string' ? a.alt : '';
     this.dom.classList.toggle('linked', isObj(a.link));
     this.dom.style.visibility = a.hidden === true ? 'hidden' : '';

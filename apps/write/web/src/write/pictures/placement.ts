@@ -38,8 +38,10 @@ function sheetFrame(view: EditorView, pos: number): PlacementBox['sheet'] {
   const surface = view.dom.closest<HTMLElement>('.write-page');
   const para = paragraphElement(view, pos);
   if (!layout || !surface || !para || layout.sheets.length === 0) return undefined;
-  const top =
-    (para.getBoundingClientRect().top - surface.getBoundingClientRect().top) / viewZoom(view);
+  // Split over columns, a paragraph starts in its first box: the second,
+  // atop the next column, may stand higher on the sheet.
+  const first = para.getClientRects()[0] ?? para.getBoundingClientRect();
+  const top = (first.top - surface.getBoundingClientRect().top) / viewZoom(view);
   let sheet = layout.sheets[0]!;
   for (const s of layout.sheets) if (s.top <= top) sheet = s;
   return {
@@ -72,6 +74,23 @@ function blocksAbove(view: EditorView, pos: number, base: PlacementBox): number 
   return reach;
 }
 
+/** Where the paragraph at a position starts in the container of its section's columns, if it has one. */
+function columnsPlace(view: EditorView, pos: number): PlacementBox['columns'] {
+  const para = paragraphElement(view, pos);
+  const container = para?.closest('.section-columns');
+  const first = para?.getClientRects()[0];
+  if (!container || !first) return undefined;
+  const c = container.getBoundingClientRect();
+  const z = viewZoom(view);
+  const style = getComputedStyle(para!);
+  const margins = (parseFloat(style.marginLeft) || 0) + (parseFloat(style.marginRight) || 0);
+  return {
+    top: (first.top - c.top) / z,
+    left: (first.left - c.left) / z,
+    width: (first.width + margins) / z,
+  };
+}
+
 /** The box for an object of that size (px) at a document position. */
 export function placementBox(
   view: EditorView,
@@ -87,8 +106,10 @@ export function placementBox(
     typeof v === 'number' && Number.isFinite(v) ? v / TWIPS_PER_PX : 0;
   const columnWidth = page ? page.width - page.left - page.right : null;
   const sheet = onSheet ? sheetFrame(view, pos) : undefined;
+  const columns = sheet ? columnsPlace(view, pos) : undefined;
   const box: PlacementBox = {
     ...(sheet ? { sheet } : {}),
+    ...(columns ? { columns } : {}),
     width,
     height,
     indentLeft: twips(indent.left),

@@ -1,6 +1,6 @@
 // CSS built from document values. Nothing from a document reaches CSS
 // unchecked: colours must be hex, names go through cssString.
-import { builtInTheme, themeTint } from '../../app/controls/units';
+import { themeColors, themeTint } from '../../app/controls/units';
 import { isObj, type JsonObject } from '../model/types';
 
 export const TWIPS_PER_PX = 15;
@@ -75,10 +75,10 @@ export function colourCss(colour: unknown): string | null {
   }
   if (colour.kind === 'theme' && isObj(colour.value)) {
     const slot = colour.value.slot;
+    const theme = themeColors();
     const base =
-      (typeof slot === 'string' && Object.hasOwn(builtInTheme, slot)
-        ? builtInTheme[slot]
-        : undefined) ?? '000000';
+      (typeof slot === 'string' && Object.hasOwn(theme, slot) ? theme[slot] : undefined) ??
+      '000000';
     const tint = colour.value.tint;
     return '#' + (typeof tint === 'number' && Number.isFinite(tint) ? themeTint(base, tint) : base);
   }
@@ -188,6 +188,30 @@ export function paragraphBorderCss(borders: unknown, indent: JsonObject): string
   return parts;
 }
 
+/**
+ * The size declarations of a run or a style: its own size, and the size of
+ * its complex-script text, which a right-to-left run is drawn in. A size
+ * set alone is both, as a size chosen for a run is; a right-to-left run
+ * that sets neither takes the nearest one the styles around it set, which
+ * a style passes on in `--fny-cs-size`.
+ */
+export function sizeDeclarations(
+  size: unknown,
+  complexSize: unknown,
+  rtl: boolean,
+  passedOn: boolean,
+): string[] {
+  const own = num(size);
+  const complex = num(complexSize) ?? own;
+  const out: string[] = [];
+  if (passedOn && complex !== undefined) out.push(`--fny-cs-size: ${complex / 100}pt`);
+  if (!rtl) {
+    if (own !== undefined) out.push(`font-size: ${own / 100}pt`);
+  } else if (passedOn || complex === undefined) out.push('font-size: var(--fny-cs-size)');
+  else out.push(`font-size: ${complex / 100}pt`);
+  return out;
+}
+
 /** The inline style and extra classes of a textStyle mark. */
 export function textStyleCss(attrs: {
   font: unknown;
@@ -201,13 +225,12 @@ export function textStyleCss(attrs: {
   if (isObj(attrs.font) && attrs.font.kind === 'named' && typeof attrs.font.value === 'string') {
     parts.push('font-family: ' + cssString(attrs.font.value));
   }
-  const size = num(attrs.size);
-  if (size !== undefined) parts.push('font-size: ' + size / 100 + 'pt');
+  const extra = isObj(attrs.extra) ? attrs.extra : {};
+  parts.push(...sizeDeclarations(attrs.size, extra.complexScriptSize, extra.rtl === true, false));
   const color = colourCss(attrs.color);
   if (color) parts.push('color: ' + color);
   const highlight = colourCss(attrs.highlight);
   if (highlight) parts.push('background-color: ' + highlight);
-  const extra = isObj(attrs.extra) ? attrs.extra : {};
   if (extra.smallCaps === true) parts.push('font-variant: small-caps');
   if (extra.allCaps === true) parts.push('text-transform: uppercase');
   const scale = num(extra.scale);

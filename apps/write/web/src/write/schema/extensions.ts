@@ -71,6 +71,15 @@ export function registerNodeView(node: string, make: NodeViewMaker): void {
   nodeViews.set(node, make);
 }
 
+// Outside an editor (headers, footers) a node is drawn by its HTML alone; a
+// feature that knows how to show a node there lends its drawing here.
+const nodeHtml = new Map<string, (node: PMNode) => HTMLElement>();
+
+/** Gives the named node its HTML outside the editor. */
+export function registerNodeHtml(node: string, render: (node: PMNode) => HTMLElement): void {
+  nodeHtml.set(node, render);
+}
+
 type Attrs = Record<string, unknown>;
 
 const carried = (fallback: unknown = null, keepOnSplit = true) => ({
@@ -288,6 +297,8 @@ const Drawing = Node.create<SchemaOptions>({
   draggable: false,
   addAttributes: () => ({ value: carried() }),
   renderHTML({ node }) {
+    const lent = nodeHtml.get('drawing');
+    if (lent) return lent(node);
     const v = isObj(node.attrs.value) ? node.attrs.value : {};
     const w = Math.max(1, Math.round(Number(v.width ?? 0) / EMU_PER_PX));
     const h = Math.max(1, Math.round(Number(v.height ?? 0) / EMU_PER_PX));
@@ -454,13 +465,20 @@ const NoteRef = Node.create({
   inline: true,
   atom: true,
   selectable: true,
-  addAttributes: () => ({ id: carried(), kind: carried('foot'), customMark: carried(false) }),
+  addAttributes: () => ({
+    id: carried(),
+    kind: carried('foot'),
+    customMark: carried(false),
+    mark: carried(''),
+  }),
   renderHTML: ({ node }) => [
     'sup',
     {
       class: 'note-ref',
       'data-note-id': String(node.attrs.id ?? ''),
       'data-note-kind': String(node.attrs.kind),
+      // A custom mark shows its own text in place of the note's number.
+      ...(node.attrs.customMark === true ? { 'data-mark': String(node.attrs.mark ?? '') } : {}),
       contenteditable: 'false',
     },
   ],

@@ -11,6 +11,7 @@ import {
   namedFamilyCss,
   paragraphBorderCss,
   px2,
+  sizeDeclarations,
   textStyleCss,
 } from '../schema/css';
 import { fontLineRatio } from '../pages/lineRatio';
@@ -81,8 +82,7 @@ export function runDeclarations(run: RunProps, always: boolean): string[] {
   const out: string[] = [];
   const family = fontFamilyCss(run.font);
   if (family) out.push('font-family: ' + family);
-  const size = num(run.size);
-  if (size !== undefined) out.push(`font-size: ${size / 100}pt`);
+  out.push(...sizeDeclarations(run.size, run.complexScriptSize, run.rtl === true, true));
   const color = colourCss(run.color);
   if (color) out.push('color: ' + color);
   if (run.bold !== undefined || always)

@@ -1,0 +1,138 @@
+// A continuous section break into two columns, in Chromium: the break's
+// label is drawn on the ending paragraph's own line, never over the text of
+// the columns below it; a text box set at the foot of the body stands at the
+// foot of the column its paragraph starts in, the text around it whole.
+import { describe, expect, it } from 'vitest';
+import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
+import { para, textBox } from '../tests/fixtures/documents';
+import { openPage, paginated, patience, useBrowser } from './harness';
+
+const chromium = useBrowser();
+
+/** The break's dotted rule stands this far below its paragraph, in the next line's leading. */
+const RULE_BELOW = 4;
+
+const tight = { spacing: { before: 0, after: 0 } };
+
+function columned(): DocumentData {
+  const body: Block[] = [];
+  for (let i = 1; i <= 3; i++) body.push(para(i, `Opening paragraph ${i} across the page.`, tight));
+  body.push(para(4, 'End of the opening.', { ...tight, sectionEnd: 1 }));
+  for (let i = 5; i <= 30; i++)
+    body.push(para(i, `Column paragraph ${i} with words enough to wrap in its column.`, tight));
+  return {
+    body,
+    numbering: { defs: [] },
+    sections: [
+      { id: 1, kind: 'nextPage' },
+      { id: 2, kind: 'continuous', columns: { count: 2, equal: true, spacing: 720 } as never },
+    ],
+  };
+}
+
+describe('the label of a continuous break into columns', () => {
+  it('draws nothing over the first lines of the columns', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: columned(),
+      replies: { launch_pending: false },
+    });
+    await expect.poll(() => paginated(page), patience).toBe(true);
+    const end = page.locator('p[data-section-label]');
+    await expect.poll(() => end.count(), patience).toBe(1);
+    // The first lines of both columns, below the break's dotted rule.
+    const box = await page.evaluate((below) => {
+      const next = document.querySelector('p[data-section-label]')!.nextElementSibling!;
+      const r = next.getBoundingClientRect();
+      const scroll = document.querySelector('[data-testid="editor"]')!.closest('.write-page')!;
+      const s = scroll.getBoundingClientRect();
+      return { x: s.left, y: r.top + below, width: s.width, height: 40 };
+    }, RULE_BELOW);
+    const shot = () => page.screenshot({ clip: box });
+    const labelled = await shot();
+    // The label takes no room: without it nothing else moves.
+    await page.addStyleTag({ content: '[data-section-label]::after { visibility: hidden; }' });
+    const bare = await shot();
+    expect(labelled.equals(bare)).toBe(true);
+    await page.close();
+  });
+});
+
+/** Two columns of long paragraphs, two pages of them; paragraph 8 holds a box set at the body's foot. */
+function footBoxed(wrap: string): DocumentData {
+  const doc = columned();
+  const words = 'with words enough to wrap over several lines of its narrow column of text';
+  for (let i = 5; i <= 60; i++) doc.body[i - 1] = para(i, `Column paragraph ${i} ${words}.`);
+  const box = {
+    ...textBox,
+    width: 2_286_000,
+    height: 762_000,
+    anchor: {
+      wrap,
+      h: { relativeTo: 'column', place: { kind: 'offset', value: 0 } },
+      v: { relativeTo: 'margin', place: { kind: 'align', value: 'bottom' } },
+    },
+  };
+  const anchored = doc.body[7]!.value as { inlines: JsonObject[] };
+  anchored.inlines.push({ kind: 'drawing', value: box as unknown as JsonObject });
+  return doc;
+}
+
+describe('a text box at the foot of the body in columns', () => {
+  it.each(['topAndBottom', 'square'])(
+    'stands at the foot of its first column, the text whole around it (%s)',
+    async (wrap) => {
+      const page = await openPage(chromium.browser(), chromium.url(), {
+        label: 'main',
+        document: footBoxed(wrap),
+        replies: { launch_pending: false },
+      });
+      await expect.poll(() => paginated(page), patience).toBe(true);
+      const seen = () =>
+        page.evaluate(() => {
+          const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+            fennoryLayout: { sheets: { top: number; bodyTop: number; bodyBottom: number }[] };
+          };
+          const surface = editor.closest('.write-page')!.getBoundingClientRect();
+          const { sheets } = editor.fennoryLayout;
+          const b = document.querySelector('.drawing-wrap')!.getBoundingClientRect();
+          const cols = editor.querySelector('.section-columns')!.getBoundingClientRect();
+          const box = { top: b.top - surface.top, bottom: b.bottom - surface.top };
+          // Lines of the box's sheet hidden behind its foot or the box, and
+          // the lowest line in the box's column above it.
+          const sheet = sheets[0]!;
+          const hidden: string[] = [];
+          let above = 0;
+          const range = document.createRange();
+          const walker = document.createTreeWalker(editor, NodeFilter.SHOW_TEXT);
+          for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+            if (t.parentElement?.closest('.drawing-wrap') || !t.nodeValue?.trim()) continue;
+            range.selectNodeContents(t);
+            for (const r of range.getClientRects()) {
+              const top = r.top - surface.top;
+              const bottom = r.bottom - surface.top;
+              if (top >= (sheets[1]?.top ?? Infinity)) continue;
+              const inBody = top >= sheet.bodyTop - 1 && bottom <= sheet.bodyBottom + 1;
+              const besideBox = r.left < b.right && r.right > b.left;
+              if (!inBody || (besideBox && bottom > box.top + 1 && top < box.bottom - 1))
+                hidden.push(t.nodeValue);
+              if (besideBox && bottom <= box.top + 1) above = Math.max(above, bottom);
+            }
+          }
+          return {
+            hidden,
+            foot: Math.round(sheet.bodyBottom - box.bottom),
+            firstColumn: b.left < (cols.left + cols.right) / 2,
+            gap: Math.round(box.top - above),
+          };
+        });
+      await expect.poll(async () => (await seen()).foot, patience).toBe(0);
+      const { hidden, firstColumn, gap } = await seen();
+      expect(hidden).toEqual([]);
+      expect(firstColumn).toBe(true);
+      // The text after the box's paragraph fills its column down to the box.
+      expect(gap).toBeLessThan(30);
+      await page.close();
+    },
+  );
+});
