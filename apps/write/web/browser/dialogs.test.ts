@@ -283,6 +283,77 @@ describe('every dialog', () => {
 });
 
 describe('a dialog holds the keys', () => {
+  // A dialog's module loads the first time it is asked for. Keys typed
+  // meanwhile go to the dialog once it shows, never into the document, and
+  // an Escape gives the dialog up; the modules are held back here, so that
+  // every key falls in the wait. The shortcut, its dialog's title, whether
+  // the dialog's first field takes text (the Font dialog's focus starts on
+  // its tabs) and the wait in ms:
+  const loadingCases: [string, string, boolean, number][] = [];
+  for (const [shortcut, title, field] of [
+    ['Control+k', 'Insert Hyperlink', true],
+    ['Control+d', 'Font', false],
+  ] as const)
+    for (const ms of [30, 100, 200]) loadingCases.push([shortcut, title, field, ms]);
+
+  async function freshPage(): Promise<{ page: Page; text: () => Promise<string> }> {
+    const page = await open();
+    await page.route('**/*.js', async (route) => {
+      await new Promise((done) => setTimeout(done, 400));
+      await route.continue();
+    });
+    await caretIn(page, 'Not in a list');
+    const text = () =>
+      page.locator('.ProseMirror p', { hasText: 'Not in a list' }).first().innerText();
+    return { page, text };
+  }
+
+  it.each(loadingCases)(
+    '%s, then keys typed while it loads: %s (a text field %s) after %i ms',
+    async (shortcut, title, field, ms) => {
+      const { page, text } = await freshPage();
+      const before = await text();
+      await page.keyboard.press(shortcut);
+      await page.waitForTimeout(ms);
+      await page.keyboard.type('www');
+      await expect.poll(() => focusPlace(page), patience).toBe(`dialog: ${title}`);
+      if (field)
+        await expect
+          .poll(() => page.evaluate(() => (document.activeElement as HTMLInputElement).value))
+          .toContain('www');
+      await page.waitForTimeout(200);
+      expect(await text()).toBe(before);
+      await page.close();
+    },
+  );
+
+  it.each(loadingCases)(
+    '%s, then Escape while it loads: %s (a text field %s) after %i ms',
+    async (shortcut, _title, _field, ms) => {
+      const { page, text } = await freshPage();
+      const before = await text();
+      await page.keyboard.press(shortcut);
+      await page.waitForTimeout(ms);
+      await page.keyboard.press('Escape');
+      await page.waitForTimeout(1000);
+      expect(await dialogCount(page)).toBe(0);
+      await expect.poll(() => focusPlace(page), patience).toBe('editor');
+      await page.keyboard.type('x');
+      await expect.poll(() => text()).not.toBe(before);
+      await page.close();
+    },
+  );
+
+  it('gives up a loading dialog on a press elsewhere', async () => {
+    const { page } = await freshPage();
+    await page.keyboard.press('Control+d');
+    await page.waitForTimeout(100);
+    await page.locator('p', { hasText: 'Not in a list' }).first().click();
+    await page.waitForTimeout(1000);
+    expect(await dialogCount(page)).toBe(0);
+    await page.close();
+  });
+
   it('while the page numbers of a new table of contents come in', async () => {
     const page = await open();
     await caretIn(page, 'Not in a list');

@@ -55,6 +55,43 @@ const spacedDocument: DocumentData = {
   },
 } as DocumentData;
 
+/** A right-to-left paragraph and a quote with top and bottom borders among plain ones. */
+const rtlQuoteDocument: DocumentData = {
+  ...spacedDocument,
+  body: spacedDocument.body.map((block, i) =>
+    block.kind !== 'paragraph'
+      ? block
+      : i === 1
+        ? {
+            ...block,
+            value: {
+              ...block.value,
+              inlines: [{ kind: 'run', value: { text: 'שלום עולם', props: { rtl: true } } }],
+            },
+          }
+        : i === 3
+          ? { ...block, value: { ...block.value, props: { style: 'Quote' } } }
+          : block,
+  ),
+  styles: {
+    styles: [
+      ...(spacedDocument.styles!.styles as object[]),
+      {
+        id: 'Quote',
+        name: 'Quote',
+        kind: 'paragraph',
+        basedOn: 'Normal',
+        paragraph: {
+          borders: {
+            top: { style: 'single', width: 8, space: 4 },
+            bottom: { style: 'single', width: 8, space: 4 },
+          },
+        },
+      },
+    ],
+  },
+} as DocumentData;
+
 /** The page with the application's module held back until `release` is called. */
 async function openHeld(
   document: DocumentData = richDocument,
@@ -129,8 +166,11 @@ describe('the first sheet before the editor', () => {
     await page.close();
   });
 
-  it('has its lines where the live sheet puts them', async () => {
-    const { page, release } = await openHeld(spacedDocument);
+  it.each([
+    ['spaced lines', spacedDocument],
+    ['a right-to-left paragraph and a bordered quote', rtlQuoteDocument],
+  ])('has its lines where the live sheet puts them: %s', async (_name, document) => {
+    const { page, release } = await openHeld(document);
     const tops = (selector: string) =>
       page.locator(selector).evaluateAll((paragraphs) =>
         paragraphs.slice(0, 8).map((p) => {
@@ -138,7 +178,11 @@ describe('the first sheet before the editor', () => {
           const range = p.ownerDocument.createRange();
           range.selectNodeContents(p);
           const lines = new Set([...range.getClientRects()].map((r) => Math.round(r.bottom)));
-          return { top: Math.round(rects[0]!.top), lines: [...lines].sort((a, b) => a - b) };
+          return {
+            top: Math.round(rects[0]!.top),
+            left: Math.round(range.getClientRects()[0]!.left),
+            lines: [...lines].sort((a, b) => a - b),
+          };
         }),
       );
     await expect.poll(() => page.locator('.fny-first-text p').count(), patience).toBe(8);

@@ -409,6 +409,40 @@ describe('right-to-left text', () => {
     ]);
     await page.close();
   });
+
+  it('draws right-to-left runs in the complex-script size the run or its styles give, a size set alone being both', async () => {
+    const styles = structuredClone(builtInStyles);
+    ((styles.defaults as JsonObject).run as JsonObject).complexScriptSize = 1600;
+    const sized = (id: number, text: string, props: JsonObject): Block => ({
+      kind: 'paragraph',
+      value: { id, inlines: [{ kind: 'run', value: { text, props } }] },
+    });
+    const page = await chromium.browser().context.newPage();
+    await page.addInitScript(installFakeBridge, {
+      label: 'main',
+      document: {
+        styles,
+        numbering: { defs: [] },
+        body: [
+          sized(1, 'بالحجم الافتراضي', { rtl: true }),
+          sized(2, 'بحجم لاتيني', { rtl: true, size: 1200 }),
+          sized(3, 'بحجم خاص', { rtl: true, size: 1100, complexScriptSize: 1400 }),
+          sized(4, 'Latin at twelve', { size: 1200 }),
+          sized(5, 'Latin at the default', {}),
+        ],
+      },
+    } as FakeBridgeConfig);
+    await page.goto(chromium.url());
+    await expect.poll(() => page.locator('p', { hasText: 'Latin at the default' }).count()).toBe(1);
+    const points = await page.evaluate(() =>
+      [...document.querySelectorAll('[data-testid="editor"] p')].map((p) => {
+        const text = [...p.querySelectorAll('span')].at(-1) ?? p;
+        return Math.round(parseFloat(getComputedStyle(text).fontSize) * 0.75);
+      }),
+    );
+    expect(points).toEqual([16, 12, 14, 12, 11]);
+    await page.close();
+  });
 });
 
 describe('list labels', () => {

@@ -157,6 +157,13 @@ export async function sentCommands(page: Page): Promise<Record<string, unknown>[
 // The machine may be busy: a command takes longer than a poll's default second.
 export const patience = { timeout: 10_000 };
 
+/** Whether the editor's pagination has run to its end. */
+export const paginated = (page: Page) =>
+  page.evaluate(
+    () =>
+      document.querySelector<HTMLElement>('[data-testid="editor"]')?.dataset.pagination === 'done',
+  );
+
 /** The commands sent since the first `start`, once at least `count` more have arrived. */
 export async function commandsSince(page: Page, start: number, count: number) {
   await expect

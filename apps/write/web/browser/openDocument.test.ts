@@ -41,6 +41,25 @@ const A4 = {
   margins: { top: 1440, bottom: 1440, left: 1440, right: 1440, header: 708, footer: 708 },
 };
 
+/** A one-page document whose section has this header and footer, open in a new page. */
+function withHeaderAndFooter(header: unknown[], footer: unknown[]): Promise<Page> {
+  const doc: DocumentData = {
+    body: [para(1, 'Body text.')],
+    numbering: { defs: [] },
+    page: A4,
+    sections: [
+      {
+        id: 1,
+        kind: 'nextPage',
+        page: A4,
+        headers: { default: header },
+        footers: { default: footer },
+      },
+    ],
+  } as never;
+  return openPage(chromium.browser(), chromium.url(), { label: 'main', document: doc });
+}
+
 describe('a document that takes a while to open', () => {
   it('shows that it is opening and takes no typing until it is there', async () => {
     const page = await openPage(chromium.browser(), chromium.url(), {
@@ -195,24 +214,7 @@ describe('the document as it is drawn', () => {
         },
       },
     ];
-    const doc: DocumentData = {
-      body: [para(1, 'Body text.')],
-      numbering: { defs: [] },
-      page: A4,
-      sections: [
-        {
-          id: 1,
-          kind: 'nextPage',
-          page: A4,
-          headers: { default: header },
-          footers: { default: footer },
-        },
-      ],
-    } as never;
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: doc,
-    });
+    const page = await withHeaderAndFooter(header, footer);
     const strip = page.getByTestId('page-header');
     await expect.poll(() => strip.textContent(), patience).toContain('Right part');
     const placed = await strip.evaluate((el) => {
@@ -244,6 +246,54 @@ describe('the document as it is drawn', () => {
     await expect
       .poll(() => page.getByTestId('page-footer').locator('table td').allTextContents(), patience)
       .toEqual(['Footer cell one', 'Footer cell two']);
+    await page.close();
+  });
+
+  it("draws a header's group of a logo and a ribbon and a footer's page-number disc", async () => {
+    const EMU = 9525;
+    const text = (id: number, inlines: unknown[]) => ({
+      blocks: [{ kind: 'paragraph', value: { id, inlines } }],
+    });
+    const drawingPara = (id: number, value: unknown) => [
+      { kind: 'paragraph', value: { id, inlines: [{ kind: 'drawing', value }] } },
+    ];
+    const header = drawingPara(920, {
+      id: 921,
+      kind: 'group',
+      name: 'Cover',
+      width: 300 * EMU,
+      height: 60 * EMU,
+      children: [
+        { id: 922, kind: 'picture', width: 60 * EMU, height: 60 * EMU, picture: { media: 1 } },
+        {
+          id: 923,
+          preset: 'ribbon2',
+          x: 70 * EMU,
+          width: 230 * EMU,
+          height: 60 * EMU,
+          fill: { kind: 'solid', value: { kind: 'rgb', value: 'FFD966' } },
+          text: text(924, [{ kind: 'run', value: { text: 'Header ribbon' } }]),
+        },
+      ],
+    });
+    const footer = drawingPara(930, {
+      id: 931,
+      preset: 'ellipse',
+      width: 58 * EMU,
+      height: 58 * EMU,
+      fill: { kind: 'solid', value: { kind: 'rgb', value: '2E74B5' } },
+      text: text(932, [{ kind: 'field', value: { kind: { kind: 'page' }, cached: '9' } }]),
+    });
+    const page = await withHeaderAndFooter(header, footer);
+    const group = page.getByTestId('page-header').locator('.drawing-wrap[data-kind="group"]');
+    await expect.poll(() => group.locator('.drawing-member').count(), patience).toBe(2);
+    // The ribbon in its place in the group's box, its text over it.
+    const ribbon = await group.locator('.drawing-member[data-member-id="923"]').boundingBox();
+    expect(ribbon).toMatchObject({ width: 230, height: 60 });
+    expect(await group.locator('.drawing-text p').textContent()).toBe('Header ribbon');
+    const disc = page.getByTestId('page-footer').locator('.drawing-wrap .drawing-text');
+    await expect.poll(() => disc.textContent(), patience).toBe('1');
+    expect(await disc.evaluate((el) => el.getBoundingClientRect().width)).toBeCloseTo(58, 0);
     await page.close();
   });
 

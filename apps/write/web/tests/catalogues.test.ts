@@ -13,6 +13,7 @@ import writeDe from '../src/write/locales/de';
 const DOCUMENTED_ADDITIONS: Record<string, Record<string, string>> = {
   shared: {
     'doc.opening': 'the busy text while a document is being opened',
+    'doc.openFailed': 'a document that did not open: its file named, until dismissed',
     'report.unset': 'the report dialog in a build that has no report destination',
     'file.changed.title': 'a save refused: the file changed on disk since it was opened or saved',
     'file.changed.text': 'that question: what replacing it does',
@@ -30,6 +31,7 @@ const DOCUMENTED_ADDITIONS: Record<string, Record<string, string>> = {
     'write.picture.tooLarge': 'inserting a picture above the size limit',
     'write.picture.damaged': 'inserting a picture file that cannot be decoded',
     'write.link.missing': 'following a link to a bookmark that does not exist',
+    'write.style.headingMissing': 'a heading key on a document whose styles lack that heading',
   },
 };
 

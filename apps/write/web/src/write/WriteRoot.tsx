@@ -76,6 +76,7 @@ function wire(platform: Platform, remote: RemoteFolderClient | null): Wiring {
     remote,
   );
   const controller = new SyncController(session.backend);
+  controller.openFailedText = (name, reason) => translate('doc.openFailed', { name, reason });
   const features = new WriteFeatures(controller);
   const drops = new DropsPrompt();
   const commands = fileCommands(

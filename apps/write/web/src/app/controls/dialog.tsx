@@ -118,7 +118,7 @@ function DialogPanel({
       release();
       const active = document.activeElement;
       const lost = active === null || active === document.body || node.contains(active);
-      if (lost) target()?.focus();
+      if (lost) target()?.focus({ preventScroll: true });
     };
   }, [before, outer]);
   const onKeyDown = (e: ReactKeyboardEvent) => {

@@ -12,7 +12,15 @@ export function useWantedOnce(wanted: boolean): boolean {
   return once || wanted;
 }
 
-/** Renders its lazy children from the first time they are wanted on. */
-export function Later({ wanted, children }: { wanted: boolean; children: ReactNode }) {
-  return useWantedOnce(wanted) ? <Suspense fallback={null}>{children}</Suspense> : null;
+/** Renders its lazy children from the first time they are wanted on; `loading` while they load. */
+export function Later({
+  wanted,
+  loading = null,
+  children,
+}: {
+  wanted: boolean;
+  loading?: ReactNode;
+  children: ReactNode;
+}) {
+  return useWantedOnce(wanted) ? <Suspense fallback={loading}>{children}</Suspense> : null;
 }

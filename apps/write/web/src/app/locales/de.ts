@@ -40,6 +40,7 @@ const de: Record<string, string> = {
   'dialog.saveAs.title': 'Speichern unter',
   'doc.untitled': 'Unbenannt',
   'doc.opening': 'Das Dokument wird geöffnet …',
+  'doc.openFailed': '„{name}“ konnte nicht geöffnet werden: {reason}',
   'launch.notOpened': 'Hier nicht geöffnet: {names}. Sie finden sie unter {recent}.',
   'launch.unsupported': 'Diese Dateien können nicht geöffnet werden: {names}.',
   'recent.noPath': 'Für dieses zuletzt verwendete Dokument ist kein Speicherort bekannt.',

@@ -39,6 +39,7 @@ const en: Record<string, string> = {
   'dialog.saveAs.title': 'Save As',
   'doc.untitled': 'Untitled',
   'doc.opening': 'Opening the document…',
+  'doc.openFailed': '“{name}” could not be opened: {reason}',
   'launch.notOpened': 'Not opened here: {names}. You find them under {recent}.',
   'launch.unsupported': 'These files cannot be opened: {names}.',
   'recent.noPath': 'This recent document has no file location.',

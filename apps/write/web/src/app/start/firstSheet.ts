@@ -4,10 +4,25 @@
 // styles' fonts, sizes and spacing, so that the live sheet replaces it in
 // place. Only text goes in; what the first sheet cannot show this simply
 // (pictures, headers, notes) comes with the live sheet.
+import { setThemeColors } from '../controls/units';
 import { firstScreenBlocks } from '../../write/sync/firstScreen';
-import type { Block, DocumentData, Inline, Paragraph, Table } from '../../write/model/types';
+import type {
+  Block,
+  DocumentData,
+  Inline,
+  JsonObject,
+  Paragraph,
+  Table,
+} from '../../write/model/types';
 import { pageGeometry, type PageSetup } from '../../write/pages/numbers';
-import { colourCss, lineSpacingCss, namedFamilyCss, px2 } from '../../write/schema/css';
+import { readsRightToLeft } from '../../write/convert/direction';
+import {
+  colourCss,
+  lineSpacingCss,
+  namedFamilyCss,
+  paragraphBorderCss,
+  px2,
+} from '../../write/schema/css';
 
 /** The heights of the frame around the sheet as the live frame draws them, in CSS pixels. */
 export const FRAME = { ribbon: 100, ruler: 23, status: 25 } as const;
@@ -153,7 +168,16 @@ function drawParagraph(d: Drawing, p: Paragraph, into: HTMLElement): boolean {
   const el = d.doc.createElement('p');
   if (styleId) el.dataset.style = styleId;
   el.style.margin = '0';
+  // Direction and borders as the live sheet draws them, or its lines move.
+  if (readsRightToLeft(p)) el.dir = 'rtl';
   paragraphStyle(el, paragraph);
+  for (const declaration of paragraphBorderCss(
+    paragraph.borders,
+    obj(paragraph.indent) as JsonObject,
+  )) {
+    const [name, value] = declaration.split(': ');
+    el.style.setProperty(name!, value!);
+  }
   runStyle(el, { ...run, ...obj(paragraph.runDefaults) }, d.themeFonts);
   if (p.listLabel) el.append(p.listLabel);
   let ended = false;
@@ -251,6 +275,8 @@ export function drawFirstSheet(reply: unknown, doc: Document = document): HTMLEl
   sheet.style.padding = `${page.top}px ${page.right}px ${page.bottom}px ${page.left}px`;
   const text = doc.createElement('div');
   text.className = 'tiptap-content fny-first-text';
+  // The editor that takes over draws the same theme colours.
+  setThemeColors(r.themeColors);
   const drawing: Drawing = { doc, styles: readStyles(data.styles), themeFonts: obj(r.themeFonts) };
   drawBlocks(drawing, data.body.slice(0, firstScreenBlocks(data.body)), text);
   sheet.append(text);

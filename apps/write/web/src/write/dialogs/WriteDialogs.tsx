@@ -5,6 +5,7 @@
 import {
   lazy,
   useCallback,
+  useLayoutEffect,
   useSyncExternalStore,
   type ComponentType,
   type LazyExoticComponent,
@@ -24,6 +25,47 @@ function viewOf(host: DialogHost) {
     views.set(host, view);
   }
   return view;
+}
+
+/** Types text into the focused text field, as the keys would have. */
+function typeInto(text: string) {
+  const field = document.activeElement;
+  if (field instanceof HTMLInputElement || field instanceof HTMLTextAreaElement)
+    document.execCommand('insertText', false, text);
+}
+
+/**
+ * Stands in for a dialog whose module is still loading: it takes the keys
+ * before anything else on the page, so that keys typed after the dialog's
+ * shortcut do not go into the document, and hands the characters typed to
+ * the dialog's field once it shows. Escape or a press anywhere while it
+ * waits gives the dialog up. The focus stays where it was, for the dialog to
+ * give back when it closes.
+ */
+function DialogLoading({ onCancel }: { onCancel: () => void }) {
+  useLayoutEffect(() => {
+    let held = '';
+    let cancelled = false;
+    const cancel = () => {
+      cancelled = true;
+      onCancel();
+    };
+    const onKey = (e: KeyboardEvent) => {
+      e.preventDefault();
+      e.stopPropagation();
+      if (e.key === 'Escape') cancel();
+      else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) held += e.key;
+    };
+    window.addEventListener('keydown', onKey, true);
+    window.addEventListener('pointerdown', cancel, true);
+    return () => {
+      window.removeEventListener('keydown', onKey, true);
+      window.removeEventListener('pointerdown', cancel, true);
+      // The dialog takes the focus as it shows, after this one has gone.
+      if (!cancelled && held) setTimeout(() => typeInto(held), 0);
+    };
+  }, [onCancel]);
+  return null;
 }
 
 export function WriteDialogs({
@@ -50,7 +92,7 @@ export function WriteDialogs({
   return hosts.map((host, i) => {
     const View = viewOf(host);
     return (
-      <Later key={i} wanted={wanted[i] === '1'}>
+      <Later key={i} wanted={wanted[i] === '1'} loading={<DialogLoading onCancel={close} />}>
         <View
           dialog={dialog}
           editor={editor}

@@ -3,7 +3,9 @@
 // a feature not built yet is left to the editor's defaults until then.
 import type { Editor } from '@tiptap/core';
 import type { EditorState } from '@tiptap/pm/state';
-import { toggleHeading } from '../editor/operations';
+import { translate } from '../../app/i18n/translator';
+import { styleOf, toggleHeading } from '../editor/operations';
+import { styleById } from '../styles/resolve';
 import { revealCaretAfterKey } from '../editor/scrollInFrame';
 import { clearFormattingCommand, toggleRun, toggleVerticalAlign } from '../styles/directFormatting';
 import type { DialogId } from '../features/dialogIds';
@@ -195,7 +197,20 @@ export const keymap: KeyBinding[] = [
   ...[1, 2, 3].map((level): KeyBinding => ({
     keys: [`Mod-Alt-${level}`],
     action: `toggleHeading${level}`,
-    run: (editor) => toggleHeading(editor.view, level),
+    run: (editor, { controller, styleSheet }) => {
+      // The document's styles must have the heading, or the core refuses it
+      // and the editor is read again; the user is told so instead.
+      const style = 'Heading' + level;
+      if (
+        styleSheet &&
+        !styleById(styleSheet, style) &&
+        styleOf(editor.state.selection.$from.parent) !== style
+      ) {
+        controller.pushError(new Error(translate('write.style.headingMissing', { n: level })));
+        return true;
+      }
+      return toggleHeading(editor.view, level);
+    },
   })),
   {
     keys: ['Backspace', 'Delete'],

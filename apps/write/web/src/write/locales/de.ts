@@ -32,6 +32,7 @@ const de: Record<string, string> = {
   'write.style.normal': 'Standard',
   'write.style.title': 'Titel',
   'write.style.heading': 'Überschrift {n}',
+  'write.style.headingMissing': 'Dieses Dokument hat keine Formatvorlage „Überschrift {n}“.',
   'write.styleName.subtitle': 'Untertitel',
   'write.styleName.noSpacing': 'Kein Leerraum',
   'write.styleName.quote': 'Zitat',

@@ -32,6 +32,7 @@ const en: Record<string, string> = {
   'write.style.normal': 'Normal',
   'write.style.title': 'Title',
   'write.style.heading': 'Heading {n}',
+  'write.style.headingMissing': 'This document has no “Heading {n}” style.',
   'write.styleName.subtitle': 'Subtitle',
   'write.styleName.noSpacing': 'No Spacing',
   'write.styleName.quote': 'Quote',
