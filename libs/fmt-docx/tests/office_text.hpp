@@ -24,7 +24,7 @@ inline constexpr std::string_view text_losing_codes[] = {
     "docx.tracking.deletions",   "docx.content.equations",        "docx.content.vmlObjects",
     "docx.drawing.otherObjects", "docx.paragraph.contentDropped", "docx.run.contentDropped",
     "docx.body.blockDropped",    "docx.notes.orphanReferences",   "docx.content.nestingTooDeep",
-    "docx.table.withoutRows",    "docx.drawing.groups",
+    "docx.table.withoutRows",    "docx.drawing.groups",           "docx.toc.entriesDropped",
 };
 
 // Dropped properties that change how LibreOffice lays the text out: a frame

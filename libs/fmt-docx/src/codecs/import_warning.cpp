@@ -57,6 +57,7 @@ bool import_warning_loses_content(const ImportWarning& warning) {
         &codes::drawing_inside_text_box, &codes::section_unknown_header_type,
         &codes::field_flattened,         &codes::field_switch_dropped,
         &codes::styles_without_id,       &codes::toc_content_dropped,
+        &codes::toc_entries_dropped,
     };
     // Parts another word processor makes again from the rest: a copy of the
     // styles for its older versions, the printer's own settings.

@@ -135,17 +135,24 @@ std::optional<std::string> caption(std::string_view instruction) {
     return std::string(*argument);
 }
 
+bool is_roman_numeral(std::string_view text) {
+    constexpr std::string_view lower = "ivxlcdm";
+    constexpr std::string_view upper = "IVXLCDM";
+    return !text.empty() && (text.find_first_not_of(lower) == std::string_view::npos ||
+                             text.find_first_not_of(upper) == std::string_view::npos);
+}
+
 std::optional<model::TocEntry> entry_of(std::string_view paragraph_text) {
     model::TocEntry entry;
     std::string entry_text(paragraph_text);
     const std::size_t tab = entry_text.rfind('\t');
     if (tab != std::string::npos) {
-        const auto page = text::read_decimal_integer<std::uint32_t>(
-            text::trim_white_space(std::string_view(entry_text).substr(tab + 1)));
-        if (page) {
-            entry.page = page;
-            entry_text.resize(tab);
-        }
+        const auto tail = text::trim_white_space(std::string_view(entry_text).substr(tab + 1));
+        const auto page = text::read_decimal_integer<std::uint32_t>(tail);
+        if (page) entry.page = page;
+        // A page numbered in roman numerals is no part of the entry's text,
+        // though the model keeps decimal pages only.
+        if (page || is_roman_numeral(tail)) entry_text.resize(tab);
     }
     std::ranges::replace(entry_text, '\t', ' ');
     entry.text = std::string(text::trim_white_space(entry_text));

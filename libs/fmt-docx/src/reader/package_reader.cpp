@@ -275,7 +275,20 @@ void link_style_levels(model::Document& document) {
     return true;
 }
 
-void refresh_tables_of_contents(model::Document& document, std::vector<TocSource> sources) {
+// Whether a cached entry is the one made from a heading: either may show the
+// heading's list label before its text ("1.2 Scope" for "Scope").
+bool is_entry_of(std::string_view cached, std::string_view made) {
+    const auto labelled = [](std::string_view longer, std::string_view text) {
+        return longer.size() > text.size() && longer.ends_with(text) &&
+               longer[longer.size() - text.size() - 1] == ' ';
+    };
+    return cached == made || labelled(cached, made) || labelled(made, cached);
+}
+
+// Each table is made again from the headings, keeping the cached page of
+// each entry that is one of them; cached entries that are none are named.
+void refresh_tables_of_contents(model::Document& document, std::vector<TocSource> sources,
+                                ImportWarnings& warnings) {
     for (auto& source : sources) {
         auto* block = model::find_block_mut(document, source.block);
         auto* toc = block != nullptr ? std::get_if<model::Toc>(block) : nullptr;
@@ -284,12 +297,18 @@ void refresh_tables_of_contents(model::Document& document, std::vector<TocSource
         std::vector<bool> used(source.entries.size(), false);
         for (auto& entry : entries) {
             for (std::size_t i = 0; i < source.entries.size(); ++i) {
-                if (used[i] || source.entries[i].text != entry.text) continue;
+                if (used[i] || !is_entry_of(source.entries[i].text, entry.text)) continue;
                 used[i] = true;
                 entry.page = source.entries[i].page;
                 break;
             }
         }
+        // A table without entries holds one line without a page, which says
+        // so ("No table of contents entries found."): it is no entry.
+        const bool placeholder = source.entries.size() == 1 && !source.entries[0].page;
+        if (!placeholder)
+            for (const bool matched : used)
+                if (!matched) add_import_warning(warnings, codes::toc_entries_dropped);
         toc->entries = std::move(entries);
     }
 }
@@ -464,7 +483,7 @@ std::expected<DocxRead, DocxError> read_docx(std::span<const std::uint8_t> bytes
     // References are tied to notes once every story is read, comments included.
     drop_orphan_note_references(document, std::move(notes.notes), warnings);
 
-    refresh_tables_of_contents(document, std::move(body_context.toc_sources));
+    refresh_tables_of_contents(document, std::move(body_context.toc_sources), warnings);
     model::finish_document(document);
 
     const auto kept = keep_unreferenced_parts(package, main_part->name, level.theme, ids_in_use,

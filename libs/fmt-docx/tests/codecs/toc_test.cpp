@@ -59,7 +59,7 @@ TEST(TocRead, TitleEntriesAndPages) {
     ASSERT_EQ(toc->entries.size(), 3u);
     EXPECT_EQ(toc->entries[0].text, "Heading one");
     EXPECT_EQ(toc->entries[0].page, 12u);
-    EXPECT_EQ(toc->entries[1].text, "Heading two xii");
+    EXPECT_EQ(toc->entries[1].text, "Heading two") << "a roman page is no part of the text";
     EXPECT_EQ(toc->entries[1].page, std::nullopt);
     EXPECT_EQ(toc->entries[2].text, "Nested");
     EXPECT_EQ(toc->entries[2].page, 7u);

@@ -161,7 +161,7 @@ TEST(SaveKeepsTheSourcesParts, ReaderNamesTheContentASaveWouldDelete) {
 
 TEST(SaveKeepsTheSourcesParts, FlattenedFieldsAndTextAfterATableOfContentsAreNamed) {
     const std::string toc_field =
-        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" \u </w:instrText></w:r>)"
         R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Intro</w:t></w:r>)"
         R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)";
     const std::string check_box =
@@ -199,15 +199,29 @@ TEST(SaveKeepsTheSourcesParts, FlattenedFieldsAndTextAfterATableOfContentsAreNam
          toc_field + picture_run("rId99") + "</w:p>",
          {"a picture or object beside the table of contents dropped"}},
         {"only a table of contents, its entry linked and bookmarked inside its result",
-         R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" </w:instrText></w:r>)"
+         R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" \u </w:instrText></w:r>)"
          R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:bookmarkStart w:id="4" w:name="in"/>)"
          R"(<w:r><w:t>Intro</w:t></w:r><w:bookmarkEnd w:id="4"/><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)",
          {}},
         {"only a table of contents", toc_field + "</w:p>", {}},
+        {"an entry that matches no heading, typed by hand",
+         R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" \u </w:instrText></w:r>)"
+         R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Intro</w:t></w:r></w:p>)"
+         R"(<w:p><w:r><w:t>Typed</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)",
+         {"table of contents entries that match no heading dropped"}},
+        {"an entry showing its heading's list label before a tab",
+         R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> TOC \o "1-3" \u </w:instrText></w:r>)"
+         R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1.</w:t><w:tab/><w:t>Intro</w:t>)"
+         R"(<w:tab/><w:t>3</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)",
+         {}},
     };
+    // The heading the entries are made from (\u: by its outline level).
+    const std::string heading =
+        R"(<w:p><w:pPr><w:outlineLvl w:val="0"/></w:pPr>)" + run("Intro") + "</w:p>";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(fixtures::PackageBuilder(c.body).read().remainder.dropped_content, c.dropped);
+        EXPECT_EQ(fixtures::PackageBuilder(c.body + heading).read().remainder.dropped_content,
+                  c.dropped);
     }
 }
 

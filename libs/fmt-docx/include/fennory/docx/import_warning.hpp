@@ -110,6 +110,10 @@ inline constexpr ImportWarningCode link_on_field_or_picture{
     "docx.link.onFieldOrPicture", "hyperlinks on fields and pictures dropped"};
 inline constexpr ImportWarningCode toc_content_dropped{
     "docx.toc.contentDropped", "{what} beside the table of contents dropped"};
+// The table is made again from the headings; an entry typed by hand, or of a
+// style without an outline level, is not among them.
+inline constexpr ImportWarningCode toc_entries_dropped{
+    "docx.toc.entriesDropped", "table of contents entries that match no heading dropped"};
 inline constexpr ImportWarningCode field_switch_dropped{
     "docx.field.switchDropped", "field {field}: its switch {switch} dropped"};
 inline constexpr ImportWarningCode field_flattened{
