@@ -95,12 +95,27 @@ describe('the key lists', () => {
   });
 
   it.each([
-    ['shared', 675],
+    ['shared', 680],
     ['write', 1347],
   ])('list %s with %i distinct keys', (name, count) => {
     const listed = catalogues.find((c) => c.name === name)!.listed;
     expect(new Set(listed).size).toBe(count);
     expect(listed.length).toBe(count);
+  });
+});
+
+describe('the import warnings', () => {
+  it('are listed by each code the reader gives, and by no other', () => {
+    const header = readFileSync(
+      path('../../../../libs/fmt-docx/include/fennory/docx/import_warning.hpp'),
+      'utf8',
+    );
+    const codes = new Set([...header.matchAll(/"(docx\.[\w.]+)"/g)].map((m) => 'reader.' + m[1]));
+    const listed = new Set(catalogues[0]!.listed.filter((k) => k.startsWith('reader.')));
+    expect({ missing: difference(codes, listed), extra: difference(listed, codes) }).toEqual({
+      missing: [],
+      extra: [],
+    });
   });
 });
 

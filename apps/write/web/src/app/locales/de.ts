@@ -658,9 +658,12 @@ const de: Record<string, string> = {
   'tab.design': 'Entwurf',
   // Import warnings of Word documents, by warning code.
   'reader.docx.body.blockDropped': 'Blockelement {name} entfernt',
+  'reader.docx.body.extra': '{part}: zweites w:body als Teil des Haupttexts gelesen',
   'reader.docx.border.dropped': '{ctx}: Rahmenlinie {name} entfernt',
   'reader.docx.border.styleAsSingle': '{ctx}: Rahmenlinienart {style} als einfach gelesen',
   'reader.docx.content.equations': 'Formeln entfernt',
+  'reader.docx.content.nestingTooDeep':
+    'Mehr als {limit} Ebenen tief verschachtelter Inhalt entfernt',
   'reader.docx.content.vmlObjects': 'VML-Bilder und eingebettete Objekte entfernt',
   'reader.docx.drawing.customGeometry':
     'Benutzerdefinierte Formgeometrie als umgebendes Rechteck gezeichnet',
@@ -669,6 +672,7 @@ const de: Record<string, string> = {
   'reader.docx.drawing.otherObjects': 'Andere Zeichnungsobjekte als Bilder entfernt',
   'reader.docx.field.flattened':
     'Andere Felder als PAGE, NUMPAGES, DATE, TIME, FILENAME, AUTHOR, TITLE, REF, PAGEREF, NOTEREF und SEQ durch ihr aktuelles Ergebnis ersetzt',
+  'reader.docx.field.switchDropped': 'Feld {field}: Schalter {switch} entfernt',
   'reader.docx.float.behindText':
     'Frei positioniertes Bild: Kennzeichen „hinter dem Text“ bei einem umbrochenen Bild entfernt',
   'reader.docx.float.horizontalRelative':
@@ -692,8 +696,6 @@ const de: Record<string, string> = {
     'word/numbering.xml: Zahlenformat {format} als Dezimalzahl gelesen',
   'reader.docx.numbering.levelPropertyDropped':
     'word/numbering.xml: Eigenschaft {name} der Listenebene entfernt',
-  'reader.docx.numbering.levelStyleLink':
-    'word/numbering.xml: Verknüpfung einer Listenebene mit einer Formatvorlage entfernt',
   'reader.docx.numbering.missingAbstract':
     '{part}: num {id} verweist auf fehlendes abstractNum {abstract}; entfernt',
   'reader.docx.numbering.numWithoutAbstract': '{part}: num {id} ohne abstractNumId entfernt',
@@ -702,8 +704,6 @@ const de: Record<string, string> = {
   'reader.docx.package.partDropped': 'Teil {part} ({type}) entfernt',
   'reader.docx.package.settingsRelationships':
     '{part}: Die Einstellungen haben eigene Beziehungen; durch die Standardeinstellungen ersetzt',
-  'reader.docx.package.themeRelationships':
-    '{part}: Das Design hat eigene Beziehungen; durch das integrierte Design ersetzt',
   'reader.docx.paragraph.alignmentAsJustify': '{ctx}: Ausrichtung {value} als Blocksatz gelesen',
   'reader.docx.paragraph.alignmentDropped': '{ctx}: Ausrichtung {value} entfernt',
   'reader.docx.paragraph.autoSpacing': '{ctx}: automatischer Absatzabstand entfernt',
@@ -745,15 +745,20 @@ const de: Record<string, string> = {
     '{ctx}: Tabellenformatierung einer Formatvorlage, die keine Tabellenformatvorlage ist, entfernt',
   'reader.docx.styles.tableRowFormatting':
     '{ctx}: Zeilenformatierung der Tabellenformatvorlage entfernt',
+  'reader.docx.styles.withoutId': '{part}: Formatvorlage „{name}“ ohne ID entfernt',
   'reader.docx.table.alignmentDropped': '{ctx}: Tabellenausrichtung entfernt',
   'reader.docx.table.cellPropertyDropped': '{ctx}: Tabellenzelleneigenschaft {name} entfernt',
   'reader.docx.table.hMerge':
     'Alte horizontale Zellverbindungen (hMerge) als getrennte Zellen gelesen',
   'reader.docx.table.propertyDropped': '{ctx}: Tabelleneigenschaft {name} entfernt',
   'reader.docx.table.rowPropertyDropped': 'Tabellenzeileneigenschaft {name} entfernt',
+  'reader.docx.table.withoutRows': 'Tabelle ohne Zeilen entfernt',
   'reader.docx.tabs.heavyLeader': '{ctx}: breites Füllzeichen als Unterstrich gelesen',
   'reader.docx.tabs.kindAsLeft': '{ctx}: Tabstopptyp {kind} als links gelesen',
   'reader.docx.tabs.middleDotLeader': '{ctx}: Füllzeichen aus mittigen Punkten als Punkte gelesen',
+  'reader.docx.toc.contentDropped': '{what} neben dem Inhaltsverzeichnis entfernt',
+  'reader.docx.toc.entriesDropped':
+    'Inhaltsverzeichniseinträge, die keiner Überschrift entsprechen, entfernt',
   'reader.docx.tracking.deletions': 'Nachverfolgte Löschungen entfernt',
 };
 export default de;

@@ -639,9 +639,11 @@ const en: Record<string, string> = {
   'tab.design': 'Design',
   // Import warnings of Word documents, by warning code.
   'reader.docx.body.blockDropped': 'block element {name} dropped',
+  'reader.docx.body.extra': '{part}: a second w:body read as part of the main text',
   'reader.docx.border.dropped': '{ctx}: border {name} dropped',
   'reader.docx.border.styleAsSingle': '{ctx}: border style {style} read as single',
   'reader.docx.content.equations': 'equations dropped',
+  'reader.docx.content.nestingTooDeep': 'content nested deeper than {limit} levels dropped',
   'reader.docx.content.vmlObjects': 'VML pictures and embedded objects dropped',
   'reader.docx.drawing.customGeometry': 'custom shape geometry drawn as its bounding box',
   'reader.docx.drawing.groups': 'grouped drawing objects dropped',
@@ -649,6 +651,7 @@ const en: Record<string, string> = {
   'reader.docx.drawing.otherObjects': 'drawing objects other than pictures dropped',
   'reader.docx.field.flattened':
     'fields other than PAGE, NUMPAGES, DATE, TIME, FILENAME, AUTHOR, TITLE, REF, PAGEREF, NOTEREF and SEQ flattened to their current result',
+  'reader.docx.field.switchDropped': 'field {field}: its switch {switch} dropped',
   'reader.docx.float.behindText': 'floating image: behind-text flag on a wrapping image dropped',
   'reader.docx.float.horizontalRelative':
     'floating image: horizontal position relative to {relative} read as relative to the margin',
@@ -671,7 +674,6 @@ const en: Record<string, string> = {
     'word/numbering.xml: number format {format} read as decimal',
   'reader.docx.numbering.levelPropertyDropped':
     'word/numbering.xml: list level property {name} dropped',
-  'reader.docx.numbering.levelStyleLink': 'word/numbering.xml: list level style link dropped',
   'reader.docx.numbering.missingAbstract':
     '{part}: num {id} references missing abstractNum {abstract}; dropped',
   'reader.docx.numbering.numWithoutAbstract': '{part}: num {id} without abstractNumId dropped',
@@ -679,8 +681,6 @@ const en: Record<string, string> = {
   'reader.docx.package.partDropped': 'part {part} ({type}) dropped',
   'reader.docx.package.settingsRelationships':
     '{part}: settings have their own relationships; replaced by default settings',
-  'reader.docx.package.themeRelationships':
-    '{part}: theme has its own relationships; replaced by the built-in theme',
   'reader.docx.paragraph.alignmentAsJustify': '{ctx}: alignment {value} read as justify',
   'reader.docx.paragraph.alignmentDropped': '{ctx}: alignment {value} dropped',
   'reader.docx.paragraph.autoSpacing': '{ctx}: automatic paragraph spacing dropped',
@@ -718,14 +718,18 @@ const en: Record<string, string> = {
   'reader.docx.styles.tableFormattingOnNonTable':
     '{ctx}: table formatting of a non-table style dropped',
   'reader.docx.styles.tableRowFormatting': '{ctx}: table style row formatting dropped',
+  'reader.docx.styles.withoutId': '{part}: style "{name}" without an id dropped',
   'reader.docx.table.alignmentDropped': '{ctx}: table alignment dropped',
   'reader.docx.table.cellPropertyDropped': '{ctx}: table cell property {name} dropped',
   'reader.docx.table.hMerge': 'legacy horizontal merges (hMerge) read as separate cells',
   'reader.docx.table.propertyDropped': '{ctx}: table property {name} dropped',
   'reader.docx.table.rowPropertyDropped': 'table row property {name} dropped',
+  'reader.docx.table.withoutRows': 'table without rows dropped',
   'reader.docx.tabs.heavyLeader': '{ctx}: heavy tab leader read as underscore',
   'reader.docx.tabs.kindAsLeft': '{ctx}: tab stop kind {kind} read as left',
   'reader.docx.tabs.middleDotLeader': '{ctx}: middle-dot tab leader read as dots',
+  'reader.docx.toc.contentDropped': '{what} beside the table of contents dropped',
+  'reader.docx.toc.entriesDropped': 'table of contents entries that match no heading dropped',
   'reader.docx.tracking.deletions': 'tracked deletions dropped',
 };
 export default en;
