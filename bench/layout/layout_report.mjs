@@ -3,13 +3,24 @@
 // core behind the loopback host, beside the page count of LibreOffice's PDF
 // of the same file. It prints one row a document, the documents that differ
 // by more than one page with what they hold (the features that move pages),
-// and a summary: how many are within one page, and the worst ratio. A
-// benchmark, run by hand (scripts/layout-report); it asserts nothing.
+// the documents whose print lacks words of LibreOffice's (a word on no sheet
+// of ours is content the user cannot see), and a summary: how many are
+// within one page, and the worst ratio. A benchmark, run by hand
+// (scripts/layout-report); it asserts nothing.
 //   node layout_report.mjs <fennory-write-loopback> <page's node_modules> <PDF cache folder> <documents or folders...>
 // LibreOffice's PDFs are kept in the cache folder and made again only when a
 // document is newer than its PDF.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readdirSync, statSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
 import { basename, join, resolve } from "node:path";
 import {
   dispatch,
@@ -75,6 +86,44 @@ function officePages() {
       }
     }),
   );
+}
+
+/**
+ * The words of a PDF's text as the report compares them: runs of letters
+ * and digits with a letter among them, in lower case, so that punctuation
+ * and dot leaders do not count. Numbers alone are left out: page numbers
+ * and dates differ by design.
+ */
+function pdfWords(file) {
+  const text = execFileSync("pdftotext", [file, "-"], {
+    encoding: "utf8",
+    maxBuffer: 1 << 28,
+  });
+  const out = new Set();
+  for (const [word] of text.normalize("NFKC").toLowerCase().matchAll(/[\p{L}\p{M}\p{N}]+/gu))
+    if (/\p{L}/u.test(word)) out.add(word);
+  return out;
+}
+
+/** The words of the page's print of its layout, every sheet of it. */
+async function printedWords(page) {
+  // The last document's print stays a while: it must not be taken for this one's.
+  await page.evaluate(() => {
+    document.getElementById("fennory-print-root")?.remove();
+    window.dispatchEvent(new CustomEvent("fennory:print"));
+  });
+  await page.waitForSelector("#fennory-print-root .fny-print-page", {
+    state: "attached",
+    timeout: 120000,
+  });
+  const dir = mkdtempSync(join(tmpdir(), "fennory-layout-print-"));
+  try {
+    const file = join(dir, "print.pdf");
+    writeFileSync(file, await page.pdf({ preferCSSPageSize: true }));
+    return pdfWords(file);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 /** The page count once the display has settled: no run for a while and none pending. */
@@ -162,10 +211,18 @@ await withLoopback({ server, modules }, async (context, url) => {
     const started = Date.now();
     let shown = 0;
     let held = [];
+    let missing = null;
     try {
       await openFile(page, file);
       shown = await shownPages(page, 240000);
       held = await features(page);
+      if (existsSync(pdfOf(file)))
+        try {
+          const ours = await printedWords(page);
+          missing = [...pdfWords(pdfOf(file))].filter((w) => !ours.has(w));
+        } catch {
+          // Shown below as not compared.
+        }
     } catch (error) {
       held = [`failed: ${String(error).split("\n")[0]}`];
       await fresh();
@@ -175,6 +232,7 @@ await withLoopback({ server, modules }, async (context, url) => {
       shown,
       office: office.get(file) ?? 0,
       held,
+      missing,
       ms: Date.now() - started,
     };
     rows.push(row);
@@ -197,6 +255,16 @@ for (const r of outliers)
   console.log(
     `  ${r.name}: ${r.shown} against ${r.office}; ${r.held.join(", ") || "text only"}`,
   );
+console.log(
+  "\nDocuments whose print lacks words of LibreOffice's (how many, the first of them):",
+);
+for (const r of rows.filter((r) => r.missing?.length))
+  console.log(
+    `  ${r.name}: ${r.missing.length}; ${r.missing.slice(0, 12).join(" ")}`,
+  );
+const unchecked = rows.filter((r) => r.missing === null).map((r) => r.name);
+if (unchecked.length > 0)
+  console.log(`  not compared (no print of ours or LibreOffice's): ${unchecked.join(", ")}`);
 const within = counted.filter((r) => off(r) <= 1).length;
 const worst = counted.reduce(
   (w, r) => (ratio(r) > ratio(w) ? r : w),
@@ -209,6 +277,7 @@ console.log(
   `\n${within} of ${rows.length} documents within one page (${((100 * within) / rows.length).toFixed(1)} %); ` +
     `${tenth} off by more than one page and 10 %; ` +
     (worst
-      ? `worst ratio ${ratio(worst).toFixed(2)} (${worst.name}: ${worst.shown} against ${worst.office})`
-      : ""),
+      ? `worst ratio ${ratio(worst).toFixed(2)} (${worst.name}: ${worst.shown} against ${worst.office}); `
+      : "") +
+    `${rows.filter((r) => r.missing?.length).length} lack words of LibreOffice's print.`,
 );
