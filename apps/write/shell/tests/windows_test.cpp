@@ -1,4 +1,8 @@
 #include "fixtures.hpp"
+#include "gtk/editing_core.hpp"
+
+#include <fennory/testing/corpus.hpp>
+#include <functional>
 
 namespace fennory::shell {
 namespace {
@@ -89,8 +93,9 @@ TEST(FileDrops, ReplaceTheBlankDocumentFocusOrOpenNewWindows) {
     // A text file is queued with the window so its page can report it.
     const auto t = h.folder.file("t.txt");
     h.shell->on_files_dropped("main", {t});
-    EXPECT_TRUE(h.shell->docs().find_entry("main")->drain_launch_queue(true).unsupported ==
-                std::vector<std::filesystem::path>{t});
+    h.settle();
+    EXPECT_EQ(h.host.named_by_page("main"), std::vector<std::string>{"t.txt"});
+    EXPECT_TRUE(h.shell->docs().find_entry("main")->queue_is_empty());
 }
 
 TEST(CloseGuard, AHeldCloseAsksOnlyThatWindowsPage) {
@@ -151,6 +156,104 @@ TEST(SecondLaunch, DocumentsGoToTheRunningInstanceOrTheRecentWindowComesForward)
     h.shell->second_instance({"fennory-write"}, elsewhere.path());
     EXPECT_EQ(h.shell->docs().most_recent_label(), "main");
     EXPECT_EQ(h.host.windows().size(), 2u);
+}
+
+// A file given from outside the page (dropped, on the command line, by a
+// second launch) that does not open makes no window: the window that is
+// there names it and keeps its document, or, blank, stays the one window.
+// A file that opens still gets a window of its own.
+TEST(OpenFromOutside, ADamagedFileMakesNoWindowAndTheWindowThereNamesIt) {
+    const auto corpus_file = testing::corpus_dir() / "pandoc-block_quotes.docx";
+    if (!std::filesystem::exists(corpus_file))
+        GTEST_SKIP() << "no corpus at " << testing::corpus_dir();
+    std::ifstream in(corpus_file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    fixtures::Folder files;
+    const auto good = files.file("good.docx", bytes);
+    const auto other = files.file("other.docx", bytes);
+    const auto damaged = files.file("damaged.docx", bytes.substr(0, bytes.size() / 2));
+    using Arrive = std::function<void(Harness&)>;
+    const auto drop = [](std::vector<std::filesystem::path> paths) -> Arrive {
+        return [paths](Harness& h) { h.shell->on_files_dropped("main", paths); };
+    };
+    const auto launch = [&](std::vector<std::filesystem::path> paths) -> Arrive {
+        return [paths, &files](Harness& h) {
+            std::vector<std::string> args{"fennory-write"};
+            for (const auto& path : paths)
+                args.push_back(path.filename().string());
+            h.shell->second_instance(args, files.path());
+        };
+    };
+    struct Case {
+        const char* way;
+        std::vector<std::string> args; // the first launch's
+        Arrive first;                  // what main shows before
+        Arrive then;
+        std::vector<std::string> windows;
+    };
+    const Case cases[] = {
+        {"dropped", {}, drop({good}), drop({damaged, other}), {"main", "doc-1"}},
+        {"dropped alone", {}, drop({good}), drop({damaged}), {"main"}},
+        {"dropped on a blank window", {}, {}, drop({damaged}), {"main"}},
+        {"second on the command line",
+         {good.string(), damaged.string(), other.string()},
+         {},
+         {},
+         {"main", "doc-1"}},
+        {"second launch", {}, launch({good}), launch({damaged}), {"main"}},
+        {"second launch with another",
+         {},
+         launch({good}),
+         launch({damaged, other}),
+         {"main", "doc-1"}},
+        {"second launch into a blank window", {}, {}, launch({damaged}), {"main"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::vector<std::string> args{"fennory-write"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Harness h(args, HeadlessPage{}, desktop_editing_core());
+        // The pages report by name; a window made for the file would too.
+        const auto named = [&] {
+            for (const std::string& label : h.host.windows())
+                if (!h.host.named_by_page(label).empty()) return true;
+            return false;
+        };
+        const auto titled = [&](std::size_t count) {
+            std::size_t with_file = 0;
+            for (const std::string& label : h.host.windows())
+                if (h.host.title(label) != "Fennory Write") ++with_file;
+            return with_file >= count;
+        };
+        const auto settle_until = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 300 && !done(); ++i)
+                h.settle();
+        };
+        const bool shows_good = c.first || !c.args.empty();
+        if (c.first) c.first(h);
+        settle_until([&] { return titled(shows_good ? 1 : 0); });
+        const auto state = [&] {
+            return h
+                .call("dispatch", fixtures::string_arg("request", R"({"type":"documentState"})"))
+                .json;
+        };
+        const std::string shown = state();
+        if (c.then) c.then(h);
+        settle_until([&] { return named() && titled(c.windows.size() - (shows_good ? 0 : 1)); });
+        h.settle();
+        EXPECT_EQ(h.host.windows(), c.windows);
+        EXPECT_EQ(h.host.named_by_page("main"), std::vector<std::string>{"damaged.docx"});
+        const auto main = h.shell->docs().find_entry("main");
+        EXPECT_EQ(main->current_path(), shows_good ? std::optional(good) : std::nullopt);
+        EXPECT_EQ(main->path_state().pending, std::nullopt);
+        if (shows_good) {
+            EXPECT_EQ(state(), shown);
+        }
+        if (c.windows.size() > 1) {
+            EXPECT_EQ(h.host.title("doc-1"), "other.docx - Fennory Write");
+            EXPECT_EQ(h.shell->docs().find_entry("doc-1")->current_path(), other);
+        }
+    }
 }
 
 TEST(WindowNew, OpensAnEmptyWindowFromATask) {

@@ -125,6 +125,13 @@ std::vector<std::string> HeadlessHost::events_to(const std::string& label) const
     return {};
 }
 
+std::vector<std::string> HeadlessHost::named_by_page(const std::string& label) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [l, window] : windows_)
+        if (l == label) return window.named;
+    return {};
+}
+
 std::vector<WindowSpec> HeadlessHost::created() const {
     std::lock_guard lock(mutex_);
     return created_;
@@ -141,9 +148,11 @@ std::expected<void, HostError> HeadlessHost::create_window(const WindowSpec& spe
         if (std::any_of(windows_.begin(), windows_.end(),
                         [&](const auto& w) { return w.first == spec.label; }))
             return std::unexpected(HostError{HostError::WindowExists{spec.label}});
-        windows_.emplace_back(
-            spec.label,
-            Window{.spec = spec, .title = spec.title, .geometry = std::nullopt, .events = {}});
+        windows_.emplace_back(spec.label, Window{.spec = spec,
+                                                 .title = spec.title,
+                                                 .geometry = std::nullopt,
+                                                 .events = {},
+                                                 .named = {}});
         created_.push_back(spec);
     }
     post([this, label = spec.label] { page_load(label); });
@@ -316,12 +325,30 @@ void HeadlessHost::page_load(const std::string& label) {
 }
 
 void HeadlessHost::take_documents(const std::string& label) {
-    if (call(label, "launch_pending").json != "true") return;
-    // As the page: the shell opens the file in the take, or leaves a slow
-    // open to be sent.
-    Answer taken = call(label, "take_launch_documents", R"({"open":true,"dispatch":true})");
+    // As the page: one take at a time, each after the open of the one
+    // before; even when nothing waits to replace its document, for the
+    // files it is only to name. The shell opens the file in the take, or
+    // leaves a slow open to be sent.
+    std::mutex* chain = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        chain = &launch_chains_[label];
+    }
+    std::lock_guard one_at_a_time(*chain);
+    const bool open = call(label, "launch_pending").json == "true";
+    Answer taken =
+        call(label, "take_launch_documents",
+             open ? R"({"open":true,"dispatch":true})" : R"({"open":false,"dispatch":true})");
     auto result = json::read_json<LaunchResult>(taken.json);
-    if (!taken.ok || !result || !result->file) return;
+    if (!taken.ok || !result) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [l, window] : windows_)
+            if (l == label)
+                for (const auto& names : {result->unsupported, result->notOpened})
+                    window.named.insert(window.named.end(), names.begin(), names.end());
+    }
+    if (!result->file) return;
     if (!result->opened) {
         std::string args = R"({"request":)";
         json::write_string(args,
@@ -331,7 +358,12 @@ void HeadlessHost::take_documents(const std::string& label) {
         result->opened = json::read_json<std::string>(call(label, "dispatch", args + "}").json)
                              .value_or(std::string());
     }
-    if (!result->opened->starts_with(R"({"ok")")) return;
+    if (!result->opened->starts_with(R"({"ok")")) {
+        std::lock_guard lock(mutex_);
+        for (auto& [l, window] : windows_)
+            if (l == label) window.named.push_back(result->file->name);
+        return;
+    }
     std::string title_args = R"({"value":)";
     json::write_string(title_args, result->file->name + " - Fennory Write");
     (void)call(label, "plugin:window|set_title", title_args + "}");

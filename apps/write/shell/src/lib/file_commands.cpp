@@ -327,6 +327,9 @@ std::expected<LaunchResult, CommandError>
 Shell::Impl::take_launch_documents(bool open, bool in_core,
                                    const std::shared_ptr<DocumentEntry>& entry) {
     DocumentEntry::Drained drained = entry->drain_launch_queue(open);
+    // The window's own documents first; a file that failed to open for a
+    // window of its own is handed over only to be reported, whatever `open`.
+    if (!drained.to_open) drained.to_open = entry->take_failed_open();
     std::optional<ReadAhead> ahead;
     {
         std::lock_guard lock(read_ahead_mutex);

@@ -308,6 +308,16 @@ struct Shell::Impl {
     // True when the calling window is to load the file itself, or to report
     // that it does not open (workers only).
     bool open_for_command(const std::string& label, const fs::path& path);
+    // A window is made only for a file that opens: the file is read and
+    // opened in a session of its own first, and the window made with it.
+    // False, with no window made, when it cannot be read or opened (workers
+    // only); the page of a window that is there reports it by name and keeps
+    // its document, where a new window would be left empty.
+    bool open_in_new_window(const fs::path& path);
+    // Each of `paths` so, in order, on a worker; those that do not open go
+    // to window `target`, else the most recent one.
+    void open_in_new_windows(std::vector<fs::path> paths, std::optional<std::string> target);
+    void report_failed_open(const fs::path& path, std::optional<std::string> target);
 
     // Windows.
     void open_in_window(const std::string& label, const std::vector<fs::path>& paths);

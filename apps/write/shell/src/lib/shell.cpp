@@ -246,16 +246,18 @@ std::vector<app::OpenStep> Shell::open_paths(std::vector<fs::path> paths,
     std::optional<std::string> target = preferred ? preferred : docs_.most_recent_label();
     if (target && !host_.has_window(*target)) target.reset();
     auto plan = app::plan_open(supported, docs_.document_window_list(), target);
-    std::vector<std::vector<fs::path>> new_windows;
+    std::vector<fs::path> opened_first;
     for (const app::OpenStep& step : plan) {
         if (const auto* focus = std::get_if<app::FocusWindow>(&step.action)) {
             if (host_.has_window(focus->label)) host_.bring_forward(focus->label);
         } else if (const auto* in = std::get_if<app::OpenInWindow>(&step.action)) {
             impl_->open_in_window(in->label, {step.path});
         } else {
-            new_windows.push_back({step.path});
+            opened_first.push_back(step.path);
         }
     }
+    impl_->open_in_new_windows(std::move(opened_first), target);
+    std::vector<std::vector<fs::path>> new_windows;
     if (!unsupported.empty()) {
         if (target) {
             impl_->open_in_window(*target, unsupported);
@@ -289,6 +291,55 @@ void Shell::Impl::open_in_window(const std::string& label, const std::vector<fs:
     shell.host_.emit(label, open_document_event);
 }
 
+void Shell::Impl::open_in_new_windows(std::vector<fs::path> paths,
+                                      std::optional<std::string> target) {
+    if (paths.empty()) return;
+    // In order, so that the windows come as the files were given.
+    pool.spawn([this, paths = std::move(paths), target = std::move(target)] {
+        for (const fs::path& path : paths)
+            if (!open_in_new_window(path)) shell.on_main([&] { report_failed_open(path, target); });
+    });
+}
+
+void Shell::Impl::report_failed_open(const fs::path& path, std::optional<std::string> target) {
+    if (!target || !shell.host_.has_window(*target)) target = shell.docs_.most_recent_label();
+    if (!target || !shell.host_.has_window(*target)) {
+        // No window is left to say it: the one made for it does.
+        if (auto made = shell.create_document_window({path}); !made)
+            std::fprintf(stderr, "fennory-write: could not open a window: %s\n",
+                         made.error().text().c_str());
+        return;
+    }
+    shell.docs_.get_or_insert_entry(*target)->add_failed_open(path);
+    shell.host_.bring_forward(*target);
+    shell.host_.emit(*target, open_document_event);
+}
+
+bool Shell::Impl::open_in_new_window(const fs::path& path) {
+    auto read = read_opened_file(path);
+    if (!read) return false;
+    auto entry = shell.docs_.new_entry();
+    entry->set_pending_path(path, read->stamp);
+    std::string reply =
+        run_in_session(*entry, json::write_json(OpenRequest{.type = "openDocx",
+                                                            .bytesBase64 = read->file.bytesBase64,
+                                                            .name = read->file.name}));
+    if (!reply.starts_with(R"({"ok")")) return false;
+    (void)remember_opened_file(path);
+    {
+        std::lock_guard lock(opened_ahead_mutex);
+        std::erase_if(opened_ahead, [](const OpenedAhead& open) { return open.entry.expired(); });
+        opened_ahead.push_back(
+            OpenedAhead{.entry = entry, .file = std::move(*read), .reply = std::move(reply)});
+    }
+    shell.on_main([&] {
+        if (auto made = shell.create_document_window({path}, entry); !made)
+            std::fprintf(stderr, "fennory-write: could not open a window: %s\n",
+                         made.error().text().c_str());
+    });
+    return true;
+}
+
 bool Shell::Impl::open_for_command(const std::string& label, const fs::path& path) {
     enum class Route { elsewhere, here, new_window };
     const Route route = shell.on_main([&] {
@@ -303,31 +354,8 @@ bool Shell::Impl::open_for_command(const std::string& label, const fs::path& pat
         return Route::new_window;
     });
     if (route != Route::new_window) return route == Route::here;
-    // A window is made only for a file that opens: one that cannot be read
-    // or opened goes to the calling window, whose page reports it by name
-    // and keeps its document, where a new window would be left empty.
-    auto read = read_opened_file(path);
-    if (!read) return true;
-    auto entry = shell.docs_.new_entry();
-    entry->set_pending_path(path, read->stamp);
-    std::string reply =
-        run_in_session(*entry, json::write_json(OpenRequest{.type = "openDocx",
-                                                            .bytesBase64 = read->file.bytesBase64,
-                                                            .name = read->file.name}));
-    if (!reply.starts_with(R"({"ok")")) return true;
-    (void)remember_opened_file(path);
-    {
-        std::lock_guard lock(opened_ahead_mutex);
-        std::erase_if(opened_ahead, [](const OpenedAhead& open) { return open.entry.expired(); });
-        opened_ahead.push_back(
-            OpenedAhead{.entry = entry, .file = std::move(*read), .reply = std::move(reply)});
-    }
-    shell.on_main([&] {
-        if (auto made = shell.create_document_window({path}, entry); !made)
-            std::fprintf(stderr, "fennory-write: could not open a window: %s\n",
-                         made.error().text().c_str());
-    });
-    return false;
+    // One that does not open goes back to the calling window.
+    return !open_in_new_window(path);
 }
 
 void Shell::Impl::ask_next_or_exit(std::optional<std::string> label) {

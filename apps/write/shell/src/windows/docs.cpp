@@ -163,6 +163,19 @@ DocumentEntry::Drained DocumentEntry::drain_launch_queue(bool open) {
     return out;
 }
 
+void DocumentEntry::add_failed_open(fs::path path) {
+    std::lock_guard lock(queue_mutex_);
+    failed_opens_.push_back(std::move(path));
+}
+
+std::optional<fs::path> DocumentEntry::take_failed_open() {
+    std::lock_guard lock(queue_mutex_);
+    if (failed_opens_.empty()) return std::nullopt;
+    fs::path path = std::move(failed_opens_.front());
+    failed_opens_.pop_front();
+    return path;
+}
+
 std::shared_ptr<DocumentEntry> Docs::insert_locked(const std::string& label,
                                                    std::shared_ptr<DocumentEntry> made) {
     if (app::is_document_label(label) &&

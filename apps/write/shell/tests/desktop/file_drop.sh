@@ -3,7 +3,9 @@
 # drag source of the system's own toolkit as a file manager offers them:
 # two documents and a text file. The first document replaces the blank one
 # in that window and the second opens in a window of its own (the web view
-# itself would load only the first of them).
+# itself would load only the first of them). Then a damaged document and
+# one more dropped on a window that shows one: the damaged one makes no
+# window, the other one does.
 #   file_drop.sh <fennory-write> <folder> <document>
 set -euo pipefail
 program=$1
@@ -16,11 +18,14 @@ own_session "$folder"
 command -v xdotool >/dev/null || { echo "file_drop.sh: xdotool is missing" >&2; exit 1; }
 cp "$document" "$folder/files/first.docx"
 cp "$document" "$folder/files/second.docx"
+cp "$document" "$folder/files/third.docx"
+head -c "$(( $(stat -c %s "$document") / 2 ))" "$document" >"$folder/files/damaged.docx"
 echo "a text file" >"$folder/files/notes.txt"
 
 dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1700x1000x24 bash -c '
 set -euo pipefail
 program=$1 files=$2
+windows() { xwininfo -root -tree | grep -c "Fennory Write\": (\"fennory-write\"" || true; }
 titled() {  # titled <window title> <seconds>
     for _ in $(seq $(( $2 * 10 ))); do
         xwininfo -root -tree | grep -qF "\"$1\"" && return 0
@@ -37,7 +42,6 @@ gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, GLib, Gtk
 files = sys.argv[1]
-uris = [GLib.filename_to_uri(f"{files}/{name}") for name in ("first.docx", "second.docx", "notes.txt")]
 window = Gtk.Window(title="drag source")
 window.set_default_size(200, 200)
 window.move(1450, 50)
@@ -48,8 +52,10 @@ box.drag_source_add_uri_targets()
 # Marks for the script, which waits for each state rather than for time.
 def mark(name):
     open(f"{files}/../{name}", "w").close()
+# The names each drag gives, written by the script before it.
 def give(widget, context, data, info, time):
-    data.set_uris(uris)
+    with open(f"{files}/../names") as names:
+        data.set_uris([GLib.filename_to_uri(f"{files}/{name}") for name in names.read().split()])
 def begin(widget, context):
     mark("began")
     # The window under the pointer has decided to take the files.
@@ -89,6 +95,7 @@ drag() {
 }
 # The page refuses a drop while it is still opening its blank document;
 # then nothing opens, and the user drops again.
+echo first.docx second.docx notes.txt >"$marks/names"
 for attempt in 1 2 3 4 5; do
     drag
     titled "first.docx – Fennory Write" 10 2>/dev/null && break
@@ -96,4 +103,12 @@ done
 titled "first.docx – Fennory Write" 1
 titled "second.docx – Fennory Write" 30
 echo "both documents opened, each in its own window"
+# The window made for the document after the damaged one comes after the
+# damaged one was dealt with: then no other may come.
+echo damaged.docx third.docx >"$marks/names"
+drag
+titled "third.docx – Fennory Write" 30
+sleep 2
+[[ $(windows) -eq 3 ]] || { echo "$(windows) windows: one was made for the damaged document" >&2; exit 1; }
+echo "the damaged document made no window, the one after it did"
 ' _ "$program" "$folder/files"

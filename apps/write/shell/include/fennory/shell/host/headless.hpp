@@ -3,9 +3,10 @@
 // A window host without a display, for tests and benchmarks. Windows are
 // records; its event loop runs posted tasks on the thread that calls run().
 // Each window's page is a small stand-in that behaves as the real page is
-// expected to: at load it takes its launch documents and opens the first
-// one, it closes its window when a held close is asked of it, and it runs
-// the self-test script's steps when the shell injects that script. Page
+// expected to: at load and when told to it takes its launch documents,
+// opens the first one and names those it could not open, it closes its
+// window when a held close is asked of it, and it runs the self-test
+// script's steps when the shell injects that script. Page
 // steps run on a thread of their own and call the shell through call(), as
 // a page's IPC calls would.
 
@@ -61,6 +62,10 @@ public:
     std::vector<ConfirmDialog> confirmations_shown() const;
     void set_geometry(const std::string& label, WindowGeometry geometry);
     std::vector<std::string> events_to(const std::string& label) const;
+    // The files the window's page named in its messages, in order: those
+    // of a kind it does not open, those it did not open here and those
+    // whose open failed.
+    std::vector<std::string> named_by_page(const std::string& label) const;
 
     [[nodiscard]] std::expected<void, HostError> create_window(const WindowSpec& spec) override;
     std::vector<std::string> windows() const override;
@@ -93,6 +98,7 @@ private:
         std::string title;
         std::optional<WindowGeometry> geometry;
         std::vector<std::string> events;
+        std::vector<std::string> named;
     };
     void page_thread(std::function<void()> steps);
     void page_load(const std::string& label);
@@ -113,6 +119,7 @@ private:
     std::vector<ConfirmDialog> confirmations_;
     std::optional<int> exit_status_;
     std::thread::id loop_thread_ = std::this_thread::get_id();
+    std::map<std::string, std::mutex> launch_chains_; // a page's takes, one at a time
     std::vector<std::jthread> pages_;
     std::atomic<int> active_pages_{0};
 };

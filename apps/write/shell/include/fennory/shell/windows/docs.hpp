@@ -87,6 +87,11 @@ public:
         std::optional<fs::path> to_open;
     };
     Drained drain_launch_queue(bool open);
+    // A file that did not open where a window was to be made for it: this
+    // window's page is handed it by a take of its own, to report it by name.
+    // It replaces nothing, so the page need not ask to keep its document.
+    void add_failed_open(fs::path path);
+    std::optional<fs::path> take_failed_open();
 
     std::atomic<bool> close_guard{false};
 
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<EditingSession> session_;
     mutable std::mutex queue_mutex_;
     std::deque<fs::path> queue_;
+    std::deque<fs::path> failed_opens_; // under queue_mutex_
 };
 
 class Docs {
