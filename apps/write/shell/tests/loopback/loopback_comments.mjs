@@ -254,11 +254,12 @@ await withLoopback({ server, modules }, async (context, url) => {
   await page.setViewportSize({ width: 1400, height: 800 });
   await checkBalloons(page, roots.length);
   await page.screenshot({ path: join(artifacts, 'comments-balloons-en.png') });
-  // A new comment's composer is a balloon too, held beside its word (low
-  // enough on the page for the balloons above to make way upwards).
+  // A new comment's composer is a balloon too, its top at its word's line,
+  // the threads' balloons making way upwards. They stack from the page's top
+  // and no higher, so the word lies low enough for them all to fit above it.
   await editor.locator('p').last().click();
   await page.keyboard.press('End');
-  for (let i = 0; i < 8; i++) await page.keyboard.press('Enter');
+  for (let i = 0; i < 16; i++) await page.keyboard.press('Enter');
   await page.keyboard.type('Late note');
   await idle(page);
   await selectWord(page, 'note');
@@ -266,11 +267,23 @@ await withLoopback({ server, modules }, async (context, url) => {
   const balloonDraft = page.getByTestId('comment-balloons').getByTestId('draft-composer');
   await balloonDraft.locator('.fny-composer-field:focus').waitFor();
   const word = await editor.locator('.comment-range-draft').first().boundingBox();
-  await until(
-    () => page.locator('[data-balloon="draft"]').boundingBox(),
-    (b) => b && Math.abs(b.y - word.y) <= 4,
+  const placed = await until(
+    () => balloonBoxes(page),
+    (b) => b.balloons.length === roots.length + 1 && b.balloons.every((x) => x.visible),
+    'the draft balloon placed',
+  );
+  const threads = (b) => b.balloons.filter((x) => x.id !== 'draft');
+  // The threads' balloons, 8 apart.
+  const room = threads(placed).reduce((sum, x) => sum + x.card.bottom - x.card.top + 8, 0);
+  assert.ok(word.y - placed.page.top >= room, `room above the word for ${room} px of balloons`);
+  const beside = await until(
+    () => balloonBoxes(page),
+    (b) => Math.abs(b.balloons.find((x) => x.id === 'draft').card.top - word.y) <= 4,
     'the draft balloon beside its word',
   );
+  const draftTop = beside.balloons.find((x) => x.id === 'draft').card.top;
+  for (const x of threads(beside))
+    assert.ok(x.card.bottom <= draftTop, `balloon ${x.id} made way above the draft`);
   await page.keyboard.press('Escape');
   await balloonDraft.waitFor({ state: 'detached' });
   await page.setViewportSize({ width: 1000, height: 800 });

@@ -74,11 +74,15 @@ function CommentHeader({ comment, children }: { comment: Comment; children?: Rea
   return (
     <div className="fny-comment-head">
       <Avatar name={comment.author} initials={comment.initials} />
-      <span className="fny-comment-author">{comment.author}</span>
-      <span className="fny-comment-date" title={fullDate(comment.date, language)}>
-        {relativeTime(comment.date, new Date(), t, language)}
-      </span>
-      {children}
+      <div className="fny-comment-who">
+        <span className="fny-comment-author">{comment.author}</span>
+        <div className="fny-comment-when">
+          <span className="fny-comment-date" title={fullDate(comment.date, language)}>
+            {relativeTime(comment.date, new Date(), t, language)}
+          </span>
+          {children}
+        </div>
+      </div>
     </div>
   );
 }
@@ -304,7 +308,9 @@ export function DraftCard({ ctx }: { ctx: CardContext }) {
     <article className="fny-comment-card fny-comment-active fny-comment-draft">
       <div className="fny-comment-head">
         <Avatar name={ctx.author} initials={ctx.controller.user?.initials ?? ''} />
-        <span className="fny-comment-author">{ctx.author}</span>
+        <div className="fny-comment-who">
+          <span className="fny-comment-author">{ctx.author}</span>
+        </div>
       </div>
       <Composer
         placeholder={t('write.comments.placeholder')}

@@ -208,21 +208,22 @@ export function Composer({
         >
           @
         </button>
-        <span className="fny-composer-space" />
-        {onCancel && (
-          <button type="button" className="fny-button" onClick={onCancel}>
-            {t('common.cancel')}
+        <span className="fny-composer-actions">
+          {onCancel && (
+            <button type="button" className="fny-button" onClick={onCancel}>
+              {t('common.cancel')}
+            </button>
+          )}
+          <button
+            type="button"
+            className="fny-button fny-button-primary"
+            disabled={empty}
+            title={tooltipOf(t('write.comments.postTip'), 'Mod+Enter', undefined, language)}
+            onClick={() => submit(editor)}
+          >
+            {submitLabel}
           </button>
-        )}
-        <button
-          type="button"
-          className="fny-button fny-button-primary"
-          disabled={empty}
-          title={tooltipOf(t('write.comments.postTip'), 'Mod+Enter', undefined, language)}
-          onClick={() => submit(editor)}
-        >
-          {submitLabel}
-        </button>
+        </span>
       </div>
     </div>
   );
