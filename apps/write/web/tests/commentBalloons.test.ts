@@ -86,11 +86,30 @@ describe('balloon placement from anchors', () => {
     });
   });
 
-  it('moves a balloon that would lie across a page gap below it', () => {
-    const tops = placeBalloons([at('1', 1000), at('2', 1100)], new Map(), null, [
-      { top: 1050, bottom: 1090 },
-    ]);
-    expect(Object.fromEntries(tops)).toEqual({ '1': 1098, '2': 1178 });
+  // A page gap 40 high at `gapTop`, a balloon's text 50 above it and the
+  // draft's 50 below it; balloons 72 high.
+  it.each([
+    ['moves a balloon that would lie across a page gap below it', 1050, null, [1098, 1178]],
+    [
+      'keeps the draft beside its text below a gap, the balloon before it going up above the gap',
+      1050,
+      DRAFT_KEY,
+      [970, 1100],
+    ],
+    [
+      'stacks both down from the top where the balloon before the draft has no room above the gap',
+      50,
+      DRAFT_KEY,
+      [98, 178],
+    ],
+  ])('%s', (_name, gapTop, fixed, tops) => {
+    const placed = placeBalloons(
+      [at('1', gapTop - 50), at(DRAFT_KEY, gapTop + 50)],
+      new Map(),
+      fixed,
+      [{ top: gapTop, bottom: gapTop + 40 }],
+    );
+    expect([placed.get('1'), placed.get(DRAFT_KEY)]).toEqual(tops);
   });
 });
 

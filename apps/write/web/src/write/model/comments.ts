@@ -194,16 +194,37 @@ export function layoutBalloons(
   }
   if (obstacles.length) {
     const zones = [...obstacles].sort((a, b) => a.top - b.top);
+    const across = (top: number, height: number, zone: Span) =>
+      top < zone.bottom && top + height > zone.top;
     const order = sorted
       .map((item, i) => ({ item, top: tops[i]!, i }))
       .sort((a, b) => a.top - b.top || (a.item.id < b.item.id ? -1 : 1));
-    let bottom = -Infinity;
-    for (const entry of order) {
-      let top = Math.max(entry.top, bottom + gap);
-      for (const zone of zones)
-        if (top < zone.bottom && top + entry.item.height > zone.top) top = zone.bottom + gap;
+    // Downwards from `from`, each card past the gaps it would lie across.
+    const down = (from: number) => {
+      let bottom = -Infinity;
+      for (const entry of order.slice(from)) {
+        let top = Math.max(entry.top, bottom + gap);
+        for (const zone of zones) if (across(top, entry.item.height, zone)) top = zone.bottom + gap;
+        tops[entry.i] = top;
+        bottom = top + entry.item.height;
+      }
+    };
+    // The cards before the fixed one go up above a gap rather than below
+    // it, where they would push the fixed one off its text; where they do
+    // not fit above, all stack down from the top.
+    const held = order.findIndex((e) => e.item.id === fixed);
+    down(Math.max(0, held));
+    for (let k = held - 1; k >= 0; k--) {
+      const entry = order[k]!;
+      const next = tops[order[k + 1]!.i]!;
+      let top = Math.min(entry.top, next - gap - entry.item.height);
+      for (const zone of zones.toReversed())
+        if (across(top, entry.item.height, zone)) top = zone.top - gap - entry.item.height;
       tops[entry.i] = top;
-      bottom = top + entry.item.height;
+    }
+    if (held > 0 && tops[order[0]!.i]! < minTop) {
+      for (const entry of order) tops[entry.i] = entry.top;
+      down(0);
     }
   }
   return new Map(sorted.map((item, i) => [item.id, tops[i]!]));
