@@ -38,6 +38,8 @@ export interface FakeBridgeConfig {
   styleSets?: { sets: unknown[]; current: unknown };
   /** Dispatch request types whose answers wait for `release` (a slow native side). */
   hold?: string[];
+  /** The shell prints every page on one paper, as the desktop program's web view does. */
+  onePaper?: boolean;
 }
 
 export interface RecordedCall {
@@ -288,7 +290,7 @@ export function installFakeBridge(config: FakeBridgeConfig): void {
     unregisterCallback(id: number) {
       callbacks.delete(id);
     },
-    metadata: { currentWindow: { label: config.label } },
+    metadata: { currentWindow: { label: config.label }, onePaper: config.onePaper },
   };
   (window as unknown as Record<string, unknown>).__fakeBridge = fake;
 }

@@ -1,6 +1,7 @@
 // Every word of a document reaches the paper: the page's print of its
 // layout, made into a PDF by Chromium, holds every word of the document
-// (pdftotext), landscape pages and the last rows of tables too.
+// (pdftotext), landscape pages and the last rows of tables too, and each
+// sheet is printed on its own section's paper (pdfinfo).
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,17 +14,6 @@ import { builtInStyles } from '../tests/fixtures/styles';
 import { openPage, paginated, patience, useBrowser } from './harness';
 
 const chromium = useBrowser();
-
-function pdfWords(pdf: Buffer): Set<string> {
-  const dir = mkdtempSync(join(tmpdir(), 'fennory-pdf-'));
-  try {
-    const file = join(dir, 'print.pdf');
-    writeFileSync(file, pdf);
-    return new Set(execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' }).split(/\s+/));
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 /** The words of a document's paragraphs, those in table cells and text boxes too. */
 function wordsOf(blocks: readonly Block[]): string[] {
@@ -42,21 +32,73 @@ function wordsOf(blocks: readonly Block[]): string[] {
   return out;
 }
 
-/** The words of `doc` that the print of its layout does not hold. */
-async function unprinted(doc: DocumentData): Promise<string[]> {
+/**
+ * Each page's size in points, as pdfinfo reads it, the PDF's words and how
+ * thick each word's box is (the height of its line, whichever way it runs).
+ */
+function pdfPages(pdf: Buffer): { sizes: [number, number][]; words: Set<string>; thick: number[] } {
+  const dir = mkdtempSync(join(tmpdir(), 'fennory-pdf-'));
+  try {
+    const file = join(dir, 'print.pdf');
+    writeFileSync(file, pdf);
+    const info = execFileSync('pdfinfo', ['-f', '1', '-l', '9999', file], { encoding: 'utf8' });
+    const sizes = [...info.matchAll(/^Page +\d+ size: +([\d.]+) x ([\d.]+) pts/gm)].map(
+      (m) => [Math.round(Number(m[1])), Math.round(Number(m[2]))] as [number, number],
+    );
+    const text = execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' });
+    const boxes = execFileSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' });
+    // Words of four letters and more are longer than high, whichever way they run.
+    const thick = [
+      ...boxes.matchAll(
+        /xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]{4,})</g,
+      ),
+    ].map((m) => Math.min(Number(m[3]) - Number(m[1]), Number(m[4]) - Number(m[2])));
+    return { sizes, words: new Set(text.split(/\s+/)), thick };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+/**
+ * The print of `doc`'s layout as Chromium makes it into a PDF; with
+ * `onePaper`, through a shell that prints every page on the first page's
+ * paper, as the desktop program's web view does.
+ */
+async function printed(doc: DocumentData, onePaper = false) {
   const page: Page = await openPage(chromium.browser(), chromium.url(), {
     label: 'main',
     document: doc,
     replies: { launch_pending: false },
+    onePaper,
   });
   await expect.poll(() => paginated(page), patience).toBe(true);
   await page.evaluate(() => window.dispatchEvent(new CustomEvent('fennory:print')));
   await expect
     .poll(() => page.locator('#fennory-print-root .fny-print-page').count(), patience)
     .toBeGreaterThan(0);
-  const printed = pdfWords(await page.pdf({ preferCSSPageSize: true }));
+  const sheets = await page.evaluate(() =>
+    (
+      document.querySelector('[data-testid="editor"]') as unknown as {
+        fennoryLayout: { sheets: { geo: { width: number; height: number } }[] };
+      }
+    ).fennoryLayout.sheets.map((s) => [s.geo.width, s.geo.height]),
+  );
+  const [w, h] = sheets[0]!;
+  const pdf = pdfPages(
+    await page.pdf(
+      onePaper
+        ? { preferCSSPageSize: false, width: `${w! / 96}in`, height: `${h! / 96}in` }
+        : { preferCSSPageSize: true },
+    ),
+  );
   await page.close();
-  return wordsOf(doc.body).filter((w) => !printed.has(w));
+  return { ...pdf, sheets };
+}
+
+/** The words of `doc` that the print of its layout does not hold. */
+async function unprinted(doc: DocumentData): Promise<string[]> {
+  const { words } = await printed(doc);
+  return wordsOf(doc.body).filter((w) => !words.has(w));
 }
 
 const margins = { top: 1440, bottom: 1440, left: 1440, right: 1440, header: 708, footer: 708 };
@@ -170,4 +212,62 @@ describe('the print of the layout', () => {
     it(`holds every word: ${c.name}`, async () => {
       expect(await unprinted(c.doc())).toEqual([]);
     });
+});
+
+describe('the print of a document whose sections mix portrait and landscape pages', () => {
+  const portrait = { width: 11906, height: 16838, margins };
+  /** Sections of `pages`' papers in turn, each of enough paragraphs for two sheets. */
+  const mixed = (papers: (typeof portrait)[]): DocumentData => {
+    const body: Block[] = [];
+    papers.forEach((paper, s) => {
+      const name = paper.width > paper.height ? 'Wide' : 'Tall';
+      for (let i = 0; i < 45; i++)
+        body.push(para(id++, `${name}${s}x${i} paragraph of the section's own sheets.`));
+      if (s + 1 < papers.length)
+        (body.at(-1)!.value as { props?: object }).props = { sectionEnd: s + 1 };
+    });
+    return {
+      body,
+      numbering: { defs: [] },
+      styles: builtInStyles,
+      page: papers[0],
+      sections: papers.map((page, s) => ({ id: s + 1, kind: 'nextPage', page })),
+    } as DocumentData;
+  };
+  const cases = [
+    { name: 'portrait, landscape, portrait', papers: [portrait, landscape, portrait] },
+    { name: 'landscape, portrait', papers: [landscape, portrait] },
+  ];
+  /** The numbers of the pages not printed on `papers` (px), to a point. */
+  const misfits = (sizes: [number, number][], papers: number[][]) =>
+    papers.flatMap(([w, h], i) => {
+      const [pw, ph] = sizes[i] ?? [0, 0];
+      return Math.abs(pw - (w! * 72) / 96) > 1 || Math.abs(ph - (h! * 72) / 96) > 1 ? [i + 1] : [];
+    });
+  for (const c of cases) {
+    it(`prints each sheet on its own section's paper with every word: ${c.name}`, async () => {
+      const doc = mixed(c.papers);
+      const { sizes, words, sheets } = await printed(doc);
+      expect(sheets.length).toBeGreaterThan(c.papers.length);
+      expect(sizes.length).toBe(sheets.length);
+      expect(misfits(sizes, sheets)).toEqual([]);
+      expect(wordsOf(doc.body).filter((w) => !words.has(w))).toEqual([]);
+    });
+    // Each sheet on the one paper, turned where its own is the other way
+    // round: whole, and as large as on its own paper.
+    it(`prints each sheet whole and unshrunk on one paper: ${c.name}`, async () => {
+      const doc = mixed(c.papers);
+      const { sizes, words, thick, sheets } = await printed(doc, true);
+      expect(sizes.length).toBe(sheets.length);
+      expect(
+        misfits(
+          sizes,
+          sheets.map(() => sheets[0]!),
+        ),
+      ).toEqual([]);
+      expect(wordsOf(doc.body).filter((w) => !words.has(w))).toEqual([]);
+      const lines = thick.map((t) => Math.round(t));
+      expect(Math.min(...lines)).toBe(Math.max(...lines));
+    });
+  }
 });

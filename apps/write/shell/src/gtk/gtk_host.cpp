@@ -75,7 +75,11 @@ constexpr std::string_view bridge_script = R"js((() => {
       unregisterCallback(id) {
         callbacks.delete(id);
       },
-      metadata: Object.freeze({ currentWindow: Object.freeze({ label }), traceStart }),
+      // The web view prints every sheet of a printout on the one paper of
+      // its page setup, whatever size a sheet's named page asks for: the
+      // page lays each sheet onto that paper itself.
+      metadata: Object.freeze({ currentWindow: Object.freeze({ label }), traceStart,
+                                onePaper: true }),
     }),
   });
   Object.defineProperty(window, '__FENNORY_EVENT__', {

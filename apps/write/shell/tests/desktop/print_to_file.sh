@@ -5,10 +5,12 @@
 # Print button opens the system print dialog, where "Print to File" is
 # chosen, the output file is named through the dialog's own file chooser, and
 # the dialog prints. The PDF must hold N pages (pdfinfo) of the document's
-# own paper (the dialog was set up with it, whatever its default) and start
-# with the document's first words (pdftotext), so the print root and not the
-# window was printed. <document> "landscape" or "portrait" is an A4 document
-# of several pages made here, whose every word the PDF must hold (those of
+# first paper (the dialog was set up with it, whatever its default) and
+# start with the document's first words (pdftotext), so the print root and
+# not the window was printed. <document> "landscape", "portrait" or "mixed"
+# (sections of A4 upright, turned and upright again) is a document of
+# several pages made here, whose every word the PDF must hold, as large as
+# on its own paper, a turned section's pages turned on the sheets (those of
 # real documents include field results that the program brings up to date).
 # The screenshots stay in <folder> for people to look at.
 #   print_to_file.sh <fennory-write> <folder> <document>
@@ -20,19 +22,20 @@ mkdir -p "$folder"
 source "$(dirname "$0")/own_session.sh"
 own_session "$folder"
 whole=
-if [[ $document == landscape || $document == portrait ]]; then
+if [[ $document == landscape || $document == portrait || $document == mixed ]]; then
     /usr/bin/python3 - "$folder/$document.docx" "$document" <<'PY'
 import sys, docx
-from docx.enum.section import WD_ORIENT
+from docx.enum.section import WD_ORIENT, WD_SECTION
 from docx.shared import Mm
+kinds = {"mixed": ["portrait", "landscape", "portrait"]}.get(sys.argv[2], [sys.argv[2]])
 made = docx.Document()
-section = made.sections[0]
-section.page_width, section.page_height = Mm(210), Mm(297)
-if sys.argv[2] == "landscape":
-    section.orientation = WD_ORIENT.LANDSCAPE
-    section.page_width, section.page_height = Mm(297), Mm(210)
-for i in range(60):
-    made.add_paragraph(f"Paragraph {i} of the {sys.argv[2]} sheets, printed whole.")
+for n, kind in enumerate(kinds):
+    section = made.sections[0] if n == 0 else made.add_section(WD_SECTION.NEW_PAGE)
+    turned = kind == "landscape"
+    section.orientation = WD_ORIENT.LANDSCAPE if turned else WD_ORIENT.PORTRAIT
+    section.page_width, section.page_height = (Mm(297), Mm(210)) if turned else (Mm(210), Mm(297))
+    for i in range(60 if len(kinds) == 1 else 45):
+        made.add_paragraph(f"Paragraph {i} of the {kind} sheets {n}, printed whole.")
 made.save(sys.argv[1])
 PY
     document=$folder/$document.docx
@@ -154,19 +157,25 @@ echo "printed to $pdf: $pages pages"
 [[ $pages == "$count" ]] || { echo "the PDF has $pages pages, the print panel counted $count" >&2; exit 1; }
 pdftotext -f 1 -l 1 "$pdf" "$folder/first-page.txt"
 pdftotext "$pdf" "$folder/printed.txt"
-size=$(pdfinfo "$pdf" | sed -n "s/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 \2/p")
-echo "printed pages of $size pt"
+pdftotext -bbox "$pdf" "$folder/printed-boxes.html"
+sizes=$(pdfinfo -f 1 -l "$pages" "$pdf" |
+    sed -n "s/^Page *[0-9]* size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1x\2/p" | tr "\n" " ")
+echo "printed pages of $sizes pt"
 # Debian's own interpreter: python3-docx is installed for it.
-/usr/bin/python3 - "$document" "$folder/first-page.txt" "$size" "$folder/printed.txt" "$whole" <<'PY'
-import collections, sys, docx
+/usr/bin/python3 - "$document" "$folder/first-page.txt" "$sizes" "$folder/printed.txt" "$whole" \
+    "$folder/printed-boxes.html" <<'PY'
+import collections, itertools, re, sys, docx
 from docx.oxml.ns import qn
 from docx.text.paragraph import Paragraph
-section = docx.Document(sys.argv[1]).sections[0]
-paper = [round(v / 12700) for v in (section.page_width, section.page_height)]
-printed = [round(float(v)) for v in sys.argv[3].split()]
-print("document paper:", paper, "pt")
-if printed != paper:
-    sys.exit(f"the pages are printed on {printed} pt paper, not the document's {paper}")
+# The web view prints every sheet of a printout on one paper, the first
+# section's: a section of that paper turned lies on it turned, as a printer
+# prints a landscape page.
+papers = [[round(v / 12700) for v in (s.page_width, s.page_height)]
+          for s in docx.Document(sys.argv[1]).sections]
+printed = [[round(float(v)) for v in size.split("x")] for size in sys.argv[3].split()]
+print("section papers:", papers, "pt")
+if any(p != papers[0] for p in printed):
+    sys.exit(f"the pages are printed on {printed} pt paper, not the first section's {papers[0]}")
 def words(text):
     return " ".join(text.replace("\u2019", "'").replace("\u2018", "'").split())
 # Every paragraph of the body in order, those in content controls and tables too.
@@ -188,4 +197,21 @@ print(f"{sum(document.values())} words in the document, {sum(printed.values())} 
 if missing:
     sys.exit(f"{sum(missing.values())} words of the document are on no printed page: "
              + " ".join(sorted(missing)[:20]))
+# Every word as large as on its own paper (the line height its box has,
+# whichever way it runs), and the pages of each section turned or upright
+# in the sections' order.
+thick, turned = [], []
+for page in re.findall(r"<page .*?</page>", open(sys.argv[6], encoding="utf-8").read(), re.S):
+    boxes = [[float(v) for v in m] for m in re.findall(
+        r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">[^<]{4,}<', page)]
+    thick += [min(x1 - x0, y1 - y0) for x0, y0, x1, y1 in boxes]
+    turned.append(sum(y1 - y0 > x1 - x0 for x0, y0, x1, y1 in boxes) > len(boxes) / 2)
+print(f"word boxes {min(thick):.1f} to {max(thick):.1f} pt thick; pages turned: {turned}")
+# A word's box is at least as high as its font, 11 pt here (the documents'
+# default size).
+if min(thick) < 11 or max(thick) - min(thick) > 1:
+    sys.exit("words are printed smaller than on their own paper: their sheets were shrunk")
+sections = [k for k, _ in itertools.groupby(p != papers[0] for p in papers)]
+if [k for k, _ in itertools.groupby(turned)] != sections:
+    sys.exit(f"the pages turned are {turned}, the sections of other paper {sections}")
 PY

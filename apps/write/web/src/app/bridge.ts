@@ -15,8 +15,11 @@ export interface ShellBridge {
   transformCallback(callback: (record: EventRecord) => void): number;
   /** Drops a callback handed out before. */
   unregisterCallback(id: number): void;
-  /** Filled by the shell before the page starts. */
-  metadata: { currentWindow: { label: string }; traceStart?: boolean };
+  /**
+   * Filled by the shell before the page starts; `onePaper` when its print
+   * puts every page of a printout on the one paper it was given.
+   */
+  metadata: { currentWindow: { label: string }; traceStart?: boolean; onePaper?: boolean };
 }
 
 declare global {
@@ -55,6 +58,11 @@ export function currentLabel(): string | undefined {
 }
 
 const tracing = bridge()?.metadata.traceStart === true;
+
+/** Whether the shell prints every page of a printout on one paper. */
+export function printsOnOnePaper(): boolean {
+  return bridge()?.metadata.onePaper === true;
+}
 
 /** Whether the shell traces the start (FENNORY_TRACE_START). */
 export function tracingStart(): boolean {

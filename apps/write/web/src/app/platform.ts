@@ -1,5 +1,13 @@
 // The platform adapter: everything the page reaches outside itself.
-import { APP_EVENTS, closeWindow, hasBridge, invoke, listen, setTitle } from './bridge';
+import {
+  APP_EVENTS,
+  closeWindow,
+  hasBridge,
+  invoke,
+  listen,
+  printsOnOnePaper,
+  setTitle,
+} from './bridge';
 import { parseReply } from './reply';
 import { firstOpen } from './start/firstOpen';
 import { translate } from './i18n/translator';
@@ -64,6 +72,8 @@ export interface Capabilities {
   saveAs: boolean;
   share: boolean;
   pdf: boolean;
+  /** The shell prints every page of a printout on the one paper it is given. */
+  onePaper: boolean;
 }
 
 export interface Platform {
@@ -131,7 +141,7 @@ function capabilities(): Capabilities {
   const w = window as unknown as { __FENNORY_PDF__?: unknown; __FENNORY_MOBILE__?: unknown };
   const pdf = w.__FENNORY_PDF__ === true;
   const mobile = w.__FENNORY_MOBILE__ === 'android' || w.__FENNORY_MOBILE__ === 'ios';
-  return { print: !mobile || pdf, saveAs: true, share: mobile, pdf };
+  return { print: !mobile || pdf, saveAs: true, share: mobile, pdf, onePaper: printsOnOnePaper() };
 }
 
 function fileDialog(title: string): { title: string; filterName: string } {

@@ -115,6 +115,8 @@ export interface PrintDocument {
   css: string;
   /** One HTML fragment per page. */
   pages: string[];
+  /** Each page's paper, width and height in inches. */
+  sizes: [number, number][];
   head: string;
 }
 
@@ -336,6 +338,7 @@ export function buildPrintDocument(
     notes.set(Number((n as HTMLElement).dataset.noteId), n);
   const sizes = new Map<string, number>();
   const first = layout.sheets[0]?.geo;
+  const inches = (v: number) => (v * scale) / PX_PER_IN;
   const pages = result.pages.map((page, i) => {
     const sheet = layout.sheets[i]!;
     const contentWidth = sheet.geo.width - sheet.geo.left - sheet.geo.right;
@@ -420,8 +423,7 @@ export function buildPrintDocument(
     }
     let marker = '';
     if (first && (sheet.geo.width !== first.width || sheet.geo.height !== first.height)) {
-      const inches = (v: number) => ((v * scale) / PX_PER_IN).toFixed(3);
-      const key = `${inches(sheet.geo.width)}in ${inches(sheet.geo.height)}in`;
+      const key = `${inches(sheet.geo.width).toFixed(3)}in ${inches(sheet.geo.height).toFixed(3)}in`;
       if (!sizes.has(key)) sizes.set(key, sizes.size + 1);
       marker = `<span class="fny-wsize fny-wsize-${sizes.get(key)}" hidden></span>`;
     }
@@ -440,11 +442,16 @@ export function buildPrintDocument(
       `.fny-print-page:has(.fny-wsize-${n}) { page: fny-wsize-${n}; ` +
       `width: ${boxWidth(parseFloat(size.split(' ')[0]!))}; ` +
       `height: ${boxHeight(parseFloat(size.split(' ')[1]!))}; }\n`;
+  const widthIn = inches(first?.width ?? 794);
+  const heightIn = inches(first?.height ?? 1123);
   return {
-    widthIn: ((first?.width ?? 794) * scale) / PX_PER_IN,
-    heightIn: ((first?.height ?? 1123) * scale) / PX_PER_IN,
+    widthIn,
+    heightIn,
     css,
     pages: pages.length > 0 ? pages : [''],
+    sizes: layout.sheets
+      .slice(0, pages.length)
+      .map((s): [number, number] => [inches(s.geo.width), inches(s.geo.height)]),
     head: copiedStyles(),
   };
 }
@@ -456,6 +463,27 @@ export function buildPrintDocument(
  */
 const boxWidth = (inches: number) => `${(Math.floor(inches * 10000 + 1e-6) / 10000).toFixed(4)}in`;
 const boxHeight = (inches: number) => `${Math.floor(inches * PX_PER_IN + 1e-6)}px`;
+
+/**
+ * A page on the paper of the printout's first page, where the print engine
+ * prints every page on that one paper: turned where its own paper is the
+ * other way round, and made smaller only where it is larger still, so that
+ * the whole page is on the sheet.
+ */
+function onOnePaper(html: string, [w, h]: [number, number], [pw, ph]: [number, number]): string {
+  if (Math.abs(w - pw) < 0.01 && Math.abs(h - ph) < 0.01) return html;
+  const turned = w !== h && pw !== ph && w > h !== pw > ph;
+  const [tw, th] = turned ? [h, w] : [w, h];
+  const fit = Math.min(1, pw / tw, ph / th);
+  const k = fit > 0.999 ? 1 : fit;
+  const transform = turned
+    ? `translateY(${(th * k).toFixed(4)}in) rotate(-90deg) scale(${k.toFixed(4)})`
+    : `scale(${k.toFixed(4)})`;
+  return (
+    `<div class="fny-print-fit" style="width:${w.toFixed(4)}in;height:${h.toFixed(4)}in;` +
+    `transform:${transform}">${html}</div>`
+  );
+}
 
 /** The size of the printed pages and the print document's own rules. */
 function pageCss(doc: PrintDocument): string {
@@ -494,12 +522,34 @@ ${pageCss(doc)}
 </style></head><body>${body}</body></html>`;
 }
 
-/** Places the pages into the hidden print root, replacing any earlier one. */
-export function mountPrintRoot(doc: PrintDocument, pages?: number[]): HTMLElement {
+/**
+ * Places the pages into the hidden print root, replacing any earlier one.
+ * With `onePaper` (a print engine that prints every page on the paper it is
+ * given, whatever its page's own) each page is laid onto the first page's
+ * paper instead of being given its own.
+ */
+export function mountPrintRoot(
+  doc: PrintDocument,
+  pages?: number[],
+  onePaper = false,
+): HTMLElement {
   document.getElementById(PRINT_ROOT_ID)?.remove();
   const root = document.createElement('div');
   root.id = PRINT_ROOT_ID;
-  const chosen = pages ? pages.map((p) => doc.pages[p - 1] ?? '') : doc.pages;
+  const numbers = pages ?? doc.pages.map((_, i) => i + 1);
+  const paper: [number, number] = [doc.widthIn, doc.heightIn];
+  const chosen = numbers.map((p) => {
+    const html = doc.pages[p - 1] ?? '';
+    return onePaper ? onOnePaper(html, doc.sizes[p - 1] ?? paper, paper) : html;
+  });
+  // Every page's box is the first page's, in place of its own named page,
+  // and whole (contained): a page taller than the paper before it is turned
+  // would be split over two sheets, as laid out, and turned in halves.
+  const one = onePaper
+    ? `#${PRINT_ROOT_ID} .fny-print-page { page: auto; contain: strict;
+  width: ${boxWidth(doc.widthIn)}; height: ${boxHeight(doc.heightIn)}; }
+.fny-print-fit { position: absolute; left: 0; top: 0; overflow: hidden; transform-origin: 0 0; }`
+    : '';
   root.innerHTML =
     `<style>
 @media screen { #${PRINT_ROOT_ID} { display: none; } }
@@ -510,7 +560,8 @@ export function mountPrintRoot(doc: PrintDocument, pages?: number[]): HTMLElemen
   html, body { margin: 0 !important; padding: 0 !important; height: auto !important;
     overflow: visible !important; background: none !important; }
 }
-${pageCss(doc)}</style>` + pagesHtml(chosen, pages);
+${pageCss(doc)}
+${one}</style>` + pagesHtml(chosen, pages);
   document.body.appendChild(root);
   return root;
 }
@@ -518,7 +569,7 @@ ${pageCss(doc)}</style>` + pagesHtml(chosen, pages);
 /** Prints the document through the shell; the page's own print when the shell cannot. */
 export async function printPages(doc: PrintDocument, platform: Platform, pages?: number[]) {
   if (doc.pages.length === 0) throw new Error('print.nothing');
-  const root = mountPrintRoot(doc, pages);
+  const root = mountPrintRoot(doc, pages, platform.capabilities.onePaper);
   const printed = new Promise<void>((ok) =>
     window.addEventListener('afterprint', () => ok(), { once: true }),
   );
