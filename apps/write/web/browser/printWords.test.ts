@@ -234,9 +234,12 @@ describe('the print of a document whose sections mix portrait and landscape page
       sections: papers.map((page, s) => ({ id: s + 1, kind: 'nextPage', page })),
     } as DocumentData;
   };
+  const a3 = { width: 23811, height: 16838, orientation: 'landscape', margins };
+  // A larger paper's sheets go onto the one paper smaller.
   const cases = [
     { name: 'portrait, landscape, portrait', papers: [portrait, landscape, portrait] },
     { name: 'landscape, portrait', papers: [landscape, portrait] },
+    { name: 'A4 portrait, A3 landscape', papers: [portrait, a3], shrunk: true },
   ];
   /** The numbers of the pages not printed on `papers` (px), to a point. */
   const misfits = (sizes: [number, number][], papers: number[][]) =>
@@ -254,8 +257,8 @@ describe('the print of a document whose sections mix portrait and landscape page
       expect(wordsOf(doc.body).filter((w) => !words.has(w))).toEqual([]);
     });
     // Each sheet on the one paper, turned where its own is the other way
-    // round: whole, and as large as on its own paper.
-    it(`prints each sheet whole and unshrunk on one paper: ${c.name}`, async () => {
+    // round: whole, and as large as on its own paper where that is as large.
+    it(`prints each sheet whole on one paper: ${c.name}`, async () => {
       const doc = mixed(c.papers);
       const { sizes, words, thick, sheets } = await printed(doc, true);
       expect(sizes.length).toBe(sheets.length);
@@ -266,8 +269,7 @@ describe('the print of a document whose sections mix portrait and landscape page
         ),
       ).toEqual([]);
       expect(wordsOf(doc.body).filter((w) => !words.has(w))).toEqual([]);
-      const lines = thick.map((t) => Math.round(t));
-      expect(Math.min(...lines)).toBe(Math.max(...lines));
+      if (!c.shrunk) expect(Math.max(...thick) - Math.min(...thick)).toBeLessThan(1);
     });
   }
 });

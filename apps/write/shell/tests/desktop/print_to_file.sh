@@ -7,11 +7,12 @@
 # the dialog prints. The PDF must hold N pages (pdfinfo) of the document's
 # first paper (the dialog was set up with it, whatever its default) and
 # start with the document's first words (pdftotext), so the print root and
-# not the window was printed. <document> "landscape", "portrait" or "mixed"
-# (sections of A4 upright, turned and upright again) is a document of
-# several pages made here, whose every word the PDF must hold, as large as
-# on its own paper, a turned section's pages turned on the sheets (those of
-# real documents include field results that the program brings up to date).
+# not the window was printed. <document> "landscape", "portrait", "mixed"
+# (sections of A4 upright, turned and upright again) or "mixed-turned" (A4
+# turned, then upright) is a document of several pages made here, whose
+# every word the PDF must hold, as large as on its own paper, the pages of a
+# section of other paper turned on the sheets (those of real documents
+# include field results that the program brings up to date).
 # The screenshots stay in <folder> for people to look at.
 #   print_to_file.sh <fennory-write> <folder> <document>
 set -euo pipefail
@@ -22,12 +23,13 @@ mkdir -p "$folder"
 source "$(dirname "$0")/own_session.sh"
 own_session "$folder"
 whole=
-if [[ $document == landscape || $document == portrait || $document == mixed ]]; then
+if [[ $document == landscape || $document == portrait || $document == mixed* ]]; then
     /usr/bin/python3 - "$folder/$document.docx" "$document" <<'PY'
 import sys, docx
 from docx.enum.section import WD_ORIENT, WD_SECTION
 from docx.shared import Mm
-kinds = {"mixed": ["portrait", "landscape", "portrait"]}.get(sys.argv[2], [sys.argv[2]])
+kinds = {"mixed": ["portrait", "landscape", "portrait"],
+         "mixed-turned": ["landscape", "portrait"]}.get(sys.argv[2], [sys.argv[2]])
 made = docx.Document()
 for n, kind in enumerate(kinds):
     section = made.sections[0] if n == 0 else made.add_section(WD_SECTION.NEW_PAGE)
