@@ -1,12 +1,17 @@
 // The print options' pure parts: page ranges, the page a print lays out on,
-// and the paper sent to the shell.
-import { describe, expect, it } from 'vitest';
+// and the paper sent to the shell; and a print through a shell that prints
+// every page on one paper.
+import { describe, expect, it, vi } from 'vitest';
+import type { Platform } from '../src/app/platform';
 import { pageGeometry } from '../src/write/pages/numbers';
 import {
   DEFAULT_PRINT_OPTIONS,
   effectivePage,
   paperOf,
   parsePageRange,
+  printPages,
+  PRINT_ROOT_ID,
+  type PrintDocument,
   type RangeResult,
 } from '../src/write/pages/print';
 
@@ -54,5 +59,35 @@ describe('the page of a print', () => {
       landscape: false,
     });
     expect(paperOf(11, 8.5).landscape).toBe(true);
+  });
+});
+
+describe('a print through a shell that prints every page on one paper', () => {
+  const tall: [number, number] = [210 / 25.4, 297 / 25.4];
+  const wide: [number, number] = [297 / 25.4, 210 / 25.4];
+  const doc: PrintDocument = {
+    widthIn: tall[0],
+    heightIn: tall[1],
+    css: '',
+    pages: ['<p>Tall</p>', '<p>Wide</p>', '<p>Wide again</p>'],
+    sizes: [tall, wide, wide],
+    head: '',
+  };
+  // The paper is the first printed page's; the pages of the other way round are turned onto it.
+  const cases = [
+    { pages: undefined, landscape: false, turned: ['Wide', 'Wide again'] },
+    { pages: [2, 3], landscape: true, turned: [] },
+    { pages: [1, 3], landscape: false, turned: ['Wide again'] },
+  ];
+  it.each(cases)('of pages $pages', async ({ pages, landscape, turned }) => {
+    const print = vi.fn(async () => {
+      window.dispatchEvent(new Event('afterprint'));
+    });
+    const platform = { capabilities: { onePaper: true }, print } as unknown as Platform;
+    await printPages(doc, platform, pages);
+    expect(print).toHaveBeenCalledWith(expect.objectContaining({ landscape }));
+    const fits = document.querySelectorAll<HTMLElement>(`#${PRINT_ROOT_ID} .fny-print-fit`);
+    expect([...fits].map((f) => f.textContent)).toEqual(turned);
+    for (const f of fits) expect(f.style.transform).toContain('rotate(-90deg)');
   });
 });

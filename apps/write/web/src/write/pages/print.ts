@@ -522,11 +522,16 @@ ${pageCss(doc)}
 </style></head><body>${body}</body></html>`;
 }
 
+/** The paper of a print of `pages` (all without them), in inches: its first page's. */
+function printPaper(doc: PrintDocument, pages?: number[]): [number, number] {
+  return doc.sizes[(pages?.[0] ?? 1) - 1] ?? [doc.widthIn, doc.heightIn];
+}
+
 /**
  * Places the pages into the hidden print root, replacing any earlier one.
  * With `onePaper` (a print engine that prints every page on the paper it is
- * given, whatever its page's own) each page is laid onto the first page's
- * paper instead of being given its own.
+ * given, whatever its page's own) each page is laid onto the first printed
+ * page's paper instead of being given its own.
  */
 export function mountPrintRoot(
   doc: PrintDocument,
@@ -537,17 +542,19 @@ export function mountPrintRoot(
   const root = document.createElement('div');
   root.id = PRINT_ROOT_ID;
   const numbers = pages ?? doc.pages.map((_, i) => i + 1);
-  const paper: [number, number] = [doc.widthIn, doc.heightIn];
+  const paper = printPaper(doc, pages);
+  const [pw, ph] = paper;
   const chosen = numbers.map((p) => {
     const html = doc.pages[p - 1] ?? '';
     return onePaper ? onOnePaper(html, doc.sizes[p - 1] ?? paper, paper) : html;
   });
-  // Every page's box is the first page's, in place of its own named page,
-  // and whole (contained): a page taller than the paper before it is turned
+  // Every page's box is the paper's, in place of its own named page, and
+  // whole (contained): a page taller than the paper before it is turned
   // would be split over two sheets, as laid out, and turned in halves.
   const one = onePaper
-    ? `#${PRINT_ROOT_ID} .fny-print-page { page: auto; contain: strict;
-  width: ${boxWidth(doc.widthIn)}; height: ${boxHeight(doc.heightIn)}; }
+    ? `@page { size: ${pw.toFixed(3)}in ${ph.toFixed(3)}in; margin: 0; }
+#${PRINT_ROOT_ID} .fny-print-page { page: auto; contain: strict;
+  width: ${boxWidth(pw)}; height: ${boxHeight(ph)}; }
 .fny-print-fit { position: absolute; left: 0; top: 0; overflow: hidden; transform-origin: 0 0; }`
     : '';
   root.innerHTML =
@@ -573,7 +580,7 @@ export async function printPages(doc: PrintDocument, platform: Platform, pages?:
   const printed = new Promise<void>((ok) =>
     window.addEventListener('afterprint', () => ok(), { once: true }),
   );
-  await platform.print(paperOf(doc.widthIn, doc.heightIn));
+  await platform.print(paperOf(...printPaper(doc, pages)));
   await Promise.race([printed, new Promise((ok) => setTimeout(ok, PRINT_WAIT_MS))]);
   setTimeout(() => root.remove(), ROOT_KEEP_MS);
 }
