@@ -1,7 +1,8 @@
 // Styles in the page: chains and merges, effective formatting at the
 // cursor, the generated CSS (and that documents cannot inject rules into
 // it), galleries, names, style sets and spacing presets.
-import { describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
+import type { Editor } from '@tiptap/core';
 import { colorToCss, setThemeColors } from '../src/app/controls/units';
 import { colourCss } from '../src/write/schema/css';
 import { TextSelection } from '@tiptap/pm/state';
@@ -133,27 +134,31 @@ describe('effective formatting at the cursor', () => {
     ],
     { run: { font: { kind: 'theme', value: 'majorLatin' } } },
   );
-  const editor = editorWith({
-    body: [
-      para(1, 'loud', { style: 'Loud' }),
-      {
-        kind: 'paragraph',
-        value: {
-          id: 2,
-          props: { style: 'Loud' },
-          inlines: [{ kind: 'run', value: { text: 'strong', style: 'Strong' } }],
+  // A document of its own for each case: the toggles below change it.
+  let editor: Editor;
+  beforeEach(() => {
+    editor = editorWith({
+      body: [
+        para(1, 'loud', { style: 'Loud' }),
+        {
+          kind: 'paragraph',
+          value: {
+            id: 2,
+            props: { style: 'Loud' },
+            inlines: [{ kind: 'run', value: { text: 'strong', style: 'Strong' } }],
+          },
         },
-      },
-      {
-        kind: 'paragraph',
-        value: {
-          id: 3,
-          props: { style: 'Loud' },
-          inlines: [{ kind: 'run', value: { text: 'quiet', props: { bold: false } } }],
+        {
+          kind: 'paragraph',
+          value: {
+            id: 3,
+            props: { style: 'Loud' },
+            inlines: [{ kind: 'run', value: { text: 'quiet', props: { bold: false } } }],
+          },
         },
-      },
-      para(4, 'unknown', { style: 'NoSuchStyle' }),
-    ],
+        para(4, 'unknown', { style: 'NoSuchStyle' }),
+      ],
+    });
   });
   const runAt = (id: number, offset: number) => {
     editor.view.dispatch(
