@@ -49,7 +49,6 @@ describe('the draw tool', () => {
       'a shape in the first accent',
       'ellipse',
       {
-        id: -1002,
         preset: 'ellipse',
         width: 40 * EMU,
         height: 30 * EMU,
@@ -67,7 +66,6 @@ describe('the draw tool', () => {
       'a white text box with one empty paragraph',
       'textBox',
       {
-        id: -1004,
         kind: 'textBox',
         preset: 'rect',
         width: 40 * EMU,
@@ -76,7 +74,7 @@ describe('the draw tool', () => {
         y: 20 * EMU,
         fill: { kind: 'solid', value: { kind: 'rgb', value: 'FFFFFF' } },
         line: { fill: { kind: 'solid', value: { kind: 'rgb', value: '000000' } }, width: EMU },
-        text: { blocks: [{ kind: 'paragraph', value: { id: -1005, inlines: [] } }] },
+        text: { blocks: [{ kind: 'paragraph', value: { id: expect.any(Number), inlines: [] } }] },
       },
     ],
   ])('adds %s to the canvas pressed in and selects the canvas', (_name, preset, member) => {
@@ -86,7 +84,10 @@ describe('the draw tool', () => {
     band(dom, [10, 20], [50, 50]);
     expect(sent).toEqual([]);
     const value = editor.state.doc.nodeAt(at(editor, 1))!.attrs.value as JsonObject;
-    expect(value.children).toEqual([member]);
+    // Ids are fresh temporary ones, from a counter the whole file shares.
+    const [child] = value.children as JsonObject[];
+    expect(child!.id).toBeLessThan(0);
+    expect(value.children).toEqual([{ id: child!.id, ...member }]);
     expect(editor.state.selection.from).toBe(at(editor, 1));
     expect(editor.view.dom.classList.contains('drawing-tool')).toBe(false);
     expect(document.querySelectorAll('.draw-band')).toHaveLength(0);
