@@ -68,5 +68,9 @@ export default defineConfig({
     include: ['tests/**/*.test.ts'],
     environment: 'jsdom',
     setupFiles: ['tests/setup.ts'],
+    // The logic tests assert no times, but the default limit of 5 s is one:
+    // on a machine busy with other builds a synchronous case that takes
+    // 30 ms alone took 4.9 s, and cases past the limit failed.
+    testTimeout: 30_000,
   },
 });
