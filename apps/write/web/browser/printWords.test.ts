@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
-import { para, textBox } from '../tests/fixtures/documents';
+import { numbering, para, textBox } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
 import { openPage, paginated, patience, useBrowser } from './harness';
 
@@ -53,7 +53,10 @@ function pdfPages(pdf: Buffer): { sizes: [number, number][]; words: Set<string>;
         /xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]{4,})</g,
       ),
     ].map((m) => Math.min(Number(m[3]) - Number(m[1]), Number(m[4]) - Number(m[2])));
-    return { sizes, words: new Set(text.split(/\s+/)), thick };
+    // A list label is drawn before its paragraph's first word with no space
+    // between them in the PDF's text ("1.Word").
+    const words = text.split(/\s+/).flatMap((t) => [t, t.replace(/^[\dA-Za-z]{1,3}[.)]/, '')]);
+    return { sizes, words: new Set(words), thick };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -116,8 +119,24 @@ const table = (rows: string[][]): Block =>
     },
   }) as never;
 
+/** A numbered heading with space before it, first on its page: the space lies outside its list. */
+const numberedHeading = (): DocumentData => ({
+  body: [
+    para(
+      1,
+      'Numbered heading first',
+      { style: 'Heading1', numbering: { numId: 6, level: 0 }, spacing: { before: 480 } },
+      { listLabel: '1.' },
+    ),
+    para(2, 'Body text after it.'),
+  ],
+  numbering,
+  styles: builtInStyles,
+});
+
 describe('the print of the layout', () => {
   const cases: { name: string; doc: () => DocumentData }[] = [
+    { name: 'a numbered heading with space before it, first on its page', doc: numberedHeading },
     {
       name: 'a landscape document of several pages',
       doc: () => {
@@ -272,4 +291,27 @@ describe('the print of a document whose sections mix portrait and landscape page
       if (!c.shrunk) expect(Math.max(...thick) - Math.min(...thick)).toBeLessThan(1);
     });
   }
+});
+
+describe('the sheet on screen', () => {
+  it("covers no line of a numbered heading with space before it with the fill below the page's text", async () => {
+    const page: Page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: numberedHeading(),
+      replies: { launch_pending: false },
+    });
+    await expect.poll(() => paginated(page), patience).toBe(true);
+    const covered = await page.evaluate(() => {
+      const lines = [...document.querySelectorAll('[data-testid="editor"] p')].map((p) =>
+        p.getBoundingClientRect(),
+      );
+      const covers = [...document.querySelectorAll('.page-cover')].map((c) =>
+        c.getBoundingClientRect(),
+      );
+      return lines.filter((l) => covers.some((c) => c.top < l.bottom - 1 && c.bottom > l.top + 1))
+        .length;
+    });
+    await page.close();
+    expect(covered).toBe(0);
+  });
 });

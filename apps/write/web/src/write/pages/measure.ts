@@ -344,11 +344,51 @@ function boxHeight(el: HTMLElement, measured: number): number {
   return Math.abs(h - measured) <= HEIGHT_AGREEMENT ? h : measured;
 }
 
+const LIST_BOX = 'ol, ul, li';
+
+/**
+ * The boxes whose margins the browser collapses into a block's top (or
+ * bottom) edge: the block's own, and down through the boxes of a list to
+ * its first (or last) item's paragraph. A list's boxes have no margins of
+ * their own, so the spacing before a numbered heading lies outside its
+ * list, above the list's box: read from the list alone, the heading was
+ * laid out that much higher than it is drawn, and the fill below the page's
+ * last line covered it.
+ */
+export function collapsingEdge(el: HTMLElement, side: 'top' | 'bottom'): HTMLElement[] {
+  const out: HTMLElement[] = [];
+  const top = side === 'top';
+  for (let e: Element | null = el; e instanceof HTMLElement;) {
+    out.push(e);
+    if (!e.matches(LIST_BOX)) break;
+    const s = getComputedStyle(e);
+    const closed =
+      s.display === 'flow-root' ||
+      (parseFloat(top ? s.paddingTop : s.paddingBottom) || 0) !== 0 ||
+      (parseFloat(top ? s.borderTopWidth : s.borderBottomWidth) || 0) !== 0;
+    if (closed) break;
+    e = top ? e.firstElementChild : e.lastElementChild;
+  }
+  return out;
+}
+
+/** The margin a block's edge takes in the flow, its collapsing boxes' together. */
+function edgeMargin(el: HTMLElement, side: 'top' | 'bottom'): number {
+  let most = 0;
+  let least = 0;
+  for (const e of collapsingEdge(el, side)) {
+    const s = getComputedStyle(e);
+    const m = parseFloat(side === 'top' ? s.marginTop : s.marginBottom) || 0;
+    most = Math.max(most, m);
+    least = Math.min(least, m);
+  }
+  return most + least;
+}
+
 function margins(el: HTMLElement, zoom: number) {
-  const s = getComputedStyle(el);
   return {
-    mt: layoutLength(parseFloat(s.marginTop) || 0) / zoom,
-    mb: layoutLength(parseFloat(s.marginBottom) || 0) / zoom,
+    mt: layoutLength(edgeMargin(el, 'top')) / zoom,
+    mb: layoutLength(edgeMargin(el, 'bottom')) / zoom,
   };
 }
 

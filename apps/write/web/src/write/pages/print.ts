@@ -8,6 +8,7 @@
 // into the printout.
 import type { Platform } from '../../app/platform';
 import type { PageLayout, Sheet } from './layout';
+import { collapsingEdge } from './measure';
 import type { PageGeometry } from './numbers';
 import { columnsOf } from './paginate';
 import type { SheetStories } from './stories';
@@ -153,8 +154,11 @@ export function cleanElement(copy: HTMLElement, keepSpacers = false): HTMLElemen
     for (const p of ['margin-left', 'margin-right', 'position', 'left'])
       copy.style.removeProperty(p);
   }
-  copy.style.marginTop = '0';
-  copy.style.marginBottom = '0';
+  // The window a piece shows starts at the block's first line: margins that
+  // collapse into its edges, a list's first paragraph's too, are laid out
+  // outside it.
+  for (const e of collapsingEdge(copy, 'top')) e.style.marginTop = '0';
+  for (const e of collapsingEdge(copy, 'bottom')) e.style.marginBottom = '0';
   return copy;
 }
 
