@@ -262,6 +262,20 @@ export const notesGuard = new Plugin({
   },
 });
 
+/**
+ * Whether two text blocks differ at most in id and list label. A relabelling
+ * copies the other attributes' values, so they are compared by identity
+ * first: a long list relabelled compares no formatting deeply.
+ */
+function sameButIdAndLabel(shown: PMNode, next: PMNode): boolean {
+  if (next.type !== shown.type) return false;
+  const [a, b] = [shown.attrs, next.attrs];
+  let same = true;
+  for (const key in b) if (key !== 'id' && key !== 'listLabel' && a[key] !== b[key]) same = false;
+  if (same && next.marks === shown.marks) return true;
+  return next.hasMarkup(shown.type, { ...a, id: b.id, listLabel: b.listLabel }, shown.marks);
+}
+
 /** A text block drawn as the editor draws it, whose element a new id or list label alone leaves in place. */
 function textBlockView(node: PMNode): NodeView {
   // As the editor's own drawing does: the attributes are named so that none
@@ -278,8 +292,8 @@ function textBlockView(node: PMNode): NodeView {
     dom,
     ...(contentDOM ? { contentDOM } : {}),
     update(next) {
-      const { id, listLabel } = next.attrs;
-      if (!next.hasMarkup(shown.type, { ...shown.attrs, id, listLabel }, shown.marks)) return false;
+      if (!sameButIdAndLabel(shown, next)) return false;
+      const { listLabel } = next.attrs;
       if (listLabel !== shown.attrs.listLabel) {
         if (listLabel == null) dom.removeAttribute('data-label');
         else dom.setAttribute('data-label', String(listLabel));
