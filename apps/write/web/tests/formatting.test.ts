@@ -24,6 +24,8 @@ import type { WriteFeatures } from '../src/write/features/features';
 import { readOptions, DEFAULT_OPTIONS } from '../src/write/features/uiState';
 import { autoCorrection, correctInput, specialCharacter } from '../src/write/editor/autoCorrect';
 import { listIndentAttrs, listIndentDecorations } from '../src/write/editor/listIndent';
+import { WordCounter } from '../src/write/editor/wordCount';
+import { LabelStep, type Relabel } from '../src/write/sync/labelStep';
 import {
   borderGroupDecorations,
   contextualSpacing,
@@ -400,6 +402,54 @@ describe('list indentation', () => {
         'data-label-suffix': 'tab',
       },
     ]);
+  });
+
+  it('keeps indents right through relabelling: a label changed, gained or lost, in and out of display groups', () => {
+    const sheet = sheetOf([
+      { id: 'Normal', kind: 'paragraph', default: true },
+      { id: 'ListNumber', kind: 'paragraph', paragraph: { numbering: { numId: 5, level: 1 } } },
+    ]);
+    // Numbered through their style, as python-docx writes lists: enough paragraphs for display groups.
+    const ids = Array.from({ length: 120 }, (_, i) => i + 1);
+    const editor = editorWith({
+      body: ids.map((i) => ({
+        ...para(i, `Item ${i}`, { style: 'ListNumber' }),
+        value: { ...para(i, `Item ${i}`, { style: 'ListNumber' }).value, listLabel: `${i}.` },
+      })) as Block[],
+      numbering: numbering as never,
+    });
+    const indents = (doc: PMNode, table: typeof numbering) =>
+      listIndentDecorations(doc, table as never, sheet)
+        .find()
+        .map((d) => [d.from, (d as unknown as { type: { attrs: JsonObject } }).type.attrs]);
+    const words = new WordCounter();
+    const positions = ids.map((i) => at(editor, i) - 1);
+    let doc = editor.state.doc;
+    expect(indents(doc, numbering)).toHaveLength(120);
+    // Whether the indents change with the labels: only where a paragraph gains or loses one.
+    const steps: [string, Relabel[], boolean][] = [
+      ['every label moves on', positions.map((pos, i) => [pos, `${i + 2}.`]), false],
+      ['one loses its label', [[positions[3]!, null]], true],
+      [
+        'it gets one back, another loses its own',
+        [
+          [positions[3]!, '5.'],
+          [positions[100]!, null],
+        ],
+        true,
+      ],
+    ];
+    for (const [what, labels, moves] of steps) {
+      const count = words.count(doc);
+      const before = indents(doc, numbering);
+      doc = new LabelStep(labels).apply(doc).doc!;
+      // A new table object computes afresh, from nothing kept.
+      expect(indents(doc, numbering), what).toEqual(indents(doc, { ...numbering }));
+      expect(words.count(doc), what).toBe(count);
+      if (moves) expect(indents(doc, numbering), what).not.toEqual(before);
+      else expect(indents(doc, numbering), what).toEqual(before);
+    }
+    expect(indents(doc, numbering).filter(([, a]) => a.class === 'list-ind')).toHaveLength(119);
   });
 
   it('a continuation paragraph has no hanging space', () => {

@@ -5,6 +5,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { addShifted, specSet, specsOf, type Spec } from './nodeSpecs';
+import { carryOnRelabel } from './relabelCopies';
 import { stableKey } from '../model/canonical';
 import { isObj, type JsonObject, type ParagraphProps } from '../model/types';
 import { borderCss } from '../schema/css';
@@ -163,6 +164,19 @@ let groupCache = {
   borders: new WeakMap<PMNode, string | null>(),
 };
 
+/** Hands a node's entry in each of `maps` to its copy. */
+function carryEntries(maps: () => WeakMap<PMNode, unknown>[]) {
+  carryOnRelabel((from, to) => {
+    for (const map of maps()) {
+      const entry = map.get(from);
+      if (entry !== undefined) map.set(to, entry);
+    }
+  });
+}
+
+// Borders are drawn from the paragraph's formatting, never from its label.
+carryEntries(() => [groupCache.specs, groupCache.borders]);
+
 function styledBorders(node: PMNode, sheet: StyleSheet | null): string | null {
   let borders = groupCache.borders.get(node);
   if (borders === undefined) {
@@ -264,6 +278,9 @@ let spacingCache = {
   specs: new WeakMap<PMNode, Spec[]>(),
   through: new WeakMap<PMNode, Through>(),
 };
+
+// Contextual spacing compares styles, never labels.
+carryEntries(() => [spacingCache.specs, spacingCache.through]);
 
 /**
  * Walks a container's sequence. Each container is walked once per node

@@ -15,6 +15,7 @@ import {
   type StyleSheet,
 } from '../styles/resolve';
 import { addShifted, specSet, specsOf, type Spec } from './nodeSpecs';
+import { carryOnRelabel } from './relabelCopies';
 
 export const listIndentKey = new PluginKey<DecorationSet>('fennoryListIndent');
 
@@ -81,7 +82,18 @@ let listCache = {
   numbering: null as NumberingTable | null,
   sheet: null as StyleSheet | null,
   specs: new WeakMap<PMNode, Spec[]>(),
+  /** The decorations of whole documents. */
+  sets: new WeakMap<PMNode, DecorationSet>(),
 };
+
+// A block's indent reads whether it has a label, not which one.
+carryOnRelabel((from, to, labelledAlike) => {
+  if (!labelledAlike) return;
+  const specs = listCache.specs.get(from);
+  if (specs) listCache.specs.set(to, specs);
+  const set = listCache.sets.get(from);
+  if (set) listCache.sets.set(to, set);
+});
 
 /**
  * The decorations inside a container outside any list, relative to its
@@ -135,8 +147,13 @@ export function listIndentDecorations(
 ): DecorationSet {
   // Labels and indents come from the numbering and the sheet: containers are kept per pair.
   if (listCache.numbering !== numbering || listCache.sheet !== sheet)
-    listCache = { numbering, sheet, specs: new WeakMap() };
-  return specSet(doc, containerSpecs(doc, numbering, sheet));
+    listCache = { numbering, sheet, specs: new WeakMap(), sets: new WeakMap() };
+  let set = listCache.sets.get(doc);
+  if (!set) {
+    set = specSet(doc, containerSpecs(doc, numbering, sheet));
+    listCache.sets.set(doc, set);
+  }
+  return set;
 }
 
 export function listIndentPlugin(

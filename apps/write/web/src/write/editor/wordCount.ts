@@ -2,6 +2,7 @@
 // cached by node identity: the editor keeps unchanged nodes, so a keystroke
 // recounts one block however long the document is.
 import type { Node as PMNode } from '@tiptap/pm/model';
+import { carryOnRelabel } from './relabelCopies';
 
 const silent = new Set(['commentStart', 'commentEnd', 'bookmarkStart', 'bookmarkEnd']);
 
@@ -29,8 +30,16 @@ export function countText(text: string): number {
   return trimmed ? trimmed.split(/\s+/u).length : 0;
 }
 
+// A node's count is its text's, whichever counter asks: one cache for all,
+// which a relabelled block keeps (a label is not its text).
+const counts = new WeakMap<PMNode, number>();
+carryOnRelabel((from, to) => {
+  const n = counts.get(from);
+  if (n !== undefined) counts.set(to, n);
+});
+
 export class WordCounter {
-  private cache = new WeakMap<PMNode, number>();
+  private cache = counts;
 
   count(doc: PMNode): number {
     let total = 0;

@@ -5,9 +5,16 @@
 import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
 import { Step, StepMap, StepResult, type Mappable } from '@tiptap/pm/transform';
 import { carryModel } from '../convert/toModel';
+import { carryRelabelled } from '../editor/relabelCopies';
 
 /** A text block's position and the label it gets (null for none). */
 export type Relabel = readonly [pos: number, label: string | null];
+
+/** A node's relabelled content; `alike` when no text block in it gained or lost its label. */
+interface Relabelled {
+  content: Fragment;
+  alike: boolean;
+}
 
 /**
  * The content of `node` (starting at `start`) with the labels of
@@ -21,10 +28,11 @@ function relabelled(
   labels: readonly Relabel[],
   from: number,
   to: number,
-): Fragment | null {
+): Relabelled | null {
   const children: PMNode[] = [];
   let at = from;
   let failed = false;
+  let alike = true;
   node.forEach((child, offset) => {
     if (failed) return;
     const pos = start + offset;
@@ -40,26 +48,32 @@ function relabelled(
         failed = true;
         return;
       }
+      const label = labels[at]![1];
       const copy = child.type.create(
-        { ...child.attrs, listLabel: labels[at]![1] },
+        { ...child.attrs, listLabel: label },
         child.content,
         child.marks,
       );
+      const same = (child.attrs.listLabel == null) === (label == null);
+      alike &&= same;
       carryModel(child, copy);
+      carryRelabelled(child, copy, same);
       children.push(copy);
     } else {
-      const content = relabelled(child, pos + 1, labels, at, next);
-      if (!content) {
+      const inner = relabelled(child, pos + 1, labels, at, next);
+      if (!inner) {
         failed = true;
         return;
       }
-      const copy = child.copy(content);
+      const copy = child.copy(inner.content);
+      alike &&= inner.alike;
       carryModel(child, copy);
+      carryRelabelled(child, copy, inner.alike);
       children.push(copy);
     }
     at = next;
   });
-  return failed || at !== to ? null : Fragment.from(children);
+  return failed || at !== to ? null : { content: Fragment.from(children), alike };
 }
 
 export class LabelStep extends Step {
@@ -72,10 +86,11 @@ export class LabelStep extends Step {
   }
 
   apply(doc: PMNode): StepResult {
-    const content = relabelled(doc, 0, this.labels, 0, this.labels.length);
-    return content
-      ? StepResult.ok(doc.copy(content))
-      : StepResult.fail('a list label is set on something that is not a text block');
+    const inner = relabelled(doc, 0, this.labels, 0, this.labels.length);
+    if (!inner) return StepResult.fail('a list label is set on something that is not a text block');
+    const copy = doc.copy(inner.content);
+    carryRelabelled(doc, copy, inner.alike);
+    return StepResult.ok(copy);
   }
 
   getMap(): StepMap {
