@@ -421,7 +421,10 @@ describe('list indentation', () => {
     const indents = (doc: PMNode, table: typeof numbering) =>
       listIndentDecorations(doc, table as never, sheet)
         .find()
-        .map((d) => [d.from, (d as unknown as { type: { attrs: JsonObject } }).type.attrs]);
+        .map((d): [number, JsonObject] => [
+          d.from,
+          (d as unknown as { type: { attrs: JsonObject } }).type.attrs,
+        ]);
     const words = new WordCounter();
     const positions = ids.map((i) => at(editor, i) - 1);
     let doc = editor.state.doc;

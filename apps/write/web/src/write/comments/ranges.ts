@@ -5,6 +5,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorState } from '@tiptap/pm/state';
 import { modelOffset } from '../convert/toModel';
 import type { CommentPoint } from '../commands/comment';
+import { carryEntries } from '../editor/relabelCopies';
 
 export interface CommentRange {
   id: number;
@@ -23,6 +24,7 @@ interface Marker {
 // Markers inside one block, kept against the block node so that only
 // changed blocks are walked again.
 const markerCache = new WeakMap<PMNode, Marker[]>();
+carryEntries(() => [markerCache]);
 
 function blockMarkers(block: PMNode): Marker[] {
   const cached = markerCache.get(block);

@@ -5,7 +5,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { addShifted, specSet, specsOf, type Spec } from './nodeSpecs';
-import { carryOnRelabel } from './relabelCopies';
+import { carryEntries } from './relabelCopies';
 import { stableKey } from '../model/canonical';
 import { isObj, type JsonObject, type ParagraphProps } from '../model/types';
 import { borderCss } from '../schema/css';
@@ -163,16 +163,6 @@ let groupCache = {
   // changes one paragraph, and the walk at the next reads the others' here.
   borders: new WeakMap<PMNode, string | null>(),
 };
-
-/** Hands a node's entry in each of `maps` to its copy. */
-function carryEntries(maps: () => WeakMap<PMNode, unknown>[]) {
-  carryOnRelabel((from, to) => {
-    for (const map of maps()) {
-      const entry = map.get(from);
-      if (entry !== undefined) map.set(to, entry);
-    }
-  });
-}
 
 // Borders are drawn from the paragraph's formatting, never from its label.
 carryEntries(() => [groupCache.specs, groupCache.borders]);

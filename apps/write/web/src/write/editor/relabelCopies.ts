@@ -17,6 +17,20 @@ export function carryOnRelabel(carry: Carry): void {
   carries.push(carry);
 }
 
+/**
+ * Has every relabelling hand on the entries of caches that read nothing of
+ * a label; `maps` names the current ones, for caches replaced when a sheet
+ * or table changes.
+ */
+export function carryEntries(maps: () => readonly WeakMap<PMNode, unknown>[]): void {
+  carryOnRelabel((from, to) => {
+    for (const map of maps()) {
+      const entry = map.get(from);
+      if (entry !== undefined) map.set(to, entry);
+    }
+  });
+}
+
 export function carryRelabelled(from: PMNode, to: PMNode, labelledAlike: boolean): void {
   for (const carry of carries) carry(from, to, labelledAlike);
 }

@@ -2,7 +2,7 @@
 // cached by node identity: the editor keeps unchanged nodes, so a keystroke
 // recounts one block however long the document is.
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { carryOnRelabel } from './relabelCopies';
+import { carryEntries } from './relabelCopies';
 
 const silent = new Set(['commentStart', 'commentEnd', 'bookmarkStart', 'bookmarkEnd']);
 
@@ -33,10 +33,7 @@ export function countText(text: string): number {
 // A node's count is its text's, whichever counter asks: one cache for all,
 // which a relabelled block keeps (a label is not its text).
 const counts = new WeakMap<PMNode, number>();
-carryOnRelabel((from, to) => {
-  const n = counts.get(from);
-  if (n !== undefined) counts.set(to, n);
-});
+carryEntries(() => [counts]);
 
 export class WordCounter {
   private cache = counts;

@@ -10,6 +10,7 @@ import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import { changes } from '../editor/syncExtension';
 import { isObj } from '../model/types';
 import { columnBoxes, type ColumnSpec } from '../pages/sections';
+import { carryEntries } from '../editor/relabelCopies';
 
 const TWIPS_PER_PX = 15;
 /** Runs in a row after one trigger before the plugin waits for the next. */
@@ -107,6 +108,7 @@ function bringsRegion(before: PMNode, after: PMNode): boolean {
 }
 
 const regionCache = new WeakMap<PMNode, boolean>();
+carryEntries(() => [regionCache]);
 
 /** Whether a node is or holds an unequal region; kept per node, so a changed table is not walked again. */
 function holdsRegion(node: PMNode): boolean {

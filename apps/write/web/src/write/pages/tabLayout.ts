@@ -10,6 +10,7 @@ import type { TabStop } from '../model/props';
 import type { StyleSheet } from '../styles/resolve';
 import { DEFAULT_TAB_TWIPS, effectiveTabs } from '../styles/tabStops';
 import { TWIPS_PER_PX } from '../schema/css';
+import { carryEntries } from '../editor/relabelCopies';
 import './tabLayout.css';
 
 export interface TabMeasure {
@@ -123,6 +124,8 @@ function measureBlock(
  * containers on the edited path, not at the text of every paragraph.
  */
 const tabbed = new WeakMap<PMNode, boolean>();
+// A list label is no text: it holds no tab.
+carryEntries(() => [tabbed]);
 
 function holdsTab(node: PMNode): boolean {
   let known = tabbed.get(node);

@@ -17,6 +17,7 @@ import { SECTION_KINDS, sectionBreakLabel } from '../pages/sectionSetup';
 import { showAt } from './links';
 import { goToNote, goToReference, numberLabels } from './notes';
 import { entriesOf, liveTocSpec } from '../schema/tocView';
+import { carryEntries } from '../editor/relabelCopies';
 
 export const structureKey = new PluginKey('fennoryStructure');
 
@@ -61,6 +62,7 @@ function tocPageDecorations(doc: PMNode, context: FieldContext, out: Decoration[
 }
 
 const liveCache = new WeakMap<PMNode, boolean>();
+carryEntries(() => [liveCache]);
 
 /** Whether a node holds fields or note references; kept per node, so the walk skips the rest. */
 function holdsLive(node: PMNode): boolean {
