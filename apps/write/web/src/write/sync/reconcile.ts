@@ -538,14 +538,18 @@ export function reconcile(host: ReconcileHost, patch: Patch, kind: 'optimistic' 
     const at = places.get(block.value.id);
     const shown = at === undefined ? null : blockAt(doc, at);
     if (!shown) throw new Error('patch replaces unknown block ' + block.value.id);
+    // A table whose cells alone changed gets those cells, not a table built anew;
+    // its cells are compared one by one, never the whole table's key.
+    const cells =
+      shown.kind === 'table' && block.kind === 'table' ? changedCells(shown, block) : null;
+    if (cells) {
+      cellPatches.push(...cells);
+      continue;
+    }
     const outcome = compare(shown, block);
     if (outcome === 'equal') continue;
     if (outcome === 'lists') noteLists(shown, block);
-    // A table whose cells alone changed gets those cells, not a table built anew.
-    const cells =
-      shown.kind === 'table' && block.kind === 'table' ? changedCells(shown, block) : null;
-    if (cells) cellPatches.push(...cells);
-    else replace(block);
+    replace(block);
   }
   if (copy && replacing.size) copy = replacedDeep(copy, replacing);
 
