@@ -299,6 +299,9 @@ export function WriteRoot({
     {
       extensions: editorExtensions(controller, features),
       immediatelyRender: true,
+      // Nothing here listens for deleted content, which the editor's delete
+      // events find by applying every step of each change once more.
+      enableCoreExtensions: { delete: false },
     },
     [controller, features],
   );
