@@ -33,14 +33,7 @@ run_case() {  # run_case <name> <kind> <seconds> [shortcut]
 set -euo pipefail
 program=$1 folder=$2 kind=$3 wait=$4 shortcut=${5:-}
 clean="Untitled – Fennory Write"
-titled() {  # titled <window title> <seconds>: waits for a window of that title
-    for _ in $(seq $(( $2 * 10 ))); do
-        xwininfo -root -tree | grep -qF "\"$1\"" && return 0
-        sleep 0.1
-    done
-    echo "no window titled \"$1\"; windows: $(xwininfo -root -tree | grep -o "\"[^\"]*Fennory Write\"" | sort -u | tr "\n" " ")" >&2
-    return 1
-}
+source "$(dirname "$0")/window_titled.sh"
 unchanged() {
     xwininfo -root -tree | grep -qF "\"• $clean\"" || return 0
     echo "the keys went into the document" >&2
@@ -125,7 +118,7 @@ esac
 # The editor has the focus again, and the document holds only what is typed now.
 xdotool type end
 copied end "the document"
-' _ "$program" "$folder/$name" "${@:2}"
+' "$0" "$program" "$folder/$name" "${@:2}"
     ) || { echo "$name: FAILED" >&2; return 1; }
     echo "$name: ok"
 }

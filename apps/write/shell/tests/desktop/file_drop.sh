@@ -26,14 +26,7 @@ dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1700x1000x24 bash -c '
 set -euo pipefail
 program=$1 files=$2
 windows() { xwininfo -root -tree | grep -c "Fennory Write\": (\"fennory-write\"" || true; }
-titled() {  # titled <window title> <seconds>
-    for _ in $(seq $(( $2 * 10 ))); do
-        xwininfo -root -tree | grep -qF "\"$1\"" && return 0
-        sleep 0.1
-    done
-    echo "no window titled \"$1\"; windows: $(xwininfo -root -tree | grep -o "\"[^\"]*\"" | sort -u | tr "\n" " ")" >&2
-    return 1
-}
+source "$(dirname "$0")/window_titled.sh"
 "$program" & running=$!
 # Debian'"'"'s own interpreter has the toolkit'"'"'s bindings.
 /usr/bin/python3 - "$files" <<PY & source=$!
@@ -111,4 +104,4 @@ titled "third.docx – Fennory Write" 30
 sleep 2
 [[ $(windows) -eq 3 ]] || { echo "$(windows) windows: one was made for the damaged document" >&2; exit 1; }
 echo "the damaged document made no window, the one after it did"
-' _ "$program" "$folder/files"
+' "$0" "$program" "$folder/files"

@@ -23,14 +23,7 @@ rm -f "$folder/look.txt"
 dbus-run-session -- "$(dirname "$0")/virtual_display.sh" 1400x1000x24 bash -c '
 set -euo pipefail
 program=$1 source_file=$2 saved=$3 folder=$4
-titled() {  # titled <window title> <seconds>: waits for a window of that title
-    for _ in $(seq $(( $2 * 10 ))); do
-        xwininfo -root -tree | grep -qF "\"$1\"" && return 0
-        sleep 0.1
-    done
-    echo "no window titled \"$1\"; windows: $(xwininfo -root -tree | grep -o "\"[^\"]*\"" | sort -u | tr "\n" " ")" >&2
-    return 1
-}
+source "$(dirname "$0")/window_titled.sh"
 # Each look reads only the content of the File view, beside its commands,
 # where every awaited text appears: OCR of the whole screen takes seconds on a
 # loaded machine. The last look stays in look.png and look.txt.
@@ -101,7 +94,7 @@ focus_page "Untitled – Fennory Write"
 open_file_view
 # The list is read in after the view opens; the check below says what was read.
 shows "saved-under-new-name" 30 || true
-' _ "$program" "$source_file" "$saved" "$folder"
+' "$0" "$program" "$source_file" "$saved" "$folder"
 
 grep -qF "$saved" "$XDG_DATA_HOME/fennory-write/recent.json" ||
     { echo "the recent-files list lacks $saved" >&2; exit 1; }
