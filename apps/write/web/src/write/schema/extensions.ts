@@ -11,10 +11,8 @@ import {
   type NodeViewRenderer,
 } from '@tiptap/core';
 import type { Node as PMNode, Schema } from '@tiptap/pm/model';
-import { Plugin, PluginKey } from '@tiptap/pm/state';
-import { fixTablesKey } from '@tiptap/pm/tables';
 import { gridBefore } from './tableContext';
-import { skipCellRepairCheck } from './repairCheck';
+import { withoutTableRepair } from './repairCheck';
 import StarterKit from '@tiptap/starter-kit';
 import Underline from '@tiptap/extension-underline';
 import { Table, TableCell, TableRow } from '@tiptap/extension-table';
@@ -645,18 +643,10 @@ function tableStyle(props: JsonObject, colWidths: number[], grid: number): Recor
   return out;
 }
 
-// The table framework "repairs" rows it finds short by adding cells, but a
-// row that skips grid columns before or after its cells is the document's
-// own shape: the page never changes a table's cells itself.
-const keepTableShape = new Plugin({
-  key: new PluginKey('fennoryTableShape'),
-  filterTransaction: (tr) => !tr.getMeta(fixTablesKey),
-});
-
 const TableNode = Table.extend({
   addAttributes: () => ({ id: carried(null, false), props: carried() }),
   addProseMirrorPlugins() {
-    return [...(this.parent?.() ?? []).map(skipCellRepairCheck), keepTableShape];
+    return (this.parent?.() ?? []).map(withoutTableRepair);
   },
   renderHTML({ node }) {
     const props = isObj(node.attrs.props) ? node.attrs.props : {};
