@@ -56,7 +56,7 @@ describe('the navigation headings', () => {
   ];
   it.each(cases)('%s', (_name, block, level) => {
     editor = editorWith({ body: [block] } as never);
-    const found = headingsOf(editor.state.doc, sheet);
+    const found = headingsOf(editor.state, sheet);
     expect(found.map((h) => h.level)).toEqual(level === null ? [] : [level]);
   });
 
@@ -76,7 +76,7 @@ describe('the navigation headings', () => {
         '1.2',
       ),
     );
-    expect(headingsOf(editor.state.doc, sheet).map((h) => [h.id, h.text])).toEqual([
+    expect(headingsOf(editor.state, sheet).map((h) => [h.id, h.text])).toEqual([
       [1, 'Intro'],
       [3, '1.2 Part'],
     ]);

@@ -514,7 +514,7 @@ describe('tables of contents, captions and cross-references', () => {
 
   it('offers captions as targets and sends "only label and number" as a caption label', () => {
     const e = open(doc());
-    const targets = xrefTargets(e.state.doc, 'caption:Figure');
+    const targets = xrefTargets(e.state, 'caption:Figure');
     expect(targets.map((t) => t.label)).toEqual(['Figure 1 A cat']);
     caret(e, at(e, 3, 4));
     expect(
@@ -538,7 +538,7 @@ describe('tables of contents, captions and cross-references', () => {
       insertCrossReferenceCommand(
         e.state,
         'heading',
-        xrefTargets(e.state.doc, 'heading')[0]!,
+        xrefTargets(e.state, 'heading')[0]!,
         'page',
         false,
         context(),
@@ -548,7 +548,7 @@ describe('tables of contents, captions and cross-references', () => {
 
   it('lists footnotes by their simple number and text', () => {
     const e = open({ body: [para(1, [run('a'), ref(7)])], notes: [note(7, 'foot', 'A source')] });
-    expect(xrefTargets(e.state.doc, 'footnote').map((t) => [t.label, t.target])).toEqual([
+    expect(xrefTargets(e.state, 'footnote').map((t) => [t.label, t.target])).toEqual([
       ['1 A source', { kind: 'note', value: 7 }],
     ]);
   });

@@ -8,12 +8,13 @@ import { blockPosById, documentBlocks, modelOffset } from '../src/write/convert/
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
 import { numbering, para } from './fixtures/documents';
 import { connected, paragraphBlock } from './syncHarness';
+import { labelOf } from '../src/write/editor/listLabels';
 
-/** The list label of each text block, in document order. */
+/** The list label each text block shows, in document order. */
 function shownLabels(editor: Editor): unknown[] {
   const out: unknown[] = [];
   editor.state.doc.descendants((n) => {
-    if (n.isTextblock) out.push(n.attrs.listLabel);
+    if (n.isTextblock) out.push(labelOf(editor.state, n));
     return !n.isTextblock;
   });
   return out;
@@ -486,7 +487,7 @@ describe('the controller and the editor', () => {
     ['labels named by id', (moved) => ({ labels: moved.map((i) => [100 + i, `${i + 1}.`]) })],
   ];
   it.each(relabelForms)(
-    'relabels a long list sent as %s in one step that maps nothing, keeping each paragraph where it is drawn',
+    'relabels a long list sent as %s without changing a paragraph or its element',
     async (_form, relabel) => {
       const setup = await connected({ body: items.map((i) => item(i, `${i}.`)), numbering });
       editor = setup.editor;
@@ -494,13 +495,12 @@ describe('the controller and the editor', () => {
       const shown = () => shownLabels(editor!);
       const elements = () => [...editor!.view.dom.querySelectorAll('p')];
       const before = elements();
-      const steps: number[] = [];
-      editor.on('transaction', ({ transaction }) => steps.push(transaction.steps.length));
+      const doc = editor.state.doc;
       // Every item after the fifth moves on by one, as after Enter at item 5.
       backend.patch(relabel(items.slice(5)));
       await controller.undo();
       expect(shown()).toEqual(items.map((i) => `${i <= 5 ? i : i + 1}.`));
-      expect(steps).toEqual([1]);
+      expect(editor.state.doc).toBe(doc);
       expect(elements()).toEqual(before);
       expect(elements().map((el) => el.dataset.label)).toEqual(shown());
       // Back again, from a reply that names each item once more.
@@ -508,8 +508,35 @@ describe('the controller and the editor', () => {
       await controller.undo();
       expect(shown()).toEqual(items.map((i) => `${i}.`));
       expect(elements()).toEqual(before);
+      expect(elements().map((el) => el.dataset.label)).toEqual(shown());
     },
   );
+
+  it('keeps a renumbered label through its paragraph drawn anew, until the document comes anew', async () => {
+    const document = { body: [1, 2, 3].map((i) => item(i, `${i}.`)), numbering };
+    const setup = await connected(document);
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    const drawnLabels = () =>
+      [...editor!.view.dom.querySelectorAll('p')].map((p) => p.dataset.label);
+    backend.patch({ labels: [[102, '9.']] });
+    await controller.undo();
+    expect(drawnLabels()).toEqual(['1.', '9.', '3.']);
+    // A new alignment draws the paragraph anew, and typing in it changes it.
+    let at = -1;
+    editor.state.doc.descendants((n, pos) => {
+      if (n.attrs.id === 102) at = pos;
+    });
+    editor.view.dispatch(editor.state.tr.setNodeAttribute(at, 'align', 'center'));
+    editor.view.dispatch(editor.state.tr.insertText('!', at + 2));
+    expect(editor.state.doc.nodeAt(at)!.textContent).toBe('I!tem 2');
+    expect(drawnLabels()).toEqual(['1.', '9.', '3.']);
+    expect(shownLabels(editor)).toEqual(['1.', '9.', '3.']);
+    // The same document again: each paragraph's own label, though the editor keeps its nodes.
+    controller.setDocument(document, backend.envelope());
+    expect(shownLabels(editor)).toEqual(['1.', '2.', '3.']);
+    expect(drawnLabels()).toEqual(['1.', '2.', '3.']);
+  });
 
   it('names labels by id beside the blocks it replaces, in table cells, and to none', async () => {
     const table = (label: string): Block =>

@@ -40,13 +40,14 @@ async function coreLabels(page) {
   return out;
 }
 
-/** The same as the editor shows it. */
+/** The same as the editor draws it. */
 const editorLabels = (page) =>
   page.evaluate(() => {
     const out = [];
-    window.__fennoryWrite.view.state.doc.descendants((node) => {
+    const { view } = window.__fennoryWrite;
+    view.state.doc.descendants((node, pos) => {
       if (!node.isTextblock) return true;
-      out.push([node.textContent, node.attrs.listLabel ?? '']);
+      out.push([node.textContent, view.nodeDOM(pos)?.getAttribute('data-label') ?? '']);
       return false;
     });
     return out;

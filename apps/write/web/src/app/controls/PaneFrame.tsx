@@ -2,6 +2,7 @@
 // reads from the document once it rests: what every task pane is built on.
 import { useEffect, useState, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/core';
+import type { Transaction } from '@tiptap/pm/state';
 import { useTranslate } from '../i18n/react';
 import './panes.css';
 
@@ -49,17 +50,22 @@ export function PaneFrame({
   );
 }
 
-/** A value of the editor read again once the document has rested, and at once on mounting. */
+/**
+ * A value of the editor read again once the document has rested, and at
+ * once on mounting; `changes` says which transactions change what it reads
+ * (those that change the document, unless told).
+ */
 export function useDocumentValue<T>(
   editor: Editor,
   read: (editor: Editor) => T,
   delayMs: number,
+  changes: (transaction: Transaction) => boolean = (tr) => tr.docChanged,
 ): T {
   const [value, setValue] = useState(() => read(editor));
   useEffect(() => {
     let timer: ReturnType<typeof setTimeout> | null = null;
-    const onTransaction = ({ transaction }: { transaction: { docChanged: boolean } }) => {
-      if (!transaction.docChanged) return;
+    const onTransaction = ({ transaction }: { transaction: Transaction }) => {
+      if (!changes(transaction)) return;
       if (timer) clearTimeout(timer);
       timer = setTimeout(() => setValue(read(editor)), delayMs);
     };
@@ -69,7 +75,7 @@ export function useDocumentValue<T>(
       if (timer) clearTimeout(timer);
       editor.off('transaction', onTransaction);
     };
-    // The reader is the caller's fixed choice for this pane.
+    // The reader and what changes it are the caller's fixed choice for this pane.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor, delayMs]);
   return value;

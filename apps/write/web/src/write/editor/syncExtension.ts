@@ -9,11 +9,12 @@ import {
   type Node as PMNode,
 } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
-import type { NodeView } from '@tiptap/pm/view';
+import type { EditorView, NodeView } from '@tiptap/pm/view';
 import { AddMarkStep, RemoveMarkStep, ReplaceStep, type Step } from '@tiptap/pm/transform';
 import { GROUP, ID_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { holdsId, notesArea } from '../convert/toModel';
 import type { SyncController } from '../sync/controller';
+import { drawsBlock, forgetsBlock, labelOf, listLabels, writeLabel } from './listLabels';
 
 let tempCounter = 0;
 
@@ -276,8 +277,11 @@ function sameButIdAndLabel(shown: PMNode, next: PMNode): boolean {
   return next.hasMarkup(shown.type, { ...a, id: b.id, listLabel: b.listLabel }, shown.marks);
 }
 
-/** A text block drawn as the editor draws it, whose element a new id or list label alone leaves in place. */
-function textBlockView(node: PMNode): NodeView {
+/**
+ * A text block drawn as the editor draws it, whose element a new id or list
+ * label alone leaves in place.
+ */
+function textBlockView(node: PMNode, view: EditorView): NodeView {
   // As the editor's own drawing does: the attributes are named so that none
   // of their values can be taken for markup.
   const render = DOMSerializer.renderSpec as (
@@ -288,19 +292,22 @@ function textBlockView(node: PMNode): NodeView {
   ) => { dom: HTMLElement; contentDOM?: HTMLElement };
   const { dom, contentDOM } = render(document, node.type.spec.toDOM!(node), null, node.attrs);
   let shown = node;
+  writeLabel(dom, labelOf(view.state, node));
+  drawsBlock(view, node, dom);
   return {
     dom,
     ...(contentDOM ? { contentDOM } : {}),
     update(next) {
       if (!sameButIdAndLabel(shown, next)) return false;
-      const { listLabel } = next.attrs;
-      if (listLabel !== shown.attrs.listLabel) {
-        if (listLabel == null) dom.removeAttribute('data-label');
-        else dom.setAttribute('data-label', String(listLabel));
-      }
+      writeLabel(dom, labelOf(view.state, next));
+      if (next.attrs.id !== shown.attrs.id) forgetsBlock(view, shown, dom);
+      drawsBlock(view, next, dom);
       shown = next;
       return true;
     },
+    // The label is the page's own drawing, not the user's edit.
+    ignoreMutation: (m) => m.type === 'attributes' && m.attributeName === 'data-label',
+    destroy: () => forgetsBlock(view, shown, dom),
   };
 }
 
@@ -343,6 +350,7 @@ export function syncExtension(controller: SyncController) {
       return [
         idTagger,
         idKeeper(),
+        listLabels,
         newListStyle,
         notesGuard,
         storedMarksKeeper,

@@ -4,6 +4,7 @@ import { TextSelection } from '@tiptap/pm/state';
 import { useTranslate } from '../../app/i18n/react';
 import type { WriteFeatures } from '../features/features';
 import { headingsOf } from './outline';
+import { relabels } from '../editor/listLabels';
 import { centre } from '../editor/scrollInFrame';
 import { PaneFrame, useDocumentValue } from '../../app/controls/PaneFrame';
 
@@ -14,12 +15,13 @@ export function NavigationPane({ editor, features }: { editor: Editor; features:
   const t = useTranslate();
   const headings = useDocumentValue(
     editor,
-    (e) => headingsOf(e.state.doc, features.styleSheet),
+    (e) => headingsOf(e.state, features.styleSheet),
     HEADINGS_DELAY_MS,
+    relabels,
   );
   const go = (id: number) => {
     // Found again by id: positions may have moved since the list was built.
-    const heading = headingsOf(editor.state.doc, features.styleSheet).find((h) => h.id === id);
+    const heading = headingsOf(editor.state, features.styleSheet).find((h) => h.id === id);
     if (!heading) return;
     const { view } = editor;
     view.dispatch(

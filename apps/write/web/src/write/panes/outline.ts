@@ -1,5 +1,7 @@
 // What the Navigation pane lists: the document's headings.
 import type { Node as PMNode } from '@tiptap/pm/model';
+import type { EditorState } from '@tiptap/pm/state';
+import { labelOf } from '../editor/listLabels';
 import { isObj, type JsonObject } from '../model/types';
 import {
   paragraphStyleFormatting,
@@ -45,15 +47,15 @@ export function headingLevel(sheet: StyleSheet | null, node: PMNode): number | n
 const SKIPPED = new Set(['notes', 'table', 'image', 'drawing']);
 
 /** The headings to the navigation depth, in document order. */
-export function headingsOf(doc: PMNode, sheet: StyleSheet | null): Heading[] {
+export function headingsOf(state: EditorState, sheet: StyleSheet | null): Heading[] {
   const headings: Heading[] = [];
-  doc.descendants((node, pos) => {
+  state.doc.descendants((node, pos) => {
     if (SKIPPED.has(node.type.name)) return false;
     if (!node.isTextblock) return true;
     const id = node.attrs.id;
     const level = headingLevel(sheet, node);
     if (typeof id !== 'number' || level === null || level > NAVIGATION_DEPTH) return false;
-    const label = node.attrs.listLabel == null ? '' : String(node.attrs.listLabel);
+    const label = labelOf(state, node) ?? '';
     const body = node.textContent.trim();
     if (!body) return false;
     const text = /[\p{L}\p{N}]/u.test(label) ? label + ' ' + body : body;

@@ -149,7 +149,7 @@ export function CrossRefForm({ editor, controller, features }: Props & { onClose
   const [asLink, setAsLink] = useState(true);
   const [index, setIndex] = useState(0);
   const doc = editor.state.doc;
-  const candidates = xrefTargets(doc, kind);
+  const candidates = xrefTargets(editor.state, kind);
   const shows = xrefShows(kind);
   const family =
     kind === 'footnote' || kind === 'endnote'

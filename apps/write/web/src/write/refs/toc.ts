@@ -7,6 +7,7 @@ import type { EditorView } from '@tiptap/pm/view';
 import type { CaptionCommand, RefShow, RefTarget, WriteCommand } from '../commands';
 import { modelOffset, notesArea } from '../convert/toModel';
 import { focusWhenFree } from '../editor/laterFocus';
+import { labelOf } from '../editor/listLabels';
 import { nextTempId } from '../editor/syncExtension';
 import type { FieldContext } from '../features/features';
 import { isObj } from '../model/types';
@@ -252,8 +253,8 @@ function blockText(node: PMNode): string {
 
 const BULLETS = new Set(['•', '◦', '▪', '·', '-', '–', 'o']);
 
-function listLabelOf(node: PMNode): string {
-  const label = node.attrs.listLabel ?? node.attrs.label;
+function listLabelOf(state: EditorState, node: PMNode): string {
+  const label = labelOf(state, node) ?? node.attrs.label;
   return typeof label === 'string' ? label.trim() : '';
 }
 
@@ -269,7 +270,8 @@ function bodyBlocks(doc: PMNode, visit: (node: PMNode, pos: number) => void): vo
 }
 
 /** The candidates of a cross-reference kind, in document order. */
-export function xrefTargets(doc: PMNode, kind: XrefKind): XrefEntry[] {
+export function xrefTargets(state: EditorState, kind: XrefKind): XrefEntry[] {
+  const doc = state.doc;
   const out: XrefEntry[] = [];
   if (kind === 'heading') {
     bodyBlocks(doc, (node, pos) => {
@@ -283,7 +285,7 @@ export function xrefTargets(doc: PMNode, kind: XrefKind): XrefEntry[] {
         out.push({ label: b.name, target: { kind: 'bookmark', value: b.name }, pos: b.pos });
   } else if (kind === 'numbered') {
     bodyBlocks(doc, (node, pos) => {
-      const label = listLabelOf(node);
+      const label = listLabelOf(state, node);
       if (label && !BULLETS.has(label))
         out.push({
           label: `${label} ${blockText(node)}`.trim(),

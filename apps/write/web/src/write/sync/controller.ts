@@ -12,6 +12,7 @@ import {
   type Section,
 } from '../model/types';
 import { documentNode } from '../convert/toEditor';
+import { dropHeldLabels } from '../editor/listLabels';
 import { visitIds } from '../convert/toModel';
 import type { WriteCommand } from '../commands';
 import { mapDocument } from '../diff/document';
@@ -490,6 +491,8 @@ export class SyncController {
       const saved = saveSelection(view.state);
       const tr = view.state.tr;
       replaceChanged(tr, documentNode(view.state.schema, doc));
+      // The document brings every paragraph's own label.
+      dropHeldLabels(tr);
       if (keepSelection) restoreSelection(tr, saved);
       else tr.setSelection(TextSelection.near(tr.doc.resolve(Math.min(1, tr.doc.content.size))));
       this.dispatchRemote(tr);

@@ -1,7 +1,7 @@
 // Folds a reply's patch into the editor with the smallest rebuild.
 import type { Node as PMNode, Schema } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
-import type { Transaction } from '@tiptap/pm/state';
+import type { EditorState, Transaction } from '@tiptap/pm/state';
 import {
   blockKey,
   canonicalNote,
@@ -41,6 +41,7 @@ import {
 } from '../convert/toEditor';
 import { GROUP, LIST_TYPES, TEXT_BLOCKS } from '../schema/extensions';
 import { LabelStep, type Relabel } from './labelStep';
+import { heldLabels, labelOf, showLabels, type ShownLabel } from '../editor/listLabels';
 import { restoreSelection, saveSelection } from './selection';
 
 export interface ReconcileHost {
@@ -154,11 +155,15 @@ function labelsOf(blocks: Block[], out: Map<number, string | null>): Map<number,
 }
 
 /** The list labels shown inside a node, by paragraph id: its model blocks carry none. */
-function shownLabels(node: PMNode, labels: Map<number, string>): Map<number, string> {
+function shownLabels(
+  state: EditorState,
+  node: PMNode,
+  labels: Map<number, string>,
+): Map<number, string> {
   node.descendants((n) => {
     if (TEXT_BLOCKS.has(n.type.name)) {
-      if (n.attrs.listLabel != null && typeof n.attrs.id === 'number')
-        labels.set(n.attrs.id, n.attrs.listLabel);
+      const label = labelOf(state, n);
+      if (label != null && typeof n.attrs.id === 'number') labels.set(n.attrs.id, label);
       return false;
     }
     return true;
@@ -246,7 +251,7 @@ export function rerender(host: ReconcileHost, schema: Schema, old: Block[], next
   const startBlock = nodes[firstNode]!.first;
   const endBlock = nodes[lastNode]!.first + nodes[lastNode]!.count;
   const labels = new Map<number, string>();
-  for (let i = firstNode; i <= lastNode; i++) shownLabels(nodes[i]!.node, labels);
+  for (let i = firstNode; i <= lastNode; i++) shownLabels(view.state, nodes[i]!.node, labels);
   const span = withLabels(next.slice(startBlock, endBlock + (next.length - old.length)), labels);
   // Sections only shape the nodes when one has columns; then the span starts in the section of its first block.
   const startSection =
@@ -307,6 +312,11 @@ function reconcileNotes(
 }
 
 /** Writes the labels of the patch's paragraphs, and those it names by id, into the editor's text blocks. */
+/**
+ * The labels a reply gives, each paragraph's own and those it sends again:
+ * a label whose text alone changed is shown beside the document, one gained
+ * or lost changes the paragraph.
+ */
 export function applyLabels(host: ReconcileHost, patch: Patch): void {
   const view = host.view;
   if (!view) return;
@@ -315,13 +325,25 @@ export function applyLabels(host: ReconcileHost, patch: Patch): void {
     new Map(patch.labels),
   );
   if (!labels.size) return;
+  const held = heldLabels(view.state);
   const changed: Relabel[] = [];
+  const shown: ShownLabel[] = [];
   visitIds(view.state.doc, new Set(labels.keys()), (node, pos) => {
-    const label = labels.get(node.attrs.id)!;
-    if (TEXT_BLOCKS.has(node.type.name) && (node.attrs.listLabel ?? null) !== label)
-      changed.push([pos, label]);
+    if (!TEXT_BLOCKS.has(node.type.name)) return;
+    const id = node.attrs.id as number;
+    const label = labels.get(id)!;
+    const own = (node.attrs.listLabel as string | null) ?? null;
+    if (own !== null && label !== null && own !== label) {
+      if (held.get(id) !== label) shown.push([id, label, true]);
+      return;
+    }
+    if (own !== label) changed.push([pos, label]);
+    if (held.has(id)) shown.push([id, label, false]);
   });
-  if (changed.length) host.dispatchRemote(view.state.tr.step(new LabelStep(changed)));
+  if (!changed.length && !shown.length) return;
+  const tr = view.state.tr;
+  if (changed.length) tr.step(new LabelStep(changed));
+  host.dispatchRemote(shown.length ? showLabels(tr, shown) : tr);
 }
 
 function firstBlockId(node: PMNode): number | null {
@@ -351,7 +373,7 @@ export function rewrapColumns(host: ReconcileHost, schema: Schema): void {
   if (stableKey(wanted) === stableKey(shown)) return;
   const area = notesArea(doc);
   const end = area ? doc.content.size - area.nodeSize : doc.content.size;
-  const labeled = withLabels(body, shownLabels(doc, new Map()));
+  const labeled = withLabels(body, shownLabels(view.state, doc, new Map()));
   const built = groupBody(schema, blockNodes(schema, labeled, host.numbering, host.sections, 0));
   const saved = saveSelection(view.state);
   const tr = view.state.tr;
@@ -457,7 +479,7 @@ function patchCells(host: ReconcileHost, schema: Schema, cells: TableCell[]): vo
     const at = blockPosById(tr.doc, cell.id);
     const node = at === null ? null : tr.doc.nodeAt(at);
     if (at === null || !node) continue;
-    const blocks = withLabels(cell.blocks, shownLabels(node, new Map()));
+    const blocks = withLabels(cell.blocks, shownLabels(view.state, node, new Map()));
     tr.replaceWith(at + 1, at + node.nodeSize - 1, blockNodes(schema, blocks, host.numbering));
   }
   restoreSelection(tr, saved);
