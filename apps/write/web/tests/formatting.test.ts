@@ -23,13 +23,21 @@ import { keymap } from '../src/write/frame/keymap';
 import type { WriteFeatures } from '../src/write/features/features';
 import { readOptions, DEFAULT_OPTIONS } from '../src/write/features/uiState';
 import { autoCorrection, correctInput, specialCharacter } from '../src/write/editor/autoCorrect';
-import { listIndentAttrs, listIndentDecorations } from '../src/write/editor/listIndent';
+import {
+  listIndentAttrs,
+  listIndentDecorations,
+  listIndentKey,
+  listIndentPlugin,
+} from '../src/write/editor/listIndent';
 import { WordCounter } from '../src/write/editor/wordCount';
 import { LabelStep, type Relabel } from '../src/write/sync/labelStep';
 import {
   borderGroupDecorations,
   contextualSpacing,
   contextualSpacingDecorations,
+  contextualSpacingKey,
+  paragraphBox,
+  paragraphBoxKey,
   wordsUnderline,
   wordsUnderlineKey,
 } from '../src/write/editor/formatDecorations';
@@ -453,6 +461,49 @@ describe('list indentation', () => {
       else expect(indents(doc, numbering), what).toEqual(before);
     }
     expect(indents(doc, numbering).filter(([, a]) => a.class === 'list-ind')).toHaveLength(119);
+  });
+
+  it('keeps its decorations and those of paragraph formatting through new ids alone, and only then', () => {
+    const sheet = sheetOf([
+      { id: 'Normal', kind: 'paragraph', default: true },
+      { id: 'Tight', kind: 'paragraph', paragraph: { contextualSpacing: true } },
+    ]);
+    const editor = editorWith({
+      body: [1, 2, 3].map((i) => listed(i, 0, `item ${i}`, { style: 'Tight' })),
+      numbering: numbering as never,
+    });
+    let state = EditorState.create({
+      doc: editor.state.doc,
+      plugins: [
+        listIndentPlugin(
+          () => numbering as never,
+          () => sheet,
+        ),
+        contextualSpacing(() => sheet),
+        paragraphBox(() => sheet),
+      ],
+    });
+    const sets = () =>
+      [listIndentKey, contextualSpacingKey, paragraphBoxKey].map((k) => k.getState(state)!);
+    const fresh = () =>
+      [
+        listIndentDecorations(state.doc, numbering as never, sheet),
+        contextualSpacingDecorations(state.doc, sheet),
+        borderGroupDecorations(state.doc, sheet),
+      ].map((set) => set.find());
+    const before = sets();
+    expect(before[0]!.find()).toHaveLength(4);
+    const renamed = state.tr;
+    state.doc.descendants((node, pos) => {
+      if (node.isTextblock) renamed.setNodeAttribute(pos, 'id', Number(node.attrs.id) + 100);
+    });
+    state = state.apply(renamed);
+    sets().forEach((set, i) => expect(set).toBe(before[i]));
+    expect(sets().map((set) => set.find())).toEqual(fresh());
+    // Any other change draws them again.
+    state = state.apply(state.tr.insertText('x', at(editor, 2)));
+    expect(sets()[0]).not.toBe(before[0]);
+    expect(sets().map((set) => set.find())).toEqual(fresh());
   });
 
   it('a continuation paragraph has no hanging space', () => {

@@ -4,7 +4,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
-import { addShifted, specSet, specsOf, type Spec } from './nodeSpecs';
+import { addShifted, idsAlone, specSet, specsOf, type Spec } from './nodeSpecs';
 import { carryEntries } from './relabelCopies';
 import { stableKey } from '../model/canonical';
 import { isObj, type JsonObject, type ParagraphProps } from '../model/types';
@@ -216,8 +216,8 @@ export const paragraphBoxKey = new PluginKey<DecorationSet>('fennoryParagraphBox
 
 /**
  * A plugin whose decorations follow the document and the style sheet: drawn
- * again at every change of the document and at `key`'s meta, which tells
- * that the sheet changed.
+ * again at every change of the document but new ids, and at `key`'s meta,
+ * which tells that the sheet changed.
  */
 function sheetDecorations(
   key: PluginKey<DecorationSet>,
@@ -229,7 +229,8 @@ function sheetDecorations(
     key,
     state: {
       init: (_config, state) => build(state),
-      apply: (tr, set, _old, state) => (tr.docChanged || tr.getMeta(key) ? build(state) : set),
+      apply: (tr, set, _old, state) =>
+        tr.getMeta(key) || (tr.docChanged && !idsAlone(tr)) ? build(state) : set,
     },
     props: { decorations: (state) => key.getState(state) },
   });

@@ -14,7 +14,7 @@ import {
   paragraphStyleOf,
   type StyleSheet,
 } from '../styles/resolve';
-import { addShifted, specSet, specsOf, type Spec } from './nodeSpecs';
+import { addShifted, idsAlone, specSet, specsOf, type Spec } from './nodeSpecs';
 import { carryOnRelabel } from './relabelCopies';
 
 export const listIndentKey = new PluginKey<DecorationSet>('fennoryListIndent');
@@ -165,7 +165,7 @@ export function listIndentPlugin(
     state: {
       init: (_config, state) => listIndentDecorations(state.doc, numbering(), sheet()),
       apply: (tr, set) =>
-        tr.docChanged || tr.getMeta(listIndentKey)
+        tr.getMeta(listIndentKey) || (tr.docChanged && !idsAlone(tr))
           ? listIndentDecorations(tr.doc, numbering(), sheet())
           : set,
     },

@@ -2,6 +2,8 @@
 // nodes never change, so after a transaction only the containers it rebuilt
 // are looked at again: typing in a long table walks one row, not the table.
 import type { Node as PMNode } from '@tiptap/pm/model';
+import type { Transaction } from '@tiptap/pm/state';
+import { AttrStep } from '@tiptap/pm/transform';
 import { Decoration, DecorationSet, type DecorationAttrs } from '@tiptap/pm/view';
 
 /** A node decoration, its offsets relative to the start of a container's content. */
@@ -31,4 +33,12 @@ export function specSet(doc: PMNode, specs: Spec[]): DecorationSet {
     doc,
     specs.map(([from, to, attrs]) => Decoration.node(from, to, attrs)),
   );
+}
+
+/**
+ * Whether `tr` changes nothing but ids, which no decoration reads and which
+ * move no position: the real ids a reply gives new paragraphs.
+ */
+export function idsAlone(tr: Transaction): boolean {
+  return tr.steps.every((step) => step instanceof AttrStep && step.attr === 'id');
 }
