@@ -463,47 +463,105 @@ describe('list indentation', () => {
     expect(indents(doc, numbering).filter(([, a]) => a.class === 'list-ind')).toHaveLength(119);
   });
 
-  it('keeps its decorations and those of paragraph formatting through new ids alone, and only then', () => {
+  describe('decorations of lists and paragraph formatting after an edit, as drawn from scratch', () => {
     const sheet = sheetOf([
       { id: 'Normal', kind: 'paragraph', default: true },
       { id: 'Tight', kind: 'paragraph', paragraph: { contextualSpacing: true } },
     ]);
-    const editor = editorWith({
-      body: [1, 2, 3].map((i) => listed(i, 0, `item ${i}`, { style: 'Tight' })),
-      numbering: numbering as never,
-    });
-    let state = EditorState.create({
-      doc: editor.state.doc,
-      plugins: [
-        listIndentPlugin(
-          () => numbering as never,
-          () => sheet,
-        ),
-        contextualSpacing(() => sheet),
-        paragraphBox(() => sheet),
-      ],
-    });
-    const sets = () =>
-      [listIndentKey, contextualSpacingKey, paragraphBoxKey].map((k) => k.getState(state)!);
-    const fresh = () =>
+    const body = (): Block[] => [
+      para(1, 'before', { style: 'Tight' }),
+      ...Array.from({ length: 12 }, (_, i) =>
+        listed(10 + i, i % 4 === 3 ? 1 : 0, `item ${i}`, {
+          style: 'Tight',
+          ...(i % 5 === 2 ? { borders: { top: BORDER_PEN } } : {}),
+        }),
+      ),
+      para(2, 'after', { borders: { top: BORDER_PEN } }),
+      para(3, 'last', { borders: { top: BORDER_PEN } }),
+    ];
+    const start = () => {
+      const editor = editorWith({ body: body(), numbering: numbering as never });
+      const state = EditorState.create({
+        doc: editor.state.doc,
+        plugins: [
+          listIndentPlugin(
+            () => numbering as never,
+            () => sheet,
+          ),
+          contextualSpacing(() => sheet),
+          paragraphBox(() => sheet),
+        ],
+      });
+      return { editor, state };
+    };
+    // In document order: a set built step by step keeps them in another tree.
+    const specs = (set: DecorationSet) =>
+      set
+        .find()
+        .map(
+          (d) =>
+            [d.from, d.to, (d as unknown as { type: { attrs: JsonObject } }).type.attrs] as const,
+        )
+        .sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+    const keys = [listIndentKey, contextualSpacingKey, paragraphBoxKey];
+    const drawn = (state: EditorState) => keys.map((k) => specs(k.getState(state)!.set));
+    const fresh = (state: EditorState) =>
       [
         listIndentDecorations(state.doc, numbering as never, sheet),
         contextualSpacingDecorations(state.doc, sheet),
         borderGroupDecorations(state.doc, sheet),
-      ].map((set) => set.find());
-    const before = sets();
-    expect(before[0]!.find()).toHaveLength(4);
-    const renamed = state.tr;
-    state.doc.descendants((node, pos) => {
-      if (node.isTextblock) renamed.setNodeAttribute(pos, 'id', Number(node.attrs.id) + 100);
+      ].map(specs);
+    const textAt = (state: EditorState, text: string) => {
+      let found = -1;
+      state.doc.descendants((node, pos) => {
+        if (found < 0 && node.isText && node.text === text) found = pos;
+      });
+      return found;
+    };
+
+    it.each<[string, (s: EditorState) => Transaction]>([
+      ['Enter in an item', (s) => s.tr.split(textAt(s, 'item 1') + 3, 2)],
+      ['Enter at the end of the last item', (s) => s.tr.split(textAt(s, 'item 11') + 7, 2)],
+      ['typing in an item', (s) => s.tr.insertText('x', textAt(s, 'item 4') + 1)],
+      [
+        'a deletion joining two items',
+        (s) => s.tr.delete(textAt(s, 'item 2') + 6, textAt(s, 'item 3') + 2),
+      ],
+      [
+        'a deletion from before the list into it',
+        (s) => s.tr.delete(textAt(s, 'before') + 2, textAt(s, 'item 5')),
+      ],
+      [
+        "a deletion of the list's end into the text after",
+        (s) => s.tr.delete(textAt(s, 'item 10'), textAt(s, 'after') + 1),
+      ],
+      [
+        'a paragraph pasted between items',
+        (s) => s.tr.insert(textAt(s, 'item 6') - 2, s.doc.lastChild!),
+      ],
+      ['a style changed', (s) => s.tr.setNodeAttribute(textAt(s, 'item 7') - 1, 'style', 'Normal')],
+      ['a border removed', (s) => s.tr.setNodeAttribute(textAt(s, 'after') - 1, 'extra', {})],
+    ])('%s', (_, edit) => {
+      let { state } = start();
+      state = state.apply(edit(state));
+      expect(drawn(state)).toEqual(fresh(state));
+      // And the next edit builds on it.
+      state = state.apply(state.tr.split(textAt(state, 'item 8') + 2, 2));
+      expect(drawn(state)).toEqual(fresh(state));
     });
-    state = state.apply(renamed);
-    sets().forEach((set, i) => expect(set).toBe(before[i]));
-    expect(sets().map((set) => set.find())).toEqual(fresh());
-    // Any other change draws them again.
-    state = state.apply(state.tr.insertText('x', at(editor, 2)));
-    expect(sets()[0]).not.toBe(before[0]);
-    expect(sets().map((set) => set.find())).toEqual(fresh());
+
+    it('keeps them as they are through new ids alone', () => {
+      let { state } = start();
+      const before = keys.map((k) => k.getState(state));
+      expect(drawn(state)[0]!.length).toBeGreaterThan(12);
+      const renamed = state.tr;
+      state.doc.descendants((node, pos) => {
+        if (node.isTextblock) renamed.setNodeAttribute(pos, 'id', Number(node.attrs.id) + 100);
+      });
+      state = state.apply(renamed);
+      keys.forEach((k, i) => expect(k.getState(state)).toBe(before[i]));
+      expect(drawn(state)).toEqual(fresh(state));
+    });
   });
 
   it('a continuation paragraph has no hanging space', () => {

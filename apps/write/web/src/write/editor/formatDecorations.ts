@@ -2,9 +2,9 @@
 // of words only, a shared box around consecutive paragraphs with equal
 // borders, and contextual spacing between paragraphs of the same style.
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
+import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
-import { addShifted, idsAlone, specSet, specsOf, type Spec } from './nodeSpecs';
+import { addShifted, specPlugin, specSet, specsOf, type Spec, type SpecSet } from './nodeSpecs';
 import { carryEntries } from './relabelCopies';
 import { stableKey } from '../model/canonical';
 import { isObj, type JsonObject, type ParagraphProps } from '../model/types';
@@ -206,38 +206,20 @@ function containerGroups(parent: PMNode): Spec[] {
  * Groups of two or more consecutive sibling paragraphs with equal drawn
  * borders, their own or their style's, in every container.
  */
-export function borderGroupDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
+function borderGroupSpecs(doc: PMNode, sheet: StyleSheet | null): Spec[] {
   if (groupCache.sheet !== sheet)
     groupCache = { sheet, specs: new WeakMap(), borders: new WeakMap() };
-  return specSet(doc, specsOf(groupCache.specs, doc, containerGroups));
+  return specsOf(groupCache.specs, doc, containerGroups);
 }
 
-export const paragraphBoxKey = new PluginKey<DecorationSet>('fennoryParagraphBox');
-
-/**
- * A plugin whose decorations follow the document and the style sheet: drawn
- * again at every change of the document but new ids, and at `key`'s meta,
- * which tells that the sheet changed.
- */
-function sheetDecorations(
-  key: PluginKey<DecorationSet>,
-  draw: (doc: PMNode, sheet: StyleSheet | null) => DecorationSet,
-  sheet: () => StyleSheet | null,
-): Plugin<DecorationSet> {
-  const build = (state: EditorState) => draw(state.doc, sheet());
-  return new Plugin<DecorationSet>({
-    key,
-    state: {
-      init: (_config, state) => build(state),
-      apply: (tr, set, _old, state) =>
-        tr.getMeta(key) || (tr.docChanged && !idsAlone(tr)) ? build(state) : set,
-    },
-    props: { decorations: (state) => key.getState(state) },
-  });
+export function borderGroupDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
+  return specSet(doc, borderGroupSpecs(doc, sheet));
 }
+
+export const paragraphBoxKey = new PluginKey<SpecSet>('fennoryParagraphBox');
 
 export const paragraphBox = (sheet: () => StyleSheet | null) =>
-  sheetDecorations(paragraphBoxKey, borderGroupDecorations, sheet);
+  specPlugin(paragraphBoxKey, (doc) => borderGroupSpecs(doc, sheet()));
 
 /** Wrappers whose paragraphs continue the sequence around them. */
 const TRANSPARENT = new Set([...LIST_TYPES, 'listItem', 'columns', GROUP]);
@@ -371,14 +353,18 @@ function rootSpecs(container: PMNode): Spec[] {
 }
 
 /** Classes that drop the space between paragraphs of one style that ask for contextual spacing. */
-export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
+function contextualSpacingSpecs(doc: PMNode, sheet: StyleSheet | null): Spec[] {
   // Which styles ask for it is the sheet's: containers are kept per sheet object.
   if (spacingCache.sheet !== sheet)
     spacingCache = { sheet, specs: new WeakMap(), through: new WeakMap() };
-  return specSet(doc, rootSpecs(doc));
+  return rootSpecs(doc);
 }
 
-export const contextualSpacingKey = new PluginKey<DecorationSet>('fennoryContextualSpacing');
+export function contextualSpacingDecorations(doc: PMNode, sheet: StyleSheet | null): DecorationSet {
+  return specSet(doc, contextualSpacingSpecs(doc, sheet));
+}
+
+export const contextualSpacingKey = new PluginKey<SpecSet>('fennoryContextualSpacing');
 
 export const contextualSpacing = (sheet: () => StyleSheet | null) =>
-  sheetDecorations(contextualSpacingKey, contextualSpacingDecorations, sheet);
+  specPlugin(contextualSpacingKey, (doc) => contextualSpacingSpecs(doc, sheet()));

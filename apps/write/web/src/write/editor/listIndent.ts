@@ -14,10 +14,10 @@ import {
   paragraphStyleOf,
   type StyleSheet,
 } from '../styles/resolve';
-import { addShifted, idsAlone, specSet, specsOf, type Spec } from './nodeSpecs';
+import { addShifted, specPlugin, specSet, specsOf, type Spec, type SpecSet } from './nodeSpecs';
 import { carryOnRelabel } from './relabelCopies';
 
-export const listIndentKey = new PluginKey<DecorationSet>('fennoryListIndent');
+export const listIndentKey = new PluginKey<SpecSet>('fennoryListIndent');
 
 /** Asks the plugin to recompute, outside the undo history. */
 export function listIndentRefresh(tr: Transaction): Transaction {
@@ -82,8 +82,6 @@ let listCache = {
   numbering: null as NumberingTable | null,
   sheet: null as StyleSheet | null,
   specs: new WeakMap<PMNode, Spec[]>(),
-  /** The decorations of whole documents. */
-  sets: new WeakMap<PMNode, DecorationSet>(),
 };
 
 // A block's indent reads whether it has a label, not which one.
@@ -91,8 +89,6 @@ carryOnRelabel((from, to, labelledAlike) => {
   if (!labelledAlike) return;
   const specs = listCache.specs.get(from);
   if (specs) listCache.specs.set(to, specs);
-  const set = listCache.sets.get(from);
-  if (set) listCache.sets.set(to, set);
 });
 
 /**
@@ -139,38 +135,27 @@ function containerSpecs(
   return out;
 }
 
+/** The decorations' specs of a document. */
+function listIndentSpecs(doc: PMNode, numbering: NumberingTable, sheet: StyleSheet | null): Spec[] {
+  // Labels and indents come from the numbering and the sheet: containers are kept per pair.
+  if (listCache.numbering !== numbering || listCache.sheet !== sheet)
+    listCache = { numbering, sheet, specs: new WeakMap() };
+  return containerSpecs(doc, numbering, sheet);
+}
+
 /** The decorations of a document. */
 export function listIndentDecorations(
   doc: PMNode,
   numbering: NumberingTable,
   sheet: StyleSheet | null,
 ): DecorationSet {
-  // Labels and indents come from the numbering and the sheet: containers are kept per pair.
-  if (listCache.numbering !== numbering || listCache.sheet !== sheet)
-    listCache = { numbering, sheet, specs: new WeakMap(), sets: new WeakMap() };
-  let set = listCache.sets.get(doc);
-  if (!set) {
-    set = specSet(doc, containerSpecs(doc, numbering, sheet));
-    listCache.sets.set(doc, set);
-  }
-  return set;
+  return specSet(doc, listIndentSpecs(doc, numbering, sheet));
 }
 
+/** The indents and labels' places of list paragraphs; drawn anew at `listIndentRefresh`. */
 export function listIndentPlugin(
   numbering: () => NumberingTable,
   sheet: () => StyleSheet | null,
-): Plugin<DecorationSet> {
-  return new Plugin<DecorationSet>({
-    key: listIndentKey,
-    state: {
-      init: (_config, state) => listIndentDecorations(state.doc, numbering(), sheet()),
-      apply: (tr, set) =>
-        tr.getMeta(listIndentKey) || (tr.docChanged && !idsAlone(tr))
-          ? listIndentDecorations(tr.doc, numbering(), sheet())
-          : set,
-    },
-    props: {
-      decorations: (state) => listIndentKey.getState(state),
-    },
-  });
+): Plugin<SpecSet> {
+  return specPlugin(listIndentKey, (doc) => listIndentSpecs(doc, numbering(), sheet()));
 }
