@@ -443,6 +443,91 @@ describe('right-to-left text', () => {
     expect(points).toEqual([16, 12, 14, 12, 11]);
     await page.close();
   });
+
+  it('draws right-to-left text in the complex-script font, its spaces, digits and lines too, not in the Latin font around it', async () => {
+    // The Latin font's line and spaces are far from the Arabic font's, as
+    // Carlito's are from DejaVu Sans's, which LibreOffice draws such text in.
+    const arabic = 'يتناول هذا التقرير تخطيط البنية التحتية للشبكة في المنطقة وبناءها وصيانتها ';
+    const page = await chromium.browser().context.newPage();
+    await page.addInitScript(installFakeBridge, {
+      label: 'main',
+      document: {
+        styles: {
+          styles: [
+            {
+              id: 'Normal',
+              name: 'Normal',
+              kind: 'paragraph',
+              isDefault: true,
+              run: { font: { kind: 'named', value: 'Calibri' }, size: 1100 },
+              paragraph: { spacing: { after: 200, line: { kind: 'multiple', value: 1.15 } } },
+            },
+          ],
+        },
+        numbering: { defs: [] },
+        body: [
+          paragraph(1, run('12. ' + arabic.repeat(3), true)),
+          paragraph(2, run('3. في المنطقة وبناءها', true)),
+          {
+            kind: 'paragraph',
+            value: {
+              id: 3,
+              inlines: [
+                {
+                  kind: 'run',
+                  value: {
+                    text: '4. في المنطقة وبناءها',
+                    props: { rtl: true, font: { kind: 'named', value: 'Liberation Serif' } },
+                  },
+                },
+              ],
+            },
+          },
+          paragraph(4, run('Latin text that wraps over the width of the sheet. '.repeat(6))),
+        ],
+      },
+    } as FakeBridgeConfig);
+    await page.goto(chromium.url());
+    await expect.poll(() => page.locator('p', { hasText: 'Latin text' }).count()).toBe(1);
+    const measured = await page.evaluate(() => {
+      const size = (11 * 96) / 72;
+      const probe = document.createElement('span');
+      probe.textContent = 'Hg';
+      probe.style.cssText =
+        'position:absolute;line-height:normal;font-size:1000px;white-space:nowrap';
+      document.body.append(probe);
+      const single = (family: string) => {
+        probe.style.fontFamily = family;
+        return (probe.getBoundingClientRect().height / 1000) * size;
+      };
+      const context = document.createElement('canvas').getContext('2d')!;
+      const width = (text: string, family: string) => {
+        context.font = `${size}px ${family}`;
+        context.direction = 'rtl';
+        return context.measureText(text).width;
+      };
+      const paragraphs = [...document.querySelectorAll('[data-testid="editor"] p')];
+      const pitch = (p: Element) => {
+        const range = document.createRange();
+        range.selectNodeContents(p);
+        const tops = [...new Set([...range.getClientRects()].map((r) => r.top))].sort(
+          (a, b) => a - b,
+        );
+        return tops[1]! - tops[0]!;
+      };
+      const runWidth = (p: Element) => p.querySelector('span')!.getBoundingClientRect().width;
+      return {
+        arabicPitch: pitch(paragraphs[0]!) - 1.15 * single('"DejaVu Sans"'),
+        latinPitch: pitch(paragraphs[3]!) - 1.15 * single('Carlito'),
+        arabicWidth: runWidth(paragraphs[1]!) - width('3. في المنطقة وبناءها', '"DejaVu Sans"'),
+        namedWidth: runWidth(paragraphs[2]!) - width('4. في المنطقة وبناءها', '"Liberation Serif"'),
+      };
+    });
+    // Lines and widths as the fonts give them, to a small part of a pixel.
+    for (const [what, off] of Object.entries(measured))
+      expect(Math.abs(off), what).toBeLessThan(0.2);
+    await page.close();
+  });
 });
 
 describe('list labels', () => {

@@ -246,6 +246,7 @@ describe('the generated style sheet', () => {
       '.tiptap-content span[data-cstyle="Heading1Char"] { --fny-cs-size: 16pt; font-size: 16pt }',
       '.tiptap-content span[data-cstyle="Strong"] { font-weight: 700; text-decoration: underline }',
       '.tiptap-content p[data-style="Heading1"] span[data-cstyle="Strong"], .tiptap-content h1 span[data-cstyle="Strong"] { font-weight: 400 }',
+      ':root { --fny-cs-font: "DejaVu Sans", sans-serif }',
     ]);
     expect(styleSheetCss(null)).toBe('');
   });
@@ -359,9 +360,16 @@ describe('the generated style sheet', () => {
       { run: { font: { kind: 'theme', value: 'minorLatin' }, size: 1200 } },
     );
     try {
-      setThemeFonts({ majorLatin: 'Cambria', minorLatin: 'Times New Roman', minorEastAsian: '' });
+      setThemeFonts({
+        majorLatin: 'Cambria',
+        minorLatin: 'Times New Roman',
+        minorEastAsian: '',
+        minorComplexScript: 'Arial',
+      });
       const css = styleSheetCss(sheet);
       expect(css).toContain('h1 { font-family: "Cambria", Caladea;');
+      // Right-to-left text is drawn in the theme's complex-script font.
+      expect(css.split('\n').at(-1)).toBe(':root { --fny-cs-font: "Arial", "Liberation Sans" }');
       expect(css.split('\n')[0]).toBe(
         '.tiptap-content { font-family: "Times New Roman", "Liberation Serif"; font-size: 12pt }',
       );

@@ -16,8 +16,14 @@ import type {
 } from '../../write/model/types';
 import { pageGeometry, type PageSetup } from '../../write/pages/numbers';
 import { readsRightToLeft } from '../../write/convert/direction';
+import { fontLineRatio } from '../../write/pages/lineRatio';
 import {
   colourCss,
+  COMPLEX_FAMILY,
+  COMPLEX_FONT_PROPERTY,
+  COMPLEX_LINE_RATIO_PROPERTY,
+  complexScriptFamilyCss,
+  LINE_RATIO_PROPERTY,
   lineSpacingCss,
   namedFamilyCss,
   paragraphBorderCss,
@@ -88,8 +94,15 @@ function fontFamily(face: unknown, themeFonts: Obj): string | null {
     : 'Calibri, Carlito, "Segoe UI", sans-serif';
 }
 
-function runStyle(el: HTMLElement, run: Obj, themeFonts: Obj): void {
-  const family = fontFamily(run.font, themeFonts);
+/**
+ * Sets the run formatting; right-to-left text takes the complex-script font
+ * unless `own`, the font its run or style names itself, is a named one.
+ */
+function runStyle(el: HTMLElement, run: Obj, themeFonts: Obj, own: unknown): void {
+  const family =
+    run.rtl === true && obj(own).kind !== 'named'
+      ? COMPLEX_FAMILY
+      : fontFamily(run.font, themeFonts);
   if (family) el.style.fontFamily = family;
   const size = num(run.size);
   if (size !== undefined) el.style.fontSize = size / 100 + 'pt';
@@ -178,7 +191,12 @@ function drawParagraph(d: Drawing, p: Paragraph, into: HTMLElement): boolean {
     const [name, value] = declaration.split(': ');
     el.style.setProperty(name!, value!);
   }
-  runStyle(el, { ...run, ...obj(paragraph.runDefaults) }, d.themeFonts);
+  const mark = { ...run, ...obj(paragraph.runDefaults) };
+  runStyle(el, mark, d.themeFonts, mark.font);
+  if (el.dir === 'rtl') {
+    el.style.fontFamily = COMPLEX_FAMILY;
+    el.style.setProperty(LINE_RATIO_PROPERTY, `var(${COMPLEX_LINE_RATIO_PROPERTY}, 1)`);
+  }
   if (p.listLabel) el.append(p.listLabel);
   let ended = false;
   for (const inline of p.inlines) {
@@ -192,7 +210,8 @@ function drawParagraph(d: Drawing, p: Paragraph, into: HTMLElement): boolean {
       const span = d.doc.createElement('span');
       let own: Obj = {};
       for (const s of chain(d.styles, shown.style)) own = { ...own, ...obj(s.run) };
-      runStyle(span, { ...run, ...own, ...obj(shown.props) }, d.themeFonts);
+      const props = obj(shown.props);
+      runStyle(span, { ...run, ...own, ...props }, d.themeFonts, props.font ?? own.font);
       span.textContent = shown.text;
       el.append(span);
     }
@@ -275,6 +294,11 @@ export function drawFirstSheet(reply: unknown, doc: Document = document): HTMLEl
   sheet.style.padding = `${page.top}px ${page.right}px ${page.bottom}px ${page.left}px`;
   const text = doc.createElement('div');
   text.className = 'tiptap-content fny-first-text';
+  const complex = complexScriptFamilyCss(obj(r.themeFonts).minorComplexScript);
+  text.style.setProperty(COMPLEX_FONT_PROPERTY, complex);
+  const complexRatio = fontLineRatio(complex);
+  if (complexRatio !== undefined)
+    text.style.setProperty(COMPLEX_LINE_RATIO_PROPERTY, String(complexRatio));
   // The editor that takes over draws the same theme colours.
   setThemeColors(r.themeColors);
   const drawing: Drawing = { doc, styles: readStyles(data.styles), themeFonts: obj(r.themeFonts) };

@@ -44,6 +44,33 @@ export function px2(twips: number): string {
 /** The content font's line height over its size; the page display keeps it up to date. */
 export const LINE_RATIO_PROPERTY = '--fny-line-ratio';
 
+/**
+ * The complex-script font, which right-to-left text is drawn in, and its
+ * line ratio: the generated style sheet sets both on the root, the first
+ * sheet on its text.
+ */
+export const COMPLEX_FONT_PROPERTY = '--fny-cs-font';
+export const COMPLEX_LINE_RATIO_PROPERTY = '--fny-cs-line-ratio';
+
+/**
+ * The font of right-to-left text that names none of its own (a font chosen
+ * for text names it for every script). The Latin font of the styles around
+ * it is never that: the letters it lacks would fall back one by one, while
+ * its spaces, digits and line height stayed the Latin font's.
+ */
+export const COMPLEX_FAMILY = `var(${COMPLEX_FONT_PROPERTY})`;
+
+/**
+ * The complex-script font of a document whose theme names `typeface` for
+ * it; without one, a font that draws Arabic and Hebrew where the usual ones
+ * are missing, which other applications fall back on too.
+ */
+export function complexScriptFamilyCss(typeface: unknown): string {
+  return typeof typeface === 'string' && typeface.trim()
+    ? namedFamilyCss(typeface)
+    : '"DejaVu Sans", sans-serif';
+}
+
 /** A line-spacing multiple is one of the font's own line height, not of its size. */
 export function lineMultipleCss(factor: number): string {
   return `calc(${factor} * var(${LINE_RATIO_PROPERTY}, 1))`;
@@ -222,10 +249,10 @@ export function textStyleCss(attrs: {
 }): { style: string; classes: string[] } {
   const parts: string[] = [];
   const classes: string[] = [];
-  if (isObj(attrs.font) && attrs.font.kind === 'named' && typeof attrs.font.value === 'string') {
-    parts.push('font-family: ' + cssString(attrs.font.value));
-  }
   const extra = isObj(attrs.extra) ? attrs.extra : {};
+  if (isObj(attrs.font) && attrs.font.kind === 'named' && typeof attrs.font.value === 'string')
+    parts.push('font-family: ' + cssString(attrs.font.value));
+  else if (extra.rtl === true) parts.push('font-family: ' + COMPLEX_FAMILY);
   parts.push(...sizeDeclarations(attrs.size, extra.complexScriptSize, extra.rtl === true, false));
   const color = colourCss(attrs.color);
   if (color) parts.push('color: ' + color);

@@ -20,7 +20,10 @@ import { translate } from '../../app/i18n/translator';
 import {
   borderCss,
   colourCss,
+  COMPLEX_FAMILY,
+  COMPLEX_LINE_RATIO_PROPERTY,
   EMU_PER_PX,
+  LINE_RATIO_PROPERTY,
   paragraphCss,
   pictureFilter,
   px1,
@@ -110,8 +113,14 @@ function paragraphExtras(a: Attrs): Record<string, string> {
     spacing: a.spacing,
     extra: a.extra,
   });
-  if (style) out.style = style;
-  if (a.rtl === true) out.dir = 'rtl';
+  if (a.rtl === true) {
+    out.dir = 'rtl';
+    // Its lines are its text's, in the complex-script font: the paragraph's
+    // own line box in the Latin font, around text in another, would make
+    // every line taller than either font's.
+    const own = `font-family: ${COMPLEX_FAMILY}; ${LINE_RATIO_PROPERTY}: var(${COMPLEX_LINE_RATIO_PROPERTY}, 1)`;
+    out.style = style ? `${style}; ${own}` : own;
+  } else if (style) out.style = style;
   const extra = isObj(a.extra) ? a.extra : {};
   if (extra.sectionEnd != null) out['data-section-end'] = String(extra.sectionEnd);
   if (extra.suppressAutoHyphens === true) out['data-no-hyphens'] = '';

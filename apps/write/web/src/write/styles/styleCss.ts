@@ -6,6 +6,10 @@
 import type { CSSProperties } from 'react';
 import {
   colourCss,
+  COMPLEX_FAMILY,
+  complexScriptFamilyCss,
+  COMPLEX_FONT_PROPERTY,
+  COMPLEX_LINE_RATIO_PROPERTY,
   LINE_RATIO_PROPERTY,
   lineSpacingCss,
   namedFamilyCss,
@@ -77,10 +81,15 @@ const EFFECTS = [
   'imprint',
 ] as const;
 
+/** The font family a style's text is drawn in: right-to-left text takes the complex-script one. */
+function runFamilyCss(run: RunProps): string | null {
+  return run.rtl === true && run.font?.kind !== 'named' ? COMPLEX_FAMILY : fontFamilyCss(run.font);
+}
+
 /** The run declarations; a paragraph style always states weight and slant. */
 export function runDeclarations(run: RunProps, always: boolean): string[] {
   const out: string[] = [];
-  const family = fontFamilyCss(run.font);
+  const family = runFamilyCss(run);
   if (family) out.push('font-family: ' + family);
   out.push(...sizeDeclarations(run.size, run.complexScriptSize, run.rtl === true, true));
   const color = colourCss(run.color);
@@ -179,10 +188,10 @@ export type LineRatio = (family: string) => number | undefined;
  * The line ratio a paragraph style's text takes: its own font's, so that a
  * style in another font than the body's has that font's single line.
  */
-function lineRatioDeclaration(run: RunProps, ratio: LineRatio): string[] {
-  const family = fontFamilyCss(run.font);
+function lineRatioDeclaration(run: RunProps, ratio: LineRatio, complex: string): string[] {
+  const family = runFamilyCss(run);
   if (!family) return [];
-  const r = ratio(family);
+  const r = ratio(family === COMPLEX_FAMILY ? complex : family);
   return r !== undefined ? [`${LINE_RATIO_PROPERTY}: ${r}`] : [];
 }
 
@@ -195,6 +204,7 @@ export function styleSheetCss(
   ratio: LineRatio = () => undefined,
 ): string {
   if (!sheet) return '';
+  const complex = complexScriptFamilyCss(themeTypeface('minorComplexScript'));
   const rules: (string | null)[] = [];
   const fallback = defaultStyle(sheet, 'paragraph');
   if (fallback) {
@@ -213,7 +223,7 @@ export function styleSheetCss(
         rule(paragraphSelectors(sheet, style.id), [
           ...paragraphDeclarations(paragraphStyleFormatting(sheet, style.id)),
           ...runDeclarations(run, true),
-          ...lineRatioDeclaration(run, ratio),
+          ...lineRatioDeclaration(run, ratio, complex),
         ]),
       );
     }
@@ -236,6 +246,17 @@ export function styleSheetCss(
         ),
       );
     }
+  // On the root: right-to-left text outside the content (headers, notes, print) takes it too.
+  const complexRatio = ratio(complex);
+  rules.push(
+    rule(
+      [':root'],
+      [
+        `${COMPLEX_FONT_PROPERTY}: ${complex}`,
+        ...(complexRatio !== undefined ? [`${COMPLEX_LINE_RATIO_PROPERTY}: ${complexRatio}`] : []),
+      ],
+    ),
+  );
   return rules.filter((r): r is string => r !== null).join('\n');
 }
 
