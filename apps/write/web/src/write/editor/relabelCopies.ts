@@ -1,7 +1,7 @@
 // What caches keep against a node outlives the copy a relabelling makes of
 // it: a label is only an attribute, so no position moves and no text or
-// style changes. Enter near the top of a long list relabels every item
-// below, and each cache would otherwise walk all of them again.
+// style changes. A reply may give or take the labels of many paragraphs at
+// once, and each cache would otherwise walk all of them again.
 import type { Node as PMNode } from '@tiptap/pm/model';
 
 /**

@@ -1,7 +1,8 @@
-// The list labels of many text blocks written in one step. A label is only
-// an attribute, so no position moves: the step maps nothing, and what is
-// mapped through a reply that relabels a long list (the selection,
-// decorations) costs what one step costs, not one step per paragraph.
+// The list labels of many text blocks written in one step: those that gain
+// or lose a label (a label whose text alone changes is held beside the
+// document). A label is only an attribute, so no position moves: the step
+// maps nothing, and what is mapped through it costs what one step costs, not
+// one step per paragraph.
 import { Fragment, type Node as PMNode } from '@tiptap/pm/model';
 import { Step, StepMap, StepResult, type Mappable } from '@tiptap/pm/transform';
 import { carryModel } from '../convert/toModel';
