@@ -92,7 +92,9 @@ function officePages() {
  * The words of a PDF's text as the report compares them: runs of letters
  * and digits with a letter among them, in lower case, so that punctuation
  * and dot leaders do not count. Numbers alone are left out: page numbers
- * and dates differ by design.
+ * and dates differ by design. Han and kana are written without spaces, and
+ * where one PDF puts a space between them and Latin the other may not, so
+ * each of their characters is a word of its own.
  */
 function pdfWords(file) {
   const text = execFileSync("pdftotext", [file, "-"], {
@@ -100,9 +102,34 @@ function pdfWords(file) {
     maxBuffer: 1 << 28,
   });
   const out = new Set();
-  for (const [word] of text.normalize("NFKC").toLowerCase().matchAll(/[\p{L}\p{M}\p{N}]+/gu))
+  const spaced = text
+    .normalize("NFKC")
+    .toLowerCase()
+    .replace(/[\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}]/gu, " $& ");
+  for (const [word] of spaced.matchAll(/[\p{L}\p{M}\p{N}]+/gu))
     if (/\p{L}/u.test(word)) out.add(word);
   return out;
+}
+
+/**
+ * Whether some installed font draws every character of a word. Where none
+ * does, both prints draw empty boxes and whether the word's text survives in
+ * the PDF depends on how each maps a missing glyph back to text, not on the
+ * layout.
+ */
+const drawable = new Map();
+function fontFor(word) {
+  return [...word].every((c) => {
+    const code = c.codePointAt(0).toString(16);
+    if (!drawable.has(code))
+      drawable.set(
+        code,
+        execFileSync("fc-list", [`:charset=${code}`, "file"], {
+          encoding: "utf8",
+        }).trim() !== "",
+      );
+    return drawable.get(code);
+  });
 }
 
 /** The words of the page's print of its layout, every sheet of it. */
@@ -212,6 +239,7 @@ await withLoopback({ server, modules }, async (context, url) => {
     let shown = 0;
     let held = [];
     let missing = null;
+    let unfonted = [];
     try {
       await openFile(page, file);
       shown = await shownPages(page, 240000);
@@ -219,7 +247,9 @@ await withLoopback({ server, modules }, async (context, url) => {
       if (existsSync(pdfOf(file)))
         try {
           const ours = await printedWords(page);
-          missing = [...pdfWords(pdfOf(file))].filter((w) => !ours.has(w));
+          const lost = [...pdfWords(pdfOf(file))].filter((w) => !ours.has(w));
+          missing = lost.filter(fontFor);
+          unfonted = lost.filter((w) => !fontFor(w));
         } catch {
           // Shown below as not compared.
         }
@@ -233,6 +263,7 @@ await withLoopback({ server, modules }, async (context, url) => {
       office: office.get(file) ?? 0,
       held,
       missing,
+      unfonted,
       ms: Date.now() - started,
     };
     rows.push(row);
@@ -261,6 +292,11 @@ console.log(
 for (const r of rows.filter((r) => r.missing?.length))
   console.log(
     `  ${r.name}: ${r.missing.length}; ${r.missing.slice(0, 12).join(" ")}`,
+  );
+const unfonted = rows.filter((r) => r.unfonted.length);
+if (unfonted.length > 0)
+  console.log(
+    `  not compared (no installed font draws them): ${unfonted.map((r) => `${r.name}: ${r.unfonted.join(" ")}`).join("; ")}`,
   );
 const unchecked = rows.filter((r) => r.missing === null).map((r) => r.name);
 if (unchecked.length > 0)
