@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData } from '../src/write/model/types';
-import { longDocument, para } from '../tests/fixtures/documents';
+import { longDocument, para, textBox } from '../tests/fixtures/documents';
 import { openPage, useBrowser } from './harness';
 
 const chromium = useBrowser();
@@ -956,6 +956,58 @@ describe('a table wider than the text column', () => {
       expect(seen).toEqual({ grouped: count > 50, beyond: true, margin: true, outside: false });
       await page.close();
     }
+  });
+});
+
+describe('a text box in front of the text below the last line', () => {
+  // Centred on the page's text area under a single short line, the box stands
+  // beyond the text column's own box, which still reaches into the margins.
+  it('is painted on the sheet', async () => {
+    const box = {
+      ...textBox,
+      anchor: {
+        wrap: 'inFront',
+        h: { relativeTo: 'column', place: { kind: 'align', value: 'center' } },
+        v: { relativeTo: 'margin', place: { kind: 'align', value: 'center' } },
+      },
+    };
+    const body = [
+      {
+        kind: 'paragraph',
+        value: {
+          id: 1,
+          inlines: [
+            { kind: 'run', value: { text: 'Anchoring line.' } },
+            { kind: 'drawing', value: box },
+          ],
+        },
+      },
+    ] as never as Block[];
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: { body, numbering: { defs: [] } } as DocumentData,
+      replies: { launch_pending: false },
+    });
+    await settled(page);
+    const clip = await page.evaluate(() => {
+      const wrap = document.querySelector('.drawing-wrap')!;
+      wrap.scrollIntoView({ block: 'center' });
+      const r = wrap.getBoundingClientRect();
+      const editor = document.querySelector('[data-testid="editor"]')!.getBoundingClientRect();
+      return {
+        below: r.top > editor.bottom,
+        x: r.left,
+        y: r.top,
+        width: r.width,
+        height: r.height,
+      };
+    });
+    expect(clip.below).toBe(true);
+    const shown = await page.screenshot({ clip });
+    await page.addStyleTag({ content: '.drawing-wrap { visibility: hidden; }' });
+    const bare = await page.screenshot({ clip });
+    expect(shown.equals(bare)).toBe(false);
+    await page.close();
   });
 });
 

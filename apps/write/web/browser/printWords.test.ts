@@ -226,6 +226,37 @@ describe('the print of the layout', () => {
         } as DocumentData;
       },
     },
+    {
+      // Placed by the margin, it stands below the document's only line: the
+      // text column's own box ends above it.
+      name: "a text box in front of the text, below the document's last line",
+      doc: () => {
+        const box = {
+          ...textBox,
+          anchor: {
+            wrap: 'inFront',
+            h: { relativeTo: 'column', place: { kind: 'align', value: 'center' } },
+            v: { relativeTo: 'margin', place: { kind: 'align', value: 'center' } },
+          },
+        };
+        return {
+          body: [
+            {
+              kind: 'paragraph',
+              value: {
+                id: 1,
+                inlines: [
+                  { kind: 'run', value: { text: 'Anchoring line.' } },
+                  { kind: 'drawing', value: box as unknown as JsonObject },
+                ],
+              },
+            },
+          ],
+          numbering: { defs: [] },
+          styles: builtInStyles,
+        } as DocumentData;
+      },
+    },
   ];
   for (const c of cases)
     it(`holds every word: ${c.name}`, async () => {

@@ -124,6 +124,9 @@ export interface PrintDocument {
 const escapeHtml = (s: string) => s.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 const n2 = (v: number) => (Math.round(v * 100) / 100).toFixed(2);
 
+const OBJECT = '.drawing-wrap, .inline-image-wrap';
+const PLACED = ':is(.drawing-wrap, .inline-image-wrap).floating:is(.front, .behind, .both)';
+
 // A row's empty grid columns are a widget that the printed row needs as well.
 const REMOVED =
   '.page-spacer, .page-colbreak, .page-hf-probe, .ProseMirror-widget:not(.fny-grid-before)';
@@ -180,17 +183,21 @@ export function labelNotes(copy: HTMLElement, label?: string): HTMLElement {
 }
 
 /**
- * Objects set at the body's foot in columns, where the sheets show them (px
- * from the surface's top left): they stand apart from their paragraphs'
- * lines, out of every window of those, and print as pieces of their own.
+ * Objects placed apart from their paragraphs' lines (in front of or behind
+ * the text, or set at the body's foot in columns), where the sheets show
+ * them (px from the surface's top left): they reach out of every window of
+ * those lines, so they print as pieces of their own, below or above the text.
+ * Those inside another object print with it.
  */
-function footObjects(editor: HTMLElement) {
+function placedObjects(editor: HTMLElement) {
   const surface = editor.closest('.write-page');
-  const objects = editor.querySelectorAll<HTMLElement>('.floating[data-foot]');
+  const objects = [...editor.querySelectorAll<HTMLElement>(PLACED)].filter(
+    (el) => !el.parentElement?.closest(OBJECT),
+  );
   if (!surface || objects.length === 0) return [];
   const z = editor.getBoundingClientRect().width / editor.offsetWidth || 1;
   const s = surface.getBoundingClientRect();
-  return [...objects].map((el) => {
+  return objects.map((el) => {
     const r = el.getBoundingClientRect();
     const copy = cleanCopy(el);
     for (const p of ['position', 'left', 'top']) copy.style.removeProperty(p);
@@ -200,6 +207,7 @@ function footObjects(editor: HTMLElement) {
       top: (r.top - s.top) / z,
       width: r.width / z,
       height: r.height / z,
+      behind: el.classList.contains('behind'),
     };
   });
 }
@@ -300,7 +308,7 @@ export function buildPrintDocument(
   const { flow, result, positions } = layout;
   const contentClass = [...editor.classList].filter((c) => c !== 'ProseMirror-focused').join(' ');
   const copies = new Map<number, string>();
-  const feet = footObjects(editor);
+  const placed = placedObjects(editor);
   // A block holding a row split over pages prints with its spacers, laid
   // out as on screen: its rows' windows are places on the screen's sheets.
   const spaced = new Set<number>();
@@ -325,8 +333,9 @@ export function buildPrintDocument(
     const pos = positions[flow.blocks[block]?.top ?? -1];
     const el = pos === undefined ? null : elementAt(pos);
     const copy = el ? cleanCopy(el, spaced.has(block)) : null;
-    if (copy && feet.length > 0)
-      for (const o of copy.querySelectorAll('.floating[data-foot]')) o.remove();
+    if (copy && placed.length > 0)
+      for (const o of copy.querySelectorAll(PLACED))
+        if (!o.parentElement?.closest(OBJECT)) o.remove();
     if (copy && spaced.has(block)) copy.classList.add('fny-print-spaced');
     // The notes block prints its endnotes; footnotes print in their pages' notes areas.
     if (copy?.matches('.notes-area')) {
@@ -347,6 +356,12 @@ export function buildPrintDocument(
     const sheet = layout.sheets[i]!;
     const contentWidth = sheet.geo.width - sheet.geo.left - sheet.geo.right;
     const pieces: Piece[] = [];
+    const onSheet = (behind: boolean) => {
+      for (const o of placed)
+        if (o.behind === behind && o.top >= sheet.top && o.top < sheet.top + sheet.height)
+          pieces.push({ ...o, y: o.top - sheet.top, off: 0 });
+    };
+    onSheet(true);
     for (const column of columnsOf(flow, result, page))
       for (const f of column.fragments) {
         const html = copyOf(f.block);
@@ -381,9 +396,7 @@ export function buildPrintDocument(
           off,
         });
       }
-    for (const o of feet)
-      if (o.top >= sheet.top && o.top < sheet.top + sheet.height)
-        pieces.push({ ...o, y: o.top - sheet.top, off: 0 });
+    onSheet(false);
     if (sheet.repeat) {
       const table = elementAt(sheet.repeat.pos);
       if (table) {
