@@ -14,7 +14,12 @@ layout tests and the layout report, each as such documents are made:
   with a paragraph of text after every ten items;
 - wide-tables.docx: tables wider than the text column;
 - theme-fonts.docx: a theme whose fonts are Cambria and Times New Roman,
-  which the styles take by their theme slots.
+  which the styles take by their theme slots;
+- japanese-grid.docx: Japanese paragraphs in a Mincho font under a
+  document grid of lines at a pitch of 18 points, as Japanese templates
+  set it (about 8 pages);
+- framed-footer.docx: a footer of its own text above the page number,
+  which stands in a frame aligned right, over several pages.
 
     layout_documents.py <out folder> [names...]
 
@@ -36,6 +41,10 @@ from docx.shared import Twips
 ARABIC = (
     "يتناول هذا التقرير تخطيط البنية التحتية للشبكة في المنطقة وبناءها وصيانتها على مر "
     "السنين مع ملاحظات حول التكاليف والجداول الزمنية لكل حي ومدينة وقرية في البلاد"
+).split()
+JAPANESE = (
+    "本報告書 は 地域 の 通信網 の 整備 と 保守 に ついて 各年度 の 費用 と 日程 を "
+    "市町村 ごと に まとめた もの で あり 今後 の 計画 の 基礎 資料 と なる"
 ).split()
 ENGLISH = (
     "the report describes how the network infrastructure of the region was planned built "
@@ -226,6 +235,57 @@ def theme_fonts(out):
     document.save(out)
 
 
+def japanese_grid(out):
+    document = docx.Document()
+    style = document.styles["Normal"]
+    rpr = style.element.get_or_add_rPr()
+    rpr.append(
+        parse_xml(f'<w:rFonts {nsdecls("w")} w:ascii="Century" w:hAnsi="Century" w:eastAsia="MS Mincho"/>')
+    )
+    rpr.append(parse_xml(f'<w:lang {nsdecls("w")} w:val="en-US" w:eastAsia="ja-JP"/>'))
+    style.element.get_or_add_pPr().append(
+        parse_xml(f'<w:spacing {nsdecls("w")} w:after="0" w:line="240" w:lineRule="auto"/>')
+    )
+    for c in range(1, 9):
+        document.add_heading(f"第{c}章 通信網の整備", level=1)
+        # Japanese is written without spaces between its words.
+        for i in range(14):
+            document.add_paragraph("".join(sentence(JAPANESE, c * 14 + i, 40 + i % 30).split()))
+    sect = document.element.body.sectPr
+    for old in sect.findall(qn("w:docGrid")):
+        sect.remove(old)
+    sect.append(parse_xml(f'<w:docGrid {nsdecls("w")} w:type="lines" w:linePitch="360"/>'))
+    document.save(out)
+
+
+def framed_footer(out):
+    document = docx.Document()
+    for i in range(1, 60):
+        document.add_paragraph(sentence(ENGLISH, i, 30 + i % 25))
+    footer = document.sections[0].footer
+    text = footer.paragraphs[0]
+    text.text = "Network infrastructure report, regional office"
+    # The number in a frame of its own at the right, as Word's page number
+    # gallery puts it, before the footer's own text, which stays in the flow
+    # beside it.
+    number = text.insert_paragraph_before(style="Footer")
+    number._p.get_or_add_pPr().append(
+        parse_xml(
+            f'<w:framePr {nsdecls("w")} w:wrap="around" w:vAnchor="text" w:hAnchor="margin" '
+            'w:xAlign="right" w:y="1"/>'
+        )
+    )
+    for xml in (
+        '<w:r><w:fldChar w:fldCharType="begin"/></w:r>',
+        '<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText></w:r>',
+        '<w:r><w:fldChar w:fldCharType="separate"/></w:r>',
+        "<w:r><w:t>1</w:t></w:r>",
+        '<w:r><w:fldChar w:fldCharType="end"/></w:r>',
+    ):
+        number._p.append(parse_xml(xml.replace("<w:r>", f'<w:r {nsdecls("w")}>', 1)))
+    document.save(out)
+
+
 DOCUMENTS = {
     "rtl-tables": lambda out: rtl_document(out, 1450, 4),
     "rtl-text": lambda out: rtl_document(out, 420, 0),
@@ -234,6 +294,8 @@ DOCUMENTS = {
     "lists": lists,
     "wide-tables": wide_tables,
     "theme-fonts": theme_fonts,
+    "japanese-grid": japanese_grid,
+    "framed-footer": framed_footer,
 }
 
 
