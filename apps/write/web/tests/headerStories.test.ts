@@ -3,7 +3,7 @@
 // empty paragraphs keep their line.
 import { describe, expect, it } from 'vitest';
 import type { JsonObject } from '../src/write/model/types';
-import { fillStory, renderStory } from '../src/write/pages/stories';
+import { fillStory, renderStory, richStory } from '../src/write/pages/stories';
 import { drawingHtml } from '../src/write/pictures/drawingHtml';
 import { registerNodeHtml, sharedSchema } from '../src/write/schema/extensions';
 import type { StyleSheet } from '../src/write/styles/resolve';
@@ -50,6 +50,26 @@ function declared(td: HTMLElement, property: string): string | undefined {
   return values.at(-1);
 }
 const border = (td: HTMLElement, s: string) => declared(td, 'border-' + s);
+
+describe('stories drawn as more than a line of text', () => {
+  const aligned = (alignment: string): JsonObject => ({
+    kind: 'paragraph',
+    value: {
+      id: 1,
+      props: { alignment },
+      inlines: [{ kind: 'field', value: { kind: { kind: 'page' }, cached: '1' } }],
+    },
+  });
+  it.each<[string, JsonObject[], boolean]>([
+    ['plain runs', [para(1, 'Report'), para(2, 'Office')], false],
+    ['a tab', [para(1, 'Report\tOffice')], true],
+    ['a page number at the right, as a frame aligned right keeps it', [aligned('right')], true],
+    ['a centred page number', [para(1, 'Report'), aligned('center')], true],
+    ['a page number at the left', [aligned('left')], false],
+  ])('%s', (_name, story, rich) => {
+    expect(richStory(story)).toBe(rich);
+  });
+});
 
 describe('tables in header and footer stories', () => {
   it.each<[string, JsonObject, string, string]>([

@@ -38,11 +38,17 @@ export interface StoryContext {
   mediaUrl?: (id: number) => string | undefined;
 }
 
-/** Whether a story needs more than a line of text: a table, a picture or a tab. */
+/**
+ * Whether a story needs more than a line of text: a table, a picture, a tab
+ * or a paragraph set in the middle or at the right (a page number, or the
+ * frame that holds one).
+ */
 export function richStory(story: readonly JsonObject[]): boolean {
   return story.some((block) => {
     if (block.kind !== 'paragraph') return true;
     const value = isObj(block.value) ? block.value : {};
+    const alignment = isObj(value.props) ? value.props.alignment : undefined;
+    if (alignment === 'center' || alignment === 'right') return true;
     const inlines = Array.isArray(value.inlines) ? value.inlines : [];
     return inlines.some(
       (i) =>
