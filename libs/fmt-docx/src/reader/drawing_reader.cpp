@@ -187,12 +187,16 @@ std::optional<model::Inline> read_drawing(ReadContext& context, const ooxml::Xml
     const auto* group = shape == nullptr ? first_child(*graphic_data, "wgp") : nullptr;
     const auto* canvas =
         shape == nullptr && group == nullptr ? first_child(*graphic_data, "wpc") : nullptr;
-    if ((shape != nullptr || group != nullptr || canvas != nullptr) && context.in_text_box) {
+    const auto* diagram = shape == nullptr && group == nullptr && canvas == nullptr
+                              ? first_child(*graphic_data, "relIds")
+                              : nullptr;
+    const bool shapes =
+        shape != nullptr || group != nullptr || canvas != nullptr || diagram != nullptr;
+    if (shapes && context.in_text_box) {
         add_import_warning(context.warnings(), codes::drawing_inside_text_box);
         return std::nullopt;
     }
-    if ((shape != nullptr || group != nullptr || canvas != nullptr) &&
-        context.depth >= model::max_nesting_depth) {
+    if (shapes && context.depth >= model::max_nesting_depth) {
         // A drawing is one level of nesting; its text and members hold the next.
         add_import_warning(context.warnings(), codes::content_too_deep,
                            {{"limit", static_cast<std::uint32_t>(model::max_nesting_depth)}});
@@ -205,6 +209,7 @@ std::optional<model::Inline> read_drawing(ReadContext& context, const ooxml::Xml
     }
     if (group != nullptr) return read_top_group(context, *frame, *group, floating);
     if (canvas != nullptr) return read_canvas(context, *frame, *canvas, floating);
+    if (diagram != nullptr) return read_diagram(context, *frame, *diagram, floating);
     if (const auto* blip = ooxml::xml_find_descendant(*graphic_data, "blip"))
         return read_picture(context, *frame, *graphic_data, *blip, floating);
     add_import_warning(context.warnings(), codes::drawing_other_objects);

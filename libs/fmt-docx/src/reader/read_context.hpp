@@ -153,6 +153,10 @@ std::optional<model::Inline> read_top_group(ReadContext& context, const ooxml::X
                                             const ooxml::XmlElement& group, bool floating);
 model::Inline read_canvas(ReadContext& context, const ooxml::XmlElement& frame,
                           const ooxml::XmlElement& canvas, bool floating);
+// A diagram as the drawing its maker laid out from it; none (with a warning)
+// when that drawing is missing.
+std::optional<model::Inline> read_diagram(ReadContext& context, const ooxml::XmlElement& frame,
+                                          const ooxml::XmlElement& ids, bool floating);
 
 // Small helpers shared by the readers.
 const ooxml::XmlElement* first_child(const ooxml::XmlElement& element, std::string_view name);

@@ -35,8 +35,58 @@ std::optional<std::string> non_empty_attribute(const ooxml::XmlElement* element,
     return std::string(*text);
 }
 
+// DrawingML text, as a diagram's shapes hold it: a paragraph of each a:p
+// with its alignment, and its runs' text with their size, weight, slant and
+// solid colour.
+void read_drawingml_text(ReadContext& context, const ooxml::XmlElement& body,
+                         model::BlockList& blocks) {
+    for (const auto& node : body.children) {
+        const auto* p = node.element();
+        if (p == nullptr || p->name != "p") continue;
+        model::Paragraph paragraph;
+        paragraph.id = context.take_id();
+        if (const auto* props = first_child(*p, "pPr")) {
+            const auto align = ooxml::xml_attribute(*props, "algn");
+            if (align == "ctr")
+                paragraph.props.alignment = model::ParagraphAlignment::center;
+            else if (align == "r")
+                paragraph.props.alignment = model::ParagraphAlignment::right;
+            else if (align == "just")
+                paragraph.props.alignment = model::ParagraphAlignment::justify;
+        }
+        for (const auto& child : p->children) {
+            const auto* run = child.element();
+            if (run == nullptr) continue;
+            if (run->name == "br") {
+                paragraph.inlines.emplace_back(model::BreakKind::line);
+                continue;
+            }
+            if (run->name != "r" && run->name != "fld") continue;
+            const auto* t = first_child(*run, "t");
+            if (t == nullptr) continue;
+            model::Run out;
+            out.text = ooxml::xml_text(*t);
+            if (out.text.empty()) continue;
+            if (const auto* props = first_child(*run, "rPr")) {
+                // Hundredths of a point, as the model keeps sizes, to the format's 4,000 points.
+                if (const auto size = read_integer(*props, "sz", true); size && *size > 0)
+                    out.props.size =
+                        static_cast<std::uint32_t>(std::min<std::int64_t>(*size, 400'000));
+                out.props.bold = on_off_attribute(*props, "b");
+                out.props.italic = on_off_attribute(*props, "i");
+                if (const auto fill = read_fill(*props))
+                    if (const auto* solid = std::get_if<model::SolidFill>(&*fill))
+                        out.props.color = solid->color;
+            }
+            paragraph.inlines.emplace_back(std::move(out));
+        }
+        blocks.emplace_back(std::move(paragraph));
+    }
+}
+
 void read_text_body(ReadContext& context, const ooxml::XmlElement& shape, model::Drawing& drawing) {
-    const auto* body = first_child(shape, "bodyPr");
+    const auto* drawn = first_child(shape, "txBody");
+    const auto* body = first_child(drawn != nullptr ? *drawn : shape, "bodyPr");
     const auto* box = first_child(shape, "txbx");
     const auto* linked = first_child(shape, "linkedTxbx");
     const auto* content = box != nullptr ? first_child(*box, "txbxContent") : nullptr;
@@ -48,7 +98,8 @@ void read_text_body(ReadContext& context, const ooxml::XmlElement& shape, model:
         const auto seq = unsigned_attribute(*linked, "seq");
         if (id && seq) drawing.chain = model::TextChain{.id = *id, .seq = *seq};
     }
-    if (linked == nullptr && content == nullptr && drawing.kind != model::DrawingKind::textBox)
+    if (linked == nullptr && content == nullptr && drawn == nullptr &&
+        drawing.kind != model::DrawingKind::textBox)
         return;
     model::DrawingText text;
     if (content != nullptr) {
@@ -64,6 +115,8 @@ void read_text_body(ReadContext& context, const ooxml::XmlElement& shape, model:
         --context.depth;
         context.open_fields = std::move(fields);
         context.pending_marks = std::move(marks);
+    } else if (drawn != nullptr) {
+        read_drawingml_text(context, *drawn, text.blocks);
     }
     end_with_paragraph(context, text.blocks);
     if (body != nullptr) {
@@ -145,10 +198,12 @@ std::vector<model::Drawing> read_group(ReadContext& context, const ooxml::XmlEle
 void read_group_member(ReadContext& context, const ooxml::XmlElement& child,
                        const GroupSpace& space, std::vector<model::Drawing>& members) {
     const std::string_view name = child.name;
-    if (name == "wsp") {
+    if (name == "wsp" || name == "sp") {
         model::Drawing shape = read_shape(context, child);
         space.place(shape, transform_of(child, "spPr"));
-        const auto* properties = first_child(child, "cNvPr");
+        // A diagram's shape names itself inside its non-visual properties.
+        const auto* non_visual = first_child(child, "nvSpPr");
+        const auto* properties = first_child(non_visual != nullptr ? *non_visual : child, "cNvPr");
         shape.name = read_drawing_name(
             properties, shape.kind == model::DrawingKind::textBox ? "Text Box " : "Shape ");
         shape.alt = non_empty_attribute(properties, "descr");
@@ -193,7 +248,7 @@ void read_group_member(ReadContext& context, const ooxml::XmlElement& child,
         group.name = read_drawing_name(first_child(child, "cNvPr"), "Group ");
         members.push_back(std::move(group));
     } else if (name == "bg" || name == "whole" || name == "cNvPr" || name == "cNvGrpSpPr" ||
-               name == "grpSpPr" || name == "bodyPr" || name == "extLst") {
+               name == "nvGrpSpPr" || name == "grpSpPr" || name == "bodyPr" || name == "extLst") {
         // The group's own settings.
     } else {
         add_import_warning(context.warnings(), codes::drawing_other_objects);
@@ -314,6 +369,60 @@ std::optional<model::Inline> read_top_group(ReadContext& context, const ooxml::X
         context.give_back_id(drawing.id);
         add_import_warning(context.warnings(), codes::drawing_groups);
         return std::nullopt;
+    }
+    return model::Inline(model::Box<model::Drawing>(std::move(drawing)));
+}
+
+namespace {
+
+// The part a relationship of `source` (with its relationships) leads to, parsed.
+std::optional<std::pair<ooxml::PartName, ooxml::XmlElement>>
+related_part(const ooxml::Package& package, const ooxml::PartName& source,
+             const ooxml::Relationships* relationships, std::string_view rid) {
+    const auto* relationship =
+        relationships != nullptr ? ooxml::find_relationship(*relationships, rid) : nullptr;
+    if (relationship == nullptr || relationship->external) return std::nullopt;
+    auto name = ooxml::resolve_part_target(source, relationship->target);
+    if (!name) return std::nullopt;
+    const auto* part = ooxml::find_part(package, *name);
+    if (part == nullptr) return std::nullopt;
+    auto root = ooxml::parse_xml_part(part->data, part->name.str());
+    if (!root) return std::nullopt;
+    return std::pair{std::move(*name), std::move(*root)};
+}
+
+} // namespace
+
+std::optional<model::Inline> read_diagram(ReadContext& context, const ooxml::XmlElement& frame,
+                                          const ooxml::XmlElement& ids, bool floating) {
+    // The diagram's data names the drawing laid out from it by a
+    // relationship of the part the diagram stands in.
+    const auto& package = context.shared.package;
+    const auto missing = [&] {
+        add_import_warning(context.warnings(), codes::drawing_other_objects);
+        return std::nullopt;
+    };
+    const auto data_id = ooxml::xml_attribute(ids, "dm");
+    if (!data_id) return missing();
+    const auto data = related_part(package, context.part, context.relationships, *data_id);
+    const auto* extension =
+        data ? ooxml::xml_find_descendant(data->second, "dataModelExt") : nullptr;
+    const auto drawing_id =
+        extension != nullptr ? ooxml::xml_attribute(*extension, "relId") : std::nullopt;
+    if (!drawing_id) return missing();
+    const auto drawn = related_part(package, context.part, context.relationships, *drawing_id);
+    const auto* tree = drawn ? first_child(drawn->second, "spTree") : nullptr;
+    if (tree == nullptr) return missing();
+    model::Drawing drawing = model::new_group_drawing(context.take_id(), 0, 0, {});
+    read_drawing_frame(context, frame, drawing, floating);
+    ++context.depth;
+    drawing.children = read_group(
+        context, *tree,
+        std::pair{static_cast<double>(drawing.width), static_cast<double>(drawing.height)});
+    --context.depth;
+    if (drawing.children.empty()) {
+        context.give_back_id(drawing.id);
+        return missing();
     }
     return model::Inline(model::Box<model::Drawing>(std::move(drawing)));
 }

@@ -264,5 +264,88 @@ TEST(ShapeReaderReadsShapesAndTextBoxes, GroupWithoutReadableMembersIsDropped) {
     EXPECT_TRUE(again->document == read.document);
 }
 
+// A diagram's data, naming the drawing laid out from it by `drawing_rid`
+// (none without), and that drawing: a shape with a centred label and one
+// without text.
+fixtures::PackageBuilder diagram(std::string_view drawing_rid) {
+    const std::string ids =
+        R"(<dgm:relIds xmlns:dgm="http://schemas.openxmlformats.org/drawingml/2006/diagram" r:dm="rIdM"/>)";
+    fixtures::PackageBuilder builder(para(drawing(
+        R"(<wp:inline><wp:extent cx="2000" cy="1000"/><wp:docPr id="1" name="Diagram 1"/>)" +
+        graphic(ids) + "</wp:inline>")));
+    const std::string extension =
+        drawing_rid.empty() ? std::string()
+                            : R"(<dgm:extLst><a:ext uri="x"><dsp:dataModelExt relId=")" +
+                                  std::string(drawing_rid) + R"("/></a:ext></dgm:extLst>)";
+    builder.add_related(
+        "rIdM", "diagramData", "/word/diagrams/data1.xml", "application/xml",
+        R"(<dgm:dataModel xmlns:dgm="http://schemas.openxmlformats.org/drawingml/2006/diagram")"
+        R"( xmlns:dsp="http://schemas.microsoft.com/office/drawing/2008/diagram")"
+        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)" +
+            extension + "</dgm:dataModel>");
+    builder.add_related(
+        "rIdD", "diagramDrawing", "/word/diagrams/drawing1.xml", "application/xml",
+        R"(<dsp:drawing xmlns:dsp="http://schemas.microsoft.com/office/drawing/2008/diagram")"
+        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><dsp:spTree>)"
+        R"(<dsp:nvGrpSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvGrpSpPr/></dsp:nvGrpSpPr><dsp:grpSpPr/>)"
+        R"(<dsp:sp><dsp:nvSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvSpPr/></dsp:nvSpPr>)"
+        R"(<dsp:spPr><a:xfrm><a:off x="500" y="0"/><a:ext cx="1000" cy="400"/></a:xfrm><a:prstGeom prst="trapezoid"/></dsp:spPr>)"
+        R"(<dsp:txBody><a:bodyPr anchor="ctr"/><a:p><a:pPr algn="ctr"/><a:r><a:rPr sz="5300" b="1"/><a:t>Top</a:t></a:r>)"
+        R"(<a:br/><a:r><a:rPr/><a:t>level</a:t></a:r></a:p></dsp:txBody></dsp:sp>)"
+        R"(<dsp:sp><dsp:nvSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvSpPr/></dsp:nvSpPr>)"
+        R"(<dsp:spPr><a:xfrm><a:off x="0" y="500"/><a:ext cx="2000" cy="500"/></a:xfrm></dsp:spPr></dsp:sp>)"
+        R"(</dsp:spTree></dsp:drawing>)");
+    return builder;
+}
+
+TEST(ShapeReaderReadsShapesAndTextBoxes, ADiagramIsTheDrawingLaidOutFromItWithItsLabels) {
+    const auto read = diagram("rIdD").read();
+    const auto drawings = fixtures::inlines_of<model::Box<model::Drawing>>(
+        fixtures::paragraph_at(read.document.body, 0));
+    ASSERT_EQ(drawings.size(), 1u);
+    const model::Drawing& g = **drawings[0];
+    EXPECT_EQ(g.kind, model::DrawingKind::group);
+    EXPECT_EQ((std::tuple{g.width, g.height}),
+              (std::tuple{std::int64_t{2000}, std::int64_t{1000}}));
+    ASSERT_EQ(g.children.size(), 2u);
+    const auto& top = g.children[0];
+    EXPECT_EQ((std::tuple{top.x, top.y, top.width, top.height, top.preset}),
+              (std::tuple{std::int64_t{500}, std::int64_t{0}, std::int64_t{1000}, std::int64_t{400},
+                          std::string("trapezoid")}));
+    ASSERT_TRUE(top.text.has_value());
+    EXPECT_EQ(top.text->verticalAlign, model::VAlignPos::center);
+    ASSERT_EQ(top.text->blocks.size(), 1u);
+    const auto& label = fixtures::paragraph_at(top.text->blocks, 0);
+    EXPECT_EQ(fixtures::inline_text(label), "Top|level");
+    EXPECT_EQ(label.props.alignment, model::ParagraphAlignment::center);
+    const auto& first = std::get<model::Run>(label.inlines.at(0));
+    EXPECT_EQ((std::tuple{first.props.size, first.props.bold}),
+              (std::tuple{std::optional<std::uint32_t>(5300), model::Flag(true)}));
+    EXPECT_EQ(fixtures::find_warning(read.warnings, "docx.drawing.otherObjects"), nullptr);
+    // Saved, the diagram stays as its drawing's shapes and labels.
+    const auto again = read_docx(write_docx(read.document, read.remainder).value());
+    ASSERT_TRUE(again);
+    const auto kept = fixtures::inlines_of<model::Box<model::Drawing>>(
+        fixtures::paragraph_at(again->document.body, 0));
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ((*kept[0])->children.size(), 2u);
+    ASSERT_TRUE((*kept[0])->children[0].text.has_value());
+    EXPECT_EQ(
+        fixtures::inline_text(fixtures::paragraph_at((*kept[0])->children[0].text->blocks, 0)),
+        "Top|level");
+}
+
+TEST(ShapeReaderReadsShapesAndTextBoxes, ADiagramWithoutItsDrawingIsDroppedWithAWarning) {
+    for (const std::string_view rid : {"", "rIdNone"}) {
+        const auto read = diagram(rid).read();
+        EXPECT_TRUE(fixtures::inlines_of<model::Box<model::Drawing>>(
+                        fixtures::paragraph_at(read.document.body, 0))
+                        .empty())
+            << rid;
+        EXPECT_NE(fixtures::find_warning(read.warnings, "docx.drawing.otherObjects"), nullptr)
+            << rid;
+    }
+}
+
 } // namespace
 } // namespace fennory::docx
