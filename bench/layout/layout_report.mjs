@@ -94,21 +94,37 @@ function officePages() {
  * and dot leaders do not count. Numbers alone are left out: page numbers
  * and dates differ by design. Han and kana are written without spaces, and
  * where one PDF puts a space between them and Latin the other may not, so
- * each of their characters is a word of its own.
+ * each of their characters is a word of its own. In the order the PDF
+ * holds them, repeats and all.
  */
 function pdfWords(file) {
   const text = execFileSync("pdftotext", [file, "-"], {
     encoding: "utf8",
     maxBuffer: 1 << 28,
   });
-  const out = new Set();
+  const out = [];
   const spaced = text
     .normalize("NFKC")
     .toLowerCase()
     .replace(/[\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}]/gu, " $& ");
   for (const [word] of spaced.matchAll(/[\p{L}\p{M}\p{N}]+/gu))
-    if (/\p{L}/u.test(word)) out.add(word);
+    if (/\p{L}/u.test(word)) out.push(word);
   return out;
+}
+
+/**
+ * The words of `theirs` (in order) that `ours` lacks, but for a word broken
+ * over two lines without a hyphen (a long address in a narrow box), whose
+ * halves `ours` holds joined.
+ */
+function lacking(theirs, ours) {
+  const out = new Set();
+  theirs.forEach((w, i) => {
+    if (ours.has(w)) return;
+    if (ours.has(w + (theirs[i + 1] ?? "")) || ours.has((theirs[i - 1] ?? "") + w)) return;
+    out.add(w);
+  });
+  return [...out];
 }
 
 /**
@@ -147,7 +163,7 @@ async function printedWords(page) {
   try {
     const file = join(dir, "print.pdf");
     writeFileSync(file, await page.pdf({ preferCSSPageSize: true }));
-    return pdfWords(file);
+    return new Set(pdfWords(file));
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -247,7 +263,7 @@ await withLoopback({ server, modules }, async (context, url) => {
       if (existsSync(pdfOf(file)))
         try {
           const ours = await printedWords(page);
-          const lost = [...pdfWords(pdfOf(file))].filter((w) => !ours.has(w));
+          const lost = lacking(pdfWords(pdfOf(file)), ours);
           missing = lost.filter(fontFor);
           unfonted = lost.filter((w) => !fontFor(w));
         } catch {
