@@ -257,6 +257,21 @@ describe('the print of the layout', () => {
         } as DocumentData;
       },
     },
+    {
+      // Far below the view, where the page hides its display group.
+      name: 'a text box in front of the text, late in a long document',
+      doc: () => {
+        const body: Block[] = Array.from({ length: 400 }, (_, i) =>
+          para(i + 1, `Long${i} paragraph of the document.`),
+        );
+        const box = { ...textBox, anchor: { ...textBox.anchor, wrap: 'inFront' } };
+        (body[380]!.value as { inlines: JsonObject[] }).inlines.push({
+          kind: 'drawing',
+          value: box as unknown as JsonObject,
+        });
+        return { body, numbering: { defs: [] }, styles: builtInStyles } as DocumentData;
+      },
+    },
   ];
   for (const c of cases)
     it(`holds every word: ${c.name}`, async () => {
