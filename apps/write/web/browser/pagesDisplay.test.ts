@@ -791,6 +791,31 @@ describe('the view following the caret', () => {
     expect(await caretShown(page)).toEqual({ shown: true, sheet: 39 });
     await page.close();
   });
+
+  it('follows the end Ctrl+End goes to as the pages are first laid out, until the user scrolls', async () => {
+    // Paragraphs of several lines: the laid-out pages stand taller than the
+    // flow before them, and push the document's end further down.
+    const text = 'with some ordinary text in it that goes on for a while. '.repeat(3);
+    const body = Array.from({ length: 2000 }, (_, i) => para(i + 1, `Paragraph ${i + 1}, ${text}`));
+    for (const scrolls of [false, true]) {
+      const page = await openPage(chromium.browser(), chromium.url(), {
+        label: 'main',
+        document: { body, numbering: { defs: [] } },
+        replies: { launch_pending: false },
+      });
+      // As in a web view that keeps no scroll anchor of its own.
+      await page.addStyleTag({ content: '* { overflow-anchor: none !important; }' });
+      await page.locator('p', { hasText: 'Paragraph 2000,' }).waitFor({ state: 'attached' });
+      await page.locator('p', { hasText: 'Paragraph 1,' }).click();
+      await page.keyboard.press('Control+End');
+      if (scrolls) await page.mouse.wheel(0, -2000);
+      expect((await layoutOf(page))?.sheets.length ?? 0, 'laid out before the key').toBeLessThan(5);
+      await settled(page, 2);
+      expect((await layoutOf(page))!.sheets.length).toBeGreaterThan(50);
+      expect((await caretShown(page)).shown, scrolls ? 'scrolled away' : 'followed').toBe(!scrolls);
+      await page.close();
+    }
+  });
 });
 
 describe('a long table', () => {

@@ -9,6 +9,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import { selectionRead } from '../editor/scrollInFrame';
 import { styleRefOverRange } from '../fields/evaluate';
 import type { Section } from '../model/types';
 import { numberLabels } from './noteLabels';
@@ -622,6 +623,12 @@ class PaginationRun {
   private publication: Publication | null = null;
   /** The breaker of the last run while it has steps to go: it takes the last result over. */
   private breaking: Breaking | null = null;
+  /**
+   * A selection moved while the layout was not done (Ctrl+End, a found
+   * word), which the view follows until the layout is done, the selection
+   * moves on or the user scrolls; `reached` once the pages shown reach it.
+   */
+  private following: { selection: Selection; reached: boolean } | null = null;
 
   constructor(
     private readonly view: EditorView,
@@ -664,9 +671,17 @@ class PaginationRun {
       this.dropAll();
       this.schedule('full', 60);
     });
+    // The user's own scrolling ends the following; the view's scroll events
+    // cannot tell it from the layout's or the browser's.
+    const unfollow = () => (this.following = null);
+    const input = ['wheel', 'touchstart', 'pointerdown'] as const;
+    for (const type of input)
+      view.dom.ownerDocument.addEventListener(type, unfollow, { capture: true, passive: true });
     this.stop = () => {
       view.dom.removeEventListener('fennory-relayout', relayout);
       view.dom.removeEventListener('fennory-remeasure', remeasure);
+      for (const type of input)
+        view.dom.ownerDocument.removeEventListener(type, unfollow, { capture: true });
     };
     this.schedule('open');
   }
@@ -695,8 +710,15 @@ class PaginationRun {
     this.timer = setTimeout(() => {
       this.timer = null;
       this.run();
-      if (!this.timer) this.view.dom.dataset.pagination = 'done';
+      if (this.timer) return;
+      this.view.dom.dataset.pagination = 'done';
+      this.following = null;
     }, delay);
+  }
+
+  /** The view follows `selection` while the layout is not done. */
+  follow(selection: Selection) {
+    this.following = this.timer || this.breaking ? { selection, reached: false } : null;
   }
 
   /** A new measuring pass over the current document, from its first block. */
@@ -959,19 +981,32 @@ class PaginationRun {
    * when that is new; the rest follows in a task of its own, and once all is
    * shown, the follow-up runs.
    */
-  private publishSlice(until: number, layout?: PageLayout) {
+  private publishSlice(until: number, layout?: PageLayout, anchor?: CaretAnchor | null) {
     const { view } = this;
     const publication = this.publication!;
     const shown = paginationKey.getState(view.state)!.decorations;
     const decorations = publication.slice(shown, view.state.doc, until, SLICE_CHANGES);
     // The last slice tells the far groups to look again at the groups sized since.
     const complete = publication.done && !layout;
-    if (decorations || layout || complete)
-      view.dispatch(
-        view.state.tr
-          .setMeta(paginationKey, { layout, decorations, complete })
-          .setMeta('addToHistory', false),
-      );
+    if (decorations || layout || complete) {
+      const tr = view.state.tr
+        .setMeta(paginationKey, { layout, decorations, complete })
+        .setMeta('addToHistory', false);
+      // The pages above a followed selection move it until they are all
+      // in. A selection the browser moved and the editor has not read yet
+      // is where the browser scrolled: the editor's would take the view back.
+      const follow = this.following;
+      const reached =
+        !!follow &&
+        follow.selection.eq(view.state.selection) &&
+        publication.reached > view.state.selection.head &&
+        selectionRead(view);
+      const first = reached && !follow.reached;
+      if (reached) follow.reached = true;
+      view.dispatch(reached && !first && !anchor ? tr.scrollIntoView() : tr);
+      if (first && !anchor) toNearerEdge(view);
+    }
+    if (anchor) keepCaretInPlace(view, anchor);
     this.measurer.flush();
     if (!publication.done) {
       this.schedule('publish');
@@ -1345,8 +1380,7 @@ class PaginationRun {
     if (atSectionEnd) view.dom.dataset.endnotes = 'section';
     else delete view.dom.dataset.endnotes;
     this.publication = new Publication(wanted, kept);
-    this.publishSlice(until, layout);
-    if (anchor) keepCaretInPlace(view, anchor);
+    this.publishSlice(until, layout, anchor);
     view.dom.fennoryLayout = layout;
     options.onLayout(layout);
     view.dom.dispatchEvent(new CustomEvent('fennory-layout', { detail: layout }));
@@ -1470,6 +1504,24 @@ function keepCaretInPlace(view: EditorView, anchor: CaretAnchor): void {
   if (Math.abs(moved) >= 1) anchor.scroll.scrollTop += moved;
 }
 
+/**
+ * Brings the selection head to the nearer edge of the view, inside the
+ * editor's scroll margins, where the editor's own scroll puts a caret it
+ * goes to: the end Ctrl+End went to shows with what leads up to it.
+ */
+function toNearerEdge(view: EditorView): void {
+  const scroll = view.dom.closest<HTMLElement>('.write-scroll');
+  if (!scroll) return;
+  const box = scroll.getBoundingClientRect();
+  const caret = view.coordsAtPos(view.state.selection.head);
+  const given = view.someProp('scrollMargin') ?? 0;
+  const margin = typeof given === 'number' ? { top: given, bottom: given } : given;
+  scroll.scrollTop +=
+    caret.top + caret.bottom > box.top + box.bottom
+      ? caret.bottom - (box.bottom - margin.bottom)
+      : caret.top - (box.top + margin.top);
+}
+
 /** How far from a body edge a press on a spacer puts the caret. */
 const SPACER_CARET_GAP = 4;
 
@@ -1569,6 +1621,7 @@ export function paginationPlugins(
           return {
             update(v, prev) {
               if (v.state.doc !== prev.doc) own.run.schedule('edit');
+              else if (!v.state.selection.eq(prev.selection)) own.run.follow(v.state.selection);
             },
             destroy() {
               own.views--;

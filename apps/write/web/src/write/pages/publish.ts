@@ -85,6 +85,15 @@ export class Publication {
     return this.shown !== null && this.next >= this.wanted.length && this.old >= this.shown.length;
   }
 
+  /** The document position up to which the slices so far made every change. */
+  get reached(): number {
+    if (this.shown === null) return 0;
+    return Math.min(
+      this.wanted[this.next]?.from ?? Infinity,
+      this.shown[this.old]?.from ?? Infinity,
+    );
+  }
+
   /**
    * The shown set with the changes of the next slice: every change that
    * starts before `until`, then more until `limit` changes are taken; null
