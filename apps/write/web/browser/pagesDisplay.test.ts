@@ -792,12 +792,24 @@ describe('the view following the caret', () => {
     await page.close();
   });
 
-  it('follows the end Ctrl+End goes to as the pages are first laid out, until the user scrolls', async () => {
+  it('follows a place the caret goes to as the pages are first laid out, until the user scrolls', async () => {
     // Paragraphs of several lines: the laid-out pages stand taller than the
     // flow before them, and push the document's end further down.
     const text = 'with some ordinary text in it that goes on for a while. '.repeat(3);
     const body = Array.from({ length: 2000 }, (_, i) => para(i + 1, `Paragraph ${i + 1}, ${text}`));
-    for (const scrolls of [false, true]) {
+    const ctrlEnd = (page: Page) => page.keyboard.press('Control+End');
+    const find = async (page: Page) => {
+      await page.keyboard.press('Control+F');
+      await page.keyboard.type('Paragraph 1990,');
+      await page.keyboard.press('Enter');
+    };
+    // A move, whether the user scrolls after it, and the text it selects.
+    const cases: [string, (page: Page) => Promise<unknown>, boolean, string][] = [
+      ['Ctrl+End', ctrlEnd, false, ''],
+      ['Ctrl+End, then a scroll', ctrlEnd, true, ''],
+      ['a found word', find, false, 'Paragraph 1990,'],
+    ];
+    for (const [name, move, scrolls, selected] of cases) {
       const page = await openPage(chromium.browser(), chromium.url(), {
         label: 'main',
         document: { body, numbering: { defs: [] } },
@@ -807,12 +819,28 @@ describe('the view following the caret', () => {
       await page.addStyleTag({ content: '* { overflow-anchor: none !important; }' });
       await page.locator('p', { hasText: 'Paragraph 2000,' }).waitFor({ state: 'attached' });
       await page.locator('p', { hasText: 'Paragraph 1,' }).click();
-      await page.keyboard.press('Control+End');
+      await move(page);
       if (scrolls) await page.mouse.wheel(0, -2000);
-      expect((await layoutOf(page))?.sheets.length ?? 0, 'laid out before the key').toBeLessThan(5);
+      // The move came before the layout.
+      expect((await layoutOf(page))?.sheets.length ?? 0, name).toBeLessThan(5);
       await settled(page, 2);
       expect((await layoutOf(page))!.sheets.length).toBeGreaterThan(50);
-      expect((await caretShown(page)).shown, scrolls ? 'scrolled away' : 'followed').toBe(!scrolls);
+      // The editor's selection, which the find bar's focus leaves in place.
+      const shown = await page.evaluate(() => {
+        const area = document.querySelector<HTMLElement>('.write-scroll')!.getBoundingClientRect();
+        const { view } = (
+          document.querySelector('.ProseMirror') as unknown as {
+            editor: { view: import('@tiptap/pm/view').EditorView };
+          }
+        ).editor;
+        const { from, to, head } = view.state.selection;
+        const { top, bottom } = view.coordsAtPos(head);
+        return {
+          shown: top >= area.top && bottom <= area.bottom,
+          selected: view.state.doc.textBetween(from, to),
+        };
+      });
+      expect(shown, name).toEqual({ shown: !scrolls, selected });
       await page.close();
     }
   });
