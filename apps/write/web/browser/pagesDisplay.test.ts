@@ -803,13 +803,14 @@ describe('the view following the caret', () => {
       await page.keyboard.type('Paragraph 1990,');
       await page.keyboard.press('Enter');
     };
-    // A move, whether the user scrolls after it, and the text it selects.
-    const cases: [string, (page: Page) => Promise<unknown>, boolean, string][] = [
-      ['Ctrl+End', ctrlEnd, false, ''],
-      ['Ctrl+End, then a scroll', ctrlEnd, true, ''],
-      ['a found word', find, false, 'Paragraph 1990,'],
+    // A move, whether the user scrolls after it, and the selection it makes.
+    const end = { selected: '', atEnd: true };
+    const cases: [string, (page: Page) => Promise<unknown>, boolean, typeof end][] = [
+      ['Ctrl+End', ctrlEnd, false, end],
+      ['Ctrl+End, then a scroll', ctrlEnd, true, end],
+      ['a found word', find, false, { selected: 'Paragraph 1990,', atEnd: false }],
     ];
-    for (const [name, move, scrolls, selected] of cases) {
+    for (const [name, move, scrolls, selection] of cases) {
       const page = await openPage(chromium.browser(), chromium.url(), {
         label: 'main',
         document: { body, numbering: { defs: [] } },
@@ -826,7 +827,7 @@ describe('the view following the caret', () => {
       await settled(page, 2);
       expect((await layoutOf(page))!.sheets.length).toBeGreaterThan(50);
       // The editor's selection, which the find bar's focus leaves in place.
-      const shown = await page.evaluate(() => {
+      const place = await page.evaluate(() => {
         const area = document.querySelector<HTMLElement>('.write-scroll')!.getBoundingClientRect();
         const { view } = (
           document.querySelector('.ProseMirror') as unknown as {
@@ -838,9 +839,10 @@ describe('the view following the caret', () => {
         return {
           shown: top >= area.top && bottom <= area.bottom,
           selected: view.state.doc.textBetween(from, to),
+          atEnd: view.state.doc.textBetween(head, view.state.doc.content.size) === '',
         };
       });
-      expect(shown, name).toEqual({ shown: !scrolls, selected });
+      expect(place, name).toEqual({ shown: !scrolls, ...selection });
       await page.close();
     }
   });

@@ -155,13 +155,14 @@ describe('display groups of a long body', () => {
     });
   });
 
-  // Typing lands at a skipped group's start, so the groups the keys go to are never skipped.
-  it('mark the groups that hold an end of the selection, at every level, and only those', () => {
+  // Typing lands at a skipped group's start, and Ctrl+Home and Ctrl+End at
+  // the start of a skipped first or last group, so those are never skipped.
+  it('mark the groups that hold an end of the selection or of the document, at every level, and only those', () => {
     editor = editorWith({ body: body(120) });
     place(editor, at(editor, 80, 2));
     const marked = editor.view.dom.querySelectorAll(`.${CARET_GROUP}`);
-    expect([...marked].map((g) => g.querySelectorAll('p').length)).toEqual([50]);
-    expect(marked[0]!.textContent).toContain('Paragraph 80');
+    expect([...marked].map((g) => g.querySelectorAll('p').length)).toEqual([50, 50, 20]);
+    expect(marked[1]!.textContent).toContain('Paragraph 80');
     editor.commands.setTextSelection({ from: at(editor, 30), to: at(editor, 110) });
     expect(editor.view.dom.querySelectorAll(`.${CARET_GROUP}`)).toHaveLength(2);
 
@@ -173,9 +174,11 @@ describe('display groups of a long body', () => {
     });
     const ranges = caretGroups(state)
       .find()
+      .sort((a, b) => a.from - b.from)
       .map((d) => doc.nodeAt(d.from)?.childCount);
-    // The second of the outer groups, holding one inner group, which holds the paragraph.
-    expect(ranges).toEqual([1, 1]);
+    // The first outer group and its first inner group, then the second,
+    // holding one inner group, which holds the paragraph and ends the document.
+    expect(ranges).toEqual([50, 50, 1, 1]);
   });
 });
 

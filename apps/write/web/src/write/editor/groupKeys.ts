@@ -54,7 +54,10 @@ export function joinGroups(state: EditorState, backward: boolean): Transaction |
   return tr.docChanged ? tr.setMeta('addToHistory', false) : null;
 }
 
-/** The class of the display groups that hold an end of the selection. */
+/**
+ * The class of the display groups that hold an end of the selection, or the
+ * document's first or last block, which Ctrl+Home and Ctrl+End go to.
+ */
 export const CARET_GROUP = 'fny-caret';
 
 /**
@@ -72,6 +75,23 @@ export function caretGroups(state: EditorState): DecorationSet {
       if (seen.has(from)) continue;
       seen.add(from);
       decorations.push(Decoration.node(from, from + $pos.node(d).nodeSize, { class: CARET_GROUP }));
+    }
+  }
+  // The browser finds no place in a group it skips: Ctrl+End stopped at the
+  // last group's start while the layout had not sized the groups yet.
+  for (const last of [false, true]) {
+    let parent = state.doc;
+    let start = 0;
+    for (;;) {
+      const group = last ? parent.lastChild : parent.firstChild;
+      if (group?.type.name !== GROUP) break;
+      const from = last ? start + parent.content.size - group.nodeSize : start;
+      if (!seen.has(from)) {
+        seen.add(from);
+        decorations.push(Decoration.node(from, from + group.nodeSize, { class: CARET_GROUP }));
+      }
+      parent = group;
+      start = from + 1;
     }
   }
   return decorations.length ? DecorationSet.create(state.doc, decorations) : DecorationSet.empty;
