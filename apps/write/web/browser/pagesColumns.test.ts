@@ -1,10 +1,11 @@
 // A continuous section break into two columns, in Chromium: the break's
 // label is drawn on the ending paragraph's own line, never over the text of
 // the columns below it; a text box set at the foot of the body stands at the
-// foot of the column its paragraph starts in, the text around it whole.
+// foot of the column its paragraph starts in, the text around it whole; a
+// list item heading a column keeps its label beside its text.
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
-import { para, textBox } from '../tests/fixtures/documents';
+import { listAcrossColumns, para, textBox } from '../tests/fixtures/documents';
 import { openPage, paginated, patience, useBrowser } from './harness';
 
 const chromium = useBrowser();
@@ -135,4 +136,32 @@ describe('a text box at the foot of the body in columns', () => {
       await page.close();
     },
   );
+});
+
+describe('a list item at the head of a column', () => {
+  it('keeps its label beside its text', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: listAcrossColumns(),
+      replies: { launch_pending: false },
+    });
+    await expect.poll(() => paginated(page), patience).toBe(true);
+    // Each item's boxes: one, unless the label stays in another column than the text.
+    const items = () =>
+      page.evaluate(() => {
+        const cols = document.querySelector('.section-columns')!.getBoundingClientRect();
+        return [...document.querySelectorAll<HTMLElement>('.section-columns p[data-label]')].map(
+          (p) => ({
+            text: p.textContent,
+            boxes: p.getClientRects().length,
+            second: p.getClientRects()[0]!.left > (cols.left + cols.right) / 2,
+          }),
+        );
+      });
+    await expect
+      .poll(async () => (await items()).find((i) => i.text === 'Baz')?.second, patience)
+      .toBe(true);
+    expect((await items()).map((i) => i.boxes)).toEqual([1, 1, 1, 1]);
+    await page.close();
+  });
 });

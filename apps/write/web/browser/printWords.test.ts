@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
-import { numbering, para, textBox } from '../tests/fixtures/documents';
+import { listAcrossColumns, numbering, para, textBox } from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
 import { openPage, paginated, patience, useBrowser } from './harness';
 
@@ -272,6 +272,7 @@ describe('the print of the layout', () => {
         return { body, numbering: { defs: [] }, styles: builtInStyles } as DocumentData;
       },
     },
+    { name: 'a list whose third item heads the second of two columns', doc: listAcrossColumns },
   ];
   for (const c of cases)
     it(`holds every word: ${c.name}`, async () => {

@@ -396,9 +396,15 @@ function* decorationsOf(
     }
     for (const pos of positions) {
       if (pos < 0 || pos > size) continue;
-      decorations.push(
-        spacerWidget(kept, s, pos, flow, page, s.at.kind !== 'block', start, shownHeight),
-      );
+      // A column break at a paragraph's first line stands before the
+      // paragraph: inside it, the list label stays behind in the column before.
+      const $pos = s.kind === 'column' && s.at.kind === 'inline' ? doc.resolve(pos) : null;
+      if ($pos?.parent.isTextblock && $pos.parentOffset === 0)
+        decorations.push(spacerWidget(kept, s, pos - 1, flow, page, false, start, shownHeight));
+      else
+        decorations.push(
+          spacerWidget(kept, s, pos, flow, page, s.at.kind !== 'block', start, shownHeight),
+        );
     }
   }
   for (const g of groups) decorations.push(groupDecoration(g, flow, kept));

@@ -423,6 +423,7 @@ function flowMeasure(
   const items: MeasureItem[] = [];
   const paras: MeasurePara[] = [];
   let pending: 'page' | 'column' | undefined;
+  let prev: HTMLElement | undefined;
   for (const tb of textblocksOf(node, pos)) {
     const dom = ctx.view.nodeDOM(tb.pos);
     if (!(dom instanceof HTMLElement)) continue;
@@ -437,7 +438,11 @@ function flowMeasure(
     for (const item of m.items)
       if (item.at && item !== head)
         item.at = { kind: 'inline', pos: (item.at as { pos: number }).pos - pos };
-    if (ctx.stacked && first > 0) restack(m.items, items[first - 1]!.bottom);
+    // Set in a later column, a textblock keeps the space above it that it
+    // has in one column, or the print shows the gap in its place.
+    if (ctx.stacked && prev && first > 0)
+      restack(m.items, items[first - 1]!.bottom + layoutLength(marginBetween(prev, dom)) / z);
+    prev = dom;
     items.push(...m.items);
     const end = sectionEndOf(tb.node);
     paras.push({
@@ -461,6 +466,24 @@ function flowMeasure(
     ...(breakAfter ? { breakAfter } : {}),
     pad: 0,
   };
+}
+
+/**
+ * The space the browser sets between two textblocks of one block in one
+ * column: the margins below `a` and above `b`, and those of the boxes
+ * around each up to the one holding both, collapsed together.
+ */
+function marginBetween(a: Element, b: Element): number {
+  let most = 0;
+  let least = 0;
+  const take = (e: Element, side: 'marginTop' | 'marginBottom') => {
+    const m = parseFloat(getComputedStyle(e)[side]) || 0;
+    most = Math.max(most, m);
+    least = Math.min(least, m);
+  };
+  for (let e: Element | null = a; e && !e.contains(b); e = e.parentElement) take(e, 'marginBottom');
+  for (let e: Element | null = b; e && !e.contains(a); e = e.parentElement) take(e, 'marginTop');
+  return most + least;
 }
 
 /** Moves items that begin above `bottom` (set in a later column) below it. */
