@@ -2,10 +2,11 @@
 // label is drawn on the ending paragraph's own line, never over the text of
 // the columns below it; a text box set at the foot of the body stands at the
 // foot of the column its paragraph starts in, the text around it whole; a
-// list item heading a column keeps its label beside its text.
+// list item heading a column keeps its label beside its text; a page that
+// ends inside a paragraph holding a text box leaves the columns in place.
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
-import { listAcrossColumns, para, textBox } from '../tests/fixtures/documents';
+import { boxedColumns, listAcrossColumns, para, textBox } from '../tests/fixtures/documents';
 import { openPage, paginated, patience, useBrowser } from './harness';
 
 const chromium = useBrowser();
@@ -162,6 +163,35 @@ describe('a list item at the head of a column', () => {
       .poll(async () => (await items()).find((i) => i.text === 'Baz')?.second, patience)
       .toBe(true);
     expect((await items()).map((i) => i.boxes)).toEqual([1, 1, 1, 1]);
+    await page.close();
+  });
+});
+
+describe('columns whose paragraphs hold text boxes', () => {
+  it('keep every line in the columns', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: boxedColumns(),
+      replies: { launch_pending: false },
+    });
+    await expect.poll(() => paginated(page), patience).toBe(true);
+    // The lines set beside the columns (a column on, past their right edge).
+    const astray = () =>
+      page.evaluate(() => {
+        const cols = document.querySelector('.section-columns')!;
+        const box = cols.getBoundingClientRect();
+        const out: string[] = [];
+        const range = document.createRange();
+        const walker = document.createTreeWalker(cols, NodeFilter.SHOW_TEXT);
+        for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+          if (!t.nodeValue?.trim()) continue;
+          range.selectNodeContents(t);
+          for (const r of range.getClientRects())
+            if (r.left < box.left - 1 || r.right > box.right + 1) out.push(t.nodeValue.slice(0, 8));
+        }
+        return out;
+      });
+    await expect.poll(async () => (await astray()).join(' '), patience).toBe('');
     await page.close();
   });
 });
