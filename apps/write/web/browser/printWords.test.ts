@@ -9,7 +9,13 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
-import { listAcrossColumns, numbering, para, textBox } from '../tests/fixtures/documents';
+import {
+  boxedColumns,
+  listAcrossColumns,
+  numbering,
+  para,
+  textBox,
+} from '../tests/fixtures/documents';
 import { builtInStyles } from '../tests/fixtures/styles';
 import { openPage, paginated, patience, useBrowser } from './harness';
 
@@ -36,7 +42,12 @@ function wordsOf(blocks: readonly Block[]): string[] {
  * Each page's size in points, as pdfinfo reads it, the PDF's words and how
  * thick each word's box is (the height of its line, whichever way it runs).
  */
-function pdfPages(pdf: Buffer): { sizes: [number, number][]; words: Set<string>; thick: number[] } {
+function pdfPages(pdf: Buffer): {
+  sizes: [number, number][];
+  words: Set<string>;
+  thick: number[];
+  text: string;
+} {
   const dir = mkdtempSync(join(tmpdir(), 'fennory-pdf-'));
   try {
     const file = join(dir, 'print.pdf');
@@ -56,7 +67,7 @@ function pdfPages(pdf: Buffer): { sizes: [number, number][]; words: Set<string>;
     // A list label is drawn before its paragraph's first word with no space
     // between them in the PDF's text ("1.Word").
     const words = text.split(/\s+/).flatMap((t) => [t, t.replace(/^[\dA-Za-z]{1,3}[.)]/, '')]);
-    return { sizes, words: new Set(words), thick };
+    return { sizes, words: new Set(words), thick, text };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -86,6 +97,10 @@ async function printed(doc: DocumentData, onePaper = false) {
       }
     ).fennoryLayout.sheets.map((s) => [s.geo.width, s.geo.height]),
   );
+  // The text of each text box the print holds, as the print's HTML was read.
+  const boxes = await page.evaluate(() =>
+    [...document.querySelectorAll('#fennory-print-root .drawing-wrap')].map((b) => b.textContent),
+  );
   const [w, h] = sheets[0]!;
   const pdf = pdfPages(
     await page.pdf(
@@ -95,7 +110,7 @@ async function printed(doc: DocumentData, onePaper = false) {
     ),
   );
   await page.close();
-  return { ...pdf, sheets };
+  return { ...pdf, sheets, boxes };
 }
 
 /** The words of `doc` that the print of its layout does not hold. */
@@ -278,6 +293,19 @@ describe('the print of the layout', () => {
     it(`holds every word: ${c.name}`, async () => {
       expect(await unprinted(c.doc())).toEqual([]);
     });
+});
+
+describe('the print of two columns whose paragraphs hold text boxes', () => {
+  it('prints every word once, the text of each box inside it', async () => {
+    const doc = boxedColumns();
+    const { text, boxes } = await printed(doc);
+    const counts = new Map<string, number>();
+    for (const w of text.split(/\s+/).filter(Boolean)) counts.set(w, (counts.get(w) ?? 0) + 1);
+    // A line cut by a page's edge and drawn again on the next shows twice.
+    expect(wordsOf(doc.body).filter((w) => counts.get(w) !== 1)).toEqual([]);
+    expect(boxes.length).toBeGreaterThan(0);
+    expect(boxes.filter((b) => !/^Box(\d+) caption\1$/.test(b?.trim() ?? ''))).toEqual([]);
+  });
 });
 
 describe('the print of a document whose sections mix portrait and landscape pages', () => {

@@ -134,6 +134,9 @@ const REMOVED =
 const KEPT_SPACERS =
   '.page-colbreak, .page-hf-probe, .ProseMirror-widget:not(.fny-grid-before):not(.page-spacer)';
 
+const TEXTBLOCK = ':is(p, h1, h2, h3, h4, h5, h6)';
+const NESTED_BLOCK = `${TEXTBLOCK} :is(div, p, h1, h2, h3, h4, h5, h6, ul, ol, table, blockquote, pre, hr)`;
+
 /** A copy of a block's element without widgets, editing attributes or paged-note styling. */
 export function cleanCopy(el: Element, keepSpacers = false): HTMLElement {
   return cleanElement(el.cloneNode(true) as HTMLElement, keepSpacers);
@@ -150,6 +153,16 @@ export function cleanElement(copy: HTMLElement, keepSpacers = false): HTMLElemen
       e.style.removeProperty('top');
       e.style.removeProperty('clip-path');
     }
+  }
+  // The HTML parser ends a paragraph at a block's start tag, so that a text
+  // box's text would print below its paragraph: a button, which bounds that
+  // and has no box of its own here, keeps it in.
+  for (const b of copy.querySelectorAll(NESTED_BLOCK)) {
+    if (b.parentElement?.closest('.fny-print-nest')) continue;
+    const nest = document.createElement('button');
+    nest.className = 'fny-print-nest';
+    b.replaceWith(nest);
+    nest.append(b);
   }
   // A shifted section prints in its own page's text column without the shift.
   if (copy.hasAttribute('data-section-shift')) {
@@ -265,6 +278,7 @@ export const PRINT_CSS = `
   white-space: pre-wrap; tab-size: 8; }
 .fny-write-hf-rich { font: 11pt/1.08 Calibri, Carlito, sans-serif; }
 .fny-write-content .page-spacer, .fny-write-content .page-colbreak { display: none; }
+.fny-write-content .fny-print-nest { all: unset; display: contents; }
 .fny-write-content .fny-print-spaced .page-spacer { display: block; }
 .fny-write-content .fny-group { content-visibility: visible; contain: none; }
 .fny-write-content [data-section-label]::after { display: none; }
