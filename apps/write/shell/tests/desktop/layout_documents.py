@@ -10,6 +10,11 @@ layout tests and the layout report, each as such documents are made:
   (about 120 pages);
 - two-columns-lists.docx: a section of two columns holding bulleted and
   numbered lists between one-column text;
+- two-columns-article.docx: a journal article: a title block of one
+  column, a continuous section break, then two columns of long paragraphs
+  under numbered headings with two text boxes wrapped top and bottom,
+  one in a paragraph that runs on over a page's end, one at the foot of a
+  column, and the references at the end;
 - lists.docx: bulleted and numbered lists over three pages of one column,
   with a paragraph of text after every ten items;
 - wide-tables.docx: tables wider than the text column;
@@ -182,6 +187,85 @@ def two_columns(out):
     document.save(out)
 
 
+WPS = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"
+
+
+def text_box(paragraph, n, text, width, height, vertical):
+    """A text box anchored in `paragraph`, at its column's left, as Word writes one."""
+    paragraph._p.append(
+        parse_xml(
+            f'<w:r {nsdecls("w", "wp", "a")} xmlns:wps="{WPS}"><w:drawing>'
+            f'<wp:anchor distT="0" distB="0" distL="114300" distR="114300" simplePos="0" '
+            f'relativeHeight="{251659264 + n}" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">'
+            '<wp:simplePos x="0" y="0"/>'
+            '<wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH>'
+            f"{vertical}"
+            f'<wp:extent cx="{width}" cy="{height}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>'
+            f'<wp:wrapTopAndBottom/><wp:docPr id="{n}" name="Text Box {n}"/><wp:cNvGraphicFramePr/>'
+            f'<a:graphic><a:graphicData uri="{WPS}"><wps:wsp><wps:cNvSpPr txBox="1"/>'
+            f'<wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{width}" cy="{height}"/></a:xfrm>'
+            '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>'
+            '<a:ln w="6350"><a:solidFill><a:srgbClr val="000000"/></a:solidFill></a:ln></wps:spPr>'
+            f"<wps:txbx><w:txbxContent><w:p><w:r><w:t>{text}</w:t></w:r></w:p></w:txbxContent></wps:txbx>"
+            '<wps:bodyPr rot="0" vert="horz" wrap="square" lIns="91440" tIns="45720" rIns="91440" '
+            'bIns="45720" anchor="t" anchorCtr="0"><a:noAutofit/></wps:bodyPr>'
+            "</wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"
+        )
+    )
+
+
+def article(out):
+    document = docx.Document()
+    document.add_paragraph("Planning and upkeep of a regional network", style="Title")
+    document.add_paragraph("A. Author, B. Author and C. Author")
+    abstract = document.add_paragraph("Abstract. " + sentence(ENGLISH, 0, 90))
+    # The title block of one column ends here; the article's two columns follow.
+    abstract._p.get_or_add_pPr().append(
+        parse_xml(
+            f'<w:sectPr {nsdecls("w")}>'
+            '<w:pgSz w:w="11906" w:h="16838"/>'
+            '<w:pgMar w:top="1134" w:right="1021" w:bottom="1134" w:left="1021" w:header="567" w:footer="567" w:gutter="0"/>'
+            "</w:sectPr>"
+        )
+    )
+    # A column's width (8,504 twips of text, 425 between the columns) in EMU.
+    column = (11906 - 2 * 1021 - 425) // 2 * 635
+    boxes = 0
+    for h in range(1, 7):
+        document.add_heading(f"{h}. Section {h}", level=1)
+        for i in range(5):
+            paragraph = document.add_paragraph(sentence(ENGLISH, h * 5 + i, 70 + (h * 5 + i) % 40))
+            paragraph.paragraph_format.space_after = Twips(120)
+            # A figure's box in a paragraph that runs on over the first
+            # page's end, and a table's at the foot of the column.
+            if (h, i) == (2, 1):
+                boxes += 1
+                text_box(
+                    paragraph, boxes, "Figure 1. The network of the region.", column, 1100000,
+                    '<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>',
+                )
+            if (h, i) == (2, 3):
+                boxes += 1
+                text_box(
+                    paragraph, boxes, "Table 1. Costs by district and year.", column, 900000,
+                    '<wp:positionV relativeFrom="margin"><wp:align>bottom</wp:align></wp:positionV>',
+                )
+    document.add_heading("References", level=1)
+    for r in range(1, 13):
+        document.add_paragraph(f"[{r}] " + sentence(ENGLISH, 40 + r, 18))
+    body = document.element.body
+    body.remove(body.sectPr)
+    body.append(
+        parse_xml(
+            f'<w:sectPr {nsdecls("w")}><w:type w:val="continuous"/>'
+            '<w:pgSz w:w="11906" w:h="16838"/>'
+            '<w:pgMar w:top="1134" w:right="1021" w:bottom="1134" w:left="1021" w:header="567" w:footer="567" w:gutter="0"/>'
+            '<w:cols w:num="2" w:space="425"/></w:sectPr>'
+        )
+    )
+    document.save(out)
+
+
 def lists(out):
     document = docx.Document()
     for i in range(1, 90):
@@ -291,6 +375,7 @@ DOCUMENTS = {
     "rtl-text": lambda out: rtl_document(out, 420, 0),
     "rtl-report": rtl_report,
     "two-columns-lists": two_columns,
+    "two-columns-article": article,
     "lists": lists,
     "wide-tables": wide_tables,
     "theme-fonts": theme_fonts,
