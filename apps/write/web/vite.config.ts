@@ -33,7 +33,17 @@ function preloadApplication(entry: string): Plugin {
           tag: 'link',
           attrs: { rel: 'modulepreload', crossorigin: true, href: './' + file },
         }));
-        return [{ tag: 'template', attrs: { id: 'application-scripts' }, children: links }];
+        // At the head's end: the browser reads the page's character set
+        // only from its first 1024 bytes, and the list would push it out,
+        // which turned every non-ASCII character of the style sheet into two.
+        return [
+          {
+            tag: 'template',
+            attrs: { id: 'application-scripts' },
+            children: links,
+            injectTo: 'head',
+          },
+        ];
       },
     },
   };

@@ -24,6 +24,10 @@ describe('the built page with the fake bridge', () => {
     });
     const editor = page.getByTestId('editor');
     await expect.poll(() => editor.textContent()).toContain('The end');
+    // Served as the shell serves it, with no character set but the page's
+    // own: read as another, the style sheet's non-ASCII characters (the
+    // space after a list label) show as two each.
+    expect(await page.evaluate(() => document.characterSet)).toBe('UTF-8');
     const recorded = await calls(page);
     const listens = recorded.filter((c) => c.command === 'plugin:event|listen');
     expect(listens.map((c) => c.args.event).sort()).toEqual([
