@@ -3,7 +3,8 @@
 // the columns below it; a text box set at the foot of the body stands at the
 // foot of the column its paragraph starts in, the text around it whole; a
 // list item heading a column keeps its label beside its text; a page that
-// ends inside a paragraph holding a text box leaves the columns in place.
+// ends inside a paragraph holding a text box leaves the columns in place; a
+// paragraph heading a column stands at the body's top without its space before.
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
 import { boxedColumns, listAcrossColumns, para, textBox } from '../tests/fixtures/documents';
@@ -192,6 +193,58 @@ describe('columns whose paragraphs hold text boxes', () => {
         return out;
       });
     await expect.poll(async () => (await astray()).join(' '), patience).toBe('');
+    await page.close();
+  });
+});
+
+/** Two columns of paragraphs with space before and after them over three pages and more. */
+function spaced(): DocumentData {
+  const doc = columned();
+  const words = 'with words enough to wrap over several lines of its narrow column of text';
+  for (let i = 5; i <= 70; i++)
+    doc.body[i - 1] = para(i, `Column paragraph ${i} ${words}.`, {
+      spacing: { before: 240, after: 120 },
+    });
+  return doc;
+}
+
+describe('columns of paragraphs with space before them', () => {
+  it('start at the top of the body on every page after the first', async () => {
+    const page = await openPage(chromium.browser(), chromium.url(), {
+      label: 'main',
+      document: spaced(),
+      replies: { launch_pending: false },
+    });
+    await expect.poll(() => paginated(page), patience).toBe(true);
+    // How far below its sheet's body top each column's first line stands, sheet by sheet.
+    const below = () =>
+      page.evaluate(() => {
+        const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
+          fennoryLayout: { sheets: { top: number; bodyTop: number; bodyBottom: number }[] };
+        };
+        const surface = editor.closest('.write-page')!.getBoundingClientRect();
+        const cols = editor.querySelector('.section-columns')!;
+        const box = cols.getBoundingClientRect();
+        const { sheets } = editor.fennoryLayout;
+        const first = sheets.map(() => [Infinity, Infinity]);
+        const range = document.createRange();
+        const walker = document.createTreeWalker(cols, NodeFilter.SHOW_TEXT);
+        for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+          if (!t.nodeValue?.trim() || t.parentElement?.closest('.drawing-wrap')) continue;
+          range.selectNodeContents(t);
+          for (const r of range.getClientRects()) {
+            const top = r.top - surface.top;
+            const s = sheets.findIndex((q) => top >= q.top && top < q.bodyBottom);
+            const c = r.left < (box.left + box.right) / 2 ? 0 : 1;
+            if (s >= 0) first[s]![c] = Math.min(first[s]![c]!, top - sheets[s]!.bodyTop);
+          }
+        }
+        return first.slice(1).map((f) => f.map(Math.round));
+      });
+    const seen = await below();
+    expect(seen.length).toBeGreaterThan(1);
+    // A line's letters stand a little below its top; a kept space before stands a line lower.
+    expect(seen.flat().filter((d) => Math.abs(d) > 4)).toEqual([]);
     await page.close();
   });
 });

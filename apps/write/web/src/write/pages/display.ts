@@ -225,12 +225,21 @@ function spacerWidget(
   // First in a skippable group, whose own margin takes the collapse and any
   // negative height instead.
   const raw = groupStart ? Math.max(0, shownHeight) : shownHeight;
-  if (!groupStart && !inline && unit && s.at.kind === 'block') {
+  const atBlock = !groupStart && !inline && unit && s.at.kind === 'block';
+  if (atBlock && s.kind === 'column')
+    // The layout sets a block at a column's top without its space before;
+    // the browser keeps that after the forced break unless the widget's own
+    // margin, collapsing with it, takes it back.
+    collapse = Math.max(0, flow.inputs[unit.block]?.measure.mt ?? 0);
+  else if (atBlock) {
     // The widget sits between two blocks whose margins collapsed: its own
     // negative margin takes back what the two margins add beyond the collapse.
     const b = flow.inputs[unit.block]?.measure.mt ?? 0;
     const a = unit.block > 0 ? (flow.inputs[unit.block - 1]?.measure.mb ?? 0) : 0;
     collapse = unit.collapse > 0 ? Math.max(0, a) + Math.max(0, b) - unit.collapse : 0;
+    // Spanning the columns, it ends the columns above below the last
+    // block's margin, and the margin below it is taken back after it.
+    if (s.kind === 'span') collapse = Math.max(0, a);
   }
   const height = Math.max(0, onGrid(raw));
   const margin = Math.min(0, raw) - collapse;
@@ -255,6 +264,7 @@ function spacerWidget(
         const el = document.createElement(inline ? 'span' : 'div');
         el.className = 'page-colbreak';
         el.contentEditable = 'false';
+        if (margin !== 0) el.style.marginBottom = `${margin}px`;
         return el;
       },
       spec,
@@ -272,6 +282,29 @@ function spacerWidget(
       return el;
     },
     spec,
+  );
+}
+
+/**
+ * After a spacer that spans the columns, the block heading the next page's
+ * first column stands at its top without its space before, as the layout
+ * sets it: the browser keeps that margin after a spanner unless this empty
+ * box's own margin, collapsing with it, takes it back.
+ */
+function liftWidget(kept: KeptDecorations, pos: number, lift: number) {
+  const margin = -lift;
+  const old = kept.take(pos, pos, (o) => o.kind === 'lift' && o.margin === margin);
+  if (old) return old;
+  return Decoration.widget(
+    pos,
+    () => {
+      const el = document.createElement('div');
+      el.className = 'page-lift';
+      el.contentEditable = 'false';
+      el.style.marginBottom = `${margin}px`;
+      return el;
+    },
+    { side: -0.5, key: `lift:${margin}`, ignoreSelection: true, kind: 'lift', margin },
   );
 }
 
@@ -405,6 +438,11 @@ function* decorationsOf(
         decorations.push(
           spacerWidget(kept, s, pos, flow, page, s.at.kind !== 'block', start, shownHeight),
         );
+      const lift =
+        s.kind === 'span' && s.at.kind === 'block'
+          ? Math.max(0, flow.inputs[flow.units[s.unit]?.block ?? -1]?.measure.mt ?? 0)
+          : 0;
+      if (lift > 0) decorations.push(liftWidget(kept, pos, lift));
     }
   }
   for (const g of groups) decorations.push(groupDecoration(g, flow, kept));

@@ -886,7 +886,8 @@ export function measureBlock(
 }
 
 /** The widgets pagination puts between blocks, which measures leave out. */
-const isWidget = (n: Node) => n instanceof HTMLElement && n.matches('.page-spacer, .page-colbreak');
+const isWidget = (n: Node) =>
+  n instanceof HTMLElement && n.matches('.page-spacer, .page-colbreak, .page-lift');
 
 /** A display group that the layout contains, at the height the layout gives it. */
 export const SKIPPED_GROUP = 'page-skip';
