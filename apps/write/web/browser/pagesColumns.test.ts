@@ -12,9 +12,6 @@ import { openPage, paginated, patience, useBrowser } from './harness';
 
 const chromium = useBrowser();
 
-/** The break's dotted rule stands this far below its paragraph, in the next line's leading. */
-const RULE_BELOW = 4;
-
 const tight = { spacing: { before: 0, after: 0 } };
 
 function columned(): DocumentData {
@@ -44,13 +41,13 @@ describe('the label of a continuous break into columns', () => {
     const end = page.locator('p[data-section-label]');
     await expect.poll(() => end.count(), patience).toBe(1);
     // The first lines of both columns, below the break's dotted rule.
-    const box = await page.evaluate((below) => {
+    const box = await page.evaluate(() => {
       const next = document.querySelector('p[data-section-label]')!.nextElementSibling!;
       const r = next.getBoundingClientRect();
       const scroll = document.querySelector('[data-testid="editor"]')!.closest('.write-page')!;
       const s = scroll.getBoundingClientRect();
-      return { x: s.left, y: r.top + below, width: s.width, height: 40 };
-    }, RULE_BELOW);
+      return { x: s.left, y: r.top, width: s.width, height: 40 };
+    });
     const shot = () => page.screenshot({ clip: box });
     const labelled = await shot();
     // The label takes no room: without it nothing else moves.
@@ -209,23 +206,28 @@ function spaced(): DocumentData {
 }
 
 describe('columns of paragraphs with space before them', () => {
-  it('start at the top of the body on every page after the first', async () => {
+  it('start where the layout sets them on every page', async () => {
     const page = await openPage(chromium.browser(), chromium.url(), {
       label: 'main',
       document: spaced(),
       replies: { launch_pending: false },
     });
     await expect.poll(() => paginated(page), patience).toBe(true);
-    // How far below its sheet's body top each column's first line stands, sheet by sheet.
+    // How far below the top the layout gives the columns (the first page's
+    // below the opening, the others' the body's top) each column's first
+    // line stands, sheet by sheet.
     const below = () =>
       page.evaluate(() => {
         const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
-          fennoryLayout: { sheets: { top: number; bodyTop: number; bodyBottom: number }[] };
+          fennoryLayout: {
+            sheets: { top: number; bodyTop: number; bodyBottom: number }[];
+            result: { pages: { regionColumns: { top: number }[] }[] };
+          };
         };
         const surface = editor.closest('.write-page')!.getBoundingClientRect();
         const cols = editor.querySelector('.section-columns')!;
         const box = cols.getBoundingClientRect();
-        const { sheets } = editor.fennoryLayout;
+        const { sheets, result } = editor.fennoryLayout;
         const first = sheets.map(() => [Infinity, Infinity]);
         const range = document.createRange();
         const walker = document.createTreeWalker(cols, NodeFilter.SHOW_TEXT);
@@ -236,10 +238,11 @@ describe('columns of paragraphs with space before them', () => {
             const top = r.top - surface.top;
             const s = sheets.findIndex((q) => top >= q.top && top < q.bodyBottom);
             const c = r.left < (box.left + box.right) / 2 ? 0 : 1;
-            if (s >= 0) first[s]![c] = Math.min(first[s]![c]!, top - sheets[s]!.bodyTop);
+            const start = result.pages[s]?.regionColumns[0]?.top ?? 0;
+            if (s >= 0) first[s]![c] = Math.min(first[s]![c]!, top - start);
           }
         }
-        return first.slice(1).map((f) => f.map(Math.round));
+        return first.map((f) => f.map(Math.round));
       });
     const seen = await below();
     expect(seen.length).toBeGreaterThan(1);

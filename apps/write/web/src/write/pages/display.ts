@@ -286,10 +286,10 @@ function spacerWidget(
 }
 
 /**
- * After a spacer that spans the columns, the block heading the next page's
- * first column stands at its top without its space before, as the layout
- * sets it: the browser keeps that margin after a spanner unless this empty
- * box's own margin, collapsing with it, takes it back.
+ * The block heading a region's first column, or the next page's after a
+ * spacer that spans the columns, stands at its top without its space
+ * before, as the layout sets it: the browser keeps that margin there unless
+ * this empty box's own margin, collapsing with it, takes it back.
  */
 function liftWidget(kept: KeptDecorations, pos: number, lift: number) {
   const margin = -lift;
@@ -446,6 +446,24 @@ function* decorationsOf(
     }
   }
   for (const g of groups) decorations.push(groupDecoration(g, flow, kept));
+  // The layout sets every column of a region's first page at its first
+  // block's top, that block's space before collapsed with the space after
+  // the block above; the columns' box, a formatting context of its own,
+  // collapses nothing through it: it takes that space itself, and its first
+  // block gives it back inside.
+  for (const region of flow.regions) {
+    const block = flow.units[region.first]?.block ?? -1;
+    const lift = Math.max(0, flow.inputs[block]?.measure.mt ?? 0);
+    const pos = flow.positions[block] ?? -1;
+    const columns = pos > 0 ? doc.nodeAt(pos - 1) : null;
+    if (lift <= 0 || columns?.type.name !== 'columns') continue;
+    const to = pos - 1 + columns.nodeSize;
+    decorations.push(
+      kept.take(pos - 1, to, (o) => o.lead === lift) ??
+        nodeDecoration(pos - 1, to, { style: `margin-top: ${lift}px` }, { lead: lift }),
+      liftWidget(kept, pos, lift),
+    );
+  }
   // Footnotes stand in their sheet's notes area; a note continued from an
   // earlier sheet shows where it begins.
   const notes = new Map<number, { pos: number; size: number; base: number }>();
