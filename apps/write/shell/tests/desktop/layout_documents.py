@@ -24,7 +24,11 @@ layout tests and the layout report, each as such documents are made:
   document grid of lines at a pitch of 18 points, as Japanese templates
   set it (about 8 pages);
 - framed-footer.docx: a footer of its own text above the page number,
-  which stands in a frame aligned right, over several pages.
+  which stands in a frame aligned right, over several pages;
+- tall-rows.docx: a table started part way down a page whose second row
+  runs on over two pages and whose third holds a nested table as long;
+- group-cover.docx: a cover whose group holds two pictures and a ribbon
+  shape with text, then two pages of text.
 
     layout_documents.py <out folder> [names...]
 
@@ -32,8 +36,11 @@ layout tests and the layout report, each as such documents are made:
 
 Debian's own interpreter: python3-docx is installed for it.
 """
+import io
 import os
+import struct
 import sys
+import zlib
 
 import docx
 from docx.opc.constants import RELATIONSHIP_TYPE as RT
@@ -370,6 +377,99 @@ def framed_footer(out):
     document.save(out)
 
 
+def tall_rows(out):
+    document = docx.Document()
+    for i in range(14):
+        document.add_paragraph(sentence(ENGLISH, i, 30))
+    table = document.add_table(3, 2)
+    table.style = document.styles["Table Grid"]
+    table.cell(0, 0).text = "A row that fits"
+    table.cell(0, 1).text = sentence(ENGLISH, 1, 12)
+    # Some 70 lines: from half way down a page it runs on over two more.
+    cell = table.cell(1, 0)
+    cell.text = "Row 2 item 1"
+    for k in range(2, 71):
+        cell.add_paragraph(f"Row 2 item {k} " + sentence(ENGLISH, k, 5))
+    table.cell(1, 1).text = "Beside the tall cell " + sentence(ENGLISH, 2, 10)
+    cell = table.cell(2, 0)
+    cell.text = "A nested table below"
+    inner = cell.add_table(55, 2)
+    inner.style = document.styles["Table Grid"]
+    for r in range(55):
+        inner.cell(r, 0).text = f"Inner row {r + 1}"
+        inner.cell(r, 1).text = sentence(ENGLISH, r, 4)
+    table.cell(2, 1).text = "Beside the nested table"
+    document.add_paragraph("After the table. " + sentence(ENGLISH, 3, 20))
+    document.save(out)
+
+
+def png(width, height, rgb):
+    """A PNG of one colour."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
+WPG = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"
+PIC = "http://schemas.openxmlformats.org/drawingml/2006/picture"
+
+
+def group_picture(n, rid, x, width, height):
+    return (
+        f'<pic:pic><pic:nvPicPr><pic:cNvPr id="{n}" name="Logo {n}"/><pic:cNvPicPr/></pic:nvPicPr>'
+        f'<pic:blipFill><a:blip r:embed="{rid}"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>'
+        f'<pic:spPr><a:xfrm><a:off x="{x}" y="0"/><a:ext cx="{width}" cy="{height}"/></a:xfrm>'
+        '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>'
+    )
+
+
+def group_cover(out):
+    document = docx.Document()
+    holder = document.add_paragraph()
+    # The pictures go in as the package holds them; the group names them by relationship.
+    ids = [
+        document.part.get_or_add_image(io.BytesIO(png(80, 40, colour)))[0]
+        for colour in ((200, 40, 40), (40, 120, 200))
+    ]
+    width, height = 5486400, 2286000
+    logo = (1828800, 914400)
+    holder._p.append(
+        parse_xml(
+            f'<w:r {nsdecls("w", "wp", "a", "r")} xmlns:wps="{WPS}" xmlns:wpg="{WPG}" '
+            f'xmlns:pic="{PIC}"><w:drawing>'
+            '<wp:anchor distT="0" distB="0" distL="114300" distR="114300" simplePos="0" '
+            'relativeHeight="251659264" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">'
+            '<wp:simplePos x="0" y="0"/>'
+            '<wp:positionH relativeFrom="margin"><wp:align>center</wp:align></wp:positionH>'
+            '<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>'
+            f'<wp:extent cx="{width}" cy="{height}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>'
+            '<wp:wrapTopAndBottom/><wp:docPr id="1" name="Group 1"/><wp:cNvGraphicFramePr/>'
+            f'<a:graphic><a:graphicData uri="{WPG}"><wpg:wgp><wpg:cNvGrpSpPr/><wpg:grpSpPr>'
+            f'<a:xfrm><a:off x="0" y="0"/><a:ext cx="{width}" cy="{height}"/>'
+            f'<a:chOff x="0" y="0"/><a:chExt cx="{width}" cy="{height}"/></a:xfrm></wpg:grpSpPr>'
+            + group_picture(2, ids[0], 0, *logo)
+            + group_picture(3, ids[1], width - logo[0], *logo)
+            + '<wps:wsp><wps:cNvPr id="4" name="Ribbon 4"/><wps:cNvSpPr/><wps:spPr>'
+            f'<a:xfrm><a:off x="0" y="1188720"/><a:ext cx="{width}" cy="1097280"/></a:xfrm>'
+            '<a:prstGeom prst="ribbon2"><a:avLst/></a:prstGeom>'
+            '<a:solidFill><a:srgbClr val="4472C4"/></a:solidFill></wps:spPr>'
+            '<wps:txbx><w:txbxContent><w:p><w:pPr><w:jc w:val="center"/></w:pPr>'
+            "<w:r><w:t>Annual report of the regional network</w:t></w:r></w:p></w:txbxContent>"
+            '</wps:txbx><wps:bodyPr rot="0" vert="horz" wrap="square" anchor="ctr"><a:noAutofit/>'
+            "</wps:bodyPr></wps:wsp></wpg:wgp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"
+        )
+    )
+    document.add_paragraph("Prepared for the board, " + sentence(ENGLISH, 1, 8))
+    document.add_page_break()
+    for i in range(40):
+        document.add_paragraph(sentence(ENGLISH, i, 30 + i % 20))
+    document.save(out)
+
+
 DOCUMENTS = {
     "rtl-tables": lambda out: rtl_document(out, 1450, 4),
     "rtl-text": lambda out: rtl_document(out, 420, 0),
@@ -381,6 +481,8 @@ DOCUMENTS = {
     "theme-fonts": theme_fonts,
     "japanese-grid": japanese_grid,
     "framed-footer": framed_footer,
+    "tall-rows": tall_rows,
+    "group-cover": group_cover,
 }
 
 
