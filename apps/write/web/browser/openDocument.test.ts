@@ -287,6 +287,12 @@ describe('the document as it is drawn', () => {
     const page = await withHeaderAndFooter(header, footer);
     const group = page.getByTestId('page-header').locator('.drawing-wrap[data-kind="group"]');
     await expect.poll(() => group.locator('.drawing-member').count(), patience).toBe(2);
+    // The group draws no frame of its own.
+    const frame = await group.locator(':scope > .drawing-box').evaluate((el) => {
+      const style = getComputedStyle(el);
+      return [style.outlineStyle, style.borderTopStyle];
+    });
+    expect(frame).toEqual(['none', 'none']);
     // The ribbon in its place in the group's box, its text over it.
     const ribbon = await group.locator('.drawing-member[data-member-id="923"]').boundingBox();
     expect(ribbon).toMatchObject({ width: 230, height: 60 });
