@@ -8,7 +8,7 @@ import { blockPosById, documentBlocks, modelOffset } from '../src/write/convert/
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
 import { numbering, para } from './fixtures/documents';
 import { connected, paragraphBlock } from './syncHarness';
-import { labelOf } from '../src/write/editor/listLabels';
+import { labelOf, writePendingLabels } from '../src/write/editor/listLabels';
 
 /** The list label each text block shows, in document order. */
 function shownLabels(editor: Editor): unknown[] {
@@ -536,6 +536,31 @@ describe('the controller and the editor', () => {
     controller.setDocument(document, backend.envelope());
     expect(shownLabels(editor)).toEqual(['1.', '2.', '3.']);
     expect(drawnLabels()).toEqual(['1.', '2.', '3.']);
+  });
+
+  it("writes a long list's new labels around the caret at once, the others just after, all before a print", async () => {
+    const many = Array.from({ length: 1500 }, (_, i) => i + 1);
+    const setup = await connected({ body: many.map((i) => item(i, `${i}.`)), numbering });
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    const drawnLabel = (i: number) =>
+      editor!.view.dom.querySelectorAll('p')[i - 1]!.getAttribute('data-label');
+    // In item 700.
+    editor.commands.setTextSelection(posIn(editor, 100 + 700, 0));
+    const relabel = (by: number) => {
+      backend.patch({ labels: many.slice(5).map((i) => [100 + i, `${i + by}.`]) });
+      return controller.undo();
+    };
+    await relabel(1);
+    expect([650, 700, 750].map(drawnLabel)).toEqual(['651.', '701.', '751.']);
+    expect([6, 900, 1500].map(drawnLabel)).toEqual(['6.', '900.', '1500.']);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect([6, 900, 1500].map(drawnLabel)).toEqual(['7.', '901.', '1501.']);
+    // Printed at once, every label is written first.
+    await relabel(2);
+    expect(drawnLabel(1500)).toBe('1501.');
+    writePendingLabels(editor.view.dom);
+    expect([6, 900, 1500].map(drawnLabel)).toEqual(['8.', '902.', '1502.']);
   });
 
   it('names labels by id beside the blocks it replaces, in table cells, and to none', async () => {

@@ -9,8 +9,11 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 
-/** A paragraph id and the label it shows; `held` false when it is the paragraph's own again. */
-export type ShownLabel = readonly [id: number, label: string | null, held: boolean];
+/**
+ * A paragraph id, the label it shows (`held` false when it is the
+ * paragraph's own again) and the paragraph's place.
+ */
+export type ShownLabel = readonly [id: number, label: string | null, held: boolean, pos: number];
 
 interface Labels {
   /** The labels newer than their paragraphs' own, by paragraph id. */
@@ -71,6 +74,50 @@ export function forgetsBlock(view: EditorView, node: PMNode, dom: HTMLElement): 
   if (map?.get(node.attrs.id as number)?.dom === dom) map.delete(node.attrs.id as number);
 }
 
+// Labels written at once around the caret, which an edit keeps in view; the
+// others a slice at a time after it, so that renumbering a long list holds
+// up neither the reply nor the frame that shows it.
+const AT_ONCE = 200;
+const SLICE = 2000;
+
+/** The ids whose elements are still to show their labels, by the editor's element. */
+interface Pending {
+  view: EditorView;
+  ids: number[];
+  timer: ReturnType<typeof setTimeout> | null;
+}
+const pending = new WeakMap<Element, Pending>();
+
+/** Writes the label the text block `id` shows now into its element. */
+function show(view: EditorView, id: number): void {
+  const shown = drawn.get(view)?.get(id);
+  if (shown) writeLabel(shown.dom, labelOf(view.state, shown.node));
+}
+
+/** Writes every label still waiting into the editor element `editor`: before it is printed. */
+export function writePendingLabels(editor: Element): void {
+  const waiting = pending.get(editor);
+  if (!waiting) return;
+  pending.delete(editor);
+  if (waiting.timer) clearTimeout(waiting.timer);
+  for (const id of waiting.ids) show(waiting.view, id);
+}
+
+function showLater(view: EditorView, ids: Iterable<number>): void {
+  let waiting = pending.get(view.dom);
+  if (!waiting) pending.set(view.dom, (waiting = { view, ids: [], timer: null }));
+  for (const id of ids) waiting.ids.push(id);
+  const slice = () => {
+    const { ids: left } = waiting;
+    const end = Math.max(0, left.length - SLICE);
+    for (let i = left.length - 1; i >= end; i--) show(view, left[i]!);
+    left.length = end;
+    waiting.timer = left.length ? setTimeout(slice, 0) : null;
+    if (!left.length) pending.delete(view.dom);
+  };
+  waiting.timer ??= setTimeout(slice, 0);
+}
+
 /** Writes a label into its element as the schema draws it, where it shows another. */
 export function writeLabel(dom: HTMLElement, label: string | null): void {
   if (dom.getAttribute('data-label') === label) return;
@@ -108,10 +155,27 @@ export const listLabels = new Plugin<Labels>({
         }
         return;
       }
-      for (const [id, label] of labels.latest) {
-        const shown = map.get(id);
-        if (shown) writeLabel(shown.dom, label);
+      const { latest } = labels;
+      // The first at or after the caret, and those around it.
+      const caret = view.state.selection.head;
+      let low = 0;
+      for (let high = latest.length; low < high;) {
+        const mid = (low + high) >> 1;
+        if (latest[mid]![3] < caret) low = mid + 1;
+        else high = mid;
       }
+      const from = Math.max(0, Math.min(low - AT_ONCE / 2, latest.length - AT_ONCE));
+      const to = Math.min(latest.length, from + AT_ONCE);
+      for (let i = from; i < to; i++) show(view, latest[i]![0]);
+      if (from > 0 || to < latest.length)
+        // Taken from the end: those after the window first, nearest first.
+        showLater(view, [
+          ...latest.slice(0, from).map(([id]) => id),
+          ...latest
+            .slice(to)
+            .map(([id]) => id)
+            .reverse(),
+        ]);
     },
   }),
 });

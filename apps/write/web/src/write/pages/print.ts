@@ -6,6 +6,7 @@
 // prints the web view. Copies are cleaned of every widget and editing
 // attribute, and texts are escaped, so nothing of the editor's state leaks
 // into the printout.
+import { writePendingLabels } from '../editor/listLabels';
 import type { Platform } from '../../app/platform';
 import type { PageLayout, Sheet } from './layout';
 import { collapsingEdge } from './measure';
@@ -319,6 +320,7 @@ export function buildPrintDocument(
     stories?: (index: number) => SheetStories | null;
   } = {},
 ): PrintDocument {
+  writePendingLabels(editor);
   const { flow, result, positions } = layout;
   const contentClass = [...editor.classList].filter((c) => c !== 'ProseMirror-focused').join(' ');
   const copies = new Map<number, string>();

@@ -6,6 +6,7 @@
 // so positions stay the document's), paginated on each section's print page
 // and turned into pages like the screen layout; a scale other than 100 %
 // zooms each page's content back onto the paper.
+import { writePendingLabels } from '../editor/listLabels';
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EditorView } from '@tiptap/pm/view';
 import type { JsonObject, Section } from '../model/types';
@@ -149,6 +150,7 @@ export function relayoutForPrint(
   flowProps: MeasureContext['flow'],
   markup?: PrintMarkup,
 ): PrintDocument {
+  writePendingLabels(view.dom);
   const scale = Math.max(MIN_ZOOM, options.scale / 100);
   const geometry = printGeometry(sections, page, options, scale);
   const geoOf = (s: number) => geometry[Math.min(s, geometry.length - 1)]!;

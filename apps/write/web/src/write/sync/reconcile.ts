@@ -334,11 +334,11 @@ export function applyLabels(host: ReconcileHost, patch: Patch): void {
     const label = labels.get(id)!;
     const own = (node.attrs.listLabel as string | null) ?? null;
     if (own !== null && label !== null && own !== label) {
-      if (held.get(id) !== label) shown.push([id, label, true]);
+      if (held.get(id) !== label) shown.push([id, label, true, pos]);
       return;
     }
     if (own !== label) changed.push([pos, label]);
-    if (held.has(id)) shown.push([id, label, false]);
+    if (held.has(id)) shown.push([id, label, false, pos]);
   });
   if (!changed.length && !shown.length) return;
   const tr = view.state.tr;
