@@ -6,6 +6,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { para, richDocument } from '../tests/fixtures/documents';
 import type { DocumentData } from '../src/write/model/types';
+import { normalSheet } from '../tests/fixtures/styles';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
 import { openDocument, patience, sentCommands, useBrowser } from './harness';
 
@@ -41,18 +42,7 @@ const spacedDocument: DocumentData = {
       : block,
   ),
   numbering: { defs: [] },
-  styles: {
-    styles: [
-      {
-        id: 'Normal',
-        name: 'Normal',
-        kind: 'paragraph',
-        isDefault: true,
-        run: { font: { kind: 'named', value: 'Cambria' }, size: 1200 },
-        paragraph: { spacing: { after: 200, line: { kind: 'multiple', value: 1.15 } } },
-      },
-    ],
-  },
+  styles: normalSheet('Cambria', 1200),
 } as DocumentData;
 
 /** A right-to-left paragraph and a quote with top and bottom borders among plain ones. */

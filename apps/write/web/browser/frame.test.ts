@@ -7,7 +7,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, Inline, JsonObject } from '../src/write/model/types';
 import { para, richDocument } from '../tests/fixtures/documents';
-import { builtInStyles } from '../tests/fixtures/styles';
+import { builtInStyles, normalSheet } from '../tests/fixtures/styles';
 import { installFakeBridge, type FakeBridgeConfig } from './fakeBridge';
 import { reportDocument } from './reportDocument';
 import { commandsSince, patience, selectParagraph, sentCommands, useBrowser } from './harness';
@@ -452,18 +452,7 @@ describe('right-to-left text', () => {
     await page.addInitScript(installFakeBridge, {
       label: 'main',
       document: {
-        styles: {
-          styles: [
-            {
-              id: 'Normal',
-              name: 'Normal',
-              kind: 'paragraph',
-              isDefault: true,
-              run: { font: { kind: 'named', value: 'Calibri' }, size: 1100 },
-              paragraph: { spacing: { after: 200, line: { kind: 'multiple', value: 1.15 } } },
-            },
-          ],
-        },
+        styles: normalSheet('Calibri', 1100),
         numbering: { defs: [] },
         body: [
           paragraph(1, run('12. ' + arabic.repeat(3), true)),

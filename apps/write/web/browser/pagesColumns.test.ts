@@ -12,6 +12,17 @@ import { openPage, paginated, patience, useBrowser } from './harness';
 
 const chromium = useBrowser();
 
+/** A page showing `document`, once it is paginated. */
+async function paged(document: DocumentData) {
+  const page = await openPage(chromium.browser(), chromium.url(), {
+    label: 'main',
+    document,
+    replies: { launch_pending: false },
+  });
+  await expect.poll(() => paginated(page), patience).toBe(true);
+  return page;
+}
+
 const tight = { spacing: { before: 0, after: 0 } };
 
 function columned(): DocumentData {
@@ -32,12 +43,7 @@ function columned(): DocumentData {
 
 describe('the label of a continuous break into columns', () => {
   it('draws nothing over the first lines of the columns', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: columned(),
-      replies: { launch_pending: false },
-    });
-    await expect.poll(() => paginated(page), patience).toBe(true);
+    const page = await paged(columned());
     const end = page.locator('p[data-section-label]');
     await expect.poll(() => end.count(), patience).toBe(1);
     // The first lines of both columns, below the break's dotted rule.
@@ -82,12 +88,7 @@ describe('a text box at the foot of the body in columns', () => {
   it.each(['topAndBottom', 'square'])(
     'stands at the foot of its first column, the text whole around it (%s)',
     async (wrap) => {
-      const page = await openPage(chromium.browser(), chromium.url(), {
-        label: 'main',
-        document: footBoxed(wrap),
-        replies: { launch_pending: false },
-      });
-      await expect.poll(() => paginated(page), patience).toBe(true);
+      const page = await paged(footBoxed(wrap));
       const seen = () =>
         page.evaluate(() => {
           const editor = document.querySelector('[data-testid="editor"]') as HTMLElement & {
@@ -139,12 +140,7 @@ describe('a text box at the foot of the body in columns', () => {
 
 describe('a list item at the head of a column', () => {
   it('keeps its label beside its text', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: listAcrossColumns(),
-      replies: { launch_pending: false },
-    });
-    await expect.poll(() => paginated(page), patience).toBe(true);
+    const page = await paged(listAcrossColumns());
     // Each item's boxes: one, unless the label stays in another column than the text.
     const items = () =>
       page.evaluate(() => {
@@ -167,12 +163,7 @@ describe('a list item at the head of a column', () => {
 
 describe('columns whose paragraphs hold text boxes', () => {
   it('keep every line in the columns', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: boxedColumns(),
-      replies: { launch_pending: false },
-    });
-    await expect.poll(() => paginated(page), patience).toBe(true);
+    const page = await paged(boxedColumns());
     // The lines set beside the columns (a column on, past their right edge).
     const astray = () =>
       page.evaluate(() => {
@@ -207,12 +198,7 @@ function spaced(): DocumentData {
 
 describe('columns of paragraphs with space before them', () => {
   it('start where the layout sets them on every page', async () => {
-    const page = await openPage(chromium.browser(), chromium.url(), {
-      label: 'main',
-      document: spaced(),
-      replies: { launch_pending: false },
-    });
-    await expect.poll(() => paginated(page), patience).toBe(true);
+    const page = await paged(spaced());
     // How far below the top the layout gives the columns (the first page's
     // below the opening, the others' the body's top) each column's first
     // line stands, sheet by sheet.

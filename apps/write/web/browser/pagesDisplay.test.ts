@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData } from '../src/write/model/types';
-import { longDocument, para, textBox } from '../tests/fixtures/documents';
+import { boxBelowLastLine, longDocument, para } from '../tests/fixtures/documents';
 import { openPage, useBrowser } from './harness';
 
 const chromium = useBrowser();
@@ -1018,29 +1018,9 @@ describe('a text box in front of the text below the last line', () => {
   // Centred on the page's text area under a single short line, the box stands
   // beyond the text column's own box, which still reaches into the margins.
   it('is painted on the sheet', async () => {
-    const box = {
-      ...textBox,
-      anchor: {
-        wrap: 'inFront',
-        h: { relativeTo: 'column', place: { kind: 'align', value: 'center' } },
-        v: { relativeTo: 'margin', place: { kind: 'align', value: 'center' } },
-      },
-    };
-    const body = [
-      {
-        kind: 'paragraph',
-        value: {
-          id: 1,
-          inlines: [
-            { kind: 'run', value: { text: 'Anchoring line.' } },
-            { kind: 'drawing', value: box },
-          ],
-        },
-      },
-    ] as never as Block[];
     const page = await openPage(chromium.browser(), chromium.url(), {
       label: 'main',
-      document: { body, numbering: { defs: [] } } as DocumentData,
+      document: { body: boxBelowLastLine, numbering: { defs: [] } } as DocumentData,
       replies: { launch_pending: false },
     });
     await settled(page);

@@ -10,6 +10,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
 import {
+  boxBelowLastLine,
   boxedColumns,
   listAcrossColumns,
   numbering,
@@ -245,32 +246,12 @@ describe('the print of the layout', () => {
       // Placed by the margin, it stands below the document's only line: the
       // text column's own box ends above it.
       name: "a text box in front of the text, below the document's last line",
-      doc: () => {
-        const box = {
-          ...textBox,
-          anchor: {
-            wrap: 'inFront',
-            h: { relativeTo: 'column', place: { kind: 'align', value: 'center' } },
-            v: { relativeTo: 'margin', place: { kind: 'align', value: 'center' } },
-          },
-        };
-        return {
-          body: [
-            {
-              kind: 'paragraph',
-              value: {
-                id: 1,
-                inlines: [
-                  { kind: 'run', value: { text: 'Anchoring line.' } },
-                  { kind: 'drawing', value: box as unknown as JsonObject },
-                ],
-              },
-            },
-          ],
+      doc: () =>
+        ({
+          body: boxBelowLastLine,
           numbering: { defs: [] },
           styles: builtInStyles,
-        } as DocumentData;
-      },
+        }) as DocumentData,
     },
     {
       // Far below the view, where the page hides its display group.
