@@ -132,9 +132,10 @@ function tagAll(doc: PMNode, tr: Transaction): void {
 
 /**
  * Ids stay unique. The document before held unique ids, so only the changed
- * nodes can lack one or repeat one; when they merely lack ids (a split's
- * second half) those get fresh ones, and the whole document is walked only
- * when a changed node repeats an id, to keep the first one in document order.
+ * nodes can lack one or repeat one. Those that lack one, and the later of
+ * two changed nodes sharing one (a split's second half), get fresh ids; the
+ * whole document is walked only when a changed node repeats the id of a node
+ * the edit kept, to keep the first one in document order.
  */
 export const idTagger = new Plugin({
   key: new PluginKey('fennoryIdTagger'),
@@ -142,19 +143,17 @@ export const idTagger = new Plugin({
     if (!mayMoveBlocks(transactions)) return null;
     const { news, kept } = changes(old.doc, state.doc, 0, []);
     const ids = new Set<number>();
-    const missing: Placed[] = [];
-    let repeated = false;
+    const fresh: Placed[] = [];
     eachIdNode(news, (node, pos) => {
       const id = node.attrs.id;
-      if (typeof id !== 'number') missing.push({ node, pos });
-      else if (ids.has(id)) repeated = true;
+      if (typeof id !== 'number' || ids.has(id)) fresh.push({ node, pos });
       else ids.add(id);
     });
-    repeated ||= [...ids].some((id) => kept.some((node) => holdsId(node, id)));
+    const repeated = [...ids].some((id) => kept.some((node) => holdsId(node, id)));
     const tr = state.tr;
     if (repeated) tagAll(state.doc, tr);
     else
-      for (const { node, pos } of missing) {
+      for (const { node, pos } of fresh) {
         tr.setNodeAttribute(pos, 'id', nextTempId());
         if (node.attrs.listLabel != null) tr.setNodeAttribute(pos, 'listLabel', null);
       }

@@ -45,7 +45,8 @@ export function sectionAtCaret(
   state: EditorState,
   sections: readonly Section[],
 ): Section | undefined {
-  if (sections.length === 0) return undefined;
+  // One section needs no walk, which would cover the rest of the document.
+  if (sections.length <= 1) return sections[0];
   const from = state.selection.$from;
   const start = from.depth > 0 ? from.before(1) : 0;
   const ids = new Map(sections.map((s) => [s.id, s]));
