@@ -563,6 +563,24 @@ describe('the controller and the editor', () => {
     expect([6, 900, 1500].map(drawnLabel)).toEqual(['8.', '902.', '1502.']);
   });
 
+  it('writes at once only the new labels near the caret when the items stand pages apart', async () => {
+    // Clauses of a contract: one item, then a long paragraph of text, and so on.
+    const clauses = Array.from({ length: 20 }, (_, i) => i + 1);
+    const body = clauses.flatMap((i) => [item(i, `${i}.`), para(500 + i, 'x'.repeat(12000))]);
+    const setup = await connected({ body, numbering });
+    editor = setup.editor;
+    const { backend, controller } = setup;
+    const drawnLabel = (i: number) =>
+      editor!.view.dom.querySelectorAll('p[data-label]')[i - 1]!.getAttribute('data-label');
+    editor.commands.setTextSelection(posIn(editor, 100 + 10, 0));
+    backend.patch({ labels: clauses.map((i) => [100 + i, `${i + 1}.`]) });
+    await controller.undo();
+    expect([9, 10, 11, 12].map(drawnLabel)).toEqual(['10.', '11.', '12.', '13.']);
+    expect([1, 20].map(drawnLabel)).toEqual(['1.', '20.']);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect([1, 20].map(drawnLabel)).toEqual(['2.', '21.']);
+  });
+
   it('names labels by id beside the blocks it replaces, in table cells, and to none', async () => {
     const table = (label: string): Block =>
       ({

@@ -74,10 +74,13 @@ export function forgetsBlock(view: EditorView, node: PMNode, dom: HTMLElement): 
   if (map?.get(node.attrs.id as number)?.dom === dom) map.delete(node.attrs.id as number);
 }
 
-// Labels written at once around the caret, which an edit keeps in view; the
-// others a slice at a time after it, so that renumbering a long list holds
-// up neither the reply nor the frame that shows it.
+// Labels written at once: those near the caret, which an edit keeps in
+// view, up to a few pages of text away; the others a slice at a time after
+// it, so that renumbering a long list holds up neither the reply nor the
+// frame that shows it. In a contract whose clauses stand pages apart, only
+// the few clauses around the caret are written at once.
 const AT_ONCE = 200;
+const NEAR = 30000;
 const SLICE = 2000;
 
 /** The ids whose elements are still to show their labels, by the editor's element. */
@@ -156,7 +159,7 @@ export const listLabels = new Plugin<Labels>({
         return;
       }
       const { latest } = labels;
-      // The first at or after the caret, and those around it.
+      // The first at or after the caret, and those near it on either side.
       const caret = view.state.selection.head;
       let low = 0;
       for (let high = latest.length; low < high;) {
@@ -164,8 +167,15 @@ export const listLabels = new Plugin<Labels>({
         if (latest[mid]![3] < caret) low = mid + 1;
         else high = mid;
       }
-      const from = Math.max(0, Math.min(low - AT_ONCE / 2, latest.length - AT_ONCE));
-      const to = Math.min(latest.length, from + AT_ONCE);
+      const near = (i: number) => Math.abs(latest[i]![3] - caret) <= NEAR;
+      let [from, to] = [low, low];
+      while (
+        to - from < AT_ONCE &&
+        ((from > 0 && near(from - 1)) || (to < latest.length && near(to)))
+      ) {
+        if (to < latest.length && near(to)) to++;
+        if (to - from < AT_ONCE && from > 0 && near(from - 1)) from--;
+      }
       for (let i = from; i < to; i++) show(view, latest[i]![0]);
       if (from > 0 || to < latest.length)
         // Taken from the end: those after the window first, nearest first.
