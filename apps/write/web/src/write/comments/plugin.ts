@@ -13,6 +13,7 @@ import {
 } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
 import type { SyncController } from '../sync/controller';
+import { flushDom } from '../editor/flushDom';
 import type { CommentView, UiStore } from '../features/uiState';
 import './comments.css';
 import { authorColor } from '../model/comments';
@@ -181,11 +182,6 @@ function skipMarkers(view: EditorView, forward: boolean): void {
     view.dispatch(view.state.tr.setSelection(TextSelection.create(doc, pos)));
 }
 
-/** Hands the pending DOM changes to the editor before it redraws decorations. */
-function flush(view: EditorView): void {
-  (view as unknown as { domObserver?: { flush(): void } }).domObserver?.flush();
-}
-
 export function commentsPlugin(controller: SyncController, ui: UiStore): Plugin<CommentsState> {
   const authorOf = (id: number) => {
     const c = controller.comments.find((x) => x.id === id);
@@ -244,7 +240,7 @@ export function commentsPlugin(controller: SyncController, ui: UiStore): Plugin<
         queueMicrotask(() => {
           scheduled = false;
           if (view.isDestroyed) return;
-          flush(view);
+          flushDom(view);
           view.dispatch(
             view.state.tr
               .setMeta(commentsKey, true)

@@ -13,6 +13,7 @@ import { localizer } from '../../app/i18n/translator';
 import { setThemeColors } from '../../app/controls/units';
 import type { JsonObject } from '../model/types';
 import type { SyncController } from '../sync/controller';
+import { flushDom } from '../editor/flushDom';
 import { reactSelection } from '../editor/reactSelection';
 import { textBoxEditors } from '../editor/drawingText';
 import { listIndentRefresh } from '../editor/listIndent';
@@ -152,11 +153,6 @@ function remeasure(view: EditorView): void {
   view.dom.dispatchEvent(new CustomEvent('fennory-remeasure'));
 }
 
-/** Hands the pending DOM changes to the editor before a key acts on the document. */
-export function flush(view: EditorView): void {
-  (view as unknown as { domObserver?: { flush(): void } }).domObserver?.flush();
-}
-
 const FLUSHED_KEYS = new Set(['Delete', 'Backspace', 'Enter']);
 
 /** Inserts the first picture of a paste or drop; false when there is none or text comes with it. */
@@ -249,7 +245,7 @@ export function writeFeaturesExtension(features: WriteFeatures, plugins: Feature
                 /^F\d+$/.test(event.key) ||
                 FLUSHED_KEYS.has(event.key)
               )
-                flush(view);
+                flushDom(view);
             };
             view.dom.addEventListener('keydown', onKeyCapture, true);
             const stopPainter = painter.subscribe(() => refresh(view));

@@ -9,6 +9,7 @@
 import type { Node as PMNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, Selection, TextSelection, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet, type EditorView } from '@tiptap/pm/view';
+import { flushDom } from '../editor/flushDom';
 import { selectionRead } from '../editor/scrollInFrame';
 import { styleRefOverRange } from '../fields/evaluate';
 import type { Section } from '../model/types';
@@ -1045,6 +1046,9 @@ class PaginationRun {
    */
   private publishSlice(until: number, layout?: PageLayout, anchor?: CaretAnchor | null) {
     const { view } = this;
+    // A selection the browser just moved (Shift+End) and the editor has not
+    // read yet would be put back by this dispatch: the editor reads it first.
+    if (!selectionRead(view)) flushDom(view);
     const publication = this.publication!;
     const shown = paginationKey.getState(view.state)!.decorations;
     const decorations = publication.slice(shown, view.state.doc, until, SLICE_CHANGES);

@@ -8,7 +8,7 @@ import type { EditorState } from '@tiptap/pm/state';
 import { combine, type WriteCommand } from '../commands';
 import { modelOffset } from '../convert/toModel';
 import { applyParagraphStyle } from '../editor/operations';
-import { flush } from '../features/features';
+import { flushDom } from '../editor/flushDom';
 import type { UiStore } from '../features/uiState';
 import { pieces } from '../styles/directFormatting';
 import { isParagraphKind, styleById, type StyleSheet } from '../styles/resolve';
@@ -100,7 +100,7 @@ export function applyStyle(target: StyleTarget, id: string): void {
   }
   const { editor, controller, ui, sheet } = target;
   // Typing the browser has not handed to the editor yet belongs before the style.
-  flush(editor.view);
+  flushDom(editor.view);
   const { styleInstances, linkedDisabled } = ui.getState();
   const application = styleApplication(editor.state, sheet, id, styleInstances, linkedDisabled);
   if (styleInstances !== null && application) ui.set({ styleInstances: null });
