@@ -7,7 +7,13 @@
 // paragraph heading a column stands at the body's top without its space before.
 import { describe, expect, it } from 'vitest';
 import type { Block, DocumentData, JsonObject } from '../src/write/model/types';
-import { boxedColumns, listAcrossColumns, para, textBox } from '../tests/fixtures/documents';
+import {
+  boxedColumns,
+  intoTwoColumns,
+  listAcrossColumns,
+  para,
+  textBox,
+} from '../tests/fixtures/documents';
 import { openPage, paginated, patience, useBrowser } from './harness';
 
 const chromium = useBrowser();
@@ -31,14 +37,7 @@ function columned(): DocumentData {
   body.push(para(4, 'End of the opening.', { ...tight, sectionEnd: 1 }));
   for (let i = 5; i <= 30; i++)
     body.push(para(i, `Column paragraph ${i} with words enough to wrap in its column.`, tight));
-  return {
-    body,
-    numbering: { defs: [] },
-    sections: [
-      { id: 1, kind: 'nextPage' },
-      { id: 2, kind: 'continuous', columns: { count: 2, equal: true, spacing: 720 } as never },
-    ],
-  };
+  return intoTwoColumns(body, 720);
 }
 
 describe('the label of a continuous break into columns', () => {

@@ -283,6 +283,13 @@ def lists(out):
     document.save(out)
 
 
+def set_child(parent, tag, xml):
+    """`parent`'s `tag` children replaced by the one element `xml`."""
+    for old in parent.findall(qn(tag)):
+        parent.remove(old)
+    parent.append(parse_xml(xml))
+
+
 def wide_tables(out):
     document = docx.Document()
     for t in range(6):
@@ -299,10 +306,7 @@ def wide_tables(out):
         grid = table._tbl.tblGrid
         for col in grid.findall(qn("w:gridCol")):
             col.set(qn("w:w"), "2200")
-        tpr = table._tbl.tblPr
-        for old in tpr.findall(qn("w:tblW")):
-            tpr.remove(old)
-        tpr.append(parse_xml(f'<w:tblW {nsdecls("w")} w:w="11000" w:type="dxa"/>'))
+        set_child(table._tbl.tblPr, "w:tblW", f'<w:tblW {nsdecls("w")} w:w="11000" w:type="dxa"/>')
     document.save(out)
 
 
@@ -342,10 +346,11 @@ def japanese_grid(out):
         # Japanese is written without spaces between its words.
         for i in range(14):
             document.add_paragraph("".join(sentence(JAPANESE, c * 14 + i, 40 + i % 30).split()))
-    sect = document.element.body.sectPr
-    for old in sect.findall(qn("w:docGrid")):
-        sect.remove(old)
-    sect.append(parse_xml(f'<w:docGrid {nsdecls("w")} w:type="lines" w:linePitch="360"/>'))
+    set_child(
+        document.element.body.sectPr,
+        "w:docGrid",
+        f'<w:docGrid {nsdecls("w")} w:type="lines" w:linePitch="360"/>',
+    )
     document.save(out)
 
 
