@@ -494,6 +494,11 @@ describe('the controller and the editor', () => {
       const { backend, controller } = setup;
       const shown = () => shownLabels(editor!);
       const elements = () => [...editor!.view.dom.querySelectorAll('p')];
+      // Those far from the caret are written a moment after the reply.
+      const drawn = async () => {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        return elements().map((el) => el.dataset.label);
+      };
       const before = elements();
       const doc = editor.state.doc;
       // Every item after the fifth moves on by one, as after Enter at item 5.
@@ -502,13 +507,13 @@ describe('the controller and the editor', () => {
       expect(shown()).toEqual(items.map((i) => `${i <= 5 ? i : i + 1}.`));
       expect(editor.state.doc).toBe(doc);
       expect(elements()).toEqual(before);
-      expect(elements().map((el) => el.dataset.label)).toEqual(shown());
+      expect(await drawn()).toEqual(shown());
       // Back again, from a reply that names each item once more.
       backend.patch({ replaced: items.map((i) => item(i, `${i}.`)) });
       await controller.undo();
       expect(shown()).toEqual(items.map((i) => `${i}.`));
       expect(elements()).toEqual(before);
-      expect(elements().map((el) => el.dataset.label)).toEqual(shown());
+      expect(await drawn()).toEqual(shown());
     },
   );
 
@@ -552,7 +557,8 @@ describe('the controller and the editor', () => {
       return controller.undo();
     };
     await relabel(1);
-    expect([650, 700, 750].map(drawnLabel)).toEqual(['651.', '701.', '751.']);
+    expect([670, 700, 730].map(drawnLabel)).toEqual(['671.', '701.', '731.']);
+    expect([640, 760].map(drawnLabel)).toEqual(['640.', '760.']);
     expect([6, 900, 1500].map(drawnLabel)).toEqual(['6.', '900.', '1500.']);
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect([6, 900, 1500].map(drawnLabel)).toEqual(['7.', '901.', '1501.']);

@@ -75,11 +75,13 @@ export function forgetsBlock(view: EditorView, node: PMNode, dom: HTMLElement): 
 }
 
 // Labels written at once: those near the caret, which an edit keeps in
-// view, up to a few pages of text away; the others a slice at a time after
-// it, so that renumbering a long list holds up neither the reply nor the
-// frame that shows it. In a contract whose clauses stand pages apart, only
-// the few clauses around the caret are written at once.
-const AT_ONCE = 200;
+// view, up to a tall screen of one-line items and a few pages of text away;
+// the others a slice at a time after it, so that renumbering a long list
+// holds up neither the reply nor the frame that shows it. Each label written
+// restyles and lays out its paragraph before the reply is done. In a
+// contract whose clauses stand pages apart, only the few clauses around the
+// caret are written at once.
+const AT_ONCE = 80;
 const NEAR = 30000;
 const SLICE = 2000;
 
